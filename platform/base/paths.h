@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Where the program finds its bundle and keeps its files.
+//   bundle: $DUSTREK_BUNDLE, else the "bundle" folder of the build tree the program was built in.
+//   config: $XDG_CONFIG_HOME/dustrek (settings); cache: $XDG_CACHE_HOME/dustrek (what can be made
+//   again); data: $XDG_DATA_HOME/dustrek (the player's own data). Each falls back to the XDG default
+//   under $HOME. Folders are returned without a trailing slash and are not created here.
+std::string path_bundle_dir();
+std::string path_config_dir();
+std::string path_cache_dir();
+std::string path_data_dir();
+
+// Joins two path components with one slash.
+std::string path_join(std::string_view dir, std::string_view name);
+
+// Creates the folder and its parents; returns false when it cannot.
+bool path_make_dirs(const std::string& dir);
+
+bool path_exists(const std::string& path);
+
+// Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it over
+// the target, so a crash leaves either the old file or the new one. Returns false on any failure
+// (the old file is then untouched).
+bool path_write_file_atomic(const std::string& path, std::string_view bytes);

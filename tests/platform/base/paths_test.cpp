@@ -1,0 +1,57 @@
+#include "platform/base/paths.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string temp_dir() {
+  std::string dir = testing::TempDir() + "paths_test_XXXXXX";
+  return mkdtemp(dir.data());
+}
+
+}  // namespace
+
+TEST(Paths, XdgFoldersNameTheGame) {
+  setenv("XDG_CACHE_HOME", "/tmp/xdg-cache", 1);
+  setenv("XDG_DATA_HOME", "", 1);
+  setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(path_cache_dir(), "/tmp/xdg-cache/dustrek");
+  EXPECT_EQ(path_data_dir(), "/home/someone/.local/share/dustrek");
+  unsetenv("XDG_CACHE_HOME");
+}
+
+TEST(Paths, JoinUsesOneSlash) {
+  EXPECT_EQ(path_join("a/", "b"), "a/b");
+  EXPECT_EQ(path_join("a", "b"), "a/b");
+  EXPECT_EQ(path_join("a", ""), "a");
+}
+
+TEST(Paths, AtomicWriteReplacesWholeFile) {
+  std::string dir = temp_dir();
+  std::string file = path_join(dir, "settings.json");
+  ASSERT_TRUE(path_write_file_atomic(file, "old contents that are long"));
+  ASSERT_TRUE(path_write_file_atomic(file, "new"));
+  EXPECT_EQ(read_all(file), "new");
+}
+
+TEST(Paths, AtomicWriteIntoMissingFolderFailsAndKeepsNothing) {
+  EXPECT_FALSE(path_write_file_atomic("/nonexistent-folder-for-test/x.json", "data"));
+}
+
+TEST(Paths, MakeDirsCreatesParents) {
+  std::string dir = path_join(temp_dir(), "a/b/c");
+  EXPECT_TRUE(path_make_dirs(dir));
+  EXPECT_TRUE(path_exists(dir));
+}
