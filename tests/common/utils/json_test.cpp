@@ -1,0 +1,70 @@
+#include "common/utils/json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/support/log_capture.h"
+
+namespace {
+
+std::span<const uint8_t> bytes_of(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+TEST(JsonWrite, SortsKeysAtEveryLevelAndStaysCompact) {
+  Json value = {{"b", 1}, {"a", {{"d", {1, 2.5, "x/y"}}, {"c", nullptr}}}, {"B", true}};
+  EXPECT_EQ(utils_json_to_string(value), R"({"B":true,"a":{"c":null,"d":[1,2.5,"x/y"]},"b":1})");
+  EXPECT_EQ(utils_json_to_string(Json(5)), "5");
+  EXPECT_EQ(utils_json_to_string(Json("t\"x")), R"("t\"x")");
+}
+
+TEST(JsonWrite, RefusesWhatJsonCannotHold) {
+  struct Case {
+    const char* what;
+    Json value;
+  } cases[] = {
+      {"NaN deep inside", {{"a", {1, {{"b", std::nan("")}}}}}},
+      {"infinity", Json(HUGE_VAL)},
+      {"text that is not UTF-8", {{"name", "\xff\xfe"}}},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    EXPECT_FALSE(utils_json_to_string(c.value)) << c.what;
+    EXPECT_TRUE(log.contains("failed to dump json obj -> NSString* (object: ")) << c.what;
+  }
+}
+
+TEST(JsonRead, StringAcceptsAnyTopLevelValue) {
+  EXPECT_EQ(utils_json_from_string("42"), Json(42));
+  EXPECT_EQ(utils_json_from_string(R"("text")"), Json("text"));
+  std::optional<Json> tree = utils_json_from_string(R"({"road": [1, {"x": 2.5}], "name": "é"})");
+  ASSERT_TRUE(tree);
+  (*tree)["road"].push_back(3);
+  EXPECT_EQ(utils_json_to_string(*tree), R"({"name":"é","road":[1,{"x":2.5},3]})");
+}
+
+TEST(JsonRead, BrokenTextLogsAndGivesNothing) {
+  const char* cases[] = {R"({"a": 1, "b": [2)", "", "{'a': 1}", "[1,]", "\"\xff\""};
+  for (const char* text : cases) {
+    LogCapture log;
+    EXPECT_FALSE(utils_json_from_string(text)) << text;
+    EXPECT_TRUE(
+        log.contains(std::string("failed to load json obj from NSString* (string: ") + text + "), error: "))
+        << text;
+  }
+}
+
+TEST(JsonRead, DataNeedsAnArrayOrObject) {
+  EXPECT_EQ(utils_json_from_data(bytes_of(R"({"cars": ["T1C2"]})")), Json({{"cars", {"T1C2"}}}));
+  EXPECT_EQ(utils_json_from_data(bytes_of("[]")), Json::array());
+  for (const char* text : {"42", R"({"cars": )"}) {
+    LogCapture log;
+    EXPECT_FALSE(utils_json_from_data(bytes_of(text))) << text;
+    EXPECT_TRUE(log.contains(std::string("failed to load json obj from NSData* (string: ") + text)) << text;
+  }
+}
