@@ -22,13 +22,11 @@ std::optional<ByteBuffer> utils_base64_decode(const char* text) {
     LOG("base64: text of %zu characters is too long", size);
     return std::nullopt;
   }
-  if (size % 4 != 0) {
-    LOG("base64: text of %zu characters is cut off inside a group", size);
-    return std::nullopt;
-  }
+  // Characters after the last whole group are ignored, as the stored data of older versions expects.
+  size_t whole = size / 4 * 4;
   ByteBuffer out = byte_buffer_make(static_cast<int32_t>(size));
-  for (size_t group = 0; group < size; group += 4) {
-    bool last = group + 4 == size;
+  for (size_t group = 0; group < whole; group += 4) {
+    bool last = group + 4 == whole;
     int v[4];
     for (int i = 0; i < 4; ++i) {
       v[i] = base64_value(text[group + i]);
