@@ -1,0 +1,71 @@
+#include "platform/foundation/bundle.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/base/log.h"
+#include "platform/base/paths.h"
+
+namespace {
+
+// Reads a bundle dictionary. The wording of string tables comes with the screens, so a missing
+// file is normal and gives an empty dictionary; a damaged one is logged and read as empty.
+Json read_bundle_dictionary(const std::string& path) {
+  if (!path_exists(path)) return Json::object();
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  Json dictionary = Json::parse(text.str(), nullptr, false);
+  if (dictionary.is_discarded() || !dictionary.is_object()) {
+    LOG("bundle file %s is not a JSON dictionary; ignoring it", path.c_str());
+    return Json::object();
+  }
+  return dictionary;
+}
+
+}  // namespace
+
+Bundle& Bundle::mainBundle() {
+  static Bundle* bundle = new Bundle(path_bundle_dir());
+  return *bundle;
+}
+
+Bundle::Bundle(std::string path) : path_(std::move(path)) {}
+Bundle::~Bundle() = default;
+
+std::string Bundle::pathForResource(std::string_view name, std::string_view type) const {
+  std::string file(name);
+  if (!type.empty()) {
+    file += '.';
+    file += type;
+  }
+  std::string path = path_join(path_, file);
+  return path_exists(path) ? path : std::string();
+}
+
+const Json& Bundle::infoDictionary() const {
+  if (!info_) info_ = std::make_unique<Json>(read_bundle_dictionary(path_join(path_, "Info.json")));
+  return *info_;
+}
+
+std::string Bundle::objectForInfoDictionaryKey(const std::string& key) const {
+  const Json& info = infoDictionary();
+  auto it = info.find(key);
+  return it != info.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+const Json& Bundle::table(const std::string& name) const {
+  auto& slot = tables_[name];
+  if (!slot)
+    slot = std::make_unique<Json>(read_bundle_dictionary(path_join(path_, "strings/" + name + ".json")));
+  return *slot;
+}
+
+std::string Bundle::localizedStringForKey(const std::string& key, const std::string& value,
+                                          const std::string& table_name) const {
+  const Json& strings = table(table_name.empty() ? "Localizable" : table_name);
+  auto it = strings.find(key);
+  if (it != strings.end() && it->is_string()) return it->get<std::string>();
+  return value.empty() ? key : value;
+}

@@ -1,0 +1,81 @@
+#include "platform/foundation/json_store_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/base/log.h"
+#include "platform/base/paths.h"
+
+FileSignature file_signature(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return FileSignature();
+  return FileSignature{true, static_cast<uint64_t>(info.st_ino), static_cast<int64_t>(info.st_size),
+                       static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+JsonStoreFile::JsonStoreFile(std::string path, std::string what)
+    : path_(std::move(path)), what_(std::move(what)) {}
+
+Json JsonStoreFile::read() {
+  last_read_ = file_signature(path_);
+  if (!last_read_.exists) return Json::object();
+  std::ifstream in(path_, std::ios::binary);
+  std::stringstream text;
+  if (!in || !(text << in.rdbuf())) {
+    // An empty file reads as a failed stream too; it is damaged, not unreadable.
+    if (in && last_read_.size == 0) {
+      setAside("the file is empty");
+      return Json::object();
+    }
+    LOG("%s file %s cannot be read (%s); changes will not be saved", what_.c_str(), path_.c_str(),
+        std::strerror(errno));
+    writable_ = false;
+    return Json::object();
+  }
+  Json values = Json::parse(text.str(), nullptr, false);
+  if (values.is_discarded()) {
+    setAside("not valid JSON");
+    return Json::object();
+  }
+  if (!values.is_object()) {
+    setAside("not a dictionary");
+    return Json::object();
+  }
+  return values;
+}
+
+void JsonStoreFile::setAside(const std::string& reason) {
+  std::string aside = path_ + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  for (int n = 1; path_exists(aside); ++n) {
+    aside = path_ + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" +
+            std::to_string(n);
+  }
+  if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+    LOG("%s file %s is damaged (%s) and cannot be set aside (%s); changes will not be saved", what_.c_str(),
+        path_.c_str(), reason.c_str(), std::strerror(errno));
+    writable_ = false;
+    return;
+  }
+  LOG("%s file %s is damaged (%s); set aside as %s, starting from the defaults", what_.c_str(), path_.c_str(),
+      reason.c_str(), aside.c_str());
+  last_read_ = FileSignature();
+}
+
+bool JsonStoreFile::write(const Json& values) {
+  if (!writable_) {
+    LOG("%s not saved: %s is kept as it is", what_.c_str(), path_.c_str());
+    return false;
+  }
+  size_t slash = path_.rfind('/');
+  if (slash != std::string::npos && !path_make_dirs(path_.substr(0, slash))) return false;
+  // Texts from outside may hold broken UTF-8; they are saved with replacement characters
+  // instead of failing the whole write.
+  return path_write_file_atomic(path_, values.dump(2, ' ', false, Json::error_handler_t::replace));
+}

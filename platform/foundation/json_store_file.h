@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/foundation/json_fwd.h"
+
+// What identifies one version of a file on disk: a replaced or rewritten file changes it.
+struct FileSignature {
+  bool exists = false;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modified_ns = 0;
+  bool operator==(const FileSignature&) const = default;
+};
+
+FileSignature file_signature(const std::string& path);
+
+// The JSON file that holds one key-value store: a dictionary, written whole and atomically.
+// A file that is not a JSON dictionary is never overwritten: it is renamed aside (with the suffix
+// ".damaged-<unix time>") and reported, and the store starts empty. When it cannot even be set
+// aside, or cannot be read, the store refuses to write so the file is not lost.
+class JsonStoreFile {
+ public:
+  // `what` names the store in log lines ("settings", "cloud store").
+  JsonStoreFile(std::string path, std::string what);
+
+  // The dictionary on disk; an empty one when the file is missing, unreadable or damaged.
+  Json read();
+  // Writes the dictionary; false (and logged) when it cannot.
+  bool write(const Json& values);
+
+  const std::string& path() const { return path_; }
+  // The signature of the file as last read.
+  const FileSignature& lastRead() const { return last_read_; }
+
+ private:
+  void setAside(const std::string& reason);
+
+  std::string path_;
+  std::string what_;
+  bool writable_ = true;
+  FileSignature last_read_;
+};

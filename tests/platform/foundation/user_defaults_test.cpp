@@ -1,0 +1,196 @@
+#include "platform/foundation/user_defaults.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/base/paths.h"
+#include "tests/platform/foundation/foundation_test_files.h"
+#include "tests/support/log_capture.h"
+
+namespace {
+
+// Set only in a forked child: the process dies the moment a write reaches its rename, as a crash
+// or power cut between the temporary file and the rename would leave it.
+std::atomic<bool> die_before_rename{false};
+
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* folder = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(folder)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(folder);
+  }
+  return names;
+}
+
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) {
+  if (die_before_rename) _exit(0);
+  using RenameFunction = int (*)(const char*, const char*);
+  static RenameFunction real_rename = reinterpret_cast<RenameFunction>(dlsym(RTLD_NEXT, "rename"));
+  return real_rename(from, to);
+}
+
+namespace {
+
+class UserDefaultsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    loop.useManualClock();
+    dir = foundation_temp_dir();
+    path = path_join(dir, "settings.json");
+  }
+
+  RunLoop loop;
+  std::string dir;
+  std::string path;
+};
+
+TEST_F(UserDefaultsTest, TypedReadsConvertAndMissingKeysReadAsZero) {
+  UserDefaults defaults(path, loop);
+  defaults.setBool(true, "bTorvandaEditorAutoRough");
+  defaults.setInteger(5, "iTorvandaControlType");
+  defaults.setFloat(0.9f, "fTorvandaOptionsSfxVolume");
+  defaults.setString("42", "kTorvandaVersion");
+  defaults.setObject(Json{{"screen_ratio", 1.0}}, "kTorvandaControlSettingsClassic");
+
+  struct Case {
+    const char* key;
+    bool as_bool;
+    int64_t as_integer;
+    const char* as_string;
+  };
+  const Case cases[] = {
+      {"bTorvandaEditorAutoRough", true, 1, ""},
+      {"iTorvandaControlType", true, 5, "5"},
+      {"fTorvandaOptionsSfxVolume", true, 0, nullptr},  // a fraction truncates to 0
+      {"kTorvandaVersion", true, 42, "42"},             // number texts read as numbers
+      {"kTorvandaControlSettingsClassic", false, 0, ""},
+      {"missing", false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(defaults.boolForKey(c.key), c.as_bool);
+    EXPECT_EQ(defaults.integerForKey(c.key), c.as_integer);
+    if (c.as_string) {
+      EXPECT_EQ(defaults.stringForKey(c.key), c.as_string);
+    }
+  }
+  EXPECT_EQ(defaults.floatForKey("fTorvandaOptionsSfxVolume"), 0.9f);
+  EXPECT_EQ(defaults.dictionaryForKey("kTorvandaControlSettingsClassic")["screen_ratio"], 1.0);
+  EXPECT_TRUE(defaults.dictionaryForKey("iTorvandaControlType").is_null());
+  EXPECT_TRUE(defaults.objectForKey("missing").is_null());
+
+  defaults.setObject(Json(), "iTorvandaControlType");  // storing null removes
+  EXPECT_FALSE(defaults.hasKey("iTorvandaControlType"));
+}
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerOnlyForKeysWithoutValue) {
+  UserDefaults defaults(path, loop);
+  defaults.registerDefaults({{"fTorvandaOptionsSfxVolume", 0.9}, {"kSkipRestartConfirm", true}});
+  defaults.setDouble(0.3, "fTorvandaOptionsSfxVolume");
+  EXPECT_DOUBLE_EQ(defaults.doubleForKey("fTorvandaOptionsSfxVolume"), 0.3);
+  EXPECT_TRUE(defaults.boolForKey("kSkipRestartConfirm"));
+  defaults.removeObjectForKey("fTorvandaOptionsSfxVolume");
+  EXPECT_DOUBLE_EQ(defaults.doubleForKey("fTorvandaOptionsSfxVolume"), 0.9);
+  ASSERT_TRUE(defaults.synchronize());
+  EXPECT_FALSE(Json::parse(foundation_read_file(path)).contains("kSkipRestartConfirm"));
+}
+
+TEST_F(UserDefaultsTest, SettingsSurviveARestart) {
+  {
+    UserDefaults defaults(path, loop);
+    defaults.setString("Player 1", "signedInFacebookAlias");
+    defaults.setInteger(3, "kTorvandaControlSettingsSensitivity");
+    ASSERT_TRUE(defaults.synchronize());
+    defaults.setBool(true, "iTermsAccepted");  // left pending: written when the store goes
+  }
+  UserDefaults reopened(path, loop);
+  EXPECT_EQ(reopened.stringForKey("signedInFacebookAlias"), "Player 1");
+  EXPECT_EQ(reopened.integerForKey("kTorvandaControlSettingsSensitivity"), 3);
+  EXPECT_TRUE(reopened.boolForKey("iTermsAccepted"));
+}
+
+TEST_F(UserDefaultsTest, ChangesAreWrittenShortlyAfterwardsWithoutSynchronize) {
+  UserDefaults defaults(path, loop);
+  defaults.setBool(true, "bTorvandaDidSetDefaults");
+  EXPECT_FALSE(path_exists(path));
+  loop.advance(2.0);
+  EXPECT_TRUE(Json::parse(foundation_read_file(path))["bTorvandaDidSetDefaults"].get<bool>());
+}
+
+TEST_F(UserDefaultsTest, WriteInterruptedBeforeTheRenameKeepsTheOldSettings) {
+  {
+    UserDefaults defaults(path, loop);
+    defaults.setString("old", "kTorvandaVersion");
+    ASSERT_TRUE(defaults.synchronize());
+  }
+  std::string old_text = foundation_read_file(path);
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    UserDefaults defaults(path, loop);
+    defaults.setString("new", "kTorvandaVersion");
+    die_before_rename = true;
+    defaults.synchronize();
+    _exit(1);  // not reached: the rename ends the process
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the child never reached the rename";
+
+  // The new text sits in a temporary file beside the old one, which is untouched.
+  EXPECT_EQ(files_in(dir).size(), 2u);
+  EXPECT_EQ(foundation_read_file(path), old_text);
+  UserDefaults reopened(path, loop);
+  EXPECT_EQ(reopened.stringForKey("kTorvandaVersion"), "old");
+}
+
+TEST_F(UserDefaultsTest, DamagedFileIsSetAsideWithALogLineAndDefaultsApply) {
+  struct Case {
+    const char* name;
+    const char* contents;
+  };
+  const Case cases[] = {
+      {"cut short", "{\"iTorvandaControlType\": 2, \"kTorvan"},
+      {"not a dictionary", "[1, 2, 3]"},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string case_dir = foundation_temp_dir();
+    std::string case_path = path_join(case_dir, "settings.json");
+    foundation_write_file(case_path, c.contents);
+
+    LogCapture log;
+    UserDefaults defaults(case_path, loop);
+    defaults.registerDefaults({{"iTorvandaControlType", 5}});
+    EXPECT_EQ(defaults.integerForKey("iTorvandaControlType"), 5);
+    EXPECT_TRUE(log.contains("settings file " + case_path + " is damaged"));
+
+    std::vector<std::string> names = files_in(case_dir);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind("settings.json.damaged-", 0), 0u);
+    EXPECT_EQ(foundation_read_file(path_join(case_dir, names[0])), c.contents);
+
+    // The store goes on and saves afresh beside the set-aside copy.
+    defaults.setInteger(1, "iTorvandaControlType");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(files_in(case_dir).size(), 2u);
+  }
+}
+
+}  // namespace
