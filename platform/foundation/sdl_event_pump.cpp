@@ -35,3 +35,12 @@ void SdlEventPump::wake() {
   event.type = wake_event_type_;
   if (SDL_PushEvent(&event) < 0) LOG("cannot wake the run loop: %s", SDL_GetError());
 }
+
+void sdl_use_display_refresh_rate(RunLoop& loop, SDL_Window* window) {
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window, &mode) != 0) {
+    LOG("no display mode for the window: %s", SDL_GetError());
+    return;
+  }
+  if (mode.refresh_rate > 0) loop.setRefreshRate(mode.refresh_rate);
+}

@@ -44,3 +44,21 @@ TEST_F(SdlEventPumpTest, APostFromAnotherThreadEndsTheWait) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SdlDisplayRefresh, LoopTakesTheRateOfTheWindowsDisplay) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("refresh", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  RunLoop loop;
+  sdl_use_display_refresh_rate(loop, window);
+  SDL_DisplayMode mode;
+  ASSERT_EQ(SDL_GetWindowDisplayMode(window, &mode), 0);
+  double expected = mode.refresh_rate > 0 ? 1.0 / mode.refresh_rate : 1.0 / 60.0;
+  EXPECT_DOUBLE_EQ(loop.refreshPeriod(), expected);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+}  // namespace
