@@ -1,5 +1,6 @@
 #include "platform/foundation/cloud_key_value_store.h"
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/paths.h"
@@ -18,9 +19,13 @@ const Json* find_in(const Json& dictionary, const std::string& key) {
 }  // namespace
 
 CloudKeyValueStore& CloudKeyValueStore::defaultStore() {
-  static CloudKeyValueStore* store =
-      new CloudKeyValueStore(path_join(path_join(path_data_dir(), "cloud"), "kvstore.json"), RunLoop::main(),
-                             NotificationCenter::defaultCenter());
+  // Kept for the whole run; what is still pending is written, with nobody told, at a normal exit.
+  static CloudKeyValueStore* store = [] {
+    auto* created = new CloudKeyValueStore(path_join(path_join(path_data_dir(), "cloud"), "kvstore.json"),
+                                           RunLoop::main(), NotificationCenter::defaultCenter());
+    std::atexit([] { defaultStore().writeOwnChanges(false); });
+    return created;
+  }();
   return *store;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/foundation/user_defaults.h"
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/paths.h"
@@ -12,8 +13,12 @@ constexpr double kSettingsWriteDelay = 1.0;
 }  // namespace
 
 UserDefaults& UserDefaults::standardUserDefaults() {
-  static UserDefaults* store =
-      new UserDefaults(path_join(path_config_dir(), "settings.json"), RunLoop::main());
+  // Kept for the whole run; what is still pending is written when the program exits normally.
+  static UserDefaults* store = [] {
+    auto* created = new UserDefaults(path_join(path_config_dir(), "settings.json"), RunLoop::main());
+    std::atexit([] { standardUserDefaults().synchronize(); });
+    return created;
+  }();
   return *store;
 }
 
