@@ -53,7 +53,6 @@ class KeyValueStore {
   // Sets or (for null) removes the value; the store then asks for a deferred write.
   virtual void store(const std::string& key, Json value) = 0;
   void scheduleWrite();
-  RunLoop& loop() { return loop_; }
   // Owner for the store's own calls on the loop: they end with the store.
   WeakOwner lifetime() const { return alive_; }
 

@@ -65,7 +65,6 @@ class RunLoop {
   double now() const;
   // Switches to the hand-driven clock, starting at `start` seconds.
   void useManualClock(double start = 0.0);
-  bool hasManualClock() const { return manual_clock_; }
   // Manual clock only: moves time forward by `seconds`, stopping at each due call on the way so
   // that every call runs at its own time, in order. Queued tasks run before and after each call.
   void advance(double seconds);

@@ -101,23 +101,3 @@ TEST_F(CloudKeyValueStoreTest, ValuesSurviveARestartAndPendingChangesAreWritten)
 }
 
 }  // namespace
-
-namespace {
-
-TEST(DefaultCloudStore, LivesInTheDataFolderAndWritesPendingChangesAtExit) {
-  std::string data = foundation_temp_dir();
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    CloudKeyValueStore::defaultStore().setString("checksum", "sgch");
-    std::exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  Json saved = Json::parse(foundation_read_file(data + "/dustrek/cloud/kvstore.json"), nullptr, false);
-  EXPECT_EQ(saved.value("sgch", ""), "checksum");
-}
-
-}  // namespace

@@ -194,23 +194,3 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideWithALogLineAndDefaultsApply) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(StandardUserDefaults, LivesInTheConfigFolderAndWritesPendingChangesAtExit) {
-  std::string config = foundation_temp_dir();
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    UserDefaults::standardUserDefaults().setString("1.0", "kTorvandaVersion");
-    std::exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  Json saved = Json::parse(foundation_read_file(config + "/dustrek/settings.json"), nullptr, false);
-  EXPECT_EQ(saved.value("kTorvandaVersion", ""), "1.0");
-}
-
-}  // namespace

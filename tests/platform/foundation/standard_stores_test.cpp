@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/cloud_key_value_store.h"
+#include "platform/foundation/user_defaults.h"
+#include "tests/platform/foundation/foundation_test_files.h"
+
+namespace {
+
+// The shared stores live for the whole run, so only a separate process can show where they keep
+// their files and that a normal exit writes what was still pending.
+TEST(StandardStores, LiveInTheXdgFoldersAndWritePendingChangesAtExit) {
+  std::string config = foundation_temp_dir();
+  std::string data = foundation_temp_dir();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    UserDefaults::standardUserDefaults().setString("1.0", "kTorvandaVersion");
+    CloudKeyValueStore::defaultStore().setString("checksum", "sgch");
+    std::exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  Json settings = Json::parse(foundation_read_file(config + "/dustrek/settings.json"), nullptr, false);
+  ASSERT_TRUE(settings.is_object());
+  EXPECT_EQ(settings.value("kTorvandaVersion", ""), "1.0");
+  Json cloud = Json::parse(foundation_read_file(data + "/dustrek/cloud/kvstore.json"), nullptr, false);
+  ASSERT_TRUE(cloud.is_object());
+  EXPECT_EQ(cloud.value("sgch", ""), "checksum");
+}
+
+}  // namespace
