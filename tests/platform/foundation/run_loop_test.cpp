@@ -84,6 +84,18 @@ TEST_F(RunLoopTest, TimersRepeatUntilCancelled) {
   EXPECT_FALSE(timer.active());
 }
 
+TEST_F(RunLoopTest, ATimerThatFellBehindFiresOnceAndKeepsItsBeat) {
+  loop.every(1.0, {}, record("tick"));
+  loop.useManualClock(5.5);  // the clock jumped, as after the machine slept
+  loop.runOnce(0.0);
+  EXPECT_EQ(fired.size(), 1u);
+  loop.advance(0.4);
+  EXPECT_EQ(fired.size(), 1u);
+  loop.advance(0.2);
+  ASSERT_EQ(fired.size(), 2u);
+  EXPECT_DOUBLE_EQ(fired[1].time, 6.0);
+}
+
 TEST_F(RunLoopTest, CallsOfADeadOwnerNeverFire) {
   auto owner = std::make_shared<int>(1);
   loop.after(0.5, owner, record("delayed"));
