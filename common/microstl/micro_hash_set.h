@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "common/microstl/allocator.h"
-#include "common/microstl/hash_capacity.h"
+#include "common/microstl/hash_table.h"
 
 // MicroHashSet (32-bit integers) and MicroPtrSet<T> (pointers): hash sets with open addressing and
 // linear probing, storage from the set's Allocator (heap_allocator unless given). Capacity is a
 // power of two, at least 8, and the load stays below one half: the first insert makes 8 slots and
 // growth happens when count + 1 reaches half the capacity. Iteration walks the slots in index
-// order (not sorted). Erasing re-inserts the rest of the key's probe cluster, so every other key
-// stays findable.
+// order (not sorted); insert and erase invalidate iterators. Erasing re-inserts the rest of the key's probe
+// cluster, so every other key stays findable.
 
 // Integer keys hash to their own bits.
 struct MicroIntKeyHash {
@@ -44,24 +44,12 @@ struct MicroHashTable {
   uint32_t count = 0;
   Allocator* allocator = &heap_allocator;
 
-  class Iterator {
-   public:
-    Iterator(const Slot* slot, const Slot* end) : slot_(slot), end_(end) { skip_free(); }
-    Key operator*() const { return slot_->key; }
-    Iterator& operator++() {
-      ++slot_;
-      skip_free();
-      return *this;
-    }
-    bool operator==(const Iterator& other) const { return slot_ == other.slot_; }
-
-   private:
-    void skip_free() {
-      while (slot_ != end_ && slot_->empty) ++slot_;
-    }
-    const Slot* slot_;
-    const Slot* end_;
+  // Iteration yields the keys.
+  struct KeyView {
+    static Key view(const Slot& slot) { return slot.key; }
+    static bool occupied(const Slot& slot) { return !slot.empty; }
   };
+  using Iterator = MicroSlotIterator<const Slot, KeyView>;
 
   MicroHashTable() = default;
   explicit MicroHashTable(Allocator* owner) : allocator(owner) {}

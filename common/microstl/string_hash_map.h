@@ -4,12 +4,13 @@
 #include <cstring>
 #include <utility>
 
-#include "common/microstl/hash_capacity.h"
+#include "common/microstl/hash_table.h"
 
 // StringHashMap<V, K>: a map from names of 1 to K - 1 characters, stored in fixed char[K] keys
 // (K is 24 for theme object names, 48 for collision entries, sprites and meshes), to values of
 // type V. Open addressing with djb2 hashing and linear probing; storage is a new[] array of slots,
 // sized like the hash sets (load below one half). A slot is free while its first key byte is 0.
+// Iterating visits the occupied slots in index order, e.g. to release pointer values before destroy.
 //
 // Names from bundle data go through insert_or_assign, which stops the program on a name that does
 // not fit (broken bundle data). Names from outside data (downloaded or saved tracks) go through
@@ -42,6 +43,17 @@ struct StringHashMap {
   Slot* slots = nullptr;
   uint32_t mask = 0;  // capacity - 1; 0 while there is no storage
   uint32_t count = 0;
+
+  // Iteration yields the occupied slots (slot.key, slot.value) in index order.
+  struct SlotView {
+    template <typename S>
+    static S& view(S& slot) {
+      return slot;
+    }
+    static bool occupied(const Slot& slot) { return slot.key[0] != 0; }
+  };
+  using Iterator = MicroSlotIterator<Slot, SlotView>;
+  using ConstIterator = MicroSlotIterator<const Slot, SlotView>;
 
   StringHashMap() = default;
   StringHashMap(StringHashMap&& other) noexcept
@@ -105,6 +117,11 @@ struct StringHashMap {
     }
     delete[] old;
   }
+
+  Iterator begin() { return Iterator(slots, slots + capacity()); }
+  Iterator end() { return Iterator(slots + capacity(), slots + capacity()); }
+  ConstIterator begin() const { return ConstIterator(slots, slots + capacity()); }
+  ConstIterator end() const { return ConstIterator(slots + capacity(), slots + capacity()); }
 
   // Releases the slots (destroying every value); the map stays usable (empty).
   void destroy() {

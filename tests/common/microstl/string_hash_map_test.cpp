@@ -56,6 +56,25 @@ TEST(StringHashMap, GrowthKeepsEveryNameAndValue) {
   EXPECT_EQ(map.capacity(), 1024u);
 }
 
+TEST(StringHashMap, IterationVisitsEveryEntryOnceSoOwnedValuesCanBeReleased) {
+  StringHashMap<int*, 48> cache;
+  for (int i = 0; i < 20; ++i)
+    cache.insert_or_assign(("mesh_" + std::to_string(i) + ".mlz").c_str(), new int(i));
+  int visited = 0;
+  int sum = 0;
+  for (auto& slot : cache) {
+    EXPECT_EQ(std::string(slot.key), "mesh_" + std::to_string(*slot.value) + ".mlz");
+    sum += *slot.value;
+    delete slot.value;
+    slot.value = nullptr;
+    ++visited;
+  }
+  EXPECT_EQ(visited, 20);
+  EXPECT_EQ(sum, 190);
+  cache.destroy();
+  EXPECT_EQ(cache.begin(), cache.end());
+}
+
 TEST(StringHashMap, AssigningFromItsOwnValueWhileGrowing) {
   StringHashMap<Record, 24> map;
   for (int i = 0; i < 3; ++i)

@@ -1,4 +1,4 @@
-#include "common/microstl/hash_capacity.h"
+#include "common/microstl/hash_table.h"
 
 #include "platform/base/log.h"
 
