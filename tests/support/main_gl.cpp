@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/gl_test_context.h"
 #include "tests/support/headless_env.h"
 
 // The software rasteriser's generated code leaks about 1 KB that no suppression can name; memory
@@ -9,5 +10,6 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 int main(int argc, char** argv) {
   test_setup_headless_environment();
   testing::InitGoogleTest(&argc, argv);
+  test_register_gl_environment();
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,163 @@
+#include <string>
+
+#include "common/gfx/gfx_state.h"
+#include "common/gfx/shader_programs.h"
+#include "common/gfx/vertex_layout.h"
+#include "common/microstl/micro_vector.h"
+#include "common/utils/files.h"
+#include "platform/base/log.h"
+#include "platform/gl/gl_context.h"
+
+namespace {
+
+template <typename Slot, int Count>
+int slot_of(const char* name, const char* (*slot_name)(Slot)) {
+  for (int slot = 0; slot < Count; ++slot) {
+    if (std::string(name) == slot_name(static_cast<Slot>(slot))) return slot;
+  }
+  return -1;
+}
+
+void record_locations(ShaderProgram& entry) {
+  GLint count = 0;
+  GLchar name[128];
+  GLint size = 0;
+  GLenum type = 0;
+  gl.GetProgramiv(entry.program, GL_ACTIVE_ATTRIBUTES, &count);
+  for (GLint i = 0; i < count; ++i) {
+    gl.GetActiveAttrib(entry.program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+    int slot = slot_of<AttributeSlot, ATTRIB_COUNT>(name, attribute_slot_name);
+    if (slot >= 0) entry.attribute_locations[slot] = gl.GetAttribLocation(entry.program, name);
+  }
+  gl.GetProgramiv(entry.program, GL_ACTIVE_UNIFORMS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    gl.GetActiveUniform(entry.program, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+    int slot = slot_of<UniformSlot, UNIFORM_COUNT>(name, uniform_slot_name);
+    if (slot < 0) continue;
+    entry.uniform_locations[slot] = gl.GetUniformLocation(entry.program, name);
+    entry.uniform_present[slot] = 1;
+  }
+}
+
+void build_program(ShaderProgramId id) {
+  std::string base = std::string("shaders/") + shader_program_name(id);
+  std::string vertex_source = utils_read_bundle_text((base + ".vsh").c_str());
+  std::string fragment_source = utils_read_bundle_text((base + ".fsh").c_str());
+
+  ShaderProgram& entry = shader_programs[id];
+  // Absent until the linked program reports them, so no upload reaches a real slot by accident.
+  for (GLint& location : entry.attribute_locations) location = -1;
+  for (GLint& location : entry.uniform_locations) location = -1;
+  for (uint8_t& present : entry.uniform_present) present = 0;
+
+  entry.program = gl.CreateProgram();
+  entry.vertex_shader = gfx_compile_shader(GL_VERTEX_SHADER, vertex_source.c_str());
+  entry.fragment_shader = gfx_compile_shader(GL_FRAGMENT_SHADER, fragment_source.c_str());
+  if (entry.vertex_shader == 0 || entry.fragment_shader == 0) {
+    FATAL("Error while compiling shader\nvert:\n%s\n\nfrag:\n%s", vertex_source.c_str(),
+          fragment_source.c_str());
+  }
+  gl.AttachShader(entry.program, entry.vertex_shader);
+  gl.AttachShader(entry.program, entry.fragment_shader);
+  gl.LinkProgram(entry.program);
+  GLint linked = GL_FALSE;
+  gl.GetProgramiv(entry.program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    GLchar info[1024] = "";
+    gl.GetProgramInfoLog(entry.program, sizeof info, nullptr, info);
+    LOG("program %s: %s", shader_program_name(id), info);
+    FATAL("Failed to link shader program.");
+  }
+  record_locations(entry);
+}
+
+void set_samplers(ShaderProgramId id, int count) {
+  gfx_use_program(id);
+  for (int unit = 0; unit < count; ++unit) {
+    gl.Uniform1i(shader_programs[id].uniform_locations[UNIFORM_TEXTURE0 + unit], unit);
+  }
+}
+
+void set_sampler_units() {
+  static const struct {
+    ShaderProgramId id;
+    int units;
+  } samplers[] = {
+      {SHADER_SPRITE, 1},
+      {SHADER_DECAL, 1},
+      {SHADER_DECAL_FOG, 1},
+      {SHADER_DECAL_TRANSPARENT, 2},
+      {SHADER_DECAL_TRANSPARENT_FOG, 2},
+      {SHADER_FONT, 1},
+      {SHADER_BLOBS, 1},
+      {SHADER_BLOBS_FOG, 1},
+      {SHADER_MODEL, 1},
+      {SHADER_MODEL_FOG, 1},
+      {SHADER_FOLIAGE, 1},
+      {SHADER_FOLIAGE_FOG, 1},
+      {SHADER_MODELNODE, 1},
+      {SHADER_MODELNODE_FOG, 1},
+      {SHADER_MODEL_TRANSPARENT, 1},
+      {SHADER_ROAD, 1},
+      {SHADER_ROAD_FOG, 1},
+      {SHADER_ROAD_TRANSITION, 1},
+      {SHADER_ROAD_TRANSITION_FOG, 1},
+      {SHADER_ROUGH, 2},
+      {SHADER_ROUGH_FOG, 2},
+      {SHADER_ROUGH_HILL, 3},
+      {SHADER_ROUGH_HILL_FOG, 3},
+      {SHADER_CAR, 2},
+      {SHADER_CAR_FLARE, 1},
+      {SHADER_CAR_FOG, 2},
+      {SHADER_CAR_GARAGE, 3},
+      {SHADER_PARTICLE, 1},
+      {SHADER_PARTICLE_FOG, 1},
+  };
+  for (const auto& sampler : samplers) set_samplers(sampler.id, sampler.units);
+
+  // The full-screen quad draws in clip space: the identity with the z row negated.
+  gfx_use_program(SHADER_STENCIL_FSQUAD);
+  const float flip_z[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+  gl.UniformMatrix4fv(shader_programs[SHADER_STENCIL_FSQUAD].uniform_locations[UNIFORM_PROJECTION_VIEW], 1,
+                      GL_FALSE, flip_z);
+
+  set_samplers(SHADER_BLUR_35, 1);
+  set_samplers(SHADER_BLUR_63, 1);
+  set_samplers(SHADER_BLUR_LERP, 2);
+  set_samplers(SHADER_LIGHT_BEAM, 1);
+}
+
+// Quad k uses vertices 4k, 4k+1, 4k+2 and 4k, 4k+2, 4k+3, kept in 16 bits: from quad 16,384 on the
+// vertex numbers start again at 0.
+void create_quad_index_buffer() {
+  MicroVector<uint16_t> indices(&heap_allocator);
+  indices.reserve_exact(max_vbo_quads * 6);
+  for (uint32_t k = 0; k < max_vbo_quads; ++k) {
+    for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) indices.append(static_cast<uint16_t>(4 * k + corner));
+  }
+  GLuint buffer = 0;
+  gl.GenBuffers(1, &buffer);
+  gfx_bind_array_buffer(buffer);
+  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size * sizeof(uint16_t)), indices.data,
+                GL_DYNAMIC_DRAW);
+  gfx_state.quad_index_buffer = buffer;
+}
+
+void create_fullscreen_quad() {
+  const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  GLuint buffer = gfx_create_vertex_buffer(corners, sizeof corners);
+  gfx_state.fullscreen_quad = gfx_create_vertex_array(SHADER_STENCIL_FSQUAD, buffer, 0, &vertex_layouts[5]);
+}
+
+}  // namespace
+
+void gfx_init(GlContext* context) {
+  LOG("gfx init");
+  gfx_state.context = context;
+  if (!gl_context_make_current(context)) FATAL("gfx init: cannot make the GL context current");
+  mesh_init_vertex_layouts();
+  for (int id = 0; id < SHADER_PROGRAM_COUNT; ++id) build_program(static_cast<ShaderProgramId>(id));
+  set_sampler_units();
+  create_quad_index_buffer();
+  create_fullscreen_quad();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/geometry/vec2.h"
+#include "common/microstl/micro_vector.h"
+#include "platform/gl/gl_api.h"
+
+// The engine's one record of GL state and the functions that change GL state only when the request
+// differs from what the record says is set. Every GL state change of the engine goes through here;
+// GL thread only.
+
+struct GlContext;
+struct RenderTarget;
+struct ShaderProgram;
+
+// Depth, culling and blend settings applied before a draw. At most one depth bit and one blend bit.
+using RenderState = uint32_t;
+enum : RenderState {
+  DEPTH_WRITE = 1,
+  DEPTH_ALWAYS = 2,
+  DEPTH_LESS = 4,
+  DEPTH_LEQUAL = 8,
+  CULL_BACK = 16,
+  BLEND_ADD = 32,
+  BLEND_ALPHA = 64,
+  BLEND_MIN = 128,
+  BLEND_MAX = 256,
+  BLEND_PREMULTIPLIED = 1024,
+  BLEND_SCREEN = 2048,
+  BLEND_MULTIPLY = 4096,
+  BLEND_DARKEN = 8192,
+};
+constexpr RenderState RENDER_STATE_DEPTH_MASK = 14;
+constexpr RenderState RENDER_STATE_BLEND_MASK = 16352;
+
+// Matrices are 16 floats, column-major: element (row r, column c) at index 4c + r.
+struct GfxState {
+  ShaderProgram* current_program;
+  int view_width;  // as last given to gfx_set_viewport (points)
+  int view_height;
+  float content_scale;
+  GLuint quad_index_buffer;
+  GLuint fullscreen_quad;      // vertex array
+  float frustum_planes[6][4];  // right, left, top, bottom, far, near; inside: n.p + w > 0
+  float frustum_corners[8][3];
+  float eye_position[3];
+  float light_direction[3];
+  float sun_azimuth;
+  GlContext* context;  // not owned: the application creates and destroys it
+  RenderTarget* current_render_target;
+  float shadow_projection[16];
+  GLuint bound_textures[3];  // units 0, 1 and 2
+  uint8_t texture_unit3_flag;
+  GLuint bound_vertex_array;
+  GLuint bound_array_buffer;
+  GLuint bound_element_buffer;
+  RenderState render_state;
+  float projection[16];
+  float view[16];
+  float view_projection[16];
+  RenderState depth_function;  // the depth bit last given to glDepthFunc
+  RenderState blend_mode;      // the blend bit last applied; 0 after a reset
+};
+
+extern GfxState gfx_state;
+
+// The shared identity matrix.
+const float* gfx_identity_matrix();
+
+// Applies the bit set, issuing only the GL switches whose bits changed. Two depth bits, two blend
+// bits or the value 512 stop the program.
+void gfx_set_render_state(RenderState state);
+
+// Sets the render state to DEPTH_WRITE alone and clears with the mask as given.
+void gfx_clear(GLbitfield mask);
+
+// Stores the view size (points) and scale, sets the GL viewport, builds the screen projection
+// (y down, extent w / s by h / s, or the bound target's size) and resets the camera to identity.
+void gfx_set_viewport(int width, int height, float scale);
+
+// Stores the view matrix and derives view-projection, frustum planes and corners and the eye
+// position from the current projection matrix of gfx_state.
+void gfx_set_camera(const float view[16]);
+
+// Unbinds the texture from units 0 to 2 where the cache has it, then deletes it.
+void gfx_delete_texture(GLuint texture);
+
+// A cached binding that matches no name, so the next bind is always issued.
+constexpr GLuint GFX_UNKNOWN_BINDING = 0xFFFFFFFFu;
+
+// The binding caches: GL is called only when the name differs from the cached one; bind 0 to unbind.
+void gfx_bind_texture(GLuint texture);  // unit 0
+// Binding another vertex array also makes the element buffer cache unknown: that binding belongs
+// to the vertex array.
+void gfx_bind_vertex_array(GLuint vertex_array);
+void gfx_bind_array_buffer(GLuint buffer);
+void gfx_bind_element_buffer(GLuint buffer);
+
+// Visibility against the frustum of the last gfx_set_camera.
+bool gfx_box_in_frustum(const float min[3], const float max[3]);
+bool gfx_is_box_visible(const float min[3], const float max[3]);
+bool gfx_rect_in_frustum(const float rect[4]);  // {minX, minY, maxX, maxY} at height 0
+bool gfx_is_rect_visible(const float rect[4]);
+// A polygon of ground points lifted to height z; an empty one is not visible.
+bool gfx_is_polygon_visible(const MicroVector<Vec2>& points, float z);

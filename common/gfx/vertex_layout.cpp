@@ -1,0 +1,144 @@
+#include "common/gfx/vertex_layout.h"
+
+#include "common/gfx/gfx_state.h"
+
+VertexLayout vertex_layouts[VERTEX_LAYOUT_COUNT];
+
+namespace {
+
+constexpr uint8_t F1 = 24, F2 = 25, F3 = 26, F4 = 27;  // floats
+constexpr uint8_t U16N2 = 73;                          // normalised unsigned shorts
+constexpr uint8_t U8N2 = 65, U8N4 = 67;                // normalised unsigned bytes
+
+struct SlotFormat {
+  AttributeSlot slot;
+  uint16_t offset;
+  uint8_t format;
+};
+
+VertexLayout make_layout(uint16_t stride, std::initializer_list<SlotFormat> slots) {
+  VertexLayout layout{};
+  layout.stride = stride;
+  for (uint8_t& format : layout.formats) format = VERTEX_FORMAT_ABSENT;
+  for (const SlotFormat& slot : slots) {
+    layout.offsets[slot.slot] = slot.offset;
+    layout.formats[slot.slot] = slot.format;
+  }
+  return layout;
+}
+
+// Every slot absent until mesh_init_vertex_layouts runs.
+const bool layouts_absent = [] {
+  for (VertexLayout& layout : vertex_layouts) layout = make_layout(0, {});
+  return true;
+}();
+
+GLenum component_type(uint8_t format) {
+  static const GLenum types[] = {GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT, GL_SHORT, GL_FLOAT};
+  return types[(format >> 3) & 3];
+}
+
+GLint location_of(int slot) { return gfx_state.current_program->attribute_locations[slot]; }
+
+}  // namespace
+
+void mesh_init_vertex_layouts() {
+  const VertexLayout mesh =
+      make_layout(28, {{ATTRIB_POSITION, 0, F3}, {ATTRIB_NORMAL, 12, F3}, {ATTRIB_TEX0, 24, U16N2}});
+  const VertexLayout road =
+      make_layout(44, {{ATTRIB_POSITION, 0, F3}, {ATTRIB_NORMAL, 12, F3}, {ATTRIB_TEX0, 24, F2}});
+  VertexLayout road_alpha = road;
+  road_alpha.offsets[ATTRIB_ALPHA] = 40;
+  road_alpha.formats[ATTRIB_ALPHA] = F1;
+  VertexLayout road_two_textures = road_alpha;
+  road_two_textures.offsets[ATTRIB_TEX1] = 32;
+  road_two_textures.formats[ATTRIB_TEX1] = F2;
+
+  vertex_layouts[0] = mesh;
+  vertex_layouts[1] = make_layout(16, {{ATTRIB_POSITION, 0, F2}, {ATTRIB_TEX0, 8, F2}});
+  vertex_layouts[2] = make_layout(20, {{ATTRIB_POSITION, 0, F3}, {ATTRIB_TEX0, 12, F2}});
+  vertex_layouts[3] =
+      make_layout(24, {{ATTRIB_POSITION, 0, F2}, {ATTRIB_TEX0, 8, F2}, {ATTRIB_TEX1, 16, F2}});
+  vertex_layouts[4] = make_layout(12, {{ATTRIB_POSITION, 0, F3}});
+  vertex_layouts[5] = make_layout(8, {{ATTRIB_POSITION, 0, F2}});
+  vertex_layouts[6] = mesh;
+  vertex_layouts[7] = make_layout(28, {{ATTRIB_POSITION, 0, F3}});
+  vertex_layouts[8] = make_layout(12, {{ATTRIB_POSITION, 0, F2}, {ATTRIB_TEX0, 8, U16N2}});
+  vertex_layouts[9] = make_layout(16, {{ATTRIB_POSITION, 0, F3}, {ATTRIB_TEX0, 12, U8N2}});
+  vertex_layouts[10] = make_layout(28, {{ATTRIB_POSITION, 0, F3}, {ATTRIB_COLOR, 12, F4}});
+  vertex_layouts[11] =
+      make_layout(24, {{ATTRIB_POSITION, 0, F3}, {ATTRIB_TEX0, 12, F2}, {ATTRIB_COLOR, 20, U8N4}});
+  vertex_layouts[12] =
+      make_layout(20, {{ATTRIB_POSITION, 0, F3}, {ATTRIB_TEX0, 12, U8N2}, {ATTRIB_COLOR, 16, U8N4}});
+  vertex_layouts[13] = road;
+  vertex_layouts[14] = road_alpha;
+  vertex_layouts[15] = road_two_textures;
+  vertex_layouts[16] = make_layout(44, {{ATTRIB_POSITION, 0, F3}});
+}
+
+void gfx_enable_vertex_layout(const void* base, const VertexLayout* layout) {
+  for (int slot = 0; slot < ATTRIB_COUNT; ++slot) {
+    uint8_t format = layout->formats[slot];
+    GLint location = location_of(slot);
+    if (format == VERTEX_FORMAT_ABSENT || location < 0) continue;
+    gl.EnableVertexAttribArray(static_cast<GLuint>(location));
+    gl.VertexAttribPointer(static_cast<GLuint>(location), (format & 3) + 1, component_type(format),
+                           (format & 64) ? GL_TRUE : GL_FALSE, layout->stride,
+                           static_cast<const char*>(base) + layout->offsets[slot]);
+  }
+}
+
+void gfx_disable_vertex_layout(const VertexLayout* layout) {
+  for (int slot = 0; slot < ATTRIB_COUNT; ++slot) {
+    GLint location = location_of(slot);
+    if (layout->formats[slot] == VERTEX_FORMAT_ABSENT || location < 0) continue;
+    gl.DisableVertexAttribArray(static_cast<GLuint>(location));
+  }
+}
+
+GLuint gfx_create_vertex_array(ShaderProgramId program, GLuint vertex_buffer, GLuint index_buffer,
+                               const VertexLayout* layout) {
+  gfx_bind_vertex_array(0);
+  gfx_bind_array_buffer(0);
+  gfx_use_program(program);
+  GLuint vertex_array = 0;
+  gl.GenVertexArrays(1, &vertex_array);
+  gfx_bind_vertex_array(vertex_array);
+  gfx_bind_array_buffer(vertex_buffer);
+  gfx_enable_vertex_layout(nullptr, layout);
+  gfx_bind_element_buffer(index_buffer);
+  gfx_bind_vertex_array(0);
+  gfx_disable_vertex_layout(layout);
+  gfx_bind_array_buffer(0);
+  return vertex_array;
+}
+
+namespace {
+
+// Generates a buffer and fills it while bound (through the cache) to target, outside any vertex array.
+GLuint create_buffer(GLenum target, const void* data, int size, GLenum usage) {
+  void (*bind)(GLuint) = target == GL_ARRAY_BUFFER ? gfx_bind_array_buffer : gfx_bind_element_buffer;
+  gfx_bind_vertex_array(0);
+  bind(0);
+  GLuint buffer = 0;
+  gl.GenBuffers(1, &buffer);
+  bind(buffer);
+  gl.BufferData(target, size, data, usage);
+  return buffer;
+}
+
+}  // namespace
+
+GLuint gfx_create_vertex_buffer(const void* data, int size) {
+  GLuint buffer = create_buffer(GL_ARRAY_BUFFER, data, size, GL_STATIC_DRAW);
+  gfx_bind_array_buffer(0);
+  return buffer;
+}
+
+GLuint gfx_create_stream_buffer(const void* data, int size) {
+  return create_buffer(GL_ARRAY_BUFFER, data, size, GL_DYNAMIC_DRAW);
+}
+
+GLuint gfx_create_index_buffer(const void* data, int size) {
+  return create_buffer(GL_ELEMENT_ARRAY_BUFFER, data, size, GL_STATIC_DRAW);
+}

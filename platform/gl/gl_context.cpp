@@ -1,0 +1,170 @@
+#include "platform/gl/gl_context.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <SDL.h>
+
+#include "platform/base/log.h"
+
+struct GlContext {
+  bool headless = false;
+  SDL_Window* window = nullptr;
+  SDL_GLContext sdl_context = nullptr;
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLContext egl_context = EGL_NO_CONTEXT;
+  std::shared_ptr<GlDrawable> drawable = std::make_shared<GlDrawable>();
+};
+
+void gl_drawable_bind(const GlDrawable& drawable) {
+  gl.BindFramebuffer(GL_FRAMEBUFFER, drawable.framebuffer);
+}
+
+namespace {
+
+void log_context_info() {
+  LOG("GL context: %s, %s", reinterpret_cast<const char*>(gl.GetString(GL_VERSION)),
+      reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)));
+}
+
+void create_offscreen_drawable(GlDrawable& drawable, int width, int height) {
+  drawable.width = width;
+  drawable.height = height;
+  gl.GenRenderbuffers(1, &drawable.color_renderbuffer);
+  gl.BindRenderbuffer(GL_RENDERBUFFER, drawable.color_renderbuffer);
+  gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  gl.GenRenderbuffers(1, &drawable.depth_stencil_renderbuffer);
+  gl.BindRenderbuffer(GL_RENDERBUFFER, drawable.depth_stencil_renderbuffer);
+  gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+  gl.GenFramebuffers(1, &drawable.framebuffer);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, drawable.framebuffer);
+  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                             drawable.color_renderbuffer);
+  gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                             drawable.depth_stencil_renderbuffer);
+}
+
+void delete_offscreen_drawable(GlDrawable& drawable) {
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl.DeleteFramebuffers(1, &drawable.framebuffer);
+  gl.DeleteRenderbuffers(1, &drawable.color_renderbuffer);
+  gl.DeleteRenderbuffers(1, &drawable.depth_stencil_renderbuffer);
+  drawable = GlDrawable{};
+}
+
+}  // namespace
+
+GlContext* gl_context_create_window(const char* title, int width, int height) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    LOG("SDL video start-up failed: %s", SDL_GetError());
+    return nullptr;
+  }
+  // An explicit ES major and minor version: an unqualified ES request fails under some X servers.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+  auto* context = new GlContext;
+  context->window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (context->window) context->sdl_context = SDL_GL_CreateContext(context->window);
+  if (!context->sdl_context) {
+    LOG("cannot open a GL ES 3.0 window: %s", SDL_GetError());
+    gl_context_destroy(context);
+    return nullptr;
+  }
+  SDL_GL_SetSwapInterval(1);
+  gl_context_update_size(context);
+  log_context_info();
+  return context;
+}
+
+GlContext* gl_context_create_headless(int width, int height) {
+  auto* context = new GlContext;
+  context->headless = true;
+  context->display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (context->display == EGL_NO_DISPLAY || !eglInitialize(context->display, nullptr, nullptr)) {
+    LOG("headless GL: no surfaceless EGL display (EGL error 0x%x)", eglGetError());
+    context->display = EGL_NO_DISPLAY;
+    gl_context_destroy(context);
+    return nullptr;
+  }
+  const EGLint config_attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE,
+                                      EGL_PBUFFER_BIT, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint config_count = 0;
+  const EGLint context_attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+  if (eglBindAPI(EGL_OPENGL_ES_API) &&
+      eglChooseConfig(context->display, config_attributes, &config, 1, &config_count) && config_count > 0) {
+    context->egl_context = eglCreateContext(context->display, config, EGL_NO_CONTEXT, context_attributes);
+  }
+  if (context->egl_context == EGL_NO_CONTEXT || !gl_context_make_current(context)) {
+    LOG("headless GL: no ES 3.0 context (EGL error 0x%x)", eglGetError());
+    gl_context_destroy(context);
+    return nullptr;
+  }
+  create_offscreen_drawable(*context->drawable, width, height);
+  log_context_info();
+  return context;
+}
+
+void gl_context_destroy(GlContext* context) {
+  if (!context) return;
+  if (context->headless) {
+    if (context->egl_context != EGL_NO_CONTEXT) {
+      if (context->drawable->framebuffer && gl_context_make_current(context)) {
+        delete_offscreen_drawable(*context->drawable);
+      }
+      eglMakeCurrent(context->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      eglDestroyContext(context->display, context->egl_context);
+    }
+    if (context->display != EGL_NO_DISPLAY) eglTerminate(context->display);
+  } else {
+    if (context->sdl_context) SDL_GL_DeleteContext(context->sdl_context);
+    if (context->window) SDL_DestroyWindow(context->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  delete context;
+}
+
+bool gl_context_make_current(GlContext* context) {
+  if (context->headless) {
+    return eglMakeCurrent(context->display, EGL_NO_SURFACE, EGL_NO_SURFACE, context->egl_context) == EGL_TRUE;
+  }
+  return SDL_GL_MakeCurrent(context->window, context->sdl_context) == 0;
+}
+
+bool gl_context_is_headless(const GlContext* context) { return context->headless; }
+
+std::shared_ptr<GlDrawable> gl_context_drawable(GlContext* context) { return context->drawable; }
+
+void gl_context_view_size(const GlContext* context, int* width, int* height, float* scale) {
+  if (context->headless) {
+    *width = context->drawable->width;
+    *height = context->drawable->height;
+    *scale = 1.0f;
+    return;
+  }
+  SDL_GetWindowSize(context->window, width, height);
+  *scale = *width > 0 ? static_cast<float>(context->drawable->width) / static_cast<float>(*width) : 1.0f;
+}
+
+void gl_context_update_size(GlContext* context) {
+  if (context->headless) return;
+  SDL_GL_GetDrawableSize(context->window, &context->drawable->width, &context->drawable->height);
+}
+
+void gl_context_present(GlContext* context) {
+  if (context->headless) {
+    gl.Finish();
+  } else {
+    SDL_GL_SwapWindow(context->window);
+  }
+}

@@ -1,0 +1,23 @@
+// Car body: paint lit by the sun plus an environment reflection
+
+precision mediump float;
+
+uniform sampler2D u_texture0;
+uniform sampler2D u_texture1;
+uniform float u_translucency;
+uniform vec2 u_reflection;
+uniform vec3 u_ambient;
+uniform vec3 u_diffuse;
+
+varying vec2 v_tex0;
+varying float v_lambert;
+varying vec2 v_env;
+varying float v_facing;
+
+void main() {
+  vec4 color = texture2D(u_texture0, v_tex0);
+  vec3 light = u_ambient + u_diffuse * v_lambert;
+  float amount = clamp(u_reflection.x + u_reflection.y * v_facing, 0.0, 1.0);
+  vec3 reflected = texture2D(u_texture1, v_env).rgb;
+  gl_FragColor = vec4(mix(color.rgb * light, reflected, amount), color.a * u_translucency);
+}

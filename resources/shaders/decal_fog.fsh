@@ -1,0 +1,16 @@
+// Ground surface lit by the scene's ambient-diffuse colour, fogged
+
+precision mediump float;
+
+uniform sampler2D u_texture0;
+uniform vec3 u_ambient_diffuse;
+uniform vec3 u_fog_color;
+
+varying vec2 v_tex0;
+varying float v_fog;
+
+void main() {
+  vec4 color = texture2D(u_texture0, v_tex0);
+  gl_FragColor = vec4(color.rgb * u_ambient_diffuse, color.a);
+  gl_FragColor.rgb = mix(u_fog_color, gl_FragColor.rgb, v_fog);
+}

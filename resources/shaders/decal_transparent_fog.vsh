@@ -1,0 +1,23 @@
+// Ground surface blended over another through a mask texture, fogged
+
+attribute vec4 a_position;
+attribute vec2 a_tex0;
+attribute vec2 a_tex1;
+
+uniform mat4 u_projection_view;
+uniform mat4 u_model;
+uniform vec3 u_eyepos;
+uniform float u_fog_far;
+uniform float u_fog_invlen;
+
+varying vec2 v_tex0;
+varying vec2 v_tex1;
+varying float v_fog;
+
+void main() {
+  vec4 world = u_model * a_position;
+  v_tex0 = a_tex0;
+  v_tex1 = a_tex1;
+  v_fog = clamp((u_fog_far - distance(world.xyz, u_eyepos)) * u_fog_invlen, 0.0, 1.0);
+  gl_Position = u_projection_view * world;
+}

@@ -1,0 +1,20 @@
+// Tree foliage, lit by the sun, cut out where the texture is clear, fogged
+
+precision mediump float;
+
+uniform sampler2D u_texture0;
+uniform vec3 u_ambient;
+uniform vec3 u_diffuse;
+uniform vec3 u_fog_color;
+
+varying vec2 v_tex0;
+varying float v_lambert;
+varying float v_fog;
+
+void main() {
+  vec4 color = texture2D(u_texture0, v_tex0);
+  vec3 light = u_ambient + u_diffuse * v_lambert;
+  if (color.a < 0.5) discard;
+  gl_FragColor = vec4(color.rgb * light, 1.0);
+  gl_FragColor.rgb = mix(u_fog_color, gl_FragColor.rgb, v_fog);
+}

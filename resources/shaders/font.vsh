@@ -1,0 +1,15 @@
+// Text: the glyph texture's coverage in the text colour
+
+attribute vec4 a_position;
+attribute vec2 a_tex0;
+
+uniform mat4 u_projection_view;
+uniform mat4 u_model;
+
+varying vec2 v_tex0;
+
+void main() {
+  vec4 world = u_model * a_position;
+  v_tex0 = a_tex0;
+  gl_Position = u_projection_view * world;
+}

@@ -1,0 +1,20 @@
+// Road surface fading out by the vertex alpha, lit by the sun, fogged
+
+precision mediump float;
+
+uniform sampler2D u_texture0;
+uniform vec3 u_ambient;
+uniform vec3 u_diffuse;
+uniform vec3 u_fog_color;
+
+varying vec2 v_tex0;
+varying float v_lambert;
+varying float v_alpha;
+varying float v_fog;
+
+void main() {
+  vec4 color = texture2D(u_texture0, v_tex0);
+  vec3 light = u_ambient + u_diffuse * v_lambert;
+  gl_FragColor = vec4(color.rgb * light, color.a * v_alpha);
+  gl_FragColor.rgb = mix(u_fog_color, gl_FragColor.rgb, v_fog);
+}

@@ -1,0 +1,9 @@
+// Flat colour
+
+precision mediump float;
+
+uniform vec4 u_color;
+
+void main() {
+  gl_FragColor = u_color;
+}

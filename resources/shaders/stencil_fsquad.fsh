@@ -1,0 +1,9 @@
+// Full-screen quad in a flat colour
+
+precision mediump float;
+
+uniform vec4 u_color;
+
+void main() {
+  gl_FragColor = u_color;
+}
