@@ -180,8 +180,9 @@ TEST(BindingCache, SwitchingVertexArraysForgetsTheElementBinding) {
   GLuint vertex_array = 0;
   gl.GenBuffers(1, &buffer);
   gl.GenVertexArrays(1, &vertex_array);
-  gfx_bind_element_buffer(buffer);
+  // Bound inside the vertex array, so vertex array 0 still has no element buffer afterwards.
   gfx_bind_vertex_array(vertex_array);
+  gfx_bind_element_buffer(buffer);
   gfx_bind_vertex_array(0);
   gfx_bind_element_buffer(buffer);
   GLint bound = 0;
