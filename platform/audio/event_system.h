@@ -5,14 +5,15 @@
 // The event-based sound kit. An EventSystem loads sound projects (see audio_project.h) and hands
 // out handles: events by path or GUID, their parameters, categories and the music system with its
 // cue prompts. Handles are small values; a default-constructed handle is null, and every call on a
-// null handle returns AUDIO_ERR_INVALID_HANDLE. Handles stay valid until EventSystem::release.
-// All calls come from one thread; the kit mixes on the audio device's thread by itself.
+// null handle returns AUDIO_ERR_INVALID_HANDLE. Two handles are equal when they name the same
+// object. Handles stay valid until EventSystem::release. All calls come from one thread; the kit mixes on the audio device's thread by itself.
 
 struct AudioSystemState;
 
 class EventParameter {
  public:
   explicit operator bool() const { return state_ != nullptr; }
+  bool operator==(const EventParameter&) const = default;
   AudioResult getRange(float* minimum, float* maximum) const;
   // Values outside the range are clamped to it.
   AudioResult setValue(float value) const;
@@ -28,6 +29,7 @@ class EventParameter {
 class Event {
  public:
   explicit operator bool() const { return state_ != nullptr; }
+  bool operator==(const Event&) const = default;
   // Plays the event from its beginning; an event that plays already starts over.
   AudioResult start() const;
   // Stops the event. Not immediate: its voices fade out over the project's fade-out time while the
@@ -50,6 +52,7 @@ class Event {
 class EventCategory {
  public:
   explicit operator bool() const { return state_ != nullptr; }
+  bool operator==(const EventCategory&) const = default;
   AudioResult setVolume(float volume) const;
   AudioResult getVolume(float* volume) const;
   // A paused category's sounds hold their place in silence until it is resumed.
@@ -66,6 +69,7 @@ class EventCategory {
 class MusicPrompt {
  public:
   explicit operator bool() const { return state_ != nullptr; }
+  bool operator==(const MusicPrompt&) const = default;
   // Plays the cue's tracks whose condition on the music parameters holds now; a cue that plays
   // already starts over.
   AudioResult begin() const;
@@ -82,6 +86,7 @@ class MusicPrompt {
 class MusicSystem {
  public:
   explicit operator bool() const { return state_ != nullptr; }
+  bool operator==(const MusicSystem&) const = default;
   AudioResult setVolume(float volume) const;
   AudioResult getVolume(float* volume) const;
   // One prompt per cue id; preparing a cue twice gives the same prompt.
@@ -97,6 +102,7 @@ class MusicSystem {
 class EventSystem {
  public:
   explicit operator bool() const { return state_ != nullptr; }
+  bool operator==(const EventSystem&) const = default;
   // Opens the audio output with `max_channels` voices (1 to 256). The flags and driver data are
   // accepted for the callers' sake and change nothing.
   AudioResult init(int max_channels, unsigned init_flags, void* extra_driver_data,
