@@ -521,6 +521,9 @@ std::vector<RejectCase> reject_cases() {
   too_many.u8(1).u32(kRoadMaxPoints + 1);
   for (uint32_t i = 0; i <= kRoadMaxPoints; ++i) too_many.f32(float(i)).f32(0);
   too_many.u32(0).u32(0);
+  Blob bomb;  // a few kilobytes that inflate past the blob limit
+  std::vector<uint8_t> zeros(1 << 20);
+  for (int i = 0; i < 5; ++i) byte_buffer_append(bomb.bytes, zeros.data(), int32_t(zeros.size()));
   Blob one_record;
   one_record.u8(0).u32(8).name("").name("").name("").name("").u32(0);
   Blob v8_rest;
@@ -536,6 +539,8 @@ std::vector<RejectCase> reject_cases() {
       {"first not text", Json{{"version", 9}, {"first", 12}}, "\"first\" is not text"},
       {"first not base64", Json{{"version", 9}, {"first", "@@@@"}}, "\"first\" is not base64"},
       {"first damaged", Json{{"version", 9}, {"first", damaged}}, "\"first\" does not inflate"},
+      {"first inflating past the limit", Json{{"version", 9}, {"first", bomb.packed()}},
+       "\"first\" does not inflate"},
       {"rest damaged", Json{{"version", 9}, {"first", first}, {"rest", "AAAAAAAA"}},
        "\"rest\" does not inflate"},
       {"rest cut short", Json{{"version", 9}, {"first", first}, {"rest", one_record.packed()}},
