@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// A fresh, empty bundle folder that DUSTREK_BUNDLE points at while the object lives; tests write
+// the few bundle files they read into it. The folder is removed and the variable restored at the end.
+class TempBundle {
+ public:
+  TempBundle();
+  ~TempBundle();
+  TempBundle(const TempBundle&) = delete;
+  TempBundle& operator=(const TempBundle&) = delete;
+
+  // Writes the bundle file `name` with the bytes.
+  void write(const std::string& name, const std::string& bytes) const;
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+  std::optional<std::string> saved_;
+};
