@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri libegl-mesa0
   rapidjson-dev nlohmann-json3-dev zlib1g-dev liblz4-dev libsqlite3-dev
   libcurl4-openssl-dev libssl-dev libstb-dev
-  libcairo2-dev libpango1.0-dev libfreetype-dev fonts-inter
+  libcairo2-dev libpango1.0-dev libfreetype-dev libharfbuzz-dev fonts-inter
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   glslang-tools clang-format
 )

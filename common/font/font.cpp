@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include "common/utils/files.h"
 #include "platform/base/log.h"
 
 void font_reserve_glyphs(GlyphTable& glyphs, uint32_t n) { glyphs.reserve(n); }
@@ -35,6 +36,21 @@ const rapidjson::Value* list_member(const rapidjson::Document& document, const c
 }
 
 }  // namespace
+
+std::string font_bundle_file(const char* name) {
+  if (!utils_bundle_path("fonts.json")) return name;
+  const std::string text = utils_read_bundle_text("fonts.json");
+  rapidjson::Document map;
+  map.Parse(text.c_str(), text.size());
+  if (map.HasParseError() || !map.IsObject()) FATAL("fonts.json: not a JSON object");
+  auto fonts = map.FindMember("bitmap_fonts");
+  if (fonts == map.MemberEnd()) return name;
+  if (!fonts->value.IsObject()) FATAL("fonts.json: \"bitmap_fonts\" is not an object");
+  auto file = fonts->value.FindMember(name);
+  if (file == fonts->value.MemberEnd()) return name;
+  if (!file->value.IsString()) FATAL("fonts.json: the file of \"%s\" is not a text", name);
+  return file->value.GetString();
+}
 
 std::string font_parse(Font* font, const std::string& text, const char* file_name) {
   rapidjson::Document document;

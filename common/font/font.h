@@ -95,6 +95,10 @@ inline int32_t font_kerning_key(int32_t first, int32_t second) {
 void font_reserve_glyphs(GlyphTable& glyphs, uint32_t n);
 void font_reserve_kernings(KerningTable& kernings, uint32_t n);
 
+// The bundle file that holds the font the game asks for by name: the bundle's font map "fonts.json"
+// ({"bitmap_fonts": {"asked.font": "file.font", ...}}) names it; a name the map lacks is the file.
+std::string font_bundle_file(const char* name);
+
 // Fills the font's metrics, glyphs and kernings from descriptor text (no texture); returns the
 // texture spec the descriptor names. Stops the program, naming `file_name`, on a broken descriptor.
 std::string font_parse(Font* font, const std::string& text, const char* file_name);
