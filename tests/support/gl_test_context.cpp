@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/gfx/gfx_scene.h"
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/shader_programs.h"
 #include "platform/gl/gl_context.h"
@@ -41,25 +42,7 @@ void test_gfx_prepare() {
     initialised = true;
   }
   gl.UseProgram(0);
-  gl.BindVertexArray(0);
-  gl.BindBuffer(GL_ARRAY_BUFFER, 0);
-  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  gl.BindTexture(GL_TEXTURE_2D, 0);
-  gl.DepthMask(GL_FALSE);
-  gl.Disable(GL_DEPTH_TEST);
-  gl.Disable(GL_CULL_FACE);
-  gl.Disable(GL_BLEND);
-  gl.DepthFunc(GL_LESS);
-  gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  gl.BlendEquation(GL_FUNC_ADD);
-  gfx_state.current_program = nullptr;
-  gfx_state.bound_vertex_array = 0;
-  gfx_state.bound_array_buffer = 0;
-  gfx_state.bound_element_buffer = 0;
-  gfx_state.bound_textures[0] = 0;
-  gfx_state.render_state = 0;
-  gfx_state.blend_mode = 0;
-  gfx_state.depth_function = DEPTH_LESS;
+  gfx_reset_bindings();
   gfx_state.current_render_target = nullptr;
   gl_drawable_bind(*gl_context_drawable(shared_context));
   gfx_set_viewport(kTestDrawableWidth, kTestDrawableHeight, 1.0f);

@@ -1,0 +1,172 @@
+#include "common/gfx/gfx_scene.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/gfx/gfx_state.h"
+#include "common/gfx/shader_programs.h"
+#include "common/resources/daytime.h"
+#include "common/resources/daytime_config.h"
+#include "platform/base/log.h"
+
+namespace {
+
+// Programs lit by the daytime's ambient and diffuse colours.
+const ShaderProgramId lit_programs[] = {
+    SHADER_ROAD,    SHADER_ROAD_FOG,    SHADER_ROAD_TRANSITION, SHADER_ROAD_TRANSITION_FOG,
+    SHADER_ROUGH,   SHADER_ROUGH_FOG,   SHADER_ROUGH_HILL,      SHADER_ROUGH_HILL_FOG,
+    SHADER_FOLIAGE, SHADER_FOLIAGE_FOG,
+};
+
+const ShaderProgramId fog_programs[] = {
+    SHADER_PARTICLE_FOG,
+    SHADER_CAR_FOG,
+    SHADER_ROUGH_FOG,
+    SHADER_ROAD_FOG,
+    SHADER_ROUGH_HILL_FOG,
+    SHADER_DECAL_FOG,
+    SHADER_DECAL_TRANSPARENT_FOG,
+    SHADER_ROAD_TRANSITION_FOG,
+    SHADER_SOLID_FOG,
+    SHADER_MODELNODE_FOG,
+    SHADER_MODEL_FOG,
+    SHADER_FOLIAGE_FOG,
+    SHADER_BLOBS_FOG,
+};
+
+// The decal programs take the light as one colour; the others as a direction.
+const ShaderProgramId sun_programs[] = {
+    SHADER_DECAL,       SHADER_DECAL_FOG,       SHADER_DECAL_TRANSPARENT,   SHADER_DECAL_TRANSPARENT_FOG,
+    SHADER_MODEL,       SHADER_MODEL_FOG,       SHADER_MODEL_TRANSPARENT,   SHADER_FOLIAGE,
+    SHADER_FOLIAGE_FOG, SHADER_MODELNODE,       SHADER_MODELNODE_FOG,       SHADER_ROAD,
+    SHADER_ROAD_FOG,    SHADER_ROAD_TRANSITION, SHADER_ROAD_TRANSITION_FOG, SHADER_ROUGH,
+    SHADER_ROUGH_FOG,   SHADER_ROUGH_HILL,      SHADER_ROUGH_HILL_FOG,      SHADER_CAR,
+    SHADER_CAR_FOG,     SHADER_CAR_GARAGE,
+};
+constexpr int kDecalProgramCount = 4;
+
+GLint location(ShaderProgramId id, UniformSlot slot) { return shader_programs[id].uniform_locations[slot]; }
+
+// Uploads the colour when it differs from the program's cached one.
+void set_cached_color(ShaderProgramId id, UniformSlot slot, float cached[3], const float color[3]) {
+  if (std::memcmp(cached, color, 3 * sizeof(float)) == 0) return;
+  gl.Uniform3fv(location(id, slot), 1, color);
+  std::memcpy(cached, color, 3 * sizeof(float));
+}
+
+void set_cached_translucency(ShaderProgramId id, float translucency) {
+  ShaderProgram& program = shader_programs[id];
+  if (program.cached_translucency == translucency) return;
+  gfx_use_program(id);
+  gl.Uniform1f(location(id, UNIFORM_TRANSLUCENCY), translucency);
+  program.cached_translucency = translucency;
+}
+
+void load_light(const LightBlock& light) {
+  for (ShaderProgramId id : lit_programs) {
+    gfx_use_program(id);
+    set_cached_color(id, UNIFORM_AMBIENT, shader_programs[id].cached_ambient, light.ambient);
+    set_cached_color(id, UNIFORM_DIFFUSE, shader_programs[id].cached_diffuse, light.diffuse);
+  }
+}
+
+void load_fog(const FogBlock& fog) {
+  const float invlen = 1.0f / (fog.fog_far - fog.fog_near);
+  for (ShaderProgramId id : fog_programs) {
+    gfx_use_program(id);
+    gl.Uniform3fv(location(id, UNIFORM_FOG_COLOR), 1, fog.fog_color);
+    gl.Uniform1f(location(id, UNIFORM_FOG_INVLEN), invlen);
+    gl.Uniform1f(location(id, UNIFORM_FOG_FAR), fog.fog_far);
+  }
+  set_cached_translucency(SHADER_BLOBS_FOG, fog.translucency);
+}
+
+double radians(float degrees) { return static_cast<double>(degrees) * M_PI / 180.0; }
+
+}  // namespace
+
+void gfx_reset_bindings() {
+  gl.Disable(GL_STENCIL_TEST);
+  gl.Disable(GL_DITHER);
+  gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl.BlendEquation(GL_FUNC_ADD);
+  gl.Disable(GL_DEPTH_TEST);
+  gl.DepthMask(GL_FALSE);
+  gl.Disable(GL_BLEND);
+  gl.Disable(GL_CULL_FACE);
+  gl.DepthFunc(GL_LESS);
+  gl.LineWidth(1.0f);
+
+  gfx_state.render_state = 0;
+  gfx_state.blend_mode = 0;
+  gfx_state.depth_function = DEPTH_LESS;
+  gl.BindTexture(GL_TEXTURE_2D, 0);
+  for (GLenum unit = 1; unit <= 3; ++unit) {
+    gl.ActiveTexture(GL_TEXTURE0 + unit);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+  }
+  gl.ActiveTexture(GL_TEXTURE0);
+  for (GLuint& texture : gfx_state.bound_textures) texture = 0;
+  gfx_state.texture_unit3_flag = 0;
+  gl.BindVertexArray(0);
+  gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  gfx_state.bound_vertex_array = 0;
+  gfx_state.bound_array_buffer = 0;
+  gfx_state.bound_element_buffer = 0;
+  gfx_state.current_program = nullptr;
+}
+
+void gfx_reset_state() {
+  gfx_reset_bindings();
+  const LightBlock& light = res_current_light_block();
+  load_light(light);
+  if (const FogBlock* fog = res_current_fog_block()) {
+    load_fog(*fog);
+  } else {
+    set_cached_translucency(SHADER_BLOBS, 1.0f - light.translucency);
+  }
+  gfx_set_camera(gfx_identity_matrix());
+}
+
+void gfx_sun_light_direction(float vertical_degrees, float horizontal_degrees, float direction[3]) {
+  const double a = radians(vertical_degrees);
+  const double b = radians(horizontal_degrees);
+  const double l[3] = {std::cos(a) * std::cos(b), -std::cos(a) * std::sin(b), std::sin(a)};
+  const double length = std::sqrt(l[0] * l[0] + l[1] * l[1] + l[2] * l[2]);
+  for (int i = 0; i < 3; ++i) direction[i] = static_cast<float>(l[i] / length);
+}
+
+bool gfx_set_sun_direction(float vertical_degrees, float horizontal_degrees) {
+  if (!(vertical_degrees > 0.0f && vertical_degrees < 180.0f)) {
+    LOG("sun at %g degrees refused: it must stand strictly between 0 and 180 degrees above the horizon",
+        static_cast<double>(vertical_degrees));
+    return false;
+  }
+  const LightBlock& light = res_current_light_block();
+  float* l = gfx_state.light_direction;
+  gfx_sun_light_direction(vertical_degrees, horizontal_degrees, l);
+  gfx_state.sun_azimuth = horizontal_degrees;
+
+  float ambient_diffuse[3];
+  for (int i = 0; i < 3; ++i) ambient_diffuse[i] = light.ambient[i] + l[2] * light.diffuse[i];
+  int index = 0;
+  for (ShaderProgramId id : sun_programs) {
+    gfx_use_program(id);
+    if (index++ < kDecalProgramCount) {
+      gl.Uniform3fv(location(id, UNIFORM_AMBIENT_DIFFUSE), 1, ambient_diffuse);
+    } else {
+      gl.Uniform3fv(location(id, UNIFORM_LIGHTDIR), 1, l);
+    }
+  }
+
+  // Column-major: (x, y, z, 1) maps to (x L.z - z L.x, y L.z - z L.y, 0, L.z).
+  float* m = gfx_state.shadow_projection;
+  std::memset(m, 0, 16 * sizeof(float));
+  m[0] = l[2];
+  m[5] = l[2];
+  m[8] = -l[0];
+  m[9] = -l[1];
+  m[15] = l[2];
+  return true;
+}

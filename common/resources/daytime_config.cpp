@@ -1,0 +1,119 @@
+#include "common/resources/daytime_config.h"
+
+#include "common/gfx/shader_programs.h"
+#include "common/resources/bundle_json.h"
+#include "common/resources/daytime.h"
+#include "common/resources/theme.h"
+#include "common/utils/device.h"
+#include "platform/base/log.h"
+
+namespace {
+
+// Beyond this the drop count is no rain anyone asked for; below it the quad budget decides.
+constexpr int32_t kRainDropHardLimit = 16384;
+
+void read_rgb(const BundleJsonValue& value, float out[4]) {
+  value.copy_numbers(out, 3);
+  out[3] = 0.0f;
+}
+
+void read_light(const BundleJsonValue& block, LightBlock* light, const char* translucency_key) {
+  light->translucency = block[translucency_key].number();
+  read_rgb(block["ambient"], light->ambient);
+  read_rgb(block["diffuse"], light->diffuse);
+}
+
+void read_fog(const BundleJsonValue& block, FogBlock* fog) {
+  read_light(block, fog, "blobs_translucency");
+  read_rgb(block["color"], fog->fog_color);
+  fog->fog_near = block["near"].number();
+  fog->fog_far = block["far"].number();
+}
+
+int32_t read_num_drops(const BundleJsonValue& value) {
+  int32_t drops = value.integer();
+  if (drops > kRainDropHardLimit) {
+    LOG("%s", value.where().c_str());
+    FATAL("num_drops nesmi byt vetsi nez %d!", kRainDropHardLimit);
+  }
+  // Four vertices a drop; a negative count wraps to a huge one and is refused here as well.
+  uint32_t quads = 4u * static_cast<uint32_t>(drops);
+  if (quads > static_cast<uint32_t>(max_vbo_quads)) {
+    LOG("%s", value.where().c_str());
+    FATAL(
+        "pro konfiguraci \"fog_rain\" s num_drops=%d je nutne zvysit max_vbo_quads (gfx) alespon na %d "
+        "(resp. "
+        "hodnota by mela byt beze zbytku delitelna 16)!",
+        drops, static_cast<int32_t>(quads));
+  }
+  return drops;
+}
+
+void read_rain(const BundleJsonValue& block, RainBlock* rain) {
+  read_fog(block, rain);
+  rain->headlights = block["headlights"].integer();
+  res_parse_color(block["rain_color"], rain->rain_color);
+  rain->num_drops = read_num_drops(block["num_drops"]);
+  read_rgb(block["wind_velocity"], rain->wind_velocity);
+  rain->min_speed = block["min_speed"].number();
+  rain->max_speed = block["max_speed"].number();
+  rain->drop_xsize = block["drop_xsize"].number();
+  rain->drop_ysize = block["drop_ysize"].number();
+  rain->min_mass = block["min_mass"].number();
+  rain->max_mass = block["max_mass"].number();
+}
+
+}  // namespace
+
+void res_load_daytime_config(DaytimeConfig* config, const Theme& theme, const BundleJsonValue& value) {
+  config->veg_shadow_uvs.destroy();
+  config->veg_shadow_rects.destroy();
+  config->light_vertical_angle = value.number_or("light_vertical_angle", 0.0f);
+  // The sun's direction and the shadow rectangles divide by the sine of this angle.
+  float angle = config->light_vertical_angle;
+  if (!(angle > 0.0f && angle < 180.0f)) {
+    FATAL("%s: \"light_vertical_angle\" %g must lie strictly between 0 and 180 degrees",
+          value.where().c_str(), static_cast<double>(angle));
+  }
+
+  BundleJsonValue dry = value["dry"];
+  read_light(dry, &config->dry, "shadow_translucency");
+  config->dry.headlights = dry["headlights"].integer();
+
+  BundleJsonValue fog = value["fog"];
+  read_fog(fog, &config->fog);
+  config->fog.headlights = fog.integer_or("headlights", 0);
+
+  read_rain(value[isAppleTV ? "fog_rain_tv" : "fog_rain"], &config->rain);
+
+  config->veg_shadows_texture[0] = 0;
+  if (value.has("veg_shadows_texture")) {
+    (void)theme;
+    FATAL("%s: vegetation shadows need the mesh cache", value.where().c_str());
+  }
+}
+
+const DaytimeConfig& res_current_daytime_config() {
+  if (!current_theme) FATAL("no current theme");
+  if (current_daytime < 1 || current_daytime > 3) FATAL("daytime %d is not 1, 2 or 3", current_daytime);
+  return current_theme->daytime_configs[current_daytime - 1];
+}
+
+const LightBlock& res_current_light_block() {
+  const FogBlock* fog = res_current_fog_block();
+  return fog ? *fog : res_current_daytime_config().dry;
+}
+
+const FogBlock* res_current_fog_block() {
+  const DaytimeConfig& config = res_current_daytime_config();
+  switch (current_weather) {
+    case 1:
+      return nullptr;
+    case 2:
+      return &config.rain;
+    case 3:
+      return &config.fog;
+    default:
+      FATAL("weather %d is not 1, 2 or 3", current_weather);
+  }
+}

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "common/gfx/gfx_scene.h"
+#include "common/gfx/gfx_state.h"
+#include "common/gfx/shader_programs.h"
+#include "common/resources/theme.h"
+#include "platform/gl/gl_recorder.h"
+#include "tests/support/gl_test_context.h"
+#include "tests/support/theme_fixture.h"
+
+namespace {
+
+
+// The uniform's value as GL holds it in the program (it must be active there).
+std::vector<float> uniform(ShaderProgramId id, UniformSlot slot, int components) {
+  const ShaderProgram& program = shader_programs[id];
+  EXPECT_TRUE(program.uniform_present[slot]) << shader_program_name(id) << " " << uniform_slot_name(slot);
+  std::vector<float> value(16, NAN);
+  gl.GetUniformfv(program.program, program.uniform_locations[slot], value.data());
+  value.resize(static_cast<size_t>(components));
+  return value;
+}
+
+class SceneReset : public testing::Test {
+ protected:
+  void SetUp() override {
+    test_gfx_prepare();
+    theme_ = test_load_fixture_theme("minimal.json");
+  }
+  ThemePtr theme_;
+};
+
+TEST_F(SceneReset, LeavesDefaultCachesSoDepthLessNeedsNoDepthFunction) {
+  ScopedScene scene(theme_.get(), 1, 1);
+  gfx_set_render_state(DEPTH_WRITE | DEPTH_LEQUAL | CULL_BACK | BLEND_ADD);
+  gfx_bind_texture(77);
+  gfx_use_program(SHADER_SOLID);
+  gfx_reset_state();
+  EXPECT_EQ(gfx_state.render_state, 0u);
+  EXPECT_EQ(gfx_state.blend_mode, 0u);
+  EXPECT_EQ(gfx_state.depth_function, static_cast<RenderState>(DEPTH_LESS));
+  EXPECT_EQ(gfx_state.bound_textures[0], 0u);
+  EXPECT_EQ(gfx_state.bound_vertex_array, 0u);
+  EXPECT_EQ(gfx_state.bound_array_buffer, 0u);
+  EXPECT_EQ(gfx_state.bound_element_buffer, 0u);
+  // Loading the light switched programs; the cache follows GL.
+  GLint program = 0;
+  gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+  ASSERT_NE(gfx_state.current_program, nullptr);
+  EXPECT_EQ(static_cast<GLuint>(program), gfx_state.current_program->program);
+  GLint depth_function = 0;
+  gl.GetIntegerv(GL_DEPTH_FUNC, &depth_function);
+  EXPECT_EQ(depth_function, GL_LESS);
+
+  gl_recorder_start();
+  gfx_set_render_state(DEPTH_LESS);
+  gl_recorder_stop();
+  EXPECT_EQ(gl_recorder_describe(), gl_calls_text({{GlCall::Enable, {GL_DEPTH_TEST}}}));
+}
+
+TEST_F(SceneReset, LoadsTheLightOfTheDaytimeAndWeather) {
+  const DaytimeConfig& dusk = theme_->daytime_configs[1];
+  {
+    ScopedScene scene(theme_.get(), 2, 1);
+    gfx_reset_state();
+    EXPECT_EQ(uniform(SHADER_ROAD, UNIFORM_AMBIENT, 3),
+              std::vector<float>(dusk.dry.ambient, dusk.dry.ambient + 3));
+    EXPECT_EQ(uniform(SHADER_FOLIAGE_FOG, UNIFORM_DIFFUSE, 3),
+              std::vector<float>(dusk.dry.diffuse, dusk.dry.diffuse + 3));
+    EXPECT_FLOAT_EQ(uniform(SHADER_BLOBS, UNIFORM_TRANSLUCENCY, 1)[0], 1.0f - dusk.dry.translucency);
+
+    // The same light again is compared with the caches and uploads nothing.
+    gl_recorder_start();
+    gfx_reset_state();
+    gl_recorder_stop();
+    EXPECT_EQ(gl_recorder_count(GlCall::Uniform3fv), 0u);
+    EXPECT_EQ(gl_recorder_count(GlCall::Uniform1f), 0u);
+  }
+  {
+    ScopedScene scene(theme_.get(), 2, 3);
+    gfx_reset_state();
+    EXPECT_EQ(uniform(SHADER_ROUGH_HILL, UNIFORM_AMBIENT, 3),
+              std::vector<float>(dusk.fog.ambient, dusk.fog.ambient + 3));
+  }
+}
+
+TEST_F(SceneReset, FogAndRainLoadTheFogProgramsAndClearWeatherLeavesThem) {
+  const DaytimeConfig& day = theme_->daytime_configs[0];
+  const struct {
+    int weather;
+    const FogBlock* fog;
+  } rows[] = {{3, &day.fog}, {2, &day.rain}, {1, &day.rain}};  // clear weather keeps the rain's fog
+  for (const auto& row : rows) {
+    ScopedScene scene(theme_.get(), 1, row.weather);
+    gfx_reset_state();
+    const FogBlock& fog = *row.fog;
+    // Every program that draws with fog.
+    for (int index = 0; index < SHADER_PROGRAM_COUNT; ++index) {
+      ShaderProgramId id = static_cast<ShaderProgramId>(index);
+      if (!shader_programs[id].uniform_present[UNIFORM_FOG_FAR]) continue;
+      SCOPED_TRACE(shader_program_name(id));
+      EXPECT_EQ(uniform(id, UNIFORM_FOG_COLOR, 3), std::vector<float>(fog.fog_color, fog.fog_color + 3));
+      EXPECT_FLOAT_EQ(uniform(id, UNIFORM_FOG_FAR, 1)[0], fog.fog_far);
+      EXPECT_FLOAT_EQ(uniform(id, UNIFORM_FOG_INVLEN, 1)[0], 1.0f / (fog.fog_far - fog.fog_near));
+    }
+    EXPECT_FLOAT_EQ(uniform(SHADER_BLOBS_FOG, UNIFORM_TRANSLUCENCY, 1)[0], fog.translucency);
+  }
+}
+
+TEST_F(SceneReset, SunSetsLightUniformsAndTheShadowProjection) {
+  ScopedScene scene(theme_.get(), 1, 1);
+  gfx_reset_state();
+  ASSERT_TRUE(gfx_set_sun_direction(76.74f, 45.0f));
+  const float* l = gfx_state.light_direction;
+  const float a = 76.74f * static_cast<float>(M_PI) / 180.0f;
+  const float b = 45.0f * static_cast<float>(M_PI) / 180.0f;
+  EXPECT_NEAR(l[0], std::cos(a) * std::cos(b), 1e-6f);
+  EXPECT_NEAR(l[1], -std::cos(a) * std::sin(b), 1e-6f);
+  EXPECT_NEAR(l[2], std::sin(a), 1e-6f);
+  EXPECT_FLOAT_EQ(gfx_state.sun_azimuth, 45.0f);
+  EXPECT_EQ(uniform(SHADER_CAR_GARAGE, UNIFORM_LIGHTDIR, 3), std::vector<float>(l, l + 3));
+  EXPECT_EQ(uniform(SHADER_ROUGH, UNIFORM_LIGHTDIR, 3), std::vector<float>(l, l + 3));
+  const LightBlock& dry = theme_->daytime_configs[0].dry;
+  std::vector<float> ambient_diffuse = uniform(SHADER_DECAL_TRANSPARENT_FOG, UNIFORM_AMBIENT_DIFFUSE, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(ambient_diffuse[i], dry.ambient[i] + l[2] * dry.diffuse[i]);
+
+  // A point at height 3 falls onto the ground along the light.
+  const float* m = gfx_state.shadow_projection;
+  const float p[4] = {1, 2, 3, 1};
+  float q[4];
+  for (int r = 0; r < 4; ++r) q[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r] * p[3];
+  EXPECT_NEAR(q[0] / q[3], 1 - 3 * l[0] / l[2], 1e-5f);
+  EXPECT_NEAR(q[1] / q[3], 2 - 3 * l[1] / l[2], 1e-5f);
+  EXPECT_NEAR(q[2] / q[3], 0.0f, 1e-6f);
+}
+
+}  // namespace
