@@ -1,0 +1,15 @@
+#pragma once
+
+// A colour with straight (not premultiplied) alpha, each part 0 to 1.
+struct Color {
+  float r = 0, g = 0, b = 0, a = 0;
+
+  static Color clear() { return {0, 0, 0, 0}; }
+  // A grey of brightness `white` (0 black, 1 white) at opacity `alpha`.
+  static Color white(float white, float alpha) { return {white, white, white, alpha}; }
+  static Color rgba(float r, float g, float b, float a) { return {r, g, b, a}; }
+};
+
+inline bool operator==(const Color& l, const Color& r) {
+  return l.r == r.r && l.g == r.g && l.b == r.b && l.a == r.a;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/foundation/weak_owner.h"
+#include "ui/view.h"
+
+// The events a control sends to its targets, or-ed together.
+using ControlEvents = uint32_t;
+enum : ControlEvents {
+  kControlEventTouchDown = 1u << 0,
+  kControlEventTouchUpInside = 1u << 6,
+  kControlEventTouchUpOutside = 1u << 7,
+  kControlEventTouchCancel = 1u << 8,
+  kControlEventValueChanged = 1u << 12,
+};
+
+// A view that turns its first touch into control events for target-action pairs: touch down,
+// then touch up inside or outside its bounds (or touch cancel when a gesture recogniser took the
+// touch). It is highlighted while the finger is down inside it. A disabled control sends nothing
+// and passes its touches on to the next responder. Gesture recognisers of other views that look
+// for a single one-finger tap do not begin on a control's touch, so its actions win.
+class Control : public View {
+ public:
+  using Action = std::function<void(Control& sender)>;
+
+  using View::View;
+
+  // The action is dropped once `target` dies; an empty owner keeps it for good.
+  void addTarget(WeakOwner target, Action action, ControlEvents events);
+  // Removes the target's actions for these events (all its actions for 0).
+  void removeTarget(const void* target, ControlEvents events);
+  // Calls the actions of these events, in the order they were added.
+  void sendActionsForControlEvents(ControlEvents events);
+
+  bool isEnabled() const { return enabled_; }
+  virtual void setEnabled(bool enabled);
+  bool isSelected() const { return selected_; }
+  virtual void setSelected(bool selected) { selected_ = selected; }
+  bool isHighlighted() const { return highlighted_; }
+  virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+  bool isTracking() const { return tracking_ != nullptr; }
+
+  void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;
+  void touchesMoved(const TouchSet& touches, const TouchEvent& event) override;
+  void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
+  void touchesCancelled(const TouchSet& touches, const TouchEvent& event) override;
+  bool gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) override;
+
+ private:
+  struct Target {
+    WeakOwner owner;
+    Action action;
+    ControlEvents events;
+  };
+  bool tracks(const TouchSet& touches) const;
+
+  std::vector<Target> targets_;
+  bool enabled_ = true;
+  bool selected_ = false;
+  bool highlighted_ = false;
+  const Touch* tracking_ = nullptr;
+};

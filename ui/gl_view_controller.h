@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/foundation/display_link.h"
+#include "ui/gl_view.h"
+#include "ui/view_controller.h"
+
+// The controller of a GL screen (race, editor, garage): its view is a GLView it draws; while the
+// view is in the window and the controller is not paused, a display link on the UI run loop calls
+// update() and then draws a frame (drawInRect through the view's display()) at the preferred rate.
+class GLViewController : public ViewController, public GLViewDelegate {
+ public:
+  GLViewController() = default;
+  ~GLViewController() override;
+
+  // Frames per second wanted; the display's rate divided by a whole number (30 by default).
+  int preferredFramesPerSecond() const { return preferred_fps_; }
+  void setPreferredFramesPerSecond(int fps);
+  // The rate frames actually come at.
+  int framesPerSecond() const;
+  bool isPaused() const { return paused_; }
+  void setPaused(bool paused);
+  // Seconds between the last two updates (0 before the second one).
+  double timeSinceLastUpdate() const { return time_since_last_update_; }
+  long framesDisplayed() const { return frames_displayed_; }
+
+  std::shared_ptr<GLView> glView();
+
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+  // Called before every frame's drawing.
+  virtual void update() {}
+  void drawInRect(GLView& view, const Rect& rect) override;
+
+ protected:
+  void loadView() override;
+
+ private:
+  int frameInterval() const;
+  void startFrames();
+  void frame(DisplayLink& link);
+
+  int preferred_fps_ = 30;
+  bool paused_ = false;
+  bool appeared_ = false;
+  double time_since_last_update_ = 0;
+  double last_update_ = -1;
+  long frames_displayed_ = 0;
+  std::shared_ptr<DisplayLink> display_link_;
+};

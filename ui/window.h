@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "ui/touch.h"
+#include "ui/view.h"
+
+class ViewController;
+
+// The root of the view tree, in screen points. It turns the platform's touches into touch events
+// for the views and their gesture recognisers, and sends the back press to its root view
+// controller.
+class Window : public View {
+ public:
+  explicit Window(const Rect& frame);
+  ~Window() override;
+
+  // Its view fills the window.
+  void setRootViewController(const std::shared_ptr<ViewController>& controller);
+  std::shared_ptr<ViewController> rootViewController() const { return root_view_controller_; }
+
+  // Input in window points, one touch per call; `id` tells the fingers apart. A touch that begins
+  // where no view takes touches is dropped with its later moves and end.
+  void touchBegan(int64_t id, Point location);
+  void touchMoved(int64_t id, Point location);
+  void touchEnded(int64_t id, Point location);
+  void touchCancelled(int64_t id);
+  // Cancels every touch down (the window lost the input focus).
+  void cancelAllTouches();
+
+  // The back press: to the root view controller (else the window itself).
+  void pressBack();
+  // What a back press that no responder took does (nothing unless set; the game leaves).
+  void setDefaultBackAction(std::function<void()> action) { default_back_action_ = std::move(action); }
+
+  Responder* nextResponder() const override { return nullptr; }
+  void pressesBegan() override;
+
+ private:
+  enum class Change { Began, Moved, Ended, Cancelled };
+
+  std::shared_ptr<Touch> findTouch(int64_t id) const;
+  // The touch with its new location, or null for an unknown id.
+  std::shared_ptr<Touch> moveTouch(int64_t id, Point location);
+  void dispatch(const std::shared_ptr<Touch>& touch, Change change);
+  int tapCountFor(Point location, double time) const;
+
+  std::shared_ptr<ViewController> root_view_controller_;
+  std::function<void()> default_back_action_;
+  TouchSet touches_;
+  // The last touch that ended, for counting taps in a row.
+  Point last_tap_location_;
+  double last_tap_time_ = -1e9;
+  int last_tap_count_ = 0;
+};
