@@ -13,8 +13,8 @@ class GLViewDelegate {
   virtual void drawInRect(GLView& view, const Rect& rect) = 0;
 };
 
-// A view whose content its delegate draws with GL. display() is the one place a frame is drawn:
-// the drawable is bound to the view before the delegate's call and presented after it.
+// A view whose content its delegate draws with GL. display() is the one place a frame is drawn,
+// so binding the view's drawable before the delegate's call and presenting it after belong there.
 class GLView : public View {
  public:
   using View::View;

@@ -67,6 +67,10 @@ bool SdlTouchInput::handleEvent(const SDL_Event& event) {
       window->pressBack();
       return true;
     case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        window_size_ = {static_cast<float>(event.window.data1), static_cast<float>(event.window.data2)};
+        return true;
+      }
       if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
       mouse_down_ = false;
       window->cancelAllTouches();

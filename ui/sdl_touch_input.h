@@ -11,7 +11,8 @@ class Window;
 // one touch; each finger of a touch screen is one touch. Positions become points of the current
 // device profile: mouse coordinates through the ratio of the profile's size to the SDL window's
 // size, finger coordinates (0 to 1 across the window) times the profile's size. Escape, the
-// system back key and a game controller's B button are the back press.
+// system back key and a game controller's B button are the back press. A window that loses the
+// input focus cancels its touches; a resized one changes the ratio.
 class SdlTouchInput {
  public:
   // `window_size`: the SDL window's size in SDL's window coordinates.

@@ -110,7 +110,10 @@ void Window::dispatch(const std::shared_ptr<Touch>& touch, Change change) {
       break;
   }
   for (const auto& other : touches_) {
-    if (other != touch) other->phase_ = TouchPhase::Stationary;
+    if (other == touch) continue;
+    // A finger that did not move in this event has moved by nothing since the last one.
+    other->phase_ = TouchPhase::Stationary;
+    other->previous_location_ = other->location_;
   }
   TouchEvent event{touch->timestamp_, touches_};
   TouchSet changed{touch};

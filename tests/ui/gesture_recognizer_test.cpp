@@ -306,6 +306,34 @@ TEST_F(GestureTest, ATouchStaysWithItsViewForItsWholeLife) {
   EXPECT_TRUE(other->calls.empty());
 }
 
+// Two-finger camera moves read every touch of the event with its previous location: a finger
+// that did not move in the event must not count its earlier move again.
+TEST_F(GestureTest, EventCarriesEveryTouchWithItsMoveInThatEvent) {
+  class MoveSum : public View {
+   public:
+    using View::View;
+    void touchesMoved(const TouchSet&, const TouchEvent& event) override {
+      touches = event.allTouches.size();
+      for (const auto& touch : event.allTouches) {
+        total_dx += touch->locationInView(this).x - touch->previousLocationInView(this).x;
+      }
+    }
+    size_t touches = 0;
+    float total_dx = 0;
+  };
+  auto sum = std::make_shared<MoveSum>(rect_make(0, 0, 400, 300));
+  window->addSubview(sum);
+  window->touchBegan(1, {100, 100});
+  window->touchBegan(2, {200, 100});
+  window->touchMoved(1, {110, 100});
+  window->touchMoved(2, {210, 100});
+  window->touchMoved(1, {120, 100});
+  EXPECT_EQ(sum->touches, 2u);
+  EXPECT_FLOAT_EQ(sum->total_dx, 30);
+  window->touchEnded(1, {120, 100});
+  window->touchEnded(2, {210, 100});
+}
+
 TEST_F(GestureTest, TouchOutsideEveryViewIsDropped) {
   surface->setUserInteractionEnabled(false);
   window->setUserInteractionEnabled(false);

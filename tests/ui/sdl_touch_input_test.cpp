@@ -86,6 +86,18 @@ TEST_F(SdlTouchInputTest, MouseWithItsButtonDownIsOneTouchInPoints) {
   EXPECT_FALSE(input.handleEvent(from_finger));
 }
 
+TEST_F(SdlTouchInputTest, ResizedWindowKeepsThePointsOfTheScreen) {
+  SdlTouchInput input(window, {1280, 720});
+  SDL_Event resize{};
+  resize.type = SDL_WINDOWEVENT;
+  resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resize.window.data1 = 320;
+  resize.window.data2 = 180;
+  EXPECT_TRUE(input.handleEvent(resize));
+  input.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 160, 90));
+  EXPECT_EQ(view->log, (std::vector<Point>{{320, 180}}));
+}
+
 TEST_F(SdlTouchInputTest, FingersAreSeparateTouches) {
   SdlTouchInput input(window, {1280, 720});
   input.handleEvent(finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f));
