@@ -26,3 +26,7 @@ TempBundle::~TempBundle() {
 void TempBundle::write(const std::string& name, const std::string& bytes) const {
   std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
 }
+
+void TempBundle::write(const std::string& name, const ByteBuffer& bytes) const {
+  write(name, std::string(reinterpret_cast<const char*>(bytes.data), static_cast<size_t>(bytes.length)));
+}

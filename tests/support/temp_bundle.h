@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "common/utils/byte_buffer.h"
+
 // A fresh, empty bundle folder that DUSTREK_BUNDLE points at while the object lives; tests write
 // the few bundle files they read into it. The folder is removed and the variable restored at the end.
 class TempBundle {
@@ -14,6 +16,7 @@ class TempBundle {
 
   // Writes the bundle file `name` with the bytes.
   void write(const std::string& name, const std::string& bytes) const;
+  void write(const std::string& name, const ByteBuffer& bytes) const;
   const std::string& dir() const { return dir_; }
 
  private:

@@ -1,0 +1,194 @@
+#include "common/mesh/shadow_volume.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/gfx/gfx_state.h"
+#include "common/gfx/shader_programs.h"
+#include "common/model/mat4.h"
+#include "platform/base/log.h"
+
+namespace {
+
+template <typename T>
+T* alloc_zeroed(Allocator* allocator, int32_t count) {
+  if (count <= 0) return nullptr;
+  uint32_t bytes = microstl_array_bytes(static_cast<uint32_t>(count), sizeof(T));
+  void* block = allocator->allocate(bytes, alignof(T));
+  std::memset(block, 0, bytes);
+  return static_cast<T*>(block);
+}
+
+bool same_point(const Point4& a, const Point4& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+void set_point(float slot[4], const Point4& p) {
+  slot[0] = p.x;
+  slot[1] = p.y;
+  slot[2] = p.z;
+  slot[3] = 0.0f;
+}
+
+// normalize((q - p) x (r - p)); a degenerate triangle keeps a zero normal and so never faces the sun.
+void triangle_normal(const Point4& p, const Point4& q, const Point4& r, float out[4]) {
+  float ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z;
+  float vx = r.x - p.x, vy = r.y - p.y, vz = r.z - p.z;
+  float n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+  float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  float scale = length > 0.0f ? 1.0f / length : 0.0f;
+  for (int i = 0; i < 3; ++i) out[i] = n[i] * scale;
+  out[3] = 0.0f;
+}
+
+Point3 transform_point(const float m[16], const float p[4]) {
+  return {m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
+          m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]};
+}
+
+// The point moved along the light onto z = 0.
+Point3 project_to_ground(const Point3& p, const float light[3]) {
+  float k = -0.02f / light[2];
+  return {p.x + p.z * k * (50.0f * light[0]), p.y + p.z * k * (50.0f * light[1]), 0.0f};
+}
+
+}  // namespace
+
+ShadowCaster* mesh_alloc_shadow_caster(int32_t edge_count, int32_t triangle_count) {
+  ShadowCaster* caster = alloc_zeroed<ShadowCaster>(&heap_allocator, 1);
+  caster->edge_count = edge_count;
+  caster->edges = alloc_zeroed<ShadowEdge>(&heap_allocator, edge_count);
+  caster->triangle_count = triangle_count;
+  caster->triangles = alloc_zeroed<ShadowTriangle>(&heap_allocator, triangle_count);
+  return caster;
+}
+
+void mesh_free_shadow_caster(ShadowCaster* caster) {
+  heap_allocator.free(caster->edges);
+  heap_allocator.free(caster->triangles);
+  heap_allocator.free(caster);
+}
+
+ShadowCaster* mesh_build_shadow_caster(const MicroVector<Point4>* triangles) {
+  int32_t triangle_count = static_cast<int32_t>(triangles->size / 3);
+  int32_t point_count = triangle_count * 3;
+  ShadowCaster* caster = mesh_alloc_shadow_caster(0, triangle_count);
+  caster->edges = alloc_zeroed<ShadowEdge>(&heap_allocator, point_count);
+  if (triangle_count == 0) return caster;
+
+  MicroVector<Point4> points(triangles->allocator);
+  points.assign(*triangles);
+
+  // Weld equal points, searching the distinct ones from the most recent backwards.
+  int32_t* point_map = alloc_zeroed<int32_t>(scratch_allocator, point_count);
+  Point4* distinct = alloc_zeroed<Point4>(scratch_allocator, point_count);
+  int32_t distinct_count = 0;
+  for (int32_t i = 0; i < point_count; ++i) {
+    int32_t found = distinct_count - 1;
+    while (found >= 0 && !same_point(distinct[found], points[static_cast<uint32_t>(i)])) --found;
+    if (found < 0) {
+      found = distinct_count++;
+      distinct[found] = points[static_cast<uint32_t>(i)];
+    }
+    point_map[i] = found;
+  }
+
+  // Weld edges (p, r), (r, q), (q, p) of every triangle, in either direction.
+  int32_t edge_count = 0;
+  int32_t* edge_ends = alloc_zeroed<int32_t>(scratch_allocator, point_count * 2);
+  for (int32_t t = 0; t < triangle_count; ++t) {
+    const int32_t* corner = point_map + 3 * t;
+    const int32_t ends[3][2] = {{corner[0], corner[2]}, {corner[2], corner[1]}, {corner[1], corner[0]}};
+    ShadowTriangle& triangle = caster->triangles[t];
+    for (int e = 0; e < 3; ++e) {
+      int32_t found = edge_count - 1;
+      uint16_t flip = 0;
+      for (; found >= 0; --found) {
+        const int32_t* known = edge_ends + 2 * found;
+        if (known[0] == ends[e][0] && known[1] == ends[e][1]) break;
+        if (known[0] == ends[e][1] && known[1] == ends[e][0]) {
+          flip = 1;
+          break;
+        }
+      }
+      if (found < 0) {
+        found = edge_count++;
+        if (found > 0xFFFF) FATAL("shadow caster: more than 65536 distinct edges");
+        edge_ends[2 * found] = ends[e][0];
+        edge_ends[2 * found + 1] = ends[e][1];
+        set_point(caster->edges[found].a, distinct[ends[e][0]]);
+        set_point(caster->edges[found].b, distinct[ends[e][1]]);
+      }
+      triangle.edges[e] = static_cast<uint16_t>(found);
+      triangle.flips[e] = flip;
+    }
+    const Point4* p = points.data + 3 * t;
+    triangle_normal(p[0], p[1], p[2], triangle.normal);
+  }
+  caster->edge_count = edge_count;
+
+  scratch_allocator->free(edge_ends);
+  scratch_allocator->free(distinct);
+  scratch_allocator->free(point_map);
+  return caster;
+}
+
+void mesh_build_shadow_volume(ShadowCaster* caster, const float model[16], MicroVector<Point3>* out) {
+  out->reserve_exact(out->size + 6 * static_cast<uint32_t>(caster->edge_count));
+  for (int32_t i = 0; i < caster->edge_count; ++i) caster->edges[i].facing = -1;
+
+  const float* light = gfx_state.light_direction;
+  Mat4 placement;
+  std::memcpy(placement.m, model, sizeof placement.m);
+  Mat4 inverse = mat4_invert(placement);
+  float local_light[3];
+  for (int r = 0; r < 3; ++r) {
+    local_light[r] = inverse.m[r] * light[0] + inverse.m[4 + r] * light[1] + inverse.m[8 + r] * light[2];
+  }
+
+  for (int32_t t = 0; t < caster->triangle_count; ++t) {
+    const ShadowTriangle& triangle = caster->triangles[t];
+    const float* n = triangle.normal;
+    if (n[0] * local_light[0] + n[1] * local_light[1] + n[2] * local_light[2] <= 0.0f) continue;
+    for (int e = 0; e < 3; ++e) {
+      ShadowEdge& edge = caster->edges[triangle.edges[e]];
+      ++edge.facing;
+      edge.side = triangle.flips[e];
+    }
+  }
+
+  for (int32_t i = 0; i < caster->edge_count; ++i) {
+    const ShadowEdge& edge = caster->edges[i];
+    if (edge.facing != 0) continue;
+    Point3 a = transform_point(model, edge.side ? edge.b : edge.a);
+    Point3 b = transform_point(model, edge.side ? edge.a : edge.b);
+    Point3 a_ground = project_to_ground(a, light);
+    Point3 b_ground = project_to_ground(b, light);
+    for (const Point3& p : {a, b, b_ground, a, b_ground, a_ground}) out->append(p);
+  }
+}
+
+void gfx_begin_shadow_volumes() {
+  gfx_set_render_state(CULL_BACK | DEPTH_LESS);
+  gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  gl.Enable(GL_STENCIL_TEST);
+  gl.StencilFunc(GL_ALWAYS, 0, 0xFFFFFFFFu);
+  gfx_use_program(SHADER_STENCIL_VOLUME);
+  const ShaderProgram& program = shader_programs[SHADER_STENCIL_VOLUME];
+  gl.UniformMatrix4fv(program.uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE,
+                      gfx_state.view_projection);
+  // The volumes are in world coordinates.
+  gfx_set_model_matrix(gfx_identity_matrix());
+}
+
+void gfx_end_shadow_volumes(float translucency) {
+  gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gfx_use_program(SHADER_STENCIL_FSQUAD);
+  gfx_set_model_matrix(gfx_identity_matrix());
+  gl.Uniform4f(shader_programs[SHADER_STENCIL_FSQUAD].uniform_locations[UNIFORM_COLOR], 0, 0, 0,
+               translucency);
+  gfx_set_render_state(BLEND_DARKEN);
+  gl.StencilFunc(GL_NOTEQUAL, 0, 0xFFFFFFFFu);
+  gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  gfx_bind_vertex_array(gfx_state.fullscreen_quad);
+  gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  gl.Disable(GL_STENCIL_TEST);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/mesh/mesh_point.h"
+#include "common/microstl/micro_vector.h"
+
+// Stencil shadow volumes: a mesh's welded edges with their neighbouring triangles, the silhouette of
+// a placement of it as seen from the sun extruded down to the ground plane z = 0, and the stencil
+// pass that darkens what the volumes cover.
+
+struct ShadowEdge {
+  float a[4];      // first point (x, y, z, 0)
+  float b[4];      // second point
+  int16_t facing;  // per frame: the number of sun-facing triangles on the edge, minus one
+  uint16_t side;   // per frame: 1 when the facing triangle runs the edge from b to a
+};
+
+struct ShadowTriangle {
+  float normal[4];  // unit normal, then 0
+  uint16_t edges[3];
+  uint16_t flips[3];  // 1 when the triangle runs that edge opposite to the stored direction
+};
+
+struct ShadowCaster {
+  int32_t edge_count;
+  ShadowEdge* edges;  // heap_allocator
+  int32_t triangle_count;
+  ShadowTriangle* triangles;  // heap_allocator
+};
+
+// A caster with room for the given edges and triangles (counts set, arrays zeroed), for readers of
+// stored casters.
+ShadowCaster* mesh_alloc_shadow_caster(int32_t edge_count, int32_t triangle_count);
+void mesh_free_shadow_caster(ShadowCaster* caster);
+
+// Builds the caster of a triangle list (three points per triangle; a trailing partial triangle is
+// ignored). Equal points and edges are welded by exact comparison, so the cost grows with the square
+// of the mesh: build once per mesh. A mesh with more distinct edges than 16-bit indices reach stops
+// the program.
+ShadowCaster* mesh_build_shadow_caster(const MicroVector<Point4>* triangles);
+
+// Appends to out, in world coordinates, two triangles for each silhouette edge of the caster placed
+// by model and lit along gfx_state.light_direction (towards the sun), reaching down to z = 0.
+void mesh_build_shadow_volume(ShadowCaster* caster, const float model[16], MicroVector<Point3>* out);
+
+// The stencil pass around the caller's two draws of the volumes (front faces with GL_INCR, then
+// back faces with GL_DECR): the end darkens every pixel whose count is not 0 by translucency.
+void gfx_begin_shadow_volumes();
+void gfx_end_shadow_volumes(float translucency);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/utils/byte_buffer.h"
+
+// Image files in and out: PNG and JPEG decoding and PNG writing, 8-bit RGBA pixels with straight
+// (not premultiplied) alpha, rows from top to bottom.
+
+struct Image {
+  int32_t width;
+  int32_t height;
+  ByteBuffer pixels;  // width x height x 4 bytes
+};
+
+// Decodes a PNG or JPEG file held in memory into RGBA (grey and RGB images get alpha 255). No value,
+// after a log line naming `what` and the reason, when the bytes are not an image it can read.
+std::optional<Image> image_decode(const ByteBuffer& file, const char* what);
+
+// The pixels as a PNG file.
+ByteBuffer image_encode_png(const uint8_t* rgba, int32_t width, int32_t height);
+
+// Writes the pixels as a PNG file in place of path (through a temporary file, so a crash leaves the
+// old file or the new one). False when the file cannot be written.
+bool image_write_png(const std::string& path, const uint8_t* rgba, int32_t width, int32_t height);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// A fresh game cache folder (XDG_CACHE_HOME pointed at a temporary folder) while the object lives;
+// the variable is restored and the folder removed at the end.
+class TempCacheFolder {
+ public:
+  TempCacheFolder();
+  ~TempCacheFolder();
+  TempCacheFolder(const TempCacheFolder&) = delete;
+  TempCacheFolder& operator=(const TempCacheFolder&) = delete;
+
+  // Full path of a file in the game's cache folder.
+  std::string path(const std::string& name) const;
+  void write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string root_;
+  std::optional<std::string> saved_;
+};
