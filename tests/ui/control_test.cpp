@@ -14,7 +14,6 @@ namespace {
 class ControlTest : public UiLoopTest {
  protected:
   void SetUp() override {
-    UiLoopTest::SetUp();
     window = std::make_shared<Window>(rect_make(0, 0, 400, 300));
     button = std::make_shared<Control>(rect_make(100, 100, 100, 50));
     window->addSubview(button);

@@ -46,7 +46,6 @@ class TouchLog : public View {
 class GestureTest : public UiLoopTest {
  protected:
   void SetUp() override {
-    UiLoopTest::SetUp();
     window = std::make_shared<Window>(rect_make(0, 0, 400, 300));
     surface = std::make_shared<TouchLog>(rect_make(0, 0, 400, 300));
     window->addSubview(surface);

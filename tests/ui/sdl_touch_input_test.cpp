@@ -29,7 +29,6 @@ class PointLog : public View {
 class SdlTouchInputTest : public UiLoopTest {
  protected:
   void SetUp() override {
-    UiLoopTest::SetUp();
     saved_profile = device_profile_current();
     DeviceProfile profile;
     profile.width = 640;
@@ -40,10 +39,7 @@ class SdlTouchInputTest : public UiLoopTest {
     view = std::make_shared<PointLog>(rect_make(0, 0, 640, 360));
     window->addSubview(view);
   }
-  void TearDown() override {
-    device_profile_set_current(saved_profile);
-    UiLoopTest::TearDown();
-  }
+  void TearDown() override { device_profile_set_current(saved_profile); }
 
   static SDL_Event mouse(uint32_t type, int x, int y) {
     SDL_Event e{};

@@ -8,11 +8,12 @@
 // A fixture whose view tree runs on its own run loop with a hand-driven clock.
 class UiLoopTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  UiLoopTest() {
     loop.useManualClock(100.0);
     ui_set_run_loop(&loop);
   }
-  void TearDown() override { ui_set_run_loop(nullptr); }
+  // After the test's views are gone, so that they leave their last calls on this loop.
+  ~UiLoopTest() override { ui_set_run_loop(nullptr); }
 
   RunLoop loop;
 };

@@ -15,10 +15,7 @@ namespace {
 
 class ViewAnimationTest : public UiLoopTest {
  protected:
-  void SetUp() override {
-    UiLoopTest::SetUp();
-    view = std::make_shared<View>(rect_make(0, 0, 100, 100));
-  }
+  void SetUp() override { view = std::make_shared<View>(rect_make(0, 0, 100, 100)); }
 
   float shownAlpha() const { return view->presentation().alpha; }
 
