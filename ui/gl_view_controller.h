@@ -9,6 +9,7 @@
 // The controller of a GL screen (race, editor, garage): its view is a GLView it draws; while the
 // view is in the window and the controller is not paused, a display link on the UI run loop calls
 // update() and then draws a frame (drawInRect through the view's display()) at the preferred rate.
+// A subclass that paces its frames with a display link of its own pauses these.
 class GLViewController : public ViewController, public GLViewDelegate {
  public:
   GLViewController() = default;

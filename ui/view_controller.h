@@ -9,7 +9,7 @@ class View;
 // Owns one screen's view, made on first use (loadView, then viewDidLoad). The appearance calls
 // come when that view enters the window's tree (viewWillAppear, viewDidAppear) and when it leaves
 // it (viewWillDisappear, viewDidDisappear). Touches its view does not take come here, then go on
-// to the view's superview.
+// to the view's superview. Held by std::shared_ptr: its view reaches it through a weak reference.
 class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
  public:
   ViewController() = default;
