@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -11,6 +12,8 @@
 #include "common/mesh/shadow_volume.h"
 #include "common/physics/indexed_triangle_mesh.h"
 #include "common/physics/quantized_bvh.h"
+#include "common/resources/mesh_file.h"
+#include "platform/base/paths.h"
 
 namespace {
 
@@ -21,7 +24,7 @@ bool parse_corner(const std::string& word, Corner* corner) {
   std::stringstream in(word);
   std::string part;
   for (int i = 0; i < 3 && std::getline(in, part, '/'); ++i) {
-    if (!part.empty()) parts[i] = std::stoi(part);
+    if (!part.empty()) parts[i] = static_cast<int>(std::strtol(part.c_str(), nullptr, 10));
   }
   *corner = {parts[0], parts[1], parts[2]};
   return parts[0] > 0;
@@ -173,4 +176,12 @@ Mesh* mesh_source_build(const MeshSource& source) {
     mesh->shadow_caster = mesh_build_shadow_caster(&triangles);
   }
   return mesh;
+}
+
+bool mesh_source_write_mlz(const MeshSource& source, const std::string& path) {
+  Mesh* mesh = mesh_source_build(source);
+  ByteBuffer packed = mesh_file_pack(*mesh);
+  mesh_destroy(mesh);
+  return path_write_file_atomic(
+      path, std::string_view(reinterpret_cast<const char*>(packed.data), static_cast<size_t>(packed.length)));
 }

@@ -26,5 +26,8 @@ bool mesh_source_read_obj(const std::string& path, MeshSource* source, std::stri
 // point.
 Mesh* mesh_source_build(const MeshSource& source);
 
+// Builds the mesh and writes it as a ".mlz" file in place of path. False when it cannot be written.
+bool mesh_source_write_mlz(const MeshSource& source, const std::string& path);
+
 // Texture coordinate in [0, 1] as the normalised u16 of a vertex.
 uint16_t mesh_source_uv(float t);

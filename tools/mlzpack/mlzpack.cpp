@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/resources/mesh_file.h"
-#include "platform/base/paths.h"
 #include "tools/mlzpack/mesh_source.h"
 
 int main(int argc, char** argv) {
@@ -41,11 +39,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mlzpack: %s\n", error.c_str());
     return 1;
   }
-  Mesh* mesh = mesh_source_build(source);
-  ByteBuffer packed = mesh_file_pack(*mesh);
-  mesh_destroy(mesh);
-  if (!path_write_file_atomic(paths[1], std::string_view(reinterpret_cast<const char*>(packed.data),
-                                                         static_cast<size_t>(packed.length)))) {
+  if (!mesh_source_write_mlz(source, paths[1])) {
     std::fprintf(stderr, "mlzpack: cannot write %s\n", paths[1]);
     return 1;
   }
