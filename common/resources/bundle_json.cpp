@@ -83,6 +83,12 @@ int32_t BundleJsonValue::integer() const {
 
 bool BundleJsonValue::is_true() const { return json_of(value_).IsTrue(); }
 
+std::string BundleJsonValue::text() const {
+  const rapidjson::Value& value = json_of(value_);
+  if (!value.IsString()) fail("must be a text");
+  return std::string(value.GetString(), value.GetStringLength());
+}
+
 void BundleJsonValue::copy_text(char* field, size_t bytes) const {
   const rapidjson::Value& value = json_of(value_);
   if (!value.IsString()) fail("must be a text");

@@ -50,6 +50,8 @@ class BundleJsonValue {
   int32_t integer() const;
   // True only for the literal true; any other value (false, 1, a string...) reads false.
   bool is_true() const;
+  // A string as it is.
+  std::string text() const;
   // Copies a string into a NUL-terminated field of `bytes` bytes; one that needs more than
   // bytes - 1 characters stops the program.
   void copy_text(char* field, size_t bytes) const;

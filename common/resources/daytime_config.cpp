@@ -1,13 +1,21 @@
 #include "common/resources/daytime_config.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "common/gfx/shader_programs.h"
+#include "common/mesh/mesh.h"
 #include "common/resources/bundle_json.h"
 #include "common/resources/daytime.h"
+#include "common/resources/mesh_cache.h"
 #include "common/resources/theme.h"
 #include "common/utils/device.h"
 #include "platform/base/log.h"
 
 namespace {
+
+constexpr int kShadowHeadingBins = 10;
 
 // Beyond this the drop count is no rain anyone asked for; below it the quad budget decides.
 constexpr int32_t kRainDropHardLimit = 16384;
@@ -63,6 +71,66 @@ void read_rain(const BundleJsonValue& block, RainBlock* rain) {
   rain->max_mass = block["max_mass"].number();
 }
 
+// The shadow sprite of each tree and heading bin in the atlas file the value names.
+void read_shadow_uvs(DaytimeConfig* config, const Theme& theme, const BundleJsonValue& atlas_name) {
+  BundleJsonFile atlas(atlas_name.text().c_str());
+  BundleJsonValue root = atlas.root();
+  BundleJsonValue width = root["width"];
+  BundleJsonValue height = root["height"];
+  const float w = width.number();
+  const float h = height.number();
+  if (!(w > 0.0f)) width.fail("must be above 0");
+  if (!(h > 0.0f)) height.fail("must be above 0");
+  BundleJsonValue nodes = root["nodes"];
+  config->veg_shadow_uvs.reserve_exact(kShadowHeadingBins * theme.tree_objects.size);
+  char sprite[128];
+  for (const ThemeObject& tree : theme.tree_objects) {
+    for (int bin = 0; bin < kShadowHeadingBins; ++bin) {
+      float rect[4];  // x, y, width, height in pixels
+      nodes[res_format_buffer128(sprite, "%s_shadow%d.png", tree.name, bin)].copy_numbers(rect, 4);
+      config->veg_shadow_uvs.append(
+          {rect[0] / w, rect[1] / h, (rect[0] + rect[2]) / w, (rect[1] + rect[3]) / h});
+    }
+  }
+}
+
+// Widens the ten rectangles of a tree by the mesh's vertices, each turned by its heading bin and
+// pushed away from the sun by its height.
+void widen_shadow_rects(GroundRect* rects, const Mesh& mesh, double height_shift) {
+  for (int bin = 0; bin < kShadowHeadingBins; ++bin) {
+    const double phi = 36.0 * bin * M_PI / 180.0;
+    const double c = std::cos(phi);
+    const double s = std::sin(phi);
+    GroundRect& rect = rects[bin];
+    for (int32_t i = 0; i < mesh.vertex_count; ++i) {
+      const float* p = mesh.vertices[i].position;
+      const float u = static_cast<float>(p[0] * c - p[1] * s - p[2] * height_shift);
+      const float v = static_cast<float>(p[0] * s + p[1] * c);
+      rect.x0 = std::min(rect.x0, u);
+      rect.y0 = std::min(rect.y0, v);
+      rect.x1 = std::max(rect.x1, u);
+      rect.y1 = std::max(rect.y1, v);
+    }
+  }
+}
+
+// The trees' shadows on flat ground from their foliage and first mesh. The meshes stay in the cache
+// until the theme is loaded.
+void measure_shadow_rects(DaytimeConfig* config, const Theme& theme) {
+  const double a = config->light_vertical_angle * M_PI / 180.0;
+  const double height_shift = std::cos(a) / std::sin(a);
+  const float far = std::numeric_limits<float>::max();
+  config->veg_shadow_rects.reserve_exact(kShadowHeadingBins * theme.tree_objects.size);
+  for (const ThemeObject& tree : theme.tree_objects) {
+    GroundRect* rects = &config->veg_shadow_rects.append({far, far, -far, -far});
+    for (int bin = 1; bin < kShadowHeadingBins; ++bin)
+      config->veg_shadow_rects.append({far, far, -far, -far});
+    if (tree.mesh_foliage[0])
+      widen_shadow_rects(rects, *res_get_mesh(tree.mesh_foliage, false), height_shift);
+    if (tree.mesh_count > 0) widen_shadow_rects(rects, *res_get_mesh(tree.meshes[0], false), height_shift);
+  }
+}
+
 }  // namespace
 
 void res_load_daytime_config(DaytimeConfig* config, const Theme& theme, const BundleJsonValue& value) {
@@ -87,10 +155,10 @@ void res_load_daytime_config(DaytimeConfig* config, const Theme& theme, const Bu
   read_rain(value[isAppleTV ? "fog_rain_tv" : "fog_rain"], &config->rain);
 
   config->veg_shadows_texture[0] = 0;
-  if (value.has("veg_shadows_texture")) {
-    (void)theme;
-    FATAL("%s: vegetation shadows need the mesh cache", value.where().c_str());
-  }
+  if (!value.has("veg_shadows_texture")) return;
+  value["veg_shadows_texture"].copy_text(config->veg_shadows_texture);
+  read_shadow_uvs(config, theme, value["veg_shadows_uv"]);
+  measure_shadow_rects(config, theme);
 }
 
 const DaytimeConfig& res_current_daytime_config() {

@@ -65,8 +65,10 @@ struct Theme;
 class BundleJsonValue;
 
 // Fills one configuration from a daytime object of the theme being loaded, whose "tree_objects"
-// must be read already. Broken data stops the program with a message naming the file and key, also
-// a light angle outside (0, 180) degrees, where the sun and shadow maths divide by zero.
+// must be read already. With vegetation shadows it reads the atlas file named by "veg_shadows_uv"
+// and the trees' meshes through the mesh cache (the theme loader releases them). Broken data stops the
+// program with a message naming the file and key, also a light angle outside (0, 180) degrees, where the sun
+// and shadow maths divide by zero.
 void res_load_daytime_config(DaytimeConfig* config, const Theme& theme, const BundleJsonValue& value);
 
 // The configuration of current_daytime in current_theme, and its block for current_weather (clear:

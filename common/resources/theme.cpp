@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/resources/bundle_json.h"
+#include "common/resources/mesh_cache.h"
 #include "platform/base/log.h"
 
 MicroVector<Theme*> theme_list;
@@ -155,6 +156,8 @@ Theme* res_load_theme(const char* file_name) {
   res_load_daytime_config(&theme->daytime_configs[0], *theme, daytime["day"]);
   res_load_daytime_config(&theme->daytime_configs[1], *theme, daytime["dusk"]);
   res_load_daytime_config(&theme->daytime_configs[2], *theme, daytime["night"]);
+  // The tree meshes were read for their shadows only.
+  res_release_all_meshes();
   return theme;
 }
 
