@@ -18,9 +18,7 @@ class MeshCache : public testing::Test {
  protected:
   void TearDown() override { res_release_all_meshes(); }
 
-  void write_mesh(const char* name, const Mesh& mesh) {
-    bundle_.write(name, mesh_file_pack(mesh));
-  }
+  void write_mesh(const char* name, const Mesh& mesh) { bundle_.write(name, mesh_file_pack(mesh)); }
 
   TempBundle bundle_;
 };

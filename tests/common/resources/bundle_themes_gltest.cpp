@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/mesh/mesh.h"
+#include "common/resources/mesh_cache.h"
+#include "common/resources/theme.h"
+#include "common/texture/texture_cache.h"
+#include "common/utils/files.h"
+#include "tests/support/gl_test_context.h"
+
+namespace {
+
+struct NamedFiles {
+  std::vector<std::string> images;    // pictures of the screens, by file name
+  std::vector<std::string> textures;  // texture specs
+  std::vector<std::string> meshes;
+};
+
+void add_object(const ThemeObject& object, NamedFiles* files) {
+  for (int i = 0; i < object.mesh_count; ++i) files->meshes.push_back(object.meshes[i]);
+  if (object.mesh_foliage[0]) files->meshes.push_back(object.mesh_foliage);
+  if (object.texture[0]) files->textures.push_back(object.texture);
+}
+
+NamedFiles named_files(const Theme& theme) {
+  NamedFiles files;
+  files.images.push_back(theme.editor_image);
+  files.textures = {theme.bridge_border, theme.bridge_approach};
+  for (const ThemeSurface& surface : theme.surfaces) {
+    files.images.push_back(surface.thumb);
+    if (surface.global[0]) files.images.insert(files.images.end(), {surface.global, surface.background_dirt});
+    files.textures.push_back(surface.texture);
+  }
+  for (const ThemeRoadSurface& surface : theme.road_surfaces) {
+    files.images.push_back(surface.thumb);
+    files.textures.push_back(surface.texture);
+  }
+  for (const ThemeRoadBorder& border : theme.road_borders) files.textures.push_back(border.texture);
+  for (const ThemeObject* object : theme.object_table) add_object(*object, &files);
+  for (const DaytimeConfig& config : theme.daytime_configs) {
+    if (config.veg_shadows_texture[0]) files.textures.push_back(config.veg_shadows_texture);
+  }
+  return files;
+}
+
+// Every picture, texture and model the bundle's themes name is in the bundle and loads.
+TEST(BundleThemes, EveryNamedFileResolves) {
+  test_gfx_prepare();
+  res_load_theme_list({"themes/theme1.json", "themes/theme2.json", "themes/theme3.json"});
+  for (const Theme* theme : theme_list) {
+    SCOPED_TRACE(theme->name);
+    NamedFiles files = named_files(*theme);
+    for (const std::string& image : files.images) EXPECT_TRUE(utils_bundle_path(image.c_str())) << image;
+    for (const std::string& spec : files.textures) {
+      std::string file = spec.substr(0, spec.find('|'));
+      ASSERT_TRUE(utils_bundle_path(file.c_str())) << spec;
+      EXPECT_NE(texture_get(spec.c_str(), true, false)->texture, 0u) << spec;
+    }
+    for (const std::string& name : files.meshes) {
+      ASSERT_TRUE(utils_bundle_path(name.c_str())) << name;
+      EXPECT_GT(res_get_mesh(name.c_str(), false)->vertex_count, 0) << name;
+    }
+  }
+  res_release_all_meshes();
+  for (Theme* theme : theme_list) delete theme;
+  theme_list.destroy();
+}
+
+}  // namespace
