@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include "common/texture/texture_cache.h"
 #include "common/utils/files.h"
 #include "platform/base/log.h"
 
@@ -96,6 +97,13 @@ std::string font_parse(Font* font, const std::string& text, const char* file_nam
     }
   }
   return texture->value.GetString();
+}
+
+Font* font_load(Font* font, const char* name) {
+  const std::string file = font_bundle_file(name);
+  const std::string spec = font_parse(font, utils_read_bundle_text(file.c_str()), file.c_str());
+  font->texture = texture_get(spec.c_str(), false, false)->texture;
+  return font;
 }
 
 int32_t font_decode_utf8(const char** text) {

@@ -99,6 +99,11 @@ void font_reserve_kernings(KerningTable& kernings, uint32_t n);
 // ({"bitmap_fonts": {"asked.font": "file.font", ...}}) names it; a name the map lacks is the file.
 std::string font_bundle_file(const char* name);
 
+// Fills font from the bundle font the game asks for by name (font_bundle_file) and loads its
+// texture without the texture cache (the texture is the font's for the rest of the run); returns
+// font. Broken bundle data stops the program with a message naming the file.
+Font* font_load(Font* font, const char* name);
+
 // Fills the font's metrics, glyphs and kernings from descriptor text (no texture); returns the
 // texture spec the descriptor names. Stops the program, naming `file_name`, on a broken descriptor.
 std::string font_parse(Font* font, const std::string& text, const char* file_name);

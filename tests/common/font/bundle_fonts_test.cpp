@@ -1,10 +1,10 @@
 // The bundle's three bitmap fonts, as the font generator rendered them, read back by the font loader.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <string>
 
 #include "common/font/font.h"
+#include "common/texture/image_file.h"
 #include "common/utils/files.h"
 
 TEST(BundleFonts, NeutralFilesHoldTheGlyphsTheHudDraws) {
@@ -32,11 +32,10 @@ TEST(BundleFonts, NeutralFilesHoldTheGlyphsTheHudDraws) {
     previous_line_height = font.line_height;
 
     const std::string image_name = texture.substr(0, texture.find('|'));
-    std::optional<std::string> image_path = utils_bundle_path(image_name.c_str());
-    ASSERT_TRUE(image_path);
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load(image_path->c_str(), &width, &height, &channels, 4);
-    ASSERT_NE(pixels, nullptr);
+    std::optional<Image> image = image_decode(utils_read_bundle_file(image_name.c_str()), image_name.c_str());
+    ASSERT_TRUE(image);
+    const int width = image->width, height = image->height;
+    const uint8_t* pixels = image->pixels.data;
     for (const char* p = entry.glyphs; *p;) {
       const int32_t code = font_decode_utf8(&p);
       const Glyph* glyph = font.glyphs.find(code);
@@ -52,7 +51,6 @@ TEST(BundleFonts, NeutralFilesHoldTheGlyphsTheHudDraws) {
         EXPECT_GT(covered, 0) << code;
       }
     }
-    stbi_image_free(pixels);
     // The text font carries the face's kerning: "AV" sits tighter than its advances.
     if (entry.kerned) {
       EXPECT_LT(font_measure_text(&font, "AV"),

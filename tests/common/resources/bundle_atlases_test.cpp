@@ -1,31 +1,19 @@
 // The bundle's two sprite atlases, as the atlas packer wrote them, read back by the atlas loader.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/resources/sprite_atlas.h"
+#include "common/texture/image_file.h"
 #include "common/utils/files.h"
 
 namespace {
 
-struct Picture {
-  int width = 0, height = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
-  int alpha(int x, int y) const { return pixels.get()[(y * width + x) * 4 + 3]; }
-};
-
-Picture read_picture(const char* name) {
-  std::optional<std::string> path = utils_bundle_path(name);
-  Picture picture;
-  if (!path) return picture;
-  int channels = 0;
-  picture.pixels.reset(stbi_load(path->c_str(), &picture.width, &picture.height, &channels, 4));
-  return picture;
-}
+int alpha_at(const Image& image, int x, int y) { return image.pixels.data[(y * image.width + x) * 4 + 3]; }
 
 std::vector<std::string> hud_frames() {
   std::vector<std::string> names = {"race_left_corner.png",         "race_right_corner.png",
@@ -60,8 +48,9 @@ TEST(BundleAtlases, HoldEveryFrameTheRaceAsksForWithItsPicture) {
   for (const auto& entry : atlases) {
     SCOPED_TRACE(entry.file);
     std::unique_ptr<SpriteAtlas> atlas(res_load_atlas(entry.file));
-    Picture picture = read_picture(atlas->image);
-    ASSERT_NE(picture.pixels, nullptr) << atlas->image;
+    std::optional<Image> decoded = image_decode(utils_read_bundle_file(atlas->image), atlas->image);
+    ASSERT_TRUE(decoded) << atlas->image;
+    const Image& picture = *decoded;
     EXPECT_EQ(atlas->sprites.count, entry.frames.size());
     for (const std::string& name : entry.frames) {
       SCOPED_TRACE(name);
@@ -81,7 +70,7 @@ TEST(BundleAtlases, HoldEveryFrameTheRaceAsksForWithItsPicture) {
       int opaque = 0;
       for (int y = static_cast<int>(v0 * picture.height); y < static_cast<int>(v1 * picture.height); ++y)
         for (int x = static_cast<int>(u0 * picture.width); x < static_cast<int>(u1 * picture.width); ++x)
-          opaque += picture.alpha(x, y) > 200;
+          opaque += alpha_at(picture, x, y) > 200;
       EXPECT_GT(opaque, sprite->rect[2] * sprite->rect[3] * 4 / 10) << "too little of the frame is drawn";
     }
   }
