@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/resources/bundle_json.h"
+#include "common/resources/daytime.h"
 #include "common/resources/mesh_cache.h"
 #include "platform/base/log.h"
 
@@ -169,6 +170,32 @@ void res_load_theme_list(const std::vector<std::string>& file_names) {
 Theme* res_find_theme(const char* name) {
   for (Theme* theme : theme_list) {
     if (std::strcmp(theme->name, name) == 0) return theme;
+  }
+  return nullptr;
+}
+
+Theme* res_set_current_scene(const char* theme_name, int32_t daytime, int32_t weather) {
+  if (daytime < 1 || daytime > 3 || weather < 1 || weather > 3) {
+    FATAL("scene of theme %s: daytime %d and weather %d must each be 1, 2 or 3", theme_name, daytime,
+          weather);
+  }
+  Theme* theme = res_find_theme(theme_name);
+  if (!theme) {
+    LOG("no theme named %s", theme_name);
+    return nullptr;
+  }
+  current_theme = theme;
+  current_daytime = daytime;
+  current_weather = weather;
+  return theme;
+}
+
+const char* res_dirt_image(const char* theme_name, const char* surface_name) {
+  const Theme* theme = res_find_theme(theme_name);
+  if (!theme) return nullptr;
+  for (const ThemeSurface& surface : theme->surfaces) {
+    if (std::strcmp(surface.name, surface_name) == 0)
+      return surface.background_dirt[0] ? surface.background_dirt : nullptr;
   }
   return nullptr;
 }

@@ -106,6 +106,16 @@ void res_load_theme_list(const std::vector<std::string>& file_names);
 // The first theme of theme_list with exactly this name, or null.
 Theme* res_find_theme(const char* name);
 
+// The scene set-up of a race, the editor or the garage: makes the first loaded theme of the name
+// current and sets current_daytime and current_weather, before anything is built or reset. No theme
+// of the name: null, and nothing changes (the race rejects the track; the garage stops). A daytime
+// or weather outside 1 to 3 stops the program: they come from fixed choices.
+Theme* res_set_current_scene(const char* theme_name, int32_t daytime, int32_t weather);
+
+// The race screen's dirt picture for a track: the "background_dirt" of the surface of that name in
+// the theme of that name, or null when the theme, the surface or its picture is missing.
+const char* res_dirt_image(const char* theme_name, const char* surface_name);
+
 // Four f32 (red, green, blue, alpha) from elements 0 to 3 of an array of numbers.
 void res_parse_color(const BundleJsonValue& value, float color[4]);
 

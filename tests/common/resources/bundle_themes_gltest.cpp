@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "common/gfx/gfx_scene.h"
+#include "common/gfx/shader_programs.h"
 #include "common/mesh/mesh.h"
 #include "common/resources/mesh_cache.h"
 #include "common/resources/theme.h"
 #include "common/texture/texture_cache.h"
 #include "common/utils/files.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/theme_fixture.h"
 
 namespace {
 
@@ -64,6 +67,35 @@ TEST(BundleThemes, EveryNamedFileResolves) {
     }
   }
   res_release_all_meshes();
+  for (Theme* theme : theme_list) delete theme;
+  theme_list.destroy();
+}
+
+// Every theme lights every daytime and weather, and its sun stands where the shadows work.
+TEST(BundleThemes, EveryDaytimeAndWeatherLightsTheScene) {
+  test_gfx_prepare();
+  ScopedScene restore(nullptr, 1, 1);
+  res_load_theme_list({"themes/theme1.json", "themes/theme2.json", "themes/theme3.json"});
+  for (const Theme* theme : theme_list) {
+    for (int daytime = 1; daytime <= 3; ++daytime) {
+      for (int weather = 1; weather <= 3; ++weather) {
+        SCOPED_TRACE(std::string(theme->name) + " " + std::to_string(daytime) + "/" +
+                     std::to_string(weather));
+        ASSERT_NE(res_set_current_scene(theme->name, daytime, weather), nullptr);
+        gfx_reset_state();
+        const DaytimeConfig& config = theme->daytime_configs[daytime - 1];
+        EXPECT_TRUE(gfx_set_sun_direction(config.light_vertical_angle, 30.0f));
+        float ambient[3];
+        const ShaderProgram& road = shader_programs[SHADER_ROAD];
+        gl.GetUniformfv(road.program, road.uniform_locations[UNIFORM_AMBIENT], ambient);
+        EXPECT_FLOAT_EQ(ambient[0], res_current_light_block().ambient[0]);
+      }
+    }
+  }
+  // The garage's scene: the forest by day under its fixed sun.
+  ASSERT_NE(res_set_current_scene("theme1", 1, 1), nullptr);
+  gfx_reset_state();
+  EXPECT_TRUE(gfx_set_sun_direction(76.74f, 45.0f));
   for (Theme* theme : theme_list) delete theme;
   theme_list.destroy();
 }

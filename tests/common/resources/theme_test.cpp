@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "common/resources/daytime.h"
 #include "tests/support/theme_fixture.h"
 
 namespace {
@@ -80,6 +81,31 @@ TEST(ThemeList, LoadsInOrderAndFindsTheFirstOfAName) {
   EXPECT_EQ(res_find_theme("full7ch"), theme_list[1]);
   EXPECT_EQ(res_find_theme("min"), nullptr);
   EXPECT_EQ(res_find_theme(""), nullptr);
+  for (Theme* theme : theme_list) delete theme;
+  theme_list.destroy();
+}
+
+TEST(ThemeList, SceneSetUpAndDirtPicture) {
+  {
+    ScopedBundle bundle(DUSTREK_FIXTURES_DIR "/theme");
+    res_load_theme_list({"minimal.json", "full.json"});
+  }
+  {
+    ScopedScene restore(nullptr, 1, 1);
+    EXPECT_EQ(res_set_current_scene("full7ch", 2, 3), theme_list[1]);
+    EXPECT_EQ(current_theme, theme_list[1]);
+    EXPECT_EQ(current_daytime, 2);
+    EXPECT_EQ(current_weather, 3);
+    // A theme nobody loaded changes nothing.
+    EXPECT_EQ(res_set_current_scene("theme9", 1, 1), nullptr);
+    EXPECT_EQ(current_theme, theme_list[1]);
+    EXPECT_EQ(current_daytime, 2);
+    EXPECT_DEATH(res_set_current_scene("mini", 0, 1), "daytime 0 and weather 1 must each be 1, 2 or 3");
+  }
+  EXPECT_STREQ(res_dirt_image("full7ch", "gravel_ground"), "race_dirt_gravel.png");
+  EXPECT_EQ(res_dirt_image("full7ch", "grass"), nullptr);  // not global: no dirt picture
+  EXPECT_EQ(res_dirt_image("full7ch", "sand"), nullptr);
+  EXPECT_EQ(res_dirt_image("theme9", "gravel_ground"), nullptr);
   for (Theme* theme : theme_list) delete theme;
   theme_list.destroy();
 }
