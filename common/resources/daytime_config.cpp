@@ -50,8 +50,7 @@ int32_t read_num_drops(const BundleJsonValue& value) {
     LOG("%s", value.where().c_str());
     FATAL(
         "pro konfiguraci \"fog_rain\" s num_drops=%d je nutne zvysit max_vbo_quads (gfx) alespon na %d "
-        "(resp. "
-        "hodnota by mela byt beze zbytku delitelna 16)!",
+        "(resp. hodnota by mela byt beze zbytku delitelna 16)!",
         drops, static_cast<int32_t>(quads));
   }
   return drops;
