@@ -6,6 +6,7 @@
 
 #include "common/gfx/gfx_state.h"
 #include "common/particles/particle_emitter.h"
+#include "common/resources/daytime.h"
 #include "platform/gl/gl_recorder.h"
 #include "tests/support/gl_test_context.h"
 
@@ -161,4 +162,21 @@ TEST(ParticleEmitter, StreamsThroughThreeFencedBuffers) {
     EXPECT_EQ(vertices[4 * i].tex[0], 0);
     EXPECT_EQ(vertices[4 * i + 2].tex[1], 255);
   }
+}
+
+// Rain and fog draw the dust with the fogged program, chosen when the emitter is made.
+TEST(ParticleEmitter, DrawsWithTheFogProgramOutsideClearWeather) {
+  test_gfx_prepare();
+  const int32_t weather = current_weather;
+  for (int32_t w : {1, 2, 3}) {
+    current_weather = w;
+    ParticleEmitter emitter;
+    Scene scene;
+    scene.update(emitter);
+    emitter.draw();
+    EXPECT_EQ(gfx_state.current_program, &shader_programs[w == 1 ? SHADER_PARTICLE : SHADER_PARTICLE_FOG])
+        << w;
+    EXPECT_EQ(gfx_state.render_state, RenderState{BLEND_ALPHA | DEPTH_LESS});
+  }
+  current_weather = weather;
 }
