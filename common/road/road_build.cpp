@@ -1,0 +1,164 @@
+#include "common/road/road_build.h"
+
+#include <cstring>
+
+#include "common/microstl/micro_set.h"
+#include "common/resources/theme.h"
+#include "common/road/road_build_steps.h"
+#include "common/road/road_queries.h"
+#include "common/texture/texture_cache.h"
+#include "platform/base/log.h"
+
+int32_t hill_slope_rings = 0;
+
+namespace {
+
+// The road's own arc tables follow the curve closely; the centreline samples of the race and the
+// physics are coarser and never more than a chord of 20 apart.
+constexpr float kRoadTableTolerance = 0.001f;
+constexpr float kSampleTableTolerance = 0.06f;
+constexpr float kSampleTableMaxChord = 20.0f;
+constexpr uint32_t kWorkingSetNodesPerBlock = 64;
+
+// The first entry of the list with exactly this name, or null.
+template <typename Entry>
+const Entry* find_entry(const MicroVector<Entry>& entries, const char* name) {
+  for (const Entry& entry : entries) {
+    if (std::strcmp(entry.name, name) == 0) return &entry;
+  }
+  return nullptr;
+}
+
+// Calls f(kind, name, entries, texture id field) for the five names of a segment.
+template <typename Segment, typename F>
+void visit_names(Segment& s, const Theme& theme, F&& f) {
+  f("road type", s.road_type, theme.road_surfaces, s.road_texture);
+  f("left border", s.left_border, theme.road_borders, s.left_border_texture);
+  f("right border", s.right_border, theme.road_borders, s.right_border_texture);
+  f("left side", s.left_side, theme.surfaces, s.left_side_texture);
+  f("right side", s.right_side, theme.surfaces, s.right_side_texture);
+}
+
+// A theme without entries: the lookups of a null current_theme find nothing.
+const Theme& theme_or_empty(const Theme* theme) {
+  static const Theme empty;
+  return theme ? *theme : empty;
+}
+
+void look_up_textures(RoadSegment* segment, uint32_t row) {
+  visit_names(*segment, theme_or_empty(current_theme),
+              [row](const char* kind, const char* name, const auto& entries, int32_t& id) {
+                id = 0;
+                if (!name[0]) return;
+                const auto* entry = find_entry(entries, name);
+                if (!entry) {
+                  // Loaders refuse such tracks; a road the editor builds meanwhile is drawn untextured.
+                  LOG("road segment %u: %s \"%s\" is not in the current theme", row, kind, name);
+                  return;
+                }
+                id = int32_t(texture_get(entry->texture, true, false)->texture);
+              });
+}
+
+// The automatic bridges: a segment that crosses a later one (neither a hill nor past a user bridge)
+// is raised over it. Rows whose bridge state changes join the set with the bridge runs around them.
+void update_auto_bridges(Road* road, MicroSet* set) {
+  uint32_t n = road->segments.size;
+  MicroVector<uint8_t> bridges(scratch_allocator);
+  bridges.reserve_exact(n);
+  for (const RoadSegment& s : road->segments) bridges.append(s.bridge ? 1 : 0);
+  for (uint32_t a = 0; a + 2 < n; ++a) {
+    const RoadSegment& sa = road->segments[a];
+    if (sa.level > 0) continue;
+    for (uint32_t j = a + 2; j < n; ++j) {
+      const RoadSegment& sj = road->segments[j];
+      if (sj.level > 0) continue;
+      if (bridges[j]) break;
+      if (!geom_test_obb_overlap(sa.road_outline, sj.road_outline)) continue;
+      if (road_intersect_polylines(sa.coarse_left_edge, sj.coarse_left_edge) ||
+          road_intersect_polylines(sa.coarse_left_edge, sj.coarse_right_edge) ||
+          road_intersect_polylines(sa.coarse_right_edge, sj.coarse_left_edge) ||
+          road_intersect_polylines(sa.coarse_right_edge, sj.coarse_right_edge)) {
+        bridges[a] = 1;
+        break;
+      }
+    }
+  }
+  for (uint32_t p = 0; p < n; ++p) {
+    RoadSegment& s = road->segments[p];
+    bool changed = s.auto_bridge ? bridges[p] != 1 : bridges[p] != (s.bridge ? 1 : 0);
+    if (!changed) continue;
+    set->insert(int32_t(p));
+    for (uint32_t q = p; q > 0 && bridges[q - 1]; --q) set->insert(int32_t(q - 1));
+    for (uint32_t q = p + 1; q < n && bridges[q]; ++q) set->insert(int32_t(q));
+    s.auto_bridge = bridges[p];
+  }
+}
+
+// The centreline samples of every row of the set, from a copy of the spline with its own handles.
+void build_arc_samples(Road* road, const MicroSet& set) {
+  Spline fine;
+  fine.points.assign(road->points);
+  fine.calchandles();
+  for (int32_t row : set) {
+    fine.buildarctable(uint32_t(row), kSampleTableTolerance, kSampleTableMaxChord);
+    road->segments[row].arc_samples.assign(fine.arctables[uint32_t(row)]);
+  }
+}
+
+}  // namespace
+
+void road_build_geometry(Road* road, const MicroHashSet& rows) {
+  int32_t count = int32_t(road->segments.size);
+  MicroSet set(kWorkingSetNodesPerBlock, scratch_allocator);
+  for (int32_t key : rows) {
+    if (key < 0 || key >= count) continue;
+    set.insert(key);
+    if (key + 1 < count) set.insert(key + 1);
+  }
+  int32_t last = -1;
+  for (int32_t row : set) last = row;
+
+  for (int32_t row : set) {
+    RoadSegment& s = road->segments[row];
+    s.dirty = 0;
+    look_up_textures(&s, uint32_t(row));
+    road->buildarctable(uint32_t(row), kRoadTableTolerance, -1);
+    road_sample_arc_points(*road, uint32_t(row), &s.centre_points);
+    road_build_coarse_edges(road, uint32_t(row), row == last);
+  }
+  update_auto_bridges(road, &set);
+  build_arc_samples(road, set);
+  road->calclengths();
+
+  for (int32_t row : set) {
+    road_build_centre_points(road, uint32_t(row));
+    road_build_edge_lines(road, uint32_t(row));
+    road_build_blend_samples(road, uint32_t(row));
+  }
+  for (int32_t row : set) road_join_edges(road, uint32_t(row));
+  for (int32_t row : set) road_build_heights(road, uint32_t(row));
+  for (int32_t row : set) road_build_normals(road, uint32_t(row));
+}
+
+void road_rebuild_dirty(Road* road) {
+  MicroHashSet rows(scratch_allocator);
+  for (uint32_t i = 0; i < road->segments.size; ++i) {
+    if (road->segments[i].dirty) rows.insert(int32_t(i));
+  }
+  road_build_geometry(road, rows);
+}
+
+bool road_check_surface_names(const Road& road, const Theme* theme) {
+  bool known = true;
+  for (uint32_t row = 0; row < road.segments.size; ++row) {
+    visit_names(road.segments[row], theme_or_empty(theme),
+                [&](const char* kind, const char* name, const auto& entries, const int32_t&) {
+                  if (!name[0] || find_entry(entries, name)) return;
+                  LOG("road segment %u: %s \"%s\" is not in theme \"%s\"", row, kind, name,
+                      theme ? theme->name : "(none)");
+                  known = false;
+                });
+  }
+  return known;
+}

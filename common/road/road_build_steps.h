@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/microstl/micro_set.h"
+#include "common/road/road.h"
+
+// The steps and passes of road_build_geometry (common/road/road_build.h), each over one row of the
+// working set unless it takes the whole set. Passes read what earlier passes wrote for every row.
+
+// Units along the road per centre point of a ramp: the step of the uniform sampling.
+inline constexpr float kRoadUniformStep = 1.6199999f;
+// A ramp of length r covers int(r x this) centre points.
+inline constexpr float kRoadRampSamplesPerUnit = 0.617284f;
+inline constexpr float kRoadBridgeDeckHeight = 3.5f;
+inline constexpr float kRoadHeightPerLevel = 0.5f;
+inline constexpr float kRoadBorderWidth = 0.5f;
+inline constexpr float kRoadVergeWidth = 4.6f;
+inline constexpr float kRoadHillFootPerLevel = 1.15f;
+// Textures change over this much road at the start of a segment.
+inline constexpr float kRoadBlendDistance = 10.0f;
+
+// A 3-D vector of the builder's slopes and normals.
+struct RoadVec3 {
+  float x, y, z;
+};
+
+// Unit vectors, zero for a zero (or not finite) vector.
+Vec2 road_unit2(Vec2 v);
+RoadVec3 road_unit3(RoadVec3 v);
+float road_distance(Vec2 a, Vec2 b);
+
+// Segment kinds of the builder.
+bool road_is_bridge(const RoadSegment& segment);
+bool road_is_hill(const RoadSegment& segment);  // a raised level and not a bridge
+float road_half_width(const RoadSegment& segment);
+
+// --- Centre points, ramps, heights and normals (road_build_centre.cpp) ---
+
+// The points of the row's own arc table, subdivided to steps of at most 20 on a straight segment or
+// on a spline of two points.
+void road_sample_arc_points(const Road& road, uint32_t row, MicroVector<Vec2>* points);
+// Inserts midpoints until no step between consecutive points is longer than max_step.
+void road_subdivide_points(MicroVector<Vec2>* points, float max_step);
+// The list with its first 10 units (up to the first point at or past them) subdivided to steps of 3.
+void road_refine_start(const MicroVector<Vec2>& points, MicroVector<Vec2>* refined);
+// Points every kRoadUniformStep along the row from its start; the row's end is added when the row is
+// shorter than one step, so that every segment has two points.
+void road_sample_uniform(const Road& road, uint32_t row, MicroVector<Vec2>* points);
+// The index k (1 <= k <= n - 1) of the first point at least `distance` along the points from point 0,
+// n - 1 when none is; 0 for fewer than two points. from_end counts from the last point instead.
+uint32_t road_steps_within(const MicroVector<Vec2>& points, float distance, bool from_end);
+
+// Pass 5: the row's centre points and ramp values.
+void road_build_centre_points(Road* road, uint32_t row);
+// Pass 5: the row's blend_samples.
+void road_build_blend_samples(Road* road, uint32_t row);
+// Pass 7 and 8.
+void road_build_heights(Road* road, uint32_t row);
+void road_build_normals(Road* road, uint32_t row);
+
+// --- Edge lines and joins (road_build_edges.cpp) ---
+
+// One pair of lines offset to both sides of a centre line.
+struct RoadOffsetPair {
+  MicroVector<Vec2>* left;
+  MicroVector<Vec2>* right;
+  float offset;
+};
+// Fills each pair with the centre points offset to the left and right, mitred at inner points.
+void road_offset_lines(const MicroVector<Vec2>& centre, const RoadOffsetPair* pairs, uint32_t count);
+
+// Pass 2: the coarse edges of the row, stitched to the neighbours' coarse edges.
+void road_build_coarse_edges(Road* road, uint32_t row, bool last_of_set);
+// Pass 5: road, border, verge and hill lines.
+void road_build_edge_lines(Road* road, uint32_t row);
+// Pass 6: the row's lines meet prev's and next's.
+void road_join_edges(Road* road, uint32_t row);
+
+// --- Road surface meshes (road_build_surface.cpp) ---
+
+// Fills list with the strip between lines a and b (equally long) at the segment's heights and normals;
+// s runs on from u at 1 per 15 units. Returns the coordinate at the end, modulo 1.
+float road_build_strip(const RoadSegment& segment, MicroVector<RoadVertex>* list, const MicroVector<Vec2>& a,
+                       const MicroVector<Vec2>& b, float u);
+// Pass 9: road and border strips of every row of the set.
+void road_build_strips(Road* road, const MicroSet& rows);
+// Pass 10: side surfaces of every row of the set.
+void road_build_side_meshes(Road* road, const MicroSet& rows);
+// Pass 11: the overlays that fade the previous segment's textures out.
+void road_build_blend_meshes(Road* road, uint32_t row);
+
+// --- Bridge and hill meshes (road_build_raised.cpp) ---
+
+// Pass 11: empties the row's parapet, wall and slope lists.
+void road_clear_raised_meshes(RoadSegment* segment);
+// Pass 11: parapets and ramp walls of a bridge row; *parapet_s runs on from bridge to bridge.
+void road_build_bridge_meshes(Road* road, uint32_t row, float* parapet_s);
+// Pass 11: the slopes of a hill row, with its side surfaces moved in where they have no texture.
+void road_build_hill_slopes(Road* road, uint32_t row, int32_t rings);
