@@ -390,6 +390,8 @@ ViewPresentation View::presentation() const {
   return p;
 }
 
+void View::drawRect(GraphicsContext& /*context*/, const Rect& /*rect*/) {}
+
 Responder* View::nextResponder() const {
   if (auto controller = view_controller_.lock()) return controller.get();
   return superview_.lock().get();

@@ -12,8 +12,10 @@
 #include "ui/layer_animation.h"
 #include "ui/responder.h"
 #include "ui/view_animation.h"
+#include "ui/view_layer.h"
 
 class GestureRecognizer;
+class GraphicsContext;
 class ViewController;
 class Window;
 
@@ -74,6 +76,19 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // The tint set here, else the superview's; opaque white at the root.
   Color tintColor() const;
   void setTintColor(const Color& color);
+
+  // The layer's decorations (corners, border, shadow, gradient, glow), drawn with the content.
+  ViewLayer& layer() { return layer_; }
+  const ViewLayer& layer() const { return layer_; }
+
+  // Content. A view that draws content of its own answers drawsContent() and draws it in
+  // drawRect; the compositor rasterises it again only after setNeedsDisplay, a change of the
+  // bounds' size, the background colour or the layer.
+  void setNeedsDisplay() { ++content_version_; }
+  uint64_t contentVersion() const { return content_version_; }
+  virtual bool drawsContent() const { return false; }
+  // Draws in the view's own coordinates; `rect` is the bounds at the origin.
+  virtual void drawRect(GraphicsContext& context, const Rect& rect);
 
   // Touches.
   bool isUserInteractionEnabled() const { return user_interaction_enabled_; }
@@ -204,6 +219,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   int tag_ = 0;
   Color background_color_ = Color::clear();
   std::optional<Color> tint_color_;
+  ViewLayer layer_;
+  uint64_t content_version_ = 0;
 
   std::weak_ptr<View> superview_;
   std::vector<std::shared_ptr<View>> subviews_;

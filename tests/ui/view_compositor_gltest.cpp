@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <vector>
+
+#include "common/gfx/gfx_state.h"
+#include "common/texture/image_file.h"
+#include "common/utils/files.h"
+#include "tests/support/gl_test_context.h"
+#include "tests/ui/ui_test_loop.h"
+#include "ui/image_view.h"
+#include "ui/shape_view.h"
+#include "ui/view_compositor.h"
+#include "ui/view_snapshot.h"
+
+namespace {
+
+// A 12 x 12 button picture: a blue frame 4 pixels wide around a white middle.
+std::shared_ptr<UIImage> framed_button_image() {
+  std::vector<uint8_t> rgba(12 * 12 * 4);
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      bool frame = x < 4 || y < 4 || x >= 8 || y >= 8;
+      uint8_t* p = &rgba[static_cast<size_t>(y * 12 + x) * 4];
+      p[0] = frame ? 0 : 255;
+      p[1] = frame ? 0 : 255;
+      p[2] = 255;
+      p[3] = 255;
+    }
+  }
+  return UIImage::imageWithRGBA(rgba.data(), 12, 12, 1)->resizableImageWithCapInsets({4, 4, 4, 4});
+}
+
+std::shared_ptr<UIImage> plain_image(uint8_t r, uint8_t g, uint8_t b) {
+  std::vector<uint8_t> rgba(8 * 8 * 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = r;
+    rgba[i + 1] = g;
+    rgba[i + 2] = b;
+    rgba[i + 3] = 255;
+  }
+  return UIImage::imageWithRGBA(rgba.data(), 8, 8, 1);
+}
+
+struct Screen {
+  std::shared_ptr<View> root;
+  std::shared_ptr<ImageView> button;
+  std::shared_ptr<ImageView> rounded;
+  std::shared_ptr<View> gradient;
+  std::shared_ptr<ShapeView> circle;
+};
+
+Screen small_screen() {
+  Screen s;
+  s.root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
+  s.root->setBackgroundColor(Color::white(0.2f, 1));
+  s.button = std::make_shared<ImageView>(rect_make(10, 10, 120, 40));
+  s.button->setImage(framed_button_image());
+  s.root->addSubview(s.button);
+  s.rounded = std::make_shared<ImageView>(rect_make(150, 10, 60, 60));
+  s.rounded->setImage(plain_image(0, 255, 0));
+  s.rounded->layer().cornerRadius = 20;
+  s.rounded->setClipsToBounds(true);
+  s.root->addSubview(s.rounded);
+  s.gradient = std::make_shared<View>(rect_make(10, 70, 100, 40));
+  s.gradient->layer().gradient.colors = {Color::rgba(1, 0, 0, 1), Color::rgba(0, 0, 1, 1)};
+  s.root->addSubview(s.gradient);
+  s.circle = std::make_shared<ShapeView>(rect_make(230, 90, 80, 80));
+  s.circle->setPath(BezierPath::withArc({40, 40}, 30, 0, 2 * std::numbers::pi_v<float>, true));
+  s.circle->setStrokeColor(Color::rgba(1, 1, 0, 1));
+  s.circle->setLineWidth(4);
+  s.circle->setLineDashPattern({10, 10});
+  s.root->addSubview(s.circle);
+  return s;
+}
+
+bool near(const UIImage::Pixel& p, int r, int g, int b, int tolerance = 24) {
+  return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
+}
+
+class ViewCompositorGlTest : public UiLoopTest {
+ protected:
+  void SetUp() override { test_gfx_prepare(); }
+};
+
+TEST_F(ViewCompositorGlTest, SmallScreenRendersEachElementWhereItsFrameIs) {
+  Screen s = small_screen();
+  std::shared_ptr<UIImage> image = view_render_to_image(*s.root, 1);
+  ASSERT_NE(image, nullptr);
+  ASSERT_EQ(image->pixelWidth(), kTestDrawableWidth);
+  std::string png = (std::filesystem::temp_directory_path() / "dustrek_ui_small_screen.png").string();
+  ASSERT_TRUE(image->writePNG(png));
+  std::optional<Image> decoded = image_decode(utils_read_file(png), png.c_str());
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(decoded->width, kTestDrawableWidth);
+  std::filesystem::remove(png);
+
+  struct Probe {
+    const char* what;
+    int x, y;
+    int r, g, b;
+  };
+  const Probe probes[] = {
+      {"background", 5, 5, 51, 51, 51},
+      {"button cap stays 4 points", 12, 30, 0, 0, 255},
+      {"button middle stretches", 70, 30, 255, 255, 255},
+      {"button right cap", 127, 30, 0, 0, 255},
+      {"rounded image middle", 180, 40, 0, 255, 0},
+      {"rounded corner clipped", 151, 11, 51, 51, 51},
+      {"gradient top", 60, 71, 240, 0, 15},
+      {"gradient bottom", 60, 108, 15, 0, 240},
+      {"circle middle", 270, 130, 51, 51, 51},
+  };
+  for (const Probe& probe : probes) {
+    UIImage::Pixel p = image->pixelAt(probe.x, probe.y);
+    EXPECT_TRUE(near(p, probe.r, probe.g, probe.b)) << probe.what << ": " << p.r << " " << p.g << " " << p.b;
+  }
+  // The dashes: walking round the circle finds yellow and gaps.
+  int yellow = 0, gaps = 0;
+  for (int i = 0; i < 72; ++i) {
+    float angle = static_cast<float>(i) * 2 * std::numbers::pi_v<float> / 72;
+    UIImage::Pixel p = image->pixelAt(270 + static_cast<int>(std::lround(30 * std::cos(angle))),
+                                      130 + static_cast<int>(std::lround(30 * std::sin(angle))));
+    if (near(p, 255, 255, 0, 60)) ++yellow;
+    if (near(p, 51, 51, 51, 30)) ++gaps;
+  }
+  EXPECT_GT(yellow, 20);
+  EXPECT_GT(gaps, 20);
+}
+
+TEST_F(ViewCompositorGlTest, CompositesOnTheScreenWithRowsFromTheBottom) {
+  Screen s = small_screen();
+  ViewCompositor compositor;
+  gl.ClearColor(0, 0, 0, 1);
+  gfx_clear(GL_COLOR_BUFFER_BIT);
+  compositor.draw(*s.root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+  Rgba top = test_read_pixel(60, kTestDrawableHeight - 1 - 71);
+  Rgba middle = test_read_pixel(180, kTestDrawableHeight - 1 - 40);
+  EXPECT_GT(top.r, 200);
+  EXPECT_LT(top.b, 40);
+  EXPECT_GT(middle.g, 200);
+  EXPECT_LT(middle.r, 40);
+}
+
+TEST_F(ViewCompositorGlTest, ContentIsRasterisedAgainOnlyWhenItChanges) {
+  Screen s = small_screen();
+  ViewCompositor compositor;
+  Size size{kTestDrawableWidth, kTestDrawableHeight};
+  compositor.draw(*s.root, size, 1);
+  long first = compositor.stats().rasterisations;
+  EXPECT_EQ(first, 4);  // button, rounded image, gradient, circle; the root is a plain colour
+  compositor.draw(*s.root, size, 1);
+  EXPECT_EQ(compositor.stats().rasterisations, first);
+
+  // Moving and fading do not touch the content; a new dash pattern or a new corner radius does.
+  s.button->setCenter({100, 100});
+  s.rounded->setAlpha(0.5f);
+  compositor.draw(*s.root, size, 1);
+  EXPECT_EQ(compositor.stats().rasterisations, first);
+  s.circle->setLineDashPattern({4, 4});
+  s.gradient->layer().cornerRadius = 6;
+  compositor.draw(*s.root, size, 1);
+  EXPECT_EQ(compositor.stats().rasterisations, first + 2);
+
+  // Views that died give their textures back.
+  s.circle->removeFromSuperview();
+  s.circle.reset();
+  compositor.draw(*s.root, size, 1);
+  EXPECT_EQ(compositor.cachedContentCount(), 3u);
+}
+
+TEST_F(ViewCompositorGlTest, StrokeEndAnimationRedrawsTheShapeWhileItRuns) {
+  auto root = std::make_shared<View>(rect_make(0, 0, 100, 100));
+  auto arc = std::make_shared<ShapeView>(rect_make(0, 0, 100, 100));
+  arc->setPath(BezierPath::withArc({50, 50}, 40, 0, 2 * std::numbers::pi_v<float>, true));
+  arc->setLineWidth(6);
+  arc->setStrokeColor(Color::rgba(1, 1, 1, 1));
+  root->addSubview(arc);
+  LayerAnimation grow;
+  grow.keyPath = "strokeEnd";
+  grow.fromValue = 0;
+  grow.toValue = 1;
+  grow.duration = 1;
+  arc->addAnimation(grow, "grow");
+  loop.advance(0.25);
+  std::shared_ptr<UIImage> quarter = view_render_to_image(*root, 1);
+  // Clockwise from the right on a y-down screen: the first quarter runs through the bottom.
+  EXPECT_GT(quarter->pixelAt(50 + 28, 50 + 28).a, 200);  // 45 degrees
+  EXPECT_EQ(quarter->pixelAt(10, 50).a, 0);              // 180 degrees: not yet
+  loop.advance(1);
+  std::shared_ptr<UIImage> whole = view_render_to_image(*root, 1);
+  EXPECT_GT(whole->pixelAt(10, 50).a, 200);
+}
+
+TEST_F(ViewCompositorGlTest, ClipsSubviewsToTheBoundsOfAClippingView) {
+  auto root = std::make_shared<View>(rect_make(0, 0, 100, 100));
+  auto box = std::make_shared<View>(rect_make(20, 20, 40, 40));
+  box->setClipsToBounds(true);
+  auto wide = std::make_shared<View>(rect_make(-20, 10, 200, 10));
+  wide->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+  box->addSubview(wide);
+  root->addSubview(box);
+  std::shared_ptr<UIImage> image = view_render_to_image(*root, 2);
+  ASSERT_EQ(image->pixelWidth(), 200);
+  EXPECT_EQ(image->pixelAt(2 * 40, 2 * 35).r, 255);
+  EXPECT_EQ(image->pixelAt(2 * 10, 2 * 35).a, 0);
+  EXPECT_EQ(image->pixelAt(2 * 70, 2 * 35).a, 0);
+}
+
+TEST_F(ViewCompositorGlTest, DarkBlurSoftensTheEdgesOfTheBackdropOnTheGpu) {
+  auto backdrop = std::make_shared<View>(rect_make(0, 0, 160, 90));
+  backdrop->setBackgroundColor(Color::rgba(0, 0, 0, 1));
+  auto white = std::make_shared<View>(rect_make(80, 0, 80, 90));
+  white->setBackgroundColor(Color::rgba(1, 1, 1, 1));
+  backdrop->addSubview(white);
+  std::shared_ptr<UIImage> blurred = blurred_snapshot_of_view(*backdrop, 30);
+  ASSERT_NE(blurred, nullptr);
+  EXPECT_FLOAT_EQ(blurred->size().width, 160);
+  EXPECT_FLOAT_EQ(blurred->size().height, 90);
+  auto at = [&](float x, float y) {
+    return blurred->pixelAt(static_cast<int>(x * blurred->scale()), static_cast<int>(y * blurred->scale()));
+  };
+  UIImage::Pixel left = at(5, 45), edge = at(80, 45), right = at(155, 45);
+  EXPECT_LT(left.r, 40);
+  EXPECT_GT(right.r, 215);
+  EXPECT_GT(edge.r, 60);
+  EXPECT_LT(edge.r, 195);
+  EXPECT_EQ(edge.a, 255);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "ui/ui_gl_program.h"
+
+#include <cstring>
+#include <vector>
+
+#include "common/gfx/gfx_state.h"
+#include "common/gfx/vertex_layout.h"
+#include "platform/base/log.h"
+
+namespace {
+
+const char* kUiVertexShader = R"(
+attribute vec2 a_position;
+uniform mat4 u_projection_view;
+uniform mat4 u_model;
+varying vec2 v_tex0;
+void main() {
+  v_tex0 = a_position;
+  gl_Position = u_projection_view * (u_model * vec4(a_position, 0.0, 1.0));
+}
+)";
+
+const char* kUiFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture0;
+uniform vec4 u_color;
+varying vec2 v_tex0;
+void main() {
+  gl_FragColor = texture2D(u_texture0, v_tex0) * u_color;
+}
+)";
+
+UiGlProgram* built = nullptr;
+
+void build(UiGlProgram& ui) {
+  std::memset(&ui, 0, sizeof ui);
+  ShaderProgram& p = ui.program;
+  p.vertex_shader = gfx_compile_shader(GL_VERTEX_SHADER, kUiVertexShader);
+  p.fragment_shader = gfx_compile_shader(GL_FRAGMENT_SHADER, kUiFragmentShader);
+  p.program = gl.CreateProgram();
+  gl.AttachShader(p.program, p.vertex_shader);
+  gl.AttachShader(p.program, p.fragment_shader);
+  gl.BindAttribLocation(p.program, 0, "a_position");
+  gl.LinkProgram(p.program);
+  GLint linked = 0;
+  gl.GetProgramiv(p.program, GL_LINK_STATUS, &linked);
+  if (!linked) FATAL("the UI program does not link");
+  for (GLint& location : p.attribute_locations) location = -1;
+  for (GLint& location : p.uniform_locations) location = -1;
+  p.attribute_locations[ATTRIB_POSITION] = 0;
+  ui.projection = gl.GetUniformLocation(p.program, "u_projection_view");
+  ui.model = gl.GetUniformLocation(p.program, "u_model");
+  ui.color = gl.GetUniformLocation(p.program, "u_color");
+  p.uniform_locations[UNIFORM_PROJECTION_VIEW] = ui.projection;
+  p.uniform_locations[UNIFORM_MODEL] = ui.model;
+  p.uniform_locations[UNIFORM_COLOR] = ui.color;
+  p.uniform_locations[UNIFORM_TEXTURE0] = gl.GetUniformLocation(p.program, "u_texture0");
+  gl.UseProgram(p.program);
+  gfx_state.current_program = &p;
+  gl.Uniform1i(p.uniform_locations[UNIFORM_TEXTURE0], 0);
+
+  const float quad[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+  ui.quad_buffer = gfx_create_vertex_buffer(quad, sizeof quad);
+  gl.GenVertexArrays(1, &ui.vertex_array);
+  gfx_bind_vertex_array(ui.vertex_array);
+  gfx_bind_array_buffer(ui.quad_buffer);
+  gl.EnableVertexAttribArray(0);
+  gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+  gfx_bind_vertex_array(0);
+
+  const unsigned char white[4] = {255, 255, 255, 255};
+  ui.white_texture = ui_gl_upload_argb(0, white, 1, 1, 4, false);
+}
+
+}  // namespace
+
+UiGlProgram& ui_gl_program() {
+  if (!built) {
+    static UiGlProgram program;
+    build(program);
+    built = &program;
+  }
+  return *built;
+}
+
+void ui_gl_use_program() {
+  ShaderProgram* program = &ui_gl_program().program;
+  if (gfx_state.current_program == program) return;
+  gl.UseProgram(program->program);
+  gfx_state.current_program = program;
+}
+
+const VertexLayout* ui_quad_layout() {
+  static const VertexLayout layout = [] {
+    VertexLayout l{};
+    l.stride = 8;
+    for (uint8_t& format : l.formats) format = VERTEX_FORMAT_ABSENT;
+    l.formats[ATTRIB_POSITION] = 1 | (3 << 3);  // two floats
+    return l;
+  }();
+  return &layout;
+}
+
+GLuint ui_gl_upload_argb(GLuint texture, const unsigned char* data, int width, int height, int stride,
+                         bool same_size) {
+  // Cairo keeps each pixel as one native-endian word A R G B; GL wants the bytes R G B A.
+  std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    unsigned char* out = &rgba[static_cast<size_t>(y) * width * 4];
+    for (int x = 0; x < width; ++x) {
+      uint32_t p = row[x];
+      out[x * 4 + 0] = static_cast<unsigned char>(p >> 16);
+      out[x * 4 + 1] = static_cast<unsigned char>(p >> 8);
+      out[x * 4 + 2] = static_cast<unsigned char>(p);
+      out[x * 4 + 3] = static_cast<unsigned char>(p >> 24);
+    }
+  }
+  if (texture == 0) {
+    gl.GenTextures(1, &texture);
+    gfx_bind_texture(texture);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    same_size = false;
+  } else {
+    gfx_bind_texture(texture);
+  }
+  if (same_size) {
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  } else {
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  }
+  return texture;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "common/gfx/shader_programs.h"
+#include "common/gfx/vertex_layout.h"
+
+// The program the view tree is composited with: a unit quad placed by u_model and
+// u_projection_view, showing u_texture0 (premultiplied) times u_color. It is not one of the engine's
+// table, but it goes through the same current-program record, so neither side's cache lies.
+struct UiGlProgram {
+  ShaderProgram program;  // its record in the engine's current-program cache
+  GLint projection;
+  GLint model;
+  GLint color;
+  GLuint quad_buffer;    // the unit quad (0,0) (1,0) (0,1) (1,1) as a triangle strip
+  GLuint vertex_array;   // the quad for this program
+  GLuint white_texture;  // 1x1 opaque white, for plain colours
+};
+
+// Built on the first call in the current context.
+UiGlProgram& ui_gl_program();
+void ui_gl_use_program();
+
+// The vertex layout of the unit quad: two floats of position.
+const VertexLayout* ui_quad_layout();
+
+// A texture of premultiplied ARGB32 pixels (Cairo's), made or refilled in place, left bound to
+// unit 0 through the engine's binding cache.
+GLuint ui_gl_upload_argb(GLuint texture, const unsigned char* data, int width, int height, int stride,
+                         bool same_size);

@@ -1,0 +1,203 @@
+#include "ui/ui_image.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "common/texture/image_file.h"
+#include "common/utils/files.h"
+#include "platform/base/paths.h"
+
+namespace {
+
+float screen_scale = 1;
+std::map<std::string, std::shared_ptr<UIImage>>& named_images() {
+  static std::map<std::string, std::shared_ptr<UIImage>> images;
+  return images;
+}
+
+bool file_exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+// The bundle file for a name, whether inside the bundle folder, else empty.
+std::string bundle_file(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return {};
+  std::string path = path_bundle_dir() + "/" + name;
+  return file_exists(path) ? path : std::string();
+}
+
+}  // namespace
+
+UIImage::Pixels::~Pixels() { cairo_surface_destroy(surface); }
+
+UIImage::UIImage(std::shared_ptr<Pixels> pixels, float scale) : pixels_(std::move(pixels)), scale_(scale) {}
+UIImage::~UIImage() = default;
+
+std::shared_ptr<UIImage> UIImage::copyWith(std::shared_ptr<Pixels> pixels) const {
+  std::shared_ptr<UIImage> copy(new UIImage(std::move(pixels), scale_));
+  copy->cap_insets_ = cap_insets_;
+  copy->rendering_mode_ = rendering_mode_;
+  return copy;
+}
+
+void UIImage::setScreenScale(float scale) {
+  if (scale != screen_scale) clearNameCache();
+  screen_scale = scale;
+}
+float UIImage::screenScale() { return screen_scale; }
+void UIImage::clearNameCache() { named_images().clear(); }
+
+std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
+  auto& cache = named_images();
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  std::string base = name, extension = "png";
+  if (size_t dot = name.rfind('.'); dot != std::string::npos && name.find('/', dot) == std::string::npos) {
+    base = name.substr(0, dot);
+    extension = name.substr(dot + 1);
+  }
+  std::shared_ptr<UIImage> image;
+  if (screen_scale >= 2) {
+    std::string path = bundle_file(base + "@2x." + extension);
+    if (!path.empty()) image = imageWithContentsOfFile(path, 2);
+  }
+  if (!image) {
+    std::string path = bundle_file(base + "." + extension);
+    if (!path.empty()) image = imageWithContentsOfFile(path, 1);
+  }
+  if (image) cache[name] = image;
+  return image;
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path, float scale) {
+  if (!file_exists(path)) return nullptr;
+  std::optional<Image> decoded = image_decode(utils_read_file(path), path.c_str());
+  if (!decoded) return nullptr;
+  return imageWithRGBA(decoded->pixels.data, decoded->width, decoded->height, scale);
+}
+
+std::shared_ptr<UIImage> UIImage::imageFromCaches(const std::string& name) {
+  std::optional<std::string> path = utils_cache_path(name);
+  if (!path) return nullptr;
+  return imageWithContentsOfFile(*path, 1);
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithRGBA(const uint8_t* rgba, int width, int height, float scale) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = rgba + (static_cast<size_t>(y) * width + x) * 4;
+      uint32_t a = p[3];
+      auto premultiply = [a](uint32_t c) { return (c * a + 127) / 255; };
+      row[x] = (a << 24) | (premultiply(p[0]) << 16) | (premultiply(p[1]) << 8) | premultiply(p[2]);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return imageWithSurface(surface, scale);
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithSurface(cairo_surface_t* surface, float scale) {
+  auto pixels = std::make_shared<Pixels>();
+  pixels->surface = surface;
+  return std::shared_ptr<UIImage>(new UIImage(std::move(pixels), scale > 0 ? scale : 1));
+}
+
+int UIImage::pixelWidth() const { return cairo_image_surface_get_width(pixels_->surface); }
+int UIImage::pixelHeight() const { return cairo_image_surface_get_height(pixels_->surface); }
+Size UIImage::size() const {
+  return {static_cast<float>(pixelWidth()) / scale_, static_cast<float>(pixelHeight()) / scale_};
+}
+
+std::shared_ptr<UIImage> UIImage::resizableImageWithCapInsets(const EdgeInsets& insets) const {
+  auto copy = copyWith(pixels_);
+  copy->cap_insets_ = insets;
+  return copy;
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithRenderingMode(ImageRenderingMode mode) const {
+  auto copy = copyWith(pixels_);
+  copy->rendering_mode_ = mode;
+  return copy;
+}
+
+std::shared_ptr<UIImage> UIImage::imageMirrored() const {
+  int w = pixelWidth(), h = pixelHeight();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(surface);
+  cairo_matrix_t flip;
+  cairo_matrix_init(&flip, -1, 0, 0, 1, w, 0);
+  cairo_set_matrix(cr, &flip);
+  cairo_set_source_surface(cr, pixels_->surface, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  auto pixels = std::make_shared<Pixels>();
+  pixels->surface = surface;
+  auto copy = copyWith(std::move(pixels));
+  std::swap(copy->cap_insets_.left, copy->cap_insets_.right);
+  return copy;
+}
+
+std::shared_ptr<UIImage> UIImage::greyscaleImage() const {
+  int w = pixelWidth(), h = pixelHeight();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_flush(pixels_->surface);
+  cairo_surface_flush(surface);
+  const unsigned char* src = cairo_image_surface_get_data(pixels_->surface);
+  unsigned char* dst = cairo_image_surface_get_data(surface);
+  int src_stride = cairo_image_surface_get_stride(pixels_->surface);
+  int dst_stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < h; ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(src + y * src_stride);
+    auto* out = reinterpret_cast<uint32_t*>(dst + y * dst_stride);
+    for (int x = 0; x < w; ++x) {
+      uint32_t p = in[x];
+      // Luminance of premultiplied values stays premultiplied.
+      uint32_t grey = (((p >> 16) & 255) * 77 + ((p >> 8) & 255) * 150 + (p & 255) * 29 + 128) >> 8;
+      out[x] = (p & 0xFF000000u) | (grey << 16) | (grey << 8) | grey;
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  auto pixels = std::make_shared<Pixels>();
+  pixels->surface = surface;
+  return copyWith(std::move(pixels));
+}
+
+UIImage::Pixel UIImage::pixelAt(int x, int y) const {
+  cairo_surface_flush(pixels_->surface);
+  const unsigned char* data = cairo_image_surface_get_data(pixels_->surface);
+  uint32_t p =
+      reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(pixels_->surface))[x];
+  int a = static_cast<int>(p >> 24);
+  auto straight = [a](uint32_t c) { return a == 0 ? 0 : static_cast<int>((c * 255 + a / 2) / a); };
+  return {straight((p >> 16) & 255), straight((p >> 8) & 255), straight(p & 255), a};
+}
+
+std::vector<uint8_t> UIImage::rgbaPixels() const {
+  int w = pixelWidth(), h = pixelHeight();
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      Pixel p = pixelAt(x, y);
+      uint8_t* out = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      out[0] = static_cast<uint8_t>(p.r);
+      out[1] = static_cast<uint8_t>(p.g);
+      out[2] = static_cast<uint8_t>(p.b);
+      out[3] = static_cast<uint8_t>(p.a);
+    }
+  }
+  return rgba;
+}
+
+bool UIImage::writePNG(const std::string& path) const {
+  std::vector<uint8_t> rgba = rgbaPixels();
+  return image_write_png(path, rgba.data(), pixelWidth(), pixelHeight());
+}

@@ -1,0 +1,300 @@
+#include "ui/view_compositor.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/gfx/gfx_state.h"
+#include "common/gfx/render_target.h"
+#include "ui/gl_view.h"
+#include "ui/ui_gl_program.h"
+#include "ui/view_content.h"
+
+namespace {
+
+// Frames a texture may go unused (a hidden view) before it is dropped.
+constexpr uint64_t kUnusedFramesKept = 120;
+
+}  // namespace
+
+struct ViewCompositor::Entry {
+  std::weak_ptr<View> view;
+  GLuint texture = 0;
+  int width = 0, height = 0;
+  Rect rect;
+  uint64_t last_used = 0;
+  bool empty = true;
+  // What the texture shows.
+  uint64_t version = 0;
+  Size size;
+  float scale = 0;
+  Color background;
+  Color tint;
+  float stroke_end = 0;
+  ViewLayer layer;
+};
+
+struct ViewCompositor::Frame {
+  Size size;
+  float scale;
+  bool draw_gl_views;
+};
+
+namespace {
+
+using Mat = float[16];
+
+void mat_identity(float* m) {
+  for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+
+// out = a * b (column-major), so b applies first.
+void mat_multiply(float* out, const float* a, const float* b) {
+  float r[16];
+  for (int c = 0; c < 4; ++c) {
+    for (int row = 0; row < 4; ++row) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a[4 * k + row] * b[4 * c + k];
+      r[4 * c + row] = sum;
+    }
+  }
+  std::copy(r, r + 16, out);
+}
+
+void mat_from_affine(float* m, const AffineTransform& t) {
+  mat_identity(m);
+  m[0] = t.a;
+  m[1] = t.b;
+  m[4] = t.c;
+  m[5] = t.d;
+  m[12] = t.tx;
+  m[13] = t.ty;
+}
+
+// The point's place in window points through the matrix, after the perspective divide.
+Point mat_apply(const float* m, float x, float y) {
+  float px = m[0] * x + m[4] * y + m[12];
+  float py = m[1] * x + m[5] * y + m[13];
+  float w = m[3] * x + m[7] * y + m[15];
+  if (std::fabs(w) < 1e-6f) w = 1e-6f;
+  return {px / w, py / w};
+}
+
+Color premultiplied(const Color& c, float alpha) {
+  float a = c.a * alpha;
+  return {c.r * a, c.g * a, c.b * a, a};
+}
+
+}  // namespace
+
+ViewCompositor::ViewCompositor() = default;
+
+ViewCompositor::~ViewCompositor() {
+  for (auto& [view, entry] : entries_) {
+    if (entry->texture) gfx_delete_texture(entry->texture);
+  }
+}
+
+void ViewCompositor::draw(View& root, Size size, float scale, bool drawGLViews) {
+  ++frame_number_;
+  Frame frame{size, scale, drawGLViews};
+  UiGlProgram& ui = ui_gl_program();
+  ui_gl_use_program();
+  // Window points to clip space, y downwards.
+  float projection[16];
+  mat_identity(projection);
+  projection[0] = 2.0f / size.width;
+  projection[5] = -2.0f / size.height;
+  projection[12] = -1;
+  projection[13] = 1;
+  gl.UniformMatrix4fv(ui.projection, 1, GL_FALSE, projection);
+
+  Mat4 place;
+  ViewPresentation p = root.presentation();
+  // The root's own placement does not count: its bounds are the picture.
+  mat_from_affine(place.m, AffineTransform::translation(-p.bounds.minX(), -p.bounds.minY()));
+  drawView(root, place, 1.0f, Clip{}, frame);
+  gl.Disable(GL_SCISSOR_TEST);
+  prune();
+}
+
+void ViewCompositor::drawView(View& view, const Mat4& to_window, float parent_alpha, const Clip& parent_clip,
+                              Frame& frame) {
+  if (view.isHidden()) return;
+  ViewPresentation p = view.presentation();
+  float alpha = parent_alpha * p.alpha;
+  if (alpha <= 0.002f) return;
+
+  if (auto* gl_view = dynamic_cast<GLView*>(&view); gl_view && frame.draw_gl_views) {
+    // The delegate draws the scene where it likes; the picture is taken where it was.
+    GLint framebuffer = 0, viewport[4] = {};
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    gl.GetIntegerv(GL_VIEWPORT, viewport);
+    RenderTarget* target = gfx_state.current_render_target;
+    gl.Disable(GL_SCISSOR_TEST);
+    gl_view->display();
+    gfx_state.current_render_target = target;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    // The delegate may have changed anything the cache records; take the UI's state again.
+    ui_gl_use_program();
+  }
+
+  Entry* content = contentFor(view, p, frame);
+  if (content && !content->empty) {
+    applyClip(parent_clip, frame);
+    Rect rect = content->rect;
+    rect.origin = rect.origin + p.bounds.origin;
+    drawQuad(to_window, rect, content->texture, Color::white(alpha, alpha));
+  } else if (p.backgroundColor.a > 0) {
+    applyClip(parent_clip, frame);
+    drawQuad(to_window, p.bounds, ui_gl_program().white_texture, premultiplied(p.backgroundColor, alpha));
+  }
+
+  if (view.subviews().empty()) return;
+  Clip clip = parent_clip;
+  if (view.clipsToBounds()) {
+    const Rect& b = p.bounds;
+    Point corners[4] = {
+        mat_apply(to_window.m, b.minX(), b.minY()), mat_apply(to_window.m, b.maxX(), b.minY()),
+        mat_apply(to_window.m, b.minX(), b.maxY()), mat_apply(to_window.m, b.maxX(), b.maxY())};
+    Clip own{true, corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const Point& c : corners) {
+      own.x0 = std::min(own.x0, c.x);
+      own.y0 = std::min(own.y0, c.y);
+      own.x1 = std::max(own.x1, c.x);
+      own.y1 = std::max(own.y1, c.y);
+    }
+    if (clip.active) {
+      own.x0 = std::max(own.x0, clip.x0);
+      own.y0 = std::max(own.y0, clip.y0);
+      own.x1 = std::min(own.x1, clip.x1);
+      own.y1 = std::min(own.y1, clip.y1);
+    }
+    if (own.x1 <= own.x0 || own.y1 <= own.y0) return;
+    clip = own;
+  }
+  // Copy: a subview's drawing may change the list.
+  std::vector<std::shared_ptr<View>> subviews = view.subviews();
+  for (const std::shared_ptr<View>& subview : subviews) {
+    ViewPresentation sp = subview->presentation();
+    // Into the superview: about the bounds' centre, turned, placed at the centre.
+    Mat4 local;
+    mat_from_affine(local.m, AffineTransform::translation(-sp.bounds.midX(), -sp.bounds.midY()));
+    Mat turn;
+    mat_from_affine(turn, sp.transform);
+    mat_multiply(local.m, turn, local.m);
+    if (sp.rotationY != 0 || sp.perspective != 0) {
+      Mat depth;
+      mat_identity(depth);
+      depth[0] = std::cos(sp.rotationY);
+      depth[2] = -std::sin(sp.rotationY);
+      depth[8] = std::sin(sp.rotationY);
+      depth[10] = std::cos(sp.rotationY);
+      Mat perspective;
+      mat_identity(perspective);
+      perspective[11] = sp.perspective;
+      mat_multiply(depth, perspective, depth);
+      // Flatten: depth only changes w, so the picture never meets the near and far planes.
+      depth[2] = depth[6] = depth[10] = depth[14] = 0;
+      mat_multiply(local.m, depth, local.m);
+    }
+    Mat move;
+    mat_from_affine(move, AffineTransform::translation(sp.center.x, sp.center.y));
+    mat_multiply(local.m, move, local.m);
+    Mat4 child;
+    mat_multiply(child.m, to_window.m, local.m);
+    drawView(*subview, child, alpha, clip, frame);
+  }
+}
+
+ViewCompositor::Entry* ViewCompositor::contentFor(View& view, const ViewPresentation& p, Frame& frame) {
+  if (!view.drawsContent() && !view.layer().decorates()) return nullptr;
+  std::unique_ptr<Entry>& slot = entries_[&view];
+  if (slot && slot->view.lock().get() != &view) {
+    // Another view lived at this address before.
+    if (slot->texture) gfx_delete_texture(slot->texture);
+    slot.reset();
+  }
+  if (!slot) {
+    slot = std::make_unique<Entry>();
+    slot->view = view.weak_from_this();
+    slot->version = view.contentVersion() + 1;  // differs: draw the first time
+  }
+  Entry& e = *slot;
+  e.last_used = frame_number_;
+  float stroke_end = view.presentationValue("strokeEnd", -1);
+  bool same = e.version == view.contentVersion() && e.size == p.bounds.size && e.scale == frame.scale &&
+              e.background == p.backgroundColor && e.tint == p.tintColor && e.stroke_end == stroke_end &&
+              e.layer == view.layer();
+  if (same) return &e;
+
+  e.version = view.contentVersion();
+  e.size = p.bounds.size;
+  e.scale = frame.scale;
+  e.background = p.backgroundColor;
+  e.tint = p.tintColor;
+  e.stroke_end = stroke_end;
+  e.layer = view.layer();
+  ViewContentRaster raster = view_content_rasterise(view, p, frame.scale);
+  ++stats_.rasterisations;
+  e.empty = raster.surface == nullptr;
+  if (e.empty) return &e;
+  int w = cairo_image_surface_get_width(raster.surface), h = cairo_image_surface_get_height(raster.surface);
+  e.texture =
+      ui_gl_upload_argb(e.texture, cairo_image_surface_get_data(raster.surface), w, h,
+                        cairo_image_surface_get_stride(raster.surface), w == e.width && h == e.height);
+  e.width = w;
+  e.height = h;
+  e.rect = raster.rect;
+  cairo_surface_destroy(raster.surface);
+  return &e;
+}
+
+void ViewCompositor::applyClip(const Clip& clip, const Frame& frame) {
+  if (!clip.active) {
+    gl.Disable(GL_SCISSOR_TEST);
+    return;
+  }
+  gl.Enable(GL_SCISSOR_TEST);
+  float s = frame.scale;
+  int x0 = static_cast<int>(std::floor(clip.x0 * s)), x1 = static_cast<int>(std::ceil(clip.x1 * s));
+  // GL counts rows from the bottom.
+  int height_px = static_cast<int>(std::lround(frame.size.height * s));
+  int y0 = height_px - static_cast<int>(std::ceil(clip.y1 * s));
+  int y1 = height_px - static_cast<int>(std::floor(clip.y0 * s));
+  gl.Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void ViewCompositor::drawQuad(const Mat4& to_window, const Rect& rect, GLuint texture, const Color& color) {
+  UiGlProgram& ui = ui_gl_program();
+  ui_gl_use_program();
+  gfx_set_render_state(BLEND_PREMULTIPLIED);
+  gfx_bind_vertex_array(ui.vertex_array);
+  gfx_bind_texture(texture);
+  Mat place;
+  mat_identity(place);
+  place[0] = rect.size.width;
+  place[5] = rect.size.height;
+  place[12] = rect.origin.x;
+  place[13] = rect.origin.y;
+  Mat model;
+  mat_multiply(model, to_window.m, place);
+  gl.UniformMatrix4fv(ui.model, 1, GL_FALSE, model);
+  gl.Uniform4f(ui.color, color.r, color.g, color.b, color.a);
+  gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  ++stats_.quads;
+}
+
+void ViewCompositor::prune() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    Entry& e = *it->second;
+    if (e.view.expired() || frame_number_ - e.last_used > kUnusedFramesKept) {
+      if (e.texture) gfx_delete_texture(e.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/gl/gl_api.h"
+#include "ui/view.h"
+
+// Counts of the compositor's work, for tests and benchmarks.
+struct CompositorStats {
+  long rasterisations = 0;  // views whose content was drawn by Cairo and uploaded
+  long quads = 0;           // quads drawn by GL
+};
+
+// Draws a view tree with GL: each view's content (see view_content.h) lives in a texture that is
+// rasterised again only when the content changes; every call composites the tree with the views'
+// presented geometry, alpha and clipping. GL thread only; the GL objects die with the compositor.
+class ViewCompositor {
+ public:
+  ViewCompositor();
+  ~ViewCompositor();
+  ViewCompositor(const ViewCompositor&) = delete;
+  ViewCompositor& operator=(const ViewCompositor&) = delete;
+
+  // Composites `root` and its subviews into the bound framebuffer, whose size is `size` points at
+  // `scale` pixels per point; the root's bounds sit at the top-left corner. GL views show what is
+  // in the framebuffer already (their controller drew the frame before), unless `drawGLViews` asks
+  // to draw them here through their delegates (off-screen pictures of a tree).
+  void draw(View& root, Size size, float scale, bool drawGLViews = false);
+
+  const CompositorStats& stats() const { return stats_; }
+  // Textures held for views' content.
+  size_t cachedContentCount() const { return entries_.size(); }
+
+ private:
+  struct Entry;
+  struct Frame;
+  struct Mat4 {
+    float m[16];
+  };
+  struct Clip {
+    bool active = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // points
+  };
+
+  void drawView(View& view, const Mat4& to_window, float alpha, const Clip& clip, Frame& frame);
+  // The view's content texture, rasterised now when the content changed; null entry for none.
+  Entry* contentFor(View& view, const ViewPresentation& presentation, Frame& frame);
+  void drawQuad(const Mat4& to_window, const Rect& rect, GLuint texture, const Color& premultiplied);
+  void applyClip(const Clip& clip, const Frame& frame);
+  void prune();
+
+  std::unordered_map<const View*, std::unique_ptr<Entry>> entries_;
+  uint64_t frame_number_ = 0;
+  CompositorStats stats_;
+};
