@@ -156,7 +156,8 @@ bool GestureRecognizer::mayBegin() {
 }
 
 void GestureRecognizer::setState(GestureRecognizerState state) {
-  if (isTerminal() || state == state_) return;
+  // Every move of a continuous gesture is news, so Changed fires again and again.
+  if (isTerminal() || (state == state_ && state != GestureRecognizerState::Changed)) return;
   bool starting = state_ == GestureRecognizerState::Possible &&
                   (state == GestureRecognizerState::Began || state == GestureRecognizerState::Ended);
   auto keep = shared_from_this();

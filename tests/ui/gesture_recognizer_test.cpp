@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,7 @@ TEST_F(GestureTest, PanReportsTranslationAndVelocity) {
 
   ASSERT_EQ(log.front(), "pan began");
   ASSERT_EQ(log.back(), "pan ended");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "pan changed"), 9);  // every move after the start
   Point end = translations.back();
   EXPECT_FLOAT_EQ(end.x, 64);
   EXPECT_FLOAT_EQ(end.y, 30);
