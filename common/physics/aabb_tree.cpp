@@ -227,7 +227,6 @@ void phys_tree_clear(AabbTree* tree) {
   tree->free_node = nullptr;
   tree->root = nullptr;
   tree->leaf_count = 0;
-  tree->lookahead = -1;
 }
 
 void phys_tree_collide_volume(AabbTree* tree, AabbTreeNode* root, const Vector3& aabb_min,

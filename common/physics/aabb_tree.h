@@ -43,8 +43,6 @@ struct AabbTree {
   AabbTreeNode* root = nullptr;
   // One spare node, taken by the next node the tree needs; a newer spare replaces (and frees) it.
   AabbTreeNode* free_node = nullptr;
-  // Re-insertions after an update start at the root.
-  int lookahead = -1;
   int leaf_count = 0;
   // Its bits steer the incremental optimisation down the tree.
   uint32_t optimization_path = 0;

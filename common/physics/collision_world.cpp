@@ -1,6 +1,5 @@
 #include "common/physics/collision_world.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "common/physics/broadphase.h"
@@ -20,9 +19,22 @@ Broadphase* world_broadphase() {
   return phys_broadphase;
 }
 
-void sort_by_serial(AlignedArray<CollisionObject*>& objects) {
-  std::sort(objects.begin(), objects.end(),
-            [](const CollisionObject* a, const CollisionObject* b) { return a->serial < b->serial; });
+// Keeps the list in serial order. A new object has the largest serial, so this is usually an append.
+void insert_by_serial(AlignedArray<CollisionObject*>& objects, CollisionObject* object) {
+  objects.push(object);
+  int i = objects.size() - 1;
+  for (; i > 0 && objects[i - 1]->serial > object->serial; --i) objects[i] = objects[i - 1];
+  objects[i] = object;
+}
+
+// Takes the first entry of the object out, keeping the order of the others.
+void erase_in_order(AlignedArray<CollisionObject*>& objects, const CollisionObject* object) {
+  for (int i = 0; i < objects.size(); ++i) {
+    if (objects[i] != object) continue;
+    for (int j = i + 1; j < objects.size(); ++j) objects[j - 1] = objects[j];
+    objects.resize(objects.size() - 1);
+    return;
+  }
 }
 
 // Drops the object's pairs and proxy; its pairs' algorithms go back first.
@@ -189,8 +201,7 @@ CollisionWorld::~CollisionWorld() {
 
 void CollisionWorld::add_object(CollisionObject* object, uint16_t group, uint16_t mask) {
   if (object->serial == 0) object->serial = ++object_serial_counter;
-  objects.push(object);
-  sort_by_serial(objects);
+  insert_by_serial(objects, object);
   Vector3 aabb_min, aabb_max;
   object->collision_shape->get_aabb(object->world_transform, aabb_min, aabb_max);
   object->broadphase_proxy =
@@ -199,13 +210,7 @@ void CollisionWorld::add_object(CollisionObject* object, uint16_t group, uint16_
 
 void CollisionWorld::remove_object(CollisionObject* object) {
   release_proxy(object);
-  for (int i = 0; i < objects.size(); ++i) {
-    if (objects[i] == object) {
-      objects.remove_at(i);
-      break;
-    }
-  }
-  sort_by_serial(objects);
+  erase_in_order(objects, object);
 }
 
 bool CollisionWorld::update_aabb(CollisionObject* object) {
@@ -230,7 +235,8 @@ bool CollisionWorld::update_aabb(CollisionObject* object) {
 
 void CollisionWorld::ray_test(const Vector3& from, const Vector3& to, RayResultCollector& collector) const {
   Vector3 segment = to - from;
-  if (phys_length2(segment) == 0.0f) return;
+  // Also refuses a segment that is not finite.
+  if (!(phys_length2(segment) > 0.0f)) return;
   Transform ray_from, ray_to;
   ray_from.origin = from;
   ray_to.origin = to;
@@ -253,7 +259,7 @@ void CollisionWorld::ray_test(const Vector3& from, const Vector3& to, RayResultC
 void CollisionWorld::ray_test_single(const Transform& from, const Transform& to,
                                      const CollisionObjectRef& ref, RayResultCollector& collector) {
   // The cast of a zero-length ray is not defined; such a ray hits nothing.
-  if (phys_length2(to.origin - from.origin) == 0.0f) return;
+  if (!(phys_length2(to.origin - from.origin) > 0.0f)) return;
   ShapeType type = ref.shape->shape_type;
   if (ref.shape->is_convex()) {
     ray_test_convex(from, to, ref, collector);

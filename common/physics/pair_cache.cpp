@@ -116,8 +116,6 @@ void phys_pair_cache_remove(PairCache* cache, BroadphaseProxy* a, BroadphaseProx
   cache->remove_at(index);
 }
 
-void phys_pair_cache_grow(PairCache* cache) { cache->rebuild(); }
-
 void phys_pair_release_algorithm(OverlappingPair* pair) {
   // The dispatcher's algorithm pool takes algorithms back once collision algorithms exist; until then
   // nothing creates one, and a pair holding one would be a broken pair.
@@ -127,8 +125,6 @@ void phys_pair_release_algorithm(OverlappingPair* pair) {
 }
 
 void phys_simple_pair_cache_init(SimplePairCache* cache) { start_empty(*cache); }
-
-void phys_simple_pair_cache_grow(SimplePairCache* cache) { cache->rebuild(); }
 
 void* phys_simple_pair_cache_remove(SimplePairCache* cache, int id1, int id2) {
   int index = cache->find(id1, id2);

@@ -50,7 +50,6 @@ void phys_pair_cache_init(PairCache* cache);
 OverlappingPair* phys_pair_cache_add(PairCache* cache, BroadphaseProxy* a, BroadphaseProxy* b);
 // Drops the pair of the two proxies in either order, releasing its algorithm; nothing when absent.
 void phys_pair_cache_remove(PairCache* cache, BroadphaseProxy* a, BroadphaseProxy* b);
-void phys_pair_cache_grow(PairCache* cache);
 // Gives the pair's algorithm back to the dispatcher and clears it.
 void phys_pair_release_algorithm(OverlappingPair* pair);
 
@@ -68,7 +67,6 @@ using SimplePairCache = HashedPairArray<SimplePair>;
 
 // Frees all storage and starts again empty with room for 2 entries.
 void phys_simple_pair_cache_init(SimplePairCache* cache);
-void phys_simple_pair_cache_grow(SimplePairCache* cache);
 // Removes the entry and returns its user pointer (the caller destroys what it points to), or null when
 // absent.
 void* phys_simple_pair_cache_remove(SimplePairCache* cache, int id1, int id2);

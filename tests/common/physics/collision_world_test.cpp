@@ -237,6 +237,7 @@ TEST_F(CollisionWorldTest, RaysThatCannotHitLeaveTheCollectorUntouched) {
       {"empty world", false, v3(-5, 0, 0), v3(5, 0, 0)},
       {"start = end on a box face", true, v3(-1, 0, 0), v3(-1, 0, 0)},
       {"start = end in a triangle", true, v3(5.5f, 0.5f, 0), v3(5.5f, 0.5f, 0)},
+      {"NaN end", true, v3(5.5f, 0.5f, 1), v3(5.5f, std::numeric_limits<float>::quiet_NaN(), -1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,6 +251,19 @@ TEST_F(CollisionWorldTest, RaysThatCannotHitLeaveTheCollectorUntouched) {
     EXPECT_EQ(collector.collision_object, nullptr);
     EXPECT_TRUE(near3(collector.hit_normal, v3(0, 0, 0), 0.0f));
     EXPECT_TRUE(near3(collector.hit_point, v3(0, 0, 0), 0.0f));
+    // The same for each object tested on its own, as the ground query does.
+    Transform from, to;
+    from.origin = c.from;
+    to.origin = c.to;
+    for (CollisionObject* o : world->objects) {
+      CollisionObjectRef ref;
+      ref.shape = o->collision_shape;
+      ref.object = o;
+      ref.world_transform = &o->world_transform;
+      RecordingCollector single;
+      CollisionWorld::ray_test_single(from, to, ref, single);
+      EXPECT_EQ(single.calls, 0);
+    }
   }
 }
 
