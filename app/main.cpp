@@ -6,6 +6,7 @@
 #include "app/shell/sound_launch.h"
 #include "common/gfx/shader_programs.h"
 #include "common/microstl/pool_allocator.h"
+#include "common/resources/game_resources.h"
 #include "common/utils/device.h"
 #include "platform/base/log.h"
 #include "platform/device/device_profile.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   GlContext* gl_context = game_window_open(window_options);
   if (!gl_context) return EXIT_FAILURE;
   gfx_init(gl_context);
+  res_load_game_resources();
 
   game_window_run(gl_context, window_options);
   gl_context_destroy(gl_context);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/microstl/micro_vector.h"
+#include "common/texture/texture_cache.h"
+
+// The game data read once at launch and shared by the race, the editor, the garage and the menus.
+// The collision table (common/resources/collision_table.h), the vegetation groups
+// (common/resources/vegetation_groups.h) and the themes (common/resources/theme.h) are filled here
+// too. Main (GL) thread only.
+
+struct Font;
+struct SpriteAtlas;
+
+// Track area sizes in area cells of 400 world units: size i is area_widths[i] x area_heights[i].
+extern MicroVector<uint32_t> area_widths;
+extern MicroVector<uint32_t> area_heights;
+
+extern Font* font_40;
+extern Font* font_60_numbers;
+extern Font* font_100_numbers;
+extern SpriteAtlas* hud_atlas;
+extern SpriteAtlas* controls_atlas;
+extern TextureInfo hud_atlas_texture;
+extern TextureInfo controls_atlas_texture;
+extern TextureInfo timer_textures[3];
+// GL texture names.
+extern uint32_t rough_mask_texture;
+extern uint32_t decal_mask_texture;
+extern uint32_t skybox_texture;
+extern uint32_t blob_texture;
+
+// Texture specs the resource list names for the launch textures.
+struct LaunchTextureSpecs {
+  std::string rough_mask;
+  std::string skybox;
+  std::string blob_texture;
+};
+
+// Loads everything above, the collision table of "collision_physics.json" and the resource list of
+// "resources.json". Needs the GL context (it makes textures). Call once; broken bundle data stops the
+// program with a message naming the file and key.
+void res_load_game_resources();
+
+// The resource list without GL: area sizes, vegetation groups with their patterns, and the themes it
+// names (appended to theme_list). Returns the texture specs it names. A group id outside 1 to 3, a
+// group given twice, more than 25 names or a name of 6 characters or more stops the program with a
+// message, as does anything of the wrong kind.
+LaunchTextureSpecs res_load_resource_list(const char* file_name);
+
+// Whether width x height is one of the track area sizes of the resource list.
+bool res_is_area_size_offered(uint32_t width, uint32_t height);

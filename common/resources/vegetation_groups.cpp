@@ -1,0 +1,41 @@
+#include "common/resources/vegetation_groups.h"
+
+#include "platform/base/log.h"
+
+VegetationGroup vegetation_groups[kVegetationGroupCount];
+
+namespace {
+
+constexpr int kRecordBytes = 7;
+
+uint16_t read_u16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
+
+}  // namespace
+
+void res_fill_vegetation_pattern(VegetationGroup* group, const ByteBuffer& records, const char* file_name) {
+  if (records.length % kRecordBytes != 0) {
+    FATAL("%s: %d bytes are not whole records of %d bytes", file_name, records.length, kRecordBytes);
+  }
+  MicroVector<VegetationCell>& pattern = group->pattern;
+  pattern.reserve_exact(kVegetationPatternCells);
+  pattern.clear();
+  for (int32_t i = 0; i < kVegetationPatternCells; ++i) pattern.append({0.0f, 0.0f, 0.0f, kVegetationNoTree});
+  int32_t count = records.length / kRecordBytes;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t* record = records.data + i * kRecordBytes;
+    uint16_t x = read_u16(record);
+    uint16_t y = read_u16(record + 2);
+    uint16_t heading = read_u16(record + 4);
+    uint8_t object_index = record[6];
+    int32_t cell =
+        static_cast<int32_t>(x * 0.025f) + static_cast<int32_t>(y * 0.025f) * kVegetationPatternRow;
+    if (static_cast<int32_t>(x * 0.025f) >= kVegetationPatternRow || cell >= kVegetationPatternCells) {
+      FATAL("%s: record %d at (%u, %u) lies outside the vegetation pattern", file_name, i, x, y);
+    }
+    if (object_index != kVegetationNoTree && object_index >= group->object_count) {
+      FATAL("%s: record %d names object %u of a group with %d", file_name, i, object_index,
+            group->object_count);
+    }
+    pattern[static_cast<uint32_t>(cell)] = {x * 0.1f, y * 0.1f, heading / 8192.0f, object_index};
+  }
+}

@@ -1,0 +1,154 @@
+// Writes the textures the game loads at launch besides its atlases and fonts, drawn here until the
+// bundle's own pictures arrive:
+//   launchtex bundle_dir
+// timer_1..3.plz: the start countdown's digits; decal_mask.plz and rough_mask.plz: the tiling masks
+// of painted ground and rough road edges; skybox.plz: the sky the car body reflects; blob_shadow.plz:
+// the soft round shadow under objects.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/texture/texture_container.h"
+#include "common/utils/lz4_pack.h"
+#include "platform/base/paths.h"
+
+namespace {
+
+struct Picture {
+  int width;
+  int height;
+  std::vector<uint8_t> rgba;
+
+  Picture(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4, 0) {}
+  uint8_t* at(int x, int y) { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
+};
+
+bool write(const std::string& dir, const char* name, const Picture& picture, TextureFormat format,
+           bool mipmaps) {
+  ByteBuffer container =
+      texture_container_encode(picture.rgba.data(), picture.width, picture.height, format, mipmaps);
+  ByteBuffer packed = utils_lz4_pack(container.data, container.length);
+  std::string path = path_join(dir, name);
+  if (path_write_file_atomic(path, std::string_view(reinterpret_cast<const char*>(packed.data),
+                                                    static_cast<size_t>(packed.length)))) {
+    return true;
+  }
+  std::fprintf(stderr, "launchtex: cannot write %s\n", path.c_str());
+  return false;
+}
+
+// Seven-segment digit in white on a transparent ground; segments a to g as bits 0 to 6.
+Picture digit(int value) {
+  constexpr uint8_t segments[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+  Picture picture(64, 96);
+  const int t = 10;  // stroke
+  struct Bar {
+    int x0, y0, x1, y1;
+  } bars[7] = {{12, 4, 52, 4 + t}, {52, 8, 52 + t, 46}, {52, 50, 52 + t, 88}, {12, 82, 52, 82 + t},
+               {2, 50, 2 + t, 88}, {2, 8, 2 + t, 46},   {12, 43, 52, 43 + t}};
+  for (int s = 0; s < 7; ++s) {
+    if (!(segments[value] >> s & 1)) continue;
+    for (int y = bars[s].y0; y < bars[s].y1; ++y) {
+      for (int x = bars[s].x0; x < bars[s].x1; ++x) {
+        uint8_t* p = picture.at(x, y);
+        p[0] = p[1] = p[2] = p[3] = 255;
+      }
+    }
+  }
+  return picture;
+}
+
+// Smooth value noise in 0..1 that tiles over the picture.
+float tiling_noise(int x, int y, int size, int period) {
+  auto lattice = [](int i, int j) {
+    uint32_t h = static_cast<uint32_t>(i) * 374761393u + static_cast<uint32_t>(j) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+  };
+  int cells = size / period;
+  float fx = static_cast<float>(x) / period;
+  float fy = static_cast<float>(y) / period;
+  int i = static_cast<int>(fx);
+  int j = static_cast<int>(fy);
+  float u = fx - i;
+  float v = fy - j;
+  u = u * u * (3 - 2 * u);
+  v = v * v * (3 - 2 * v);
+  auto at = [&](int a, int b) { return lattice(a % cells, b % cells); };
+  return (at(i, j) * (1 - u) + at(i + 1, j) * u) * (1 - v) +
+         (at(i, j + 1) * (1 - u) + at(i + 1, j + 1) * u) * v;
+}
+
+Picture noise_mask(int size, int period, float contrast) {
+  Picture picture(size, size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      float n = 0.65f * tiling_noise(x, y, size, period) + 0.35f * tiling_noise(x, y, size, period / 4);
+      float value = std::clamp(0.5f + (n - 0.5f) * contrast, 0.0f, 1.0f);
+      uint8_t* p = picture.at(x, y);
+      p[0] = p[1] = p[2] = p[3] = static_cast<uint8_t>(value * 255.0f);
+    }
+  }
+  return picture;
+}
+
+// Horizon at the middle row: pale near it, deeper blue above, dusty ground below.
+Picture sky() {
+  Picture picture(128, 64);
+  for (int y = 0; y < picture.height; ++y) {
+    float t = static_cast<float>(y) / (picture.height - 1);
+    for (int x = 0; x < picture.width; ++x) {
+      uint8_t* p = picture.at(x, y);
+      if (t < 0.5f) {
+        float k = t * 2.0f;
+        p[0] = static_cast<uint8_t>(60 + 150 * k);
+        p[1] = static_cast<uint8_t>(110 + 110 * k);
+        p[2] = static_cast<uint8_t>(200 + 40 * k);
+      } else {
+        float k = (t - 0.5f) * 2.0f;
+        p[0] = static_cast<uint8_t>(150 - 60 * k);
+        p[1] = static_cast<uint8_t>(130 - 50 * k);
+        p[2] = static_cast<uint8_t>(100 - 40 * k);
+      }
+      p[3] = 255;
+    }
+  }
+  return picture;
+}
+
+// Black with alpha falling from the centre to 0 at the edge.
+Picture blob() {
+  Picture picture(64, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      float dx = (x + 0.5f - 32.0f) / 32.0f;
+      float dy = (y + 0.5f - 32.0f) / 32.0f;
+      float falloff = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      picture.at(x, y)[3] = static_cast<uint8_t>(falloff * falloff * (3 - 2 * falloff) * 255.0f);
+    }
+  }
+  return picture;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: launchtex bundle_dir\n");
+    return 2;
+  }
+  std::string dir = argv[1];
+  bool ok = write(dir, "timer_1.plz", digit(1), TEXTURE_RGBA8888, false) &&
+            write(dir, "timer_2.plz", digit(2), TEXTURE_RGBA8888, false) &&
+            write(dir, "timer_3.plz", digit(3), TEXTURE_RGBA8888, false) &&
+            write(dir, "decal_mask.plz", noise_mask(128, 32, 2.5f), TEXTURE_L8, true) &&
+            write(dir, "rough_mask.plz", noise_mask(128, 16, 3.0f), TEXTURE_L8, true) &&
+            write(dir, "skybox.plz", sky(), TEXTURE_RGB888, false) &&
+            write(dir, "blob_shadow.plz", blob(), TEXTURE_A8, true);
+  return ok ? 0 : 1;
+}
