@@ -139,6 +139,15 @@ void road_build_geometry(Road* road, const MicroHashSet& rows) {
   for (int32_t row : set) road_join_edges(road, uint32_t(row));
   for (int32_t row : set) road_build_heights(road, uint32_t(row));
   for (int32_t row : set) road_build_normals(road, uint32_t(row));
+  road_build_strips(road, set);
+  road_build_side_meshes(road, set);
+  float parapet_s = 0;
+  for (int32_t row : set) {
+    road_clear_raised_meshes(&road->segments[row]);
+    road_build_bridge_meshes(road, uint32_t(row), &parapet_s);
+    road_build_blend_meshes(road, uint32_t(row));
+    road_build_hill_slopes(road, uint32_t(row), hill_slope_rings);
+  }
 }
 
 void road_rebuild_dirty(Road* road) {

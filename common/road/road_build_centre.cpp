@@ -166,6 +166,10 @@ float road_distance(Vec2 a, Vec2 b) {
   return std::sqrt(vec2_dot(d, d));
 }
 
+RoadVertex road_make_vertex(Vec2 p, float z, RoadVec3 normal, float s, float t) {
+  return RoadVertex{{p.x, p.y, z}, {normal.x, normal.y, normal.z}, {s, t}, {0, 0}, 0};
+}
+
 bool road_is_bridge(const RoadSegment& segment) { return segment.auto_bridge || segment.bridge; }
 
 bool road_is_hill(const RoadSegment& segment) { return segment.level > 0 && !road_is_bridge(segment); }

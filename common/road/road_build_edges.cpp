@@ -9,9 +9,6 @@ constexpr float kMitreMinCross = 0.001f;
 // Lines of neighbours closer to parallel than this are not intersected.
 constexpr float kJoinMinCross = 0.01f;
 
-// The unit left normal of the step a -> b, zero for a zero step.
-Vec2 left_normal(Vec2 a, Vec2 b) { return road_unit2({a.y - b.y, b.x - a.x}); }
-
 // The offset of unit distance at every centre point: the step normal at both ends, the mitre of the
 // two step normals at inner points (on both neighbouring offset lines; no limit on its length).
 void unit_offsets(const MicroVector<Vec2>& p, MicroVector<Vec2>* offsets) {
@@ -20,10 +17,10 @@ void unit_offsets(const MicroVector<Vec2>& p, MicroVector<Vec2>* offsets) {
   offsets->reserve_exact(n);
   if (n == 1) offsets->append({0, 0});
   if (n < 2) return;
-  Vec2 before = left_normal(p[0], p[1]);
+  Vec2 before = road_left_normal(p[0], p[1]);
   offsets->append(before);
   for (uint32_t i = 1; i + 1 < n; ++i) {
-    Vec2 after = left_normal(p[i], p[i + 1]);
+    Vec2 after = road_left_normal(p[i], p[i + 1]);
     Vec2 a = p[i] - p[i - 1], b = p[i + 1] - p[i];
     float c = vec2_cross(a, b);
     if (std::fabs(c) <= kMitreMinCross) {
@@ -139,6 +136,8 @@ void join_with_next(RoadSegment& s, const RoadSegment& next) {
 }
 
 }  // namespace
+
+Vec2 road_left_normal(Vec2 a, Vec2 b) { return road_unit2({a.y - b.y, b.x - a.x}); }
 
 void road_offset_lines(const MicroVector<Vec2>& centre, const RoadOffsetPair* pairs, uint32_t count) {
   MicroVector<Vec2> unit;

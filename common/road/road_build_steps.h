@@ -29,6 +29,10 @@ struct RoadVec3 {
 Vec2 road_unit2(Vec2 v);
 RoadVec3 road_unit3(RoadVec3 v);
 float road_distance(Vec2 a, Vec2 b);
+// The unit left normal of the step a -> b, zero for a zero step.
+Vec2 road_left_normal(Vec2 a, Vec2 b);
+// A vertex at (p, z) with tex0 (s, t); tex1 and alpha 0.
+RoadVertex road_make_vertex(Vec2 p, float z, RoadVec3 normal, float s, float t);
 
 // Segment kinds of the builder.
 bool road_is_bridge(const RoadSegment& segment);
