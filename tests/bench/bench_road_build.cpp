@@ -1,0 +1,101 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/microstl/micro_hash_set.h"
+#include "common/resources/theme.h"
+#include "common/road/road_build.h"
+#include "common/texture/texture_cache.h"
+
+namespace {
+
+// A theme whose textures are entered in the cache beforehand, so the builder needs no GL context.
+template <typename Entry>
+void add_entry(MicroVector<Entry>& entries, const char* name) {
+  Entry entry;
+  std::snprintf(entry.name, sizeof entry.name, "%s", name);
+  std::snprintf(entry.texture, sizeof entry.texture, "bench-%s.jpg", name);
+  texture_cache.insert_or_assign(entry.texture, TextureInfo{GLuint(entries.size + 1), 4, 4, 0});
+  entries.append(entry);
+}
+
+Theme* bench_theme() {
+  static Theme* theme = [] {
+    Theme* t = new Theme();
+    add_entry(t->road_surfaces, "asphalt");
+    add_entry(t->road_surfaces, "gravel");
+    add_entry(t->road_borders, "kerb");
+    add_entry(t->surfaces, "grass");
+    add_entry(t->surfaces, "sand");
+    return t;
+  }();
+  return theme;
+}
+
+void name_segment(RoadSegment* s, const char* type, const char* side) {
+  road_copy_name(s->road_type, type);
+  road_copy_name(s->left_border, "kerb");
+  road_copy_name(s->right_border, "kerb");
+  road_copy_name(s->left_side, side);
+  road_copy_name(s->right_side, side);
+}
+
+// A 200-segment road winding east in loops that cross the road's own earlier stretches (automatic
+// bridges), with a user bridge run and hills every 40 segments and changing surfaces.
+void make_bench_road(Road* road) {
+  for (int i = 0; i <= 200; ++i) {
+    float a = float(i) * 0.45f;
+    road_append_point(road, {float(i) * 14.0f + 90.0f * std::cos(a), 90.0f * std::sin(a)});
+  }
+  for (uint32_t i = 0; i < road->segments.size; ++i) {
+    RoadSegment& s = road->segments[i];
+    name_segment(&s, i % 25 < 12 ? "asphalt" : "gravel", i % 17 < 9 ? "grass" : "sand");
+    if (i % 40 == 10 || i % 40 == 11) s.bridge = 1;
+    if (i % 40 >= 25 && i % 40 <= 28) s.level = int32_t(2 + i % 3);
+  }
+  road_update_borders(road, 0, int32_t(road->segments.size));
+}
+
+void build_everything(Road* road) {
+  MicroHashSet rows;
+  for (uint32_t i = 0; i < road->segments.size; ++i) rows.insert(int32_t(i));
+  road_build_geometry(road, rows);
+}
+
+void BM_RoadBuildFull(benchmark::State& state) {
+  current_theme = bench_theme();
+  hill_slope_rings = 11;
+  Road road;
+  make_bench_road(&road);
+  for (auto _ : state) build_everything(&road);
+  uint32_t bridges = 0;
+  for (const RoadSegment& s : road.segments) bridges += s.auto_bridge;
+  state.counters["auto_bridges"] = bridges;
+  road_destroy(&road);
+}
+BENCHMARK(BM_RoadBuildFull)->Unit(benchmark::kMillisecond);
+
+// What the editor does on every drag step: move a point, recompute the handles and outlines, mark
+// the four segments the handles change with the one before them, and rebuild.
+void BM_RoadRebuildAfterMovingOnePoint(benchmark::State& state) {
+  current_theme = bench_theme();
+  hill_slope_rings = 2;
+  Road road;
+  make_bench_road(&road);
+  build_everything(&road);
+  const int32_t moved = 100;
+  float dy = 0.5f;
+  for (auto _ : state) {
+    road.points[moved].position.y += dy;
+    dy = -dy;
+    road.calchandles();
+    road_update_borders(&road, moved - 2, moved + 2);
+    for (int32_t i = moved - 3; i <= moved + 1; ++i) road.segments[i].dirty = 1;
+    road_rebuild_dirty(&road);
+  }
+  road_destroy(&road);
+}
+BENCHMARK(BM_RoadRebuildAfterMovingOnePoint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
