@@ -7,19 +7,18 @@
 
 namespace {
 
-// Draws the image pixels (sx, sy, sw, sh) into (dx, dy, dw, dh) of the current user space.
+// Draws the image pixels (sx, sy, sw, sh) into (dx, dy, dw, dh) of the current user space. The
+// piece's own edge pixels pad it, so a stretched piece never blends in its neighbours.
 void draw_image_piece(cairo_t* cr, cairo_surface_t* surface, float sx, float sy, float sw, float sh, float dx,
                       float dy, float dw, float dh, const std::optional<Color>& tint) {
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  cairo_surface_t* piece = cairo_surface_create_for_rectangle(surface, sx, sy, sw, sh);
   cairo_save(cr);
   cairo_rectangle(cr, dx, dy, dw, dh);
   cairo_clip(cr);
   cairo_translate(cr, dx, dy);
   cairo_scale(cr, dw / sw, dh / sh);
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-  cairo_matrix_t m;
-  cairo_matrix_init_translate(&m, sx, sy);
-  cairo_pattern_set_matrix(pattern, &m);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(piece);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
   if (tint) {
     cairo_set_source_rgba(cr, tint->r, tint->g, tint->b, tint->a);
@@ -30,6 +29,7 @@ void draw_image_piece(cairo_t* cr, cairo_surface_t* surface, float sx, float sy,
   }
   cairo_pattern_destroy(pattern);
   cairo_restore(cr);
+  cairo_surface_destroy(piece);
 }
 
 }  // namespace

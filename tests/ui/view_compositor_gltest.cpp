@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -11,6 +12,7 @@
 #include "tests/support/gl_test_context.h"
 #include "tests/ui/ui_test_loop.h"
 #include "ui/image_view.h"
+#include "ui/label.h"
 #include "ui/shape_view.h"
 #include "ui/view_compositor.h"
 #include "ui/view_snapshot.h"
@@ -50,6 +52,9 @@ struct Screen {
   std::shared_ptr<ImageView> rounded;
   std::shared_ptr<View> gradient;
   std::shared_ptr<ShapeView> circle;
+  std::shared_ptr<Label> title;
+  std::shared_ptr<Label> shadowed;
+  std::shared_ptr<Label> shrinking;
 };
 
 Screen small_screen() {
@@ -59,6 +64,11 @@ Screen small_screen() {
   s.button = std::make_shared<ImageView>(rect_make(10, 10, 120, 40));
   s.button->setImage(framed_button_image());
   s.root->addSubview(s.button);
+  s.title = std::make_shared<Label>(s.button->bounds());
+  s.title->setFont(UIFont::fontWithName("EtelkaText-Bold", 16));
+  s.title->setText("GO");
+  s.title->setTextAlignment(TextAlignment::Center);
+  s.button->addSubview(s.title);
   s.rounded = std::make_shared<ImageView>(rect_make(150, 10, 60, 60));
   s.rounded->setImage(plain_image(0, 255, 0));
   s.rounded->layer().cornerRadius = 20;
@@ -73,6 +83,20 @@ Screen small_screen() {
   s.circle->setLineWidth(4);
   s.circle->setLineDashPattern({10, 10});
   s.root->addSubview(s.circle);
+  s.shadowed = std::make_shared<Label>(rect_make(120, 80, 100, 30));
+  s.shadowed->setFont(UIFont::fontWithName("EtelkaText-Bold", 24));
+  s.shadowed->setText("III");
+  s.shadowed->setTextColor(Color::rgba(1, 0, 0, 1));
+  s.shadowed->setShadowColor(Color::rgba(0, 0, 1, 1));
+  s.shadowed->setShadowOffset({6, 4});
+  s.root->addSubview(s.shadowed);
+  s.shrinking = std::make_shared<Label>(rect_make(10, 130, 100, 20));
+  s.shrinking->setFont(UIFont::fontWithName("EtelkaMedium", 18));
+  s.shrinking->setText("THIS TITLE IS FAR TOO LONG FOR ITS PLACE");
+  s.shrinking->setTextColor(Color::rgba(1, 1, 1, 1));
+  s.shrinking->setAdjustsFontSizeToFitWidth(true);
+  s.shrinking->setMinimumScaleFactor(0.3f);
+  s.root->addSubview(s.shrinking);
   return s;
 }
 
@@ -105,7 +129,7 @@ TEST_F(ViewCompositorGlTest, SmallScreenRendersEachElementWhereItsFrameIs) {
   const Probe probes[] = {
       {"background", 5, 5, 51, 51, 51},
       {"button cap stays 4 points", 12, 30, 0, 0, 255},
-      {"button middle stretches", 70, 30, 255, 255, 255},
+      {"button middle stretches", 30, 30, 255, 255, 255},
       {"button right cap", 127, 30, 0, 0, 255},
       {"rounded image middle", 180, 40, 0, 255, 0},
       {"rounded corner clipped", 151, 11, 51, 51, 51},
@@ -117,6 +141,52 @@ TEST_F(ViewCompositorGlTest, SmallScreenRendersEachElementWhereItsFrameIs) {
     UIImage::Pixel p = image->pixelAt(probe.x, probe.y);
     EXPECT_TRUE(near(p, probe.r, probe.g, probe.b)) << probe.what << ": " << p.r << " " << p.g << " " << p.b;
   }
+  // Counts the pixels of a colour in a rectangle, and their mean place.
+  struct Found {
+    int count = 0;
+    float x = 0, y = 0;
+    int max_x = -1, max_y = -1;
+  };
+  auto find = [&](const Rect& r, int cr, int cg, int cb, int tolerance) {
+    Found f;
+    for (int y = static_cast<int>(r.minY()); y < static_cast<int>(r.maxY()); ++y) {
+      for (int x = static_cast<int>(r.minX()); x < static_cast<int>(r.maxX()); ++x) {
+        if (!near(image->pixelAt(x, y), cr, cg, cb, tolerance)) continue;
+        ++f.count;
+        f.x += static_cast<float>(x);
+        f.y += static_cast<float>(y);
+        f.max_x = std::max(f.max_x, x);
+        f.max_y = std::max(f.max_y, y);
+      }
+    }
+    if (f.count) {
+      f.x /= static_cast<float>(f.count);
+      f.y /= static_cast<float>(f.count);
+    }
+    return f;
+  };
+  // The title: dark text in the middle of the button.
+  Found title = find(rect_make(10, 10, 120, 40), 0, 0, 0, 60);
+  EXPECT_GT(title.count, 20);
+  EXPECT_NEAR(title.x, 70, 3);
+  EXPECT_NEAR(title.y, 30, 3);
+  // The shadowed label: red strokes with blue ones 6 right and 4 down (seen past the red's edges).
+  Found red = find(rect_make(110, 70, 120, 50), 255, 0, 0, 40);
+  Found blue = find(rect_make(110, 70, 120, 50), 0, 0, 255, 40);
+  EXPECT_GT(red.count, 20);
+  EXPECT_GT(blue.count, 20);
+  EXPECT_NEAR(red.x, 130, 12);  // left-aligned
+  EXPECT_NEAR(blue.max_x - red.max_x, 6, 1);
+  EXPECT_NEAR(blue.max_y - red.max_y, 4, 1);
+  // The shrunk label: white text inside its frame, nothing outside it.
+  EXPECT_LT(s.shrinking->displayedFontSize(), 18);
+  Found inside = find(rect_make(10, 130, 100, 20), 255, 255, 255, 120);
+  EXPECT_GT(inside.count, 30);
+  int outside = find(rect_make(0, 122, 10, 36), 255, 255, 255, 120).count +
+                find(rect_make(110, 122, 10, 36), 255, 255, 255, 120).count +
+                find(rect_make(0, 150, 120, 8), 255, 255, 255, 120).count;
+  EXPECT_EQ(outside, 0);
+
   // The dashes: walking round the circle finds yellow and gaps.
   int yellow = 0, gaps = 0;
   for (int i = 0; i < 72; ++i) {
@@ -150,7 +220,7 @@ TEST_F(ViewCompositorGlTest, ContentIsRasterisedAgainOnlyWhenItChanges) {
   Size size{kTestDrawableWidth, kTestDrawableHeight};
   compositor.draw(*s.root, size, 1);
   long first = compositor.stats().rasterisations;
-  EXPECT_EQ(first, 4);  // button, rounded image, gradient, circle; the root is a plain colour
+  EXPECT_EQ(first, 7);  // images, gradient, circle and three labels; the root is a plain colour
   compositor.draw(*s.root, size, 1);
   EXPECT_EQ(compositor.stats().rasterisations, first);
 
@@ -161,14 +231,15 @@ TEST_F(ViewCompositorGlTest, ContentIsRasterisedAgainOnlyWhenItChanges) {
   EXPECT_EQ(compositor.stats().rasterisations, first);
   s.circle->setLineDashPattern({4, 4});
   s.gradient->layer().cornerRadius = 6;
+  s.title->setText("STOP");
   compositor.draw(*s.root, size, 1);
-  EXPECT_EQ(compositor.stats().rasterisations, first + 2);
+  EXPECT_EQ(compositor.stats().rasterisations, first + 3);
 
   // Views that died give their textures back.
   s.circle->removeFromSuperview();
   s.circle.reset();
   compositor.draw(*s.root, size, 1);
-  EXPECT_EQ(compositor.cachedContentCount(), 3u);
+  EXPECT_EQ(compositor.cachedContentCount(), 6u);
 }
 
 TEST_F(ViewCompositorGlTest, StrokeEndAnimationRedrawsTheShapeWhileItRuns) {

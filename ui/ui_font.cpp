@@ -1,0 +1,32 @@
+#include "ui/ui_font.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "common/utils/files.h"
+#include "platform/base/log.h"
+
+namespace {
+
+std::map<std::string, FontFace> load_faces() {
+  std::map<std::string, FontFace> faces;
+  if (!utils_bundle_path("fonts.json")) return faces;
+  nlohmann::json map = nlohmann::json::parse(utils_read_bundle_text("fonts.json"), nullptr, false);
+  if (!map.is_object() || !map.contains("ui_fonts")) return faces;
+  for (const auto& [name, face] : map["ui_fonts"].items()) {
+    if (!face.is_object() || !face.value("family", nlohmann::json()).is_string()) {
+      LOG("fonts.json: the face of \"%s\" has no family", name.c_str());
+      continue;
+    }
+    faces[name] = {face["family"].get<std::string>(), face.value("weight", 400)};
+  }
+  return faces;
+}
+
+}  // namespace
+
+FontFace ui_font_face(const std::string& name) {
+  static const std::map<std::string, FontFace> faces = load_faces();
+  if (auto it = faces.find(name); it != faces.end()) return it->second;
+  return {name, 400};
+}
