@@ -4,6 +4,7 @@
 
 #include "common/physics/broadphase.h"
 #include "common/physics/collision_shape.h"
+#include "common/physics/compound_shape.h"
 #include "common/physics/concave_shapes.h"
 #include "common/physics/convex_cast.h"
 #include "common/physics/quantized_bvh.h"
@@ -55,6 +56,24 @@ bool box_is_finite(const Vector3& aabb_min, const Vector3& aabb_max) {
   }
   return true;
 }
+
+// The ray from one point to another as the tree walks take it: 1 / direction per axis (1e18 for a zero
+// component), the signs of those and the ray's length.
+struct RaySlab {
+  RaySlab(const Vector3& from, const Vector3& to) {
+    Vector3 segment = to - from;
+    Vector3 direction = phys_normalized(segment);
+    for (int axis = 0; axis < 3; ++axis) {
+      inverse[axis] = direction[axis] == 0.0f ? 1e18f : 1.0f / direction[axis];
+      signs[axis] = inverse[axis] < 0.0f ? 1 : 0;
+    }
+    lambda_max = phys_dot(direction, segment);
+  }
+
+  Vector3 inverse;
+  int signs[3];
+  float lambda_max;
+};
 
 // The ray as a shape: a point without margin, moved by the convex cast.
 class RayPointShape : public ConvexShape {
@@ -141,6 +160,61 @@ void ray_test_concave(const Transform& from, const Transform& to, const Collisio
   }
   static_cast<const ConcaveShape*>(ref.shape)->process_all_triangles(&triangles, phys_min(a, b),
                                                                      phys_max(a, b));
+}
+
+// Tests the ray against one child of a compound, reporting through a ChildRayCollector so that a convex
+// child's hit carries the child index.
+void ray_test_compound_child(const Transform& from, const Transform& to, const CollisionObjectRef& ref,
+                             const CompoundChild& child, int index, RayResultCollector& collector) {
+  Transform child_transform = *ref.world_transform * child.transform;
+  CollisionObjectRef child_ref;
+  child_ref.shape = child.shape;
+  child_ref.object = ref.object;
+  child_ref.world_transform = &child_transform;
+  child_ref.index = index;
+  ChildRayCollector child_collector(&collector, index);
+  CollisionWorld::ray_test_single(from, to, child_ref, child_collector);
+}
+
+// Hands every child-tree leaf the ray reaches to the child test.
+class CompoundLeafCallback : public TreeCallback {
+ public:
+  CompoundLeafCallback(const Transform& from, const Transform& to, const CollisionObjectRef& ref,
+                       RayResultCollector& collector)
+      : from_(from), to_(to), ref_(ref), collector_(collector) {}
+
+  void process_leaf(AabbTreeNode* leaf) override {
+    const auto* compound = static_cast<const CompoundShape*>(ref_.shape);
+    int index = phys_compound_leaf_child(leaf);
+    ray_test_compound_child(from_, to_, ref_, compound->children[index], index, collector_);
+  }
+
+ private:
+  const Transform& from_;
+  const Transform& to_;
+  const CollisionObjectRef& ref_;
+  RayResultCollector& collector_;
+};
+
+// With a child tree only the children whose boxes the ray crosses (in the compound's axes) are tested;
+// otherwise every child in index order.
+void ray_test_compound(const Transform& from, const Transform& to, const CollisionObjectRef& ref,
+                       RayResultCollector& collector) {
+  const auto* compound = static_cast<const CompoundShape*>(ref.shape);
+  AabbTree* tree = compound->child_tree;
+  if (!tree) {
+    for (int i = 0; i < compound->children.size(); ++i) {
+      ray_test_compound_child(from, to, ref, compound->children[i], i, collector);
+    }
+    return;
+  }
+  Vector3 a = phys_inverse_transform_point(*ref.world_transform, from.origin);
+  Vector3 b = phys_inverse_transform_point(*ref.world_transform, to.origin);
+  // The ray's length is not zero, but a huge transform can still round its local ends together.
+  if (!(phys_length2(b - a) > 0.0f)) return;
+  RaySlab slab(a, b);
+  CompoundLeafCallback leaves(from, to, ref, collector);
+  phys_tree_ray_test(tree, tree->root, a, slab.inverse, slab.signs, slab.lambda_max, &leaves);
 }
 
 // Hands every broadphase leaf the ray reaches to the single-object test.
@@ -240,20 +314,13 @@ void CollisionWorld::ray_test(const Vector3& from, const Vector3& to, RayResultC
   Transform ray_from, ray_to;
   ray_from.origin = from;
   ray_to.origin = to;
-  Vector3 direction = phys_normalized(segment);
-  Vector3 inverse;
-  int signs[3];
-  for (int axis = 0; axis < 3; ++axis) {
-    inverse[axis] = direction[axis] == 0.0f ? 1e18f : 1.0f / direction[axis];
-    signs[axis] = inverse[axis] < 0.0f ? 1 : 0;
-  }
-  float lambda_max = phys_dot(direction, segment);
+  RaySlab slab(from, to);
   RayLeafCallback leaves(ray_from, ray_to, collector);
   Broadphase* broadphase = world_broadphase();
-  phys_tree_ray_test(&broadphase->dynamic_tree, broadphase->dynamic_tree.root, from, inverse, signs,
-                     lambda_max, &leaves);
-  phys_tree_ray_test(&broadphase->static_tree, broadphase->static_tree.root, from, inverse, signs, lambda_max,
-                     &leaves);
+  phys_tree_ray_test(&broadphase->dynamic_tree, broadphase->dynamic_tree.root, from, slab.inverse, slab.signs,
+                     slab.lambda_max, &leaves);
+  phys_tree_ray_test(&broadphase->static_tree, broadphase->static_tree.root, from, slab.inverse, slab.signs,
+                     slab.lambda_max, &leaves);
 }
 
 void CollisionWorld::ray_test_single(const Transform& from, const Transform& to,
@@ -265,6 +332,7 @@ void CollisionWorld::ray_test_single(const Transform& from, const Transform& to,
     ray_test_convex(from, to, ref, collector);
   } else if (type == kShapeTriangleMesh || type == kShapeStaticPlane) {
     ray_test_concave(from, to, ref, collector);
+  } else if (type == kShapeCompound) {
+    ray_test_compound(from, to, ref, collector);
   }
-  // Compound shapes come with the compound shape, which tests each child through a ChildRayCollector.
 }

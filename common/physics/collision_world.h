@@ -79,7 +79,7 @@ class CollisionWorld {
   // Tests the segment from one world point to another against every object whose box it crosses. A
   // segment of zero length hits nothing.
   void ray_test(const Vector3& from, const Vector3& to, RayResultCollector& collector) const;
-  // Tests the ray against one shape of one object (convex, mesh or plane).
+  // Tests the ray against one shape of one object (convex, mesh, plane or compound).
   static void ray_test_single(const Transform& from, const Transform& to, const CollisionObjectRef& ref,
                               RayResultCollector& collector);
 
