@@ -1,0 +1,192 @@
+#include "common/model/scenery_object.h"
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "common/mesh/mesh.h"
+#include "common/model/mat4.h"
+#include "common/resources/daytime_config.h"
+#include "common/resources/mesh_cache.h"
+#include "common/resources/theme.h"
+#include "platform/base/log.h"
+
+namespace {
+
+const Theme& theme_in_use() {
+  if (!current_theme) FATAL("scenery object placed without a current theme");
+  return *current_theme;
+}
+
+void set_box_from_corners(OrientedRect* rect) {
+  float ex = std::fabs(rect->u.x) * rect->hx + std::fabs(rect->v.x) * rect->hy;
+  float ey = std::fabs(rect->u.y) * rect->hx + std::fabs(rect->v.y) * rect->hy;
+  rect->box = {rect->centre.x - ex, rect->centre.y - ey, rect->centre.x + ex, rect->centre.y + ey};
+}
+
+// The mesh's ground rectangle turned by heading about the model's origin and moved to (x, y).
+OrientedRect placed_footprint(const OrientedRect& mesh_rect, float x, float y, float heading) {
+  OrientedRect rect = mesh_rect;
+  Vec2 m = rect.centre;
+  rect.centre = {0.0f, 0.0f};
+  model_rotate_footprint(&rect, heading);
+  float c = std::cos(heading);
+  float s = std::sin(heading);
+  rect.centre = {x + m.x * c - m.y * s, y + m.x * s + m.y * c};
+  set_box_from_corners(&rect);
+  return rect;
+}
+
+void set_placement_matrix(float matrix[16], float x, float y, float z, float heading) {
+  float c = std::cos(heading);
+  float s = std::sin(heading);
+  const float columns[16] = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+  std::memcpy(matrix, columns, sizeof columns);
+}
+
+uint32_t object_texture(const ThemeObject& theme_object) {
+  return theme_object.texture[0] ? texture_get(theme_object.texture, true, false)->texture : 0;
+}
+
+void set_light(const ThemeObject& theme_object, float ambient[3], float diffuse[3]) {
+  const LightBlock& light = res_current_light_block();
+  for (int i = 0; i < 3; ++i) {
+    ambient[i] = light.ambient[i] * theme_object.ambient_coef;
+    diffuse[i] = light.diffuse[i] * theme_object.diffuse_coef;
+  }
+}
+
+Mesh* chosen_mesh(const ThemeObject& theme_object, const char* mesh_name) {
+  if (theme_object.mesh_count == 0) return nullptr;
+  if (theme_object.mesh_count == 1) return res_get_mesh(theme_object.meshes[0], false);
+  for (int i = 0; i < theme_object.mesh_count; ++i) {
+    if (mesh_name && std::strcmp(theme_object.meshes[i], mesh_name) == 0)
+      return res_get_mesh(mesh_name, false);
+  }
+  FATAL("mesh_name (\"%s\") neni soucasti meshu v %s", mesh_name ? mesh_name : "", theme_object.name);
+}
+
+int32_t tree_index_of(const Theme& theme, const char* name) {
+  for (uint32_t i = 0; i < theme.tree_objects.size; ++i) {
+    if (std::strcmp(theme.tree_objects[i].name, name) == 0) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+void model_rotate_footprint(OrientedRect* rect, float angle) {
+  float c = std::cos(angle);
+  float s = std::sin(angle);
+  Vec2 u = rect->u;
+  Vec2 v = rect->v;
+  rect->u = {u.x * c - u.y * s, u.y * c + u.x * s};
+  rect->v = {v.x * c - v.y * s, v.y * c + v.x * s};
+  set_box_from_corners(rect);
+}
+
+SceneryObject* model_init_object(SceneryObject* object, uint32_t object_index, const float position[3],
+                                 const char* mesh_name, float heading) {
+  const Theme& theme = theme_in_use();
+  if (object_index >= theme.object_table.size) {
+    LOG("object index %u is not in theme %s (%u objects)", object_index, theme.name, theme.object_table.size);
+    return nullptr;
+  }
+  const ThemeObject& theme_object = *theme.object_table[object_index];
+  *object = {};
+  object->z = position[2];
+  object->position[0] = position[0];
+  object->position[1] = position[1];
+  object->heading = heading;
+  object->object_index = object_index;
+  object->tree_index = -1;
+  object->obb_scale = theme_object.obb_scale;
+  object->texture = object_texture(theme_object);
+  object->mesh = chosen_mesh(theme_object, mesh_name);
+  if (theme_object.mesh_foliage[0]) {
+    object->foliage_mesh = res_get_mesh(theme_object.mesh_foliage, false);
+    object->tree_index = tree_index_of(theme, theme_object.name);
+  }
+  model_set_object_angle(object, heading);
+  return object;
+}
+
+void model_set_object_angle(SceneryObject* object, float heading) {
+  object->heading = heading;
+  const Mesh* shape = object->foliage_mesh ? object->foliage_mesh : object->mesh;
+  // Bundle themes give every placed object a mesh; one without keeps a point footprint.
+  OrientedRect rect = shape ? shape->footprint_rect : OrientedRect{{0, 0}, 0, 0, {1, 0}, {0, 1}, {}};
+  object->footprint = placed_footprint(rect, object->position[0], object->position[1], heading);
+  set_placement_matrix(object->model_matrix, object->position[0], object->position[1], object->z, heading);
+}
+
+bool model_init_object_by_name(EditorSceneryObject* object, const char* name, const float position[2],
+                               float heading) {
+  const Theme& theme = theme_in_use();
+  if (!name || std::strlen(name) >= kEditorObjectNameBytes) {
+    LOG("object name \"%.40s\" is longer than %d characters", name ? name : "", kEditorObjectNameBytes - 1);
+    return false;
+  }
+  std::optional<uint32_t> index = res_find_theme_object(theme, name);
+  if (!index) {
+    LOG("theme %s has no object \"%s\"", theme.name, name);
+    return false;
+  }
+  const ThemeObject& theme_object = *theme.object_table[*index];
+  *object = {};
+  object->editor_index = -1;
+  object->road_param = -1.0f;
+  std::strcpy(object->name, name);
+  object->position[0] = position[0];
+  object->position[1] = position[1];
+  object->heading = heading;
+  set_light(theme_object, object->ambient, object->diffuse);
+  object->texture = object_texture(theme_object);
+  object->face_to_road = theme_object.face_to_road;
+  // Several meshes are variants the editor chooses itself.
+  if (theme_object.mesh_count <= 1) {
+    if (theme_object.mesh_count == 1 && theme_object.meshes[0][0]) {
+      object->mesh = res_get_mesh(theme_object.meshes[0], true);
+      object->z = -object->mesh->z_min;
+    }
+    if (theme_object.mesh_foliage[0]) {
+      object->foliage_mesh = res_get_mesh(theme_object.mesh_foliage, true);
+      object->z = 0.0f;
+    }
+  }
+  model_set_object_placement(object);
+  return true;
+}
+
+void model_set_object_placement(EditorSceneryObject* object) {
+  if (!object->mesh && !object->foliage_mesh) return;
+  const Mesh* shape = object->foliage_mesh ? object->foliage_mesh : object->mesh;
+  OrientedRect rect =
+      placed_footprint(shape->footprint_rect, object->position[0], object->position[1], object->heading);
+  if (!object->foliage_mesh) {
+    std::optional<uint32_t> index = res_find_theme_object(theme_in_use(), object->name);
+    if (index) {
+      float scale = theme_in_use().object_table[*index]->obb_scale;
+      rect.hx *= scale;
+      rect.hy *= scale;
+      set_box_from_corners(&rect);
+    }
+  }
+  object->footprint = rect;
+  set_placement_matrix(object->model_matrix, object->position[0], object->position[1], object->z,
+                       object->heading);
+}
+
+void model_set_pose_matrix(ModelPart* part) {
+  const float x = part->rotation[0], y = part->rotation[1], z = part->rotation[2], w = part->rotation[3];
+  const Mat4 rotation = {{1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0,  //
+                          2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0,  //
+                          2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0,  //
+                          0, 0, 0, 1}};
+  Mat4 translation = mat4_identity();
+  translation.m[12] = part->position[0];
+  translation.m[13] = part->position[1];
+  translation.m[14] = part->position[2];
+  const Mat4 pose = mat4_multiply(translation, rotation);
+  std::memcpy(part->model_matrix, pose.m, sizeof pose.m);
+}
