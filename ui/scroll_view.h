@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/foundation/run_loop.h"
-#include "ui/edge_insets.h"
+#include "ui/ui_image.h"  // EdgeInsets
 #include "ui/view.h"
 
 class PanGestureRecognizer;
@@ -85,6 +85,8 @@ class ScrollView : public View {
   // content here).
   virtual void contentOffsetDidChange() {}
   void didMoveToWindow() override;
+  // A glide, settle or offset animation is moving the content.
+  bool isMoving() const { return motion_ != Motion::None; }
 
  private:
   enum class Motion { None, Glide, Settle, Animation };
