@@ -220,7 +220,13 @@ void road_sample_uniform(const Road& road, uint32_t row, MicroVector<Vec2>* poin
   uint32_t start_row = std::min(row, road.points.size - 2);
   float s0 = start_row < road.segment_start_lengths.size ? road.segment_start_lengths[start_row] : 0;
   float end = s0 + row_length(road, row);
-  for (float s = s0; s <= end; s += kRoadUniformStep) points->append(road.eval(road.arcval2t(s)));
+  for (float s = s0; s <= end;) {
+    points->append(road.eval(road.arcval2t(s)));
+    // Far along a very long road one step no longer changes s: sampling stops there.
+    float next = s + kRoadUniformStep;
+    if (!(next > s)) break;
+    s = next;
+  }
   if (points->size < 2 && row + 1 < road.points.size) points->append(road.points[row + 1].position);
 }
 

@@ -72,6 +72,17 @@ TEST(RoadCentrePoints, UniformStepIsTheFloatJustBelow162) {
   EXPECT_GE(double(std::nextafter(kRoadUniformStep, 2.0f)), 1.62);
 }
 
+TEST(RoadCentrePoints, UniformSamplesEndFarAlongAHugeRoad) {
+  Road road;
+  make_straight_road(&road, {0, 100});
+  // Beyond 2^25 a step of 1.62 no longer changes a float: sampling must still end.
+  road.segment_start_lengths[0] = 1e9f;
+  MicroVector<Vec2> points;
+  road_sample_uniform(road, 0, &points);
+  EXPECT_EQ(points.size, 2u);
+  road_destroy(&road);
+}
+
 TEST(RoadCentrePoints, StepsWithinADistance) {
   MicroVector<Vec2> line = points_of({{0, 0}, {4, 0}, {8, 0}, {12, 0}, {40, 0}});
   EXPECT_EQ(road_steps_within(line, 10, false), 3u);
