@@ -11,6 +11,7 @@
 #include "common/utils/files.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/ui/ui_test_loop.h"
+#include "ui/gl_view.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/shape_view.h"
@@ -299,6 +300,45 @@ TEST_F(ViewCompositorGlTest, DarkBlurSoftensTheEdgesOfTheBackdropOnTheGpu) {
   EXPECT_GT(edge.r, 60);
   EXPECT_LT(edge.r, 195);
   EXPECT_EQ(edge.a, 255);
+}
+
+// A GL scene that fills its frame with dark green.
+class GreenScene : public GLViewDelegate {
+ public:
+  void drawInRect(GLView& /*view*/, const Rect& /*rect*/) override {
+    gl.ClearColor(0, 0.5f, 0, 1);
+    gfx_clear(GL_COLOR_BUFFER_BIT);
+    ++frames;
+  }
+  int frames = 0;
+};
+
+TEST_F(ViewCompositorGlTest, PicturesIncludeTheGlSceneAndTheScreenShowsWhatItsControllerDrew) {
+  auto root = std::make_shared<View>(rect_make(0, 0, 100, 60));
+  auto scene = std::make_shared<GreenScene>();
+  auto gl_view = std::make_shared<GLView>(rect_make(0, 0, 100, 60));
+  gl_view->setDelegate(scene);
+  root->addSubview(gl_view);
+  auto badge = std::make_shared<View>(rect_make(10, 10, 20, 20));
+  badge->setBackgroundColor(Color::rgba(1, 1, 1, 1));
+  root->addSubview(badge);
+
+  std::shared_ptr<UIImage> picture = view_render_to_image(*root, 1);
+  EXPECT_EQ(scene->frames, 1);
+  EXPECT_NEAR(picture->pixelAt(50, 40).g, 128, 2);
+  EXPECT_EQ(picture->pixelAt(20, 20).r, 255);
+
+  // On screen the GL view's area keeps what is there (red here): its controller draws it.
+  ViewCompositor compositor;
+  gl.ClearColor(1, 0, 0, 1);
+  gfx_clear(GL_COLOR_BUFFER_BIT);
+  compositor.draw(*root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+  EXPECT_EQ(scene->frames, 1);
+  std::shared_ptr<UIImage> shot = screen_snapshot(kTestDrawableWidth, kTestDrawableHeight, 1);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->pixelAt(50, 40).r, 255);
+  EXPECT_EQ(shot->pixelAt(20, 20).g, 255);
+  EXPECT_EQ(shot->pixelAt(20, 20).b, 255);
 }
 
 }  // namespace
