@@ -66,6 +66,27 @@ Mesh* chosen_mesh(const ThemeObject& theme_object, const char* mesh_name) {
   FATAL("mesh_name (\"%s\") neni soucasti meshu v %s", mesh_name ? mesh_name : "", theme_object.name);
 }
 
+// translation(position) x rotation(quaternion x, y, z, w).
+void set_pose_matrix(float matrix[16], const float position[3], const float q[4]) {
+  const float x = q[0], y = q[1], z = q[2], w = q[3];
+  const Mat4 rotation = {{1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0,  //
+                          2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0,  //
+                          2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0,  //
+                          0, 0, 0, 1}};
+  Mat4 translation = mat4_identity();
+  translation.m[12] = position[0];
+  translation.m[13] = position[1];
+  translation.m[14] = position[2];
+  const Mat4 pose = mat4_multiply(translation, rotation);
+  std::memcpy(matrix, pose.m, sizeof pose.m);
+}
+
+const ThemeObject* theme_object_at(const Theme& theme, uint32_t object_index) {
+  if (object_index < theme.object_table.size) return theme.object_table[object_index];
+  LOG("object index %u is not in theme %s (%u objects)", object_index, theme.name, theme.object_table.size);
+  return nullptr;
+}
+
 int32_t tree_index_of(const Theme& theme, const char* name) {
   for (uint32_t i = 0; i < theme.tree_objects.size; ++i) {
     if (std::strcmp(theme.tree_objects[i].name, name) == 0) return static_cast<int32_t>(i);
@@ -88,11 +109,9 @@ void model_rotate_footprint(OrientedRect* rect, float angle) {
 SceneryObject* model_init_object(SceneryObject* object, uint32_t object_index, const float position[3],
                                  const char* mesh_name, float heading) {
   const Theme& theme = theme_in_use();
-  if (object_index >= theme.object_table.size) {
-    LOG("object index %u is not in theme %s (%u objects)", object_index, theme.name, theme.object_table.size);
-    return nullptr;
-  }
-  const ThemeObject& theme_object = *theme.object_table[object_index];
+  const ThemeObject* found = theme_object_at(theme, object_index);
+  if (!found) return nullptr;
+  const ThemeObject& theme_object = *found;
   *object = {};
   object->z = position[2];
   object->position[0] = position[0];
@@ -178,15 +197,41 @@ void model_set_object_placement(EditorSceneryObject* object) {
 }
 
 void model_set_pose_matrix(ModelPart* part) {
-  const float x = part->rotation[0], y = part->rotation[1], z = part->rotation[2], w = part->rotation[3];
-  const Mat4 rotation = {{1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0,  //
-                          2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0,  //
-                          2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0,  //
-                          0, 0, 0, 1}};
-  Mat4 translation = mat4_identity();
-  translation.m[12] = part->position[0];
-  translation.m[13] = part->position[1];
-  translation.m[14] = part->position[2];
-  const Mat4 pose = mat4_multiply(translation, rotation);
-  std::memcpy(part->model_matrix, pose.m, sizeof pose.m);
+  set_pose_matrix(part->model_matrix, part->position, part->rotation);
+}
+
+DynamicSceneryObject* model_init_dynamic_object(DynamicSceneryObject* object, uint32_t object_index,
+                                                const float position[2], float heading) {
+  const ThemeObject* theme_object = theme_object_at(theme_in_use(), object_index);
+  if (!theme_object) return nullptr;
+  if (theme_object->mesh_count == 0) {
+    LOG("object %s has no mesh to move", theme_object->name);
+    return nullptr;
+  }
+  object->body = nullptr;
+  object->shadow_volume.clear();
+  object->rotation[0] = 0.0f;
+  object->rotation[1] = 0.0f;
+  object->rotation[2] = std::sin(heading / 2);
+  object->rotation[3] = std::cos(heading / 2);
+  object->texture = object_texture(*theme_object);
+  set_light(*theme_object, object->ambient, object->diffuse);
+  object->mesh = res_get_mesh(theme_object->meshes[0], true);
+  object->position[0] = position[0];
+  object->position[1] = position[1];
+  object->position[2] = -object->mesh->z_min;
+  set_pose_matrix(object->model_matrix, object->position, object->rotation);
+  AxisBox box = model_update_dynamic_bounds(object).box;
+  const float low[3] = {box.min_x, box.min_y, 0.0f};
+  const float high[3] = {box.max_x, box.max_y, object->mesh->z_max};
+  std::memcpy(object->bounds_min, low, sizeof low);
+  std::memcpy(object->bounds_max, high, sizeof high);
+  return object;
+}
+
+OrientedRect model_update_dynamic_bounds(const DynamicSceneryObject* object) {
+  const float x = object->rotation[0], y = object->rotation[1], z = object->rotation[2],
+              w = object->rotation[3];
+  float heading = std::atan2(2 * (w * z + x * y), (w * w + x * x) - (z * z + y * y));
+  return placed_footprint(object->mesh->footprint_rect, object->position[0], object->position[1], heading);
 }

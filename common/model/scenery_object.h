@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "common/geometry/rect.h"
+#include "common/mesh/mesh_point.h"
+#include "common/microstl/micro_vector.h"
 #include "common/texture/texture_cache.h"
 
 // Theme objects placed into the world. Every initialisation reads current_theme, current_daytime and
@@ -10,6 +12,7 @@
 // mesh cache and textures to the texture cache: nothing here frees them. Main (GL) thread only.
 
 struct Mesh;
+class RigidBody;
 
 // A static object of a race (track scenery, gates, area border, trees); its meshes are merged into
 // cell batches, never drawn one by one.
@@ -25,6 +28,22 @@ struct SceneryObject {
   float position[2];
   float heading;  // radians, counter-clockwise from +x
   float obb_scale;
+};
+
+// A movable object of a race, driven by a rigid body and drawn one by one with its own matrix and
+// stencil shadow volume.
+struct DynamicSceneryObject {
+  RigidBody* body;  // none after initialisation; the race sets it when it creates the body
+  float model_matrix[16];
+  float bounds_min[3];  // the world box
+  float bounds_max[3];
+  Mesh* mesh;  // the theme object's first mesh, on the GPU
+  uint32_t texture;
+  float ambient[3];
+  float diffuse[3];
+  float position[3];  // the initial placement
+  float rotation[4];  // unit quaternion x, y, z, w
+  MicroVector<Point3> shadow_volume;
 };
 
 constexpr int kEditorObjectNameBytes = 24;
@@ -68,6 +87,15 @@ SceneryObject* model_init_object(SceneryObject* object, uint32_t object_index, c
 
 // Sets heading and rebuilds footprint and model_matrix.
 void model_set_object_angle(SceneryObject* object, float heading);
+
+// Initialises a movable object of the theme object at object_index standing on its lowest point at
+// (x, y), turned by heading. Null (logged) when the theme has no object at that index or it has no
+// mesh.
+DynamicSceneryObject* model_init_dynamic_object(DynamicSceneryObject* object, uint32_t object_index,
+                                                const float position[2], float heading);
+
+// The object's ground rectangle in world space from its rotation and position.
+OrientedRect model_update_dynamic_bounds(const DynamicSceneryObject* object);
 
 // Initialises an editor object of the named theme object at (x, y) and places it; meshes are put on
 // the GPU. False (logged, object not to be used) for a name of 24 characters or more or one the theme

@@ -35,6 +35,7 @@ TEST(GameFrames, HeadlessAndWindowedRunsEndCleanly) {
     GameRun run = run_game(arguments);
     EXPECT_EQ(run.exit_code, 0) << arguments << "\n" << run.output;
     EXPECT_NE(run.output.find("gfx init"), std::string::npos) << arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find("game resources loaded"), std::string::npos) << arguments << "\n" << run.output;
   }
 }
 

@@ -101,6 +101,27 @@ TEST_F(SceneryObjects, TreesAndGatesChooseTheirMeshes) {
                "mesh_name \\(\"start17.mlz\"\\) neni soucasti meshu v start");
 }
 
+TEST_F(SceneryObjects, MovableObjectStandsOnItsLowestPoint) {
+  const float position[2] = {10, 20};
+  DynamicSceneryObject bale;
+  ASSERT_NE(model_init_dynamic_object(&bale, index_of("haybale"), position, static_cast<float>(M_PI / 2)),
+            nullptr);
+  EXPECT_EQ(bale.body, nullptr);
+  EXPECT_NE(bale.mesh->vertex_array, 0u);
+  EXPECT_EQ(bale.position[2], -bale.mesh->z_min);
+  EXPECT_NEAR(bale.rotation[2], std::sqrt(0.5f), 1e-6f);
+  EXPECT_NEAR(bale.rotation[3], std::sqrt(0.5f), 1e-6f);
+  // The box is the footprint's turned a quarter turn, from the ground to the mesh's top.
+  const AxisBox& mesh_box = bale.mesh->footprint_rect.box;
+  EXPECT_NEAR(bale.bounds_max[0] - bale.bounds_min[0], mesh_box.max_y - mesh_box.min_y, 1e-4f);
+  EXPECT_NEAR(bale.bounds_min[0], 10 - mesh_box.max_y, 1e-4f);
+  EXPECT_EQ(bale.bounds_min[2], 0.0f);
+  EXPECT_EQ(bale.bounds_max[2], bale.mesh->z_max);
+  OrientedRect footprint = model_update_dynamic_bounds(&bale);
+  EXPECT_NEAR(footprint.u.y, 1.0f, 1e-6f);
+  EXPECT_NEAR(bale.model_matrix[14], bale.position[2], 1e-6f);
+}
+
 TEST_F(SceneryObjects, EditorObjectsByName) {
   const float position[2] = {5, 5};
   EditorSceneryObject barn;
@@ -141,6 +162,12 @@ TEST_F(SceneryObjects, TrackNamesAndIndicesTheThemeLacksAreRefused) {
       {"huge index",
        [&] { return model_init_object(&object, 0xffffffffu, position3, nullptr, 0) != nullptr; },
        "object index 4294967295 is not in theme theme1"},
+      {"movable past the table",
+       [&] {
+         DynamicSceneryObject movable;
+         return model_init_dynamic_object(&movable, past_table, position2, 0) != nullptr;
+       },
+       "is not in theme theme1"},
       {"unknown name", [&] { return model_init_object_by_name(&editor, "spaceship", position2, 0); },
        "theme theme1 has no object \"spaceship\""},
       {"long name",
