@@ -97,14 +97,6 @@ std::string read_spec(const BundleJsonValue& root, const char* key) {
   return spec;
 }
 
-Font* load_font(const char* name) {
-  Font* font = new Font();
-  std::string file = font_bundle_file(name);
-  std::string spec = font_parse(font, utils_read_bundle_text(file.c_str()), file.c_str());
-  font->texture = texture_get(spec.c_str(), false, false)->texture;
-  return font;
-}
-
 SpriteAtlas* load_atlas(const char* file_name, TextureInfo* texture) {
   SpriteAtlas* atlas = res_load_atlas(file_name);
   char spec[kTextureNameBytes];
@@ -147,9 +139,9 @@ bool res_is_area_size_offered(uint32_t width, uint32_t height) {
 void res_load_game_resources() {
   res_load_collision_table("collision_physics.json");
   LaunchTextureSpecs specs = res_load_resource_list("resources.json");
-  font_40 = load_font("etelka40.font");
-  font_60_numbers = load_font("etelka60_numbers.font");
-  font_100_numbers = load_font("etelka100_numbers.font");
+  font_40 = font_load(new Font(), "etelka40.font");
+  font_60_numbers = font_load(new Font(), "etelka60_numbers.font");
+  font_100_numbers = font_load(new Font(), "etelka100_numbers.font");
   hud_atlas = load_atlas("hud_sprites_tp.json", &hud_atlas_texture);
   controls_atlas = load_atlas("controls_tp.json", &controls_atlas_texture);
   const char* timer_specs[3] = {"timer_1.plz|L", "timer_2.plz|L", "timer_3.plz|L"};
