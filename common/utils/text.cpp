@@ -4,33 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace {
-
-constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-std::tm local_time(int64_t unix_seconds) {
-  std::time_t time = static_cast<std::time_t>(unix_seconds);
-  std::tm parts = {};
-  localtime_r(&time, &parts);
-  return parts;
-}
-
-// Days since 1 January 1970 of a calendar date (proleptic Gregorian).
-int64_t days_from_civil(int64_t year, int month, int day) {
-  year -= month <= 2;
-  int64_t era = (year >= 0 ? year : year - 399) / 400;
-  int64_t year_of_era = year - era * 400;
-  int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146097 + day_of_era - 719468;
-}
-
-int64_t local_day(const std::tm& parts) {
-  return days_from_civil(parts.tm_year + int64_t{1900}, parts.tm_mon + 1, parts.tm_mday);
-}
-
-}  // namespace
+#include "platform/foundation/date.h"
 
 std::string utils_format_string(const char* format, ...) {
   // Most texts are short: format once on the stack and only go to the heap for long ones.
@@ -77,16 +51,16 @@ std::string utils_make_date_string(int32_t unix_seconds) {
 }
 
 std::string utils_make_date_string_at(int32_t unix_seconds, int64_t now_seconds) {
-  std::tm date = local_time(unix_seconds);
-  int64_t days_ahead = local_day(date) - local_day(local_time(now_seconds));
-  if (days_ahead == -1) return "Yesterday";
-  if (days_ahead == 1) return "Tomorrow";
-  if (days_ahead != 0) {
-    return utils_format_string("%s %d, %d", kMonthNames[date.tm_mon], date.tm_mday, date.tm_year + 1900);
-  }
-  int hour = date.tm_hour % 12 == 0 ? 12 : date.tm_hour % 12;
-  return utils_format_string("Today %d/%d/%02d, %d:%02d %s", date.tm_mon + 1, date.tm_mday,
-                             date.tm_year % 100, hour, date.tm_min, date.tm_hour < 12 ? "AM" : "PM");
+  DateFormat relative_medium;
+  relative_medium.date_style = DateStyle::Medium;
+  relative_medium.relative = true;
+  double now = static_cast<double>(now_seconds);
+  std::string text = date_format_at(relative_medium, unix_seconds, now);
+  if (text != date_format_at(relative_medium, now, now)) return text;
+  DateFormat short_date_time;
+  short_date_time.date_style = DateStyle::Short;
+  short_date_time.time_style = DateStyle::Short;
+  return text + " " + date_format_at(short_date_time, unix_seconds, now);
 }
 
 KernedString utils_make_kerned_string(const std::string& text, float kerning) { return {text, kerning}; }
