@@ -19,7 +19,7 @@ double total_length(const LayerAnimation& animation) {
 
 bool layer_animation_key_path_known(const std::string& key_path) {
   return key_path == "opacity" || key_path == "transform.rotation.z" || key_path == "transform.rotation.y" ||
-         key_path == "strokeEnd";
+         key_path == "strokeEnd" || key_path == "glowIntensity";
 }
 
 bool layer_animation_ended(const LayerAnimation& animation, double elapsed) {

@@ -8,7 +8,8 @@
 // An animation of one value of a view's layer from `fromValue` to `toValue` (either missing: the
 // model value). Key paths: "opacity" (the alpha), "transform.rotation.z" (the turn in the screen
 // plane, radians), "transform.rotation.y" (the turn about the vertical axis), "strokeEnd" (the
-// drawn part of a shape's outline). It shows over the model value and goes away when over.
+// drawn part of a shape's outline), "glowIntensity" (the strength of the layer's glow). It shows
+// over the model value and goes away when over.
 struct LayerAnimation {
   std::string keyPath;
   std::optional<float> fromValue;

@@ -24,9 +24,12 @@ const char* kUiFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_texture0;
 uniform vec4 u_color;
+uniform float u_alpha_cut;
 varying vec2 v_tex0;
 void main() {
-  gl_FragColor = texture2D(u_texture0, v_tex0) * u_color;
+  vec4 color = texture2D(u_texture0, v_tex0) * u_color;
+  if (color.a < u_alpha_cut) discard;
+  gl_FragColor = color;
 }
 )";
 
@@ -51,6 +54,7 @@ void build(UiGlProgram& ui) {
   ui.projection = gl.GetUniformLocation(p.program, "u_projection_view");
   ui.model = gl.GetUniformLocation(p.program, "u_model");
   ui.color = gl.GetUniformLocation(p.program, "u_color");
+  ui.alpha_cut = gl.GetUniformLocation(p.program, "u_alpha_cut");
   p.uniform_locations[UNIFORM_PROJECTION_VIEW] = ui.projection;
   p.uniform_locations[UNIFORM_MODEL] = ui.model;
   p.uniform_locations[UNIFORM_COLOR] = ui.color;

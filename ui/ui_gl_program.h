@@ -4,13 +4,15 @@
 #include "common/gfx/vertex_layout.h"
 
 // The program the view tree is composited with: a unit quad placed by u_model and
-// u_projection_view, showing u_texture0 (premultiplied) times u_color. It is not one of the engine's
+// u_projection_view, showing u_texture0 (premultiplied) times u_color; fragments whose alpha is
+// below u_alpha_cut (0 unless a clip mask is drawn) are dropped. It is not one of the engine's
 // table, but it goes through the same current-program record, so neither side's cache lies.
 struct UiGlProgram {
   ShaderProgram program;  // its record in the engine's current-program cache
   GLint projection;
   GLint model;
   GLint color;
+  GLint alpha_cut;
   GLuint quad_buffer;    // the unit quad (0,0) (1,0) (0,1) (1,1) as a triangle strip
   GLuint vertex_array;   // the quad for this program
   GLuint white_texture;  // 1x1 opaque white, for plain colours

@@ -32,13 +32,22 @@ struct ViewCompositor::Entry {
   Color background;
   Color tint;
   float stroke_end = 0;
+  float glow = 0;
   ViewLayer layer;
+  // The rounded shape for clipping subviews, and what it was made for.
+  GLuint mask_texture = 0;
+  Size mask_size;
+  float mask_scale = 0;
+  float mask_radius = 0;
+  unsigned mask_corners = 0;
 };
 
 struct ViewCompositor::Frame {
   Size size;
   float scale;
   bool draw_gl_views;
+  bool stencil_cleared = false;
+  bool stencil_enabled = false;
 };
 
 namespace {
@@ -93,6 +102,7 @@ ViewCompositor::ViewCompositor() = default;
 ViewCompositor::~ViewCompositor() {
   for (auto& [view, entry] : entries_) {
     if (entry->texture) gfx_delete_texture(entry->texture);
+    if (entry->mask_texture) gfx_delete_texture(entry->mask_texture);
   }
 }
 
@@ -116,6 +126,7 @@ void ViewCompositor::draw(View& root, Size size, float scale, bool drawGLViews) 
   mat_from_affine(place.m, AffineTransform::translation(-p.bounds.minX(), -p.bounds.minY()));
   drawView(root, place, 1.0f, Clip{}, frame);
   gl.Disable(GL_SCISSOR_TEST);
+  if (frame.stencil_enabled) gl.Disable(GL_STENCIL_TEST);
   prune();
 }
 
@@ -133,6 +144,8 @@ void ViewCompositor::drawView(View& view, const Mat4& to_window, float parent_al
     gl.GetIntegerv(GL_VIEWPORT, viewport);
     RenderTarget* target = gfx_state.current_render_target;
     gl.Disable(GL_SCISSOR_TEST);
+    gl.Disable(GL_STENCIL_TEST);
+    frame.stencil_enabled = false;
     gl_view->display();
     gfx_state.current_render_target = target;
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
@@ -173,7 +186,13 @@ void ViewCompositor::drawView(View& view, const Mat4& to_window, float parent_al
       own.y1 = std::min(own.y1, clip.y1);
     }
     if (own.x1 <= own.x0 || own.y1 <= own.y0) return;
+    own.stencil = clip.stencil;
     clip = own;
+  }
+  bool rounded = view.clipsToBounds() && view.layer().cornerRadius > 0;
+  if (rounded) {
+    stencilRoundedClip(view, p, to_window, clip, GL_INCR, frame);
+    ++clip.stencil;
   }
   // Copy: a subview's drawing may change the list.
   std::vector<std::shared_ptr<View>> subviews = view.subviews();
@@ -207,6 +226,47 @@ void ViewCompositor::drawView(View& view, const Mat4& to_window, float parent_al
     mat_multiply(child.m, to_window.m, local.m);
     drawView(*subview, child, alpha, clip, frame);
   }
+  if (rounded) stencilRoundedClip(view, p, to_window, clip, GL_DECR, frame);
+}
+
+void ViewCompositor::stencilRoundedClip(View& view, const ViewPresentation& p, const Mat4& to_window,
+                                        const Clip& clip, GLenum op, Frame& frame) {
+  Entry* e = contentFor(view, p, frame);
+  if (!e) return;
+  const ViewLayer& layer = view.layer();
+  if (!e->mask_texture || !(e->mask_size == p.bounds.size) || e->mask_scale != frame.scale ||
+      e->mask_radius != layer.cornerRadius || e->mask_corners != layer.maskedCorners) {
+    ViewContentRaster mask = view_clip_mask_rasterise(layer, p.bounds.size, frame.scale);
+    if (!mask.surface) return;
+    int w = cairo_image_surface_get_width(mask.surface), h = cairo_image_surface_get_height(mask.surface);
+    if (e->mask_texture) gfx_delete_texture(e->mask_texture);
+    e->mask_texture = ui_gl_upload_argb(0, cairo_image_surface_get_data(mask.surface), w, h,
+                                        cairo_image_surface_get_stride(mask.surface), false);
+    cairo_surface_destroy(mask.surface);
+    e->mask_size = p.bounds.size;
+    e->mask_scale = frame.scale;
+    e->mask_radius = layer.cornerRadius;
+    e->mask_corners = layer.maskedCorners;
+  }
+  if (!frame.stencil_cleared) {
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.StencilMask(0xFF);
+    gl.ClearStencil(0);
+    gl.Clear(GL_STENCIL_BUFFER_BIT);
+    frame.stencil_cleared = true;
+  }
+  // Going in (`clip` the outer clip), the shape is added where the outer clips allow; coming out
+  // (`clip` the inner one), it is taken away again.
+  applyClip(clip, frame, op);
+  UiGlProgram& ui = ui_gl_program();
+  gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  ui_gl_use_program();
+  gl.Uniform1f(ui.alpha_cut, 0.5f);
+  drawQuad(to_window, p.bounds, e->mask_texture, Color::white(1, 1));
+  gl.Uniform1f(ui.alpha_cut, 0);
+  gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  --stats_.quads;
 }
 
 ViewCompositor::Entry* ViewCompositor::contentFor(View& view, const ViewPresentation& p, Frame& frame) {
@@ -215,6 +275,7 @@ ViewCompositor::Entry* ViewCompositor::contentFor(View& view, const ViewPresenta
   if (slot && slot->view.lock().get() != &view) {
     // Another view lived at this address before.
     if (slot->texture) gfx_delete_texture(slot->texture);
+    if (slot->mask_texture) gfx_delete_texture(slot->mask_texture);
     slot.reset();
   }
   if (!slot) {
@@ -225,9 +286,10 @@ ViewCompositor::Entry* ViewCompositor::contentFor(View& view, const ViewPresenta
   Entry& e = *slot;
   e.last_used = frame_number_;
   float stroke_end = view.presentationValue("strokeEnd", -1);
+  float glow = view.presentationValue("glowIntensity", -1);
   bool same = e.version == view.contentVersion() && e.size == p.bounds.size && e.scale == frame.scale &&
               e.background == p.backgroundColor && e.tint == p.tintColor && e.stroke_end == stroke_end &&
-              e.layer == view.layer();
+              e.glow == glow && e.layer == view.layer();
   if (same) return &e;
 
   e.version = view.contentVersion();
@@ -236,6 +298,7 @@ ViewCompositor::Entry* ViewCompositor::contentFor(View& view, const ViewPresenta
   e.background = p.backgroundColor;
   e.tint = p.tintColor;
   e.stroke_end = stroke_end;
+  e.glow = glow;
   e.layer = view.layer();
   ViewContentRaster raster = view_content_rasterise(view, p, frame.scale);
   ++stats_.rasterisations;
@@ -252,7 +315,20 @@ ViewCompositor::Entry* ViewCompositor::contentFor(View& view, const ViewPresenta
   return &e;
 }
 
-void ViewCompositor::applyClip(const Clip& clip, const Frame& frame) {
+void ViewCompositor::applyClip(const Clip& clip, Frame& frame, GLenum stencil_op) {
+  bool stencil = clip.stencil > 0 || stencil_op != GL_KEEP;
+  if (stencil != frame.stencil_enabled) {
+    if (stencil) {
+      gl.Enable(GL_STENCIL_TEST);
+    } else {
+      gl.Disable(GL_STENCIL_TEST);
+    }
+    frame.stencil_enabled = stencil;
+  }
+  if (stencil) {
+    gl.StencilFunc(GL_EQUAL, clip.stencil, 0xFF);
+    gl.StencilOp(GL_KEEP, GL_KEEP, stencil_op);
+  }
   if (!clip.active) {
     gl.Disable(GL_SCISSOR_TEST);
     return;
@@ -292,6 +368,7 @@ void ViewCompositor::prune() {
     Entry& e = *it->second;
     if (e.view.expired() || frame_number_ - e.last_used > kUnusedFramesKept) {
       if (e.texture) gfx_delete_texture(e.texture);
+      if (e.mask_texture) gfx_delete_texture(e.mask_texture);
       it = entries_.erase(it);
     } else {
       ++it;

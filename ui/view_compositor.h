@@ -15,7 +15,8 @@ struct CompositorStats {
 
 // Draws a view tree with GL: each view's content (see view_content.h) lives in a texture that is
 // rasterised again only when the content changes; every call composites the tree with the views'
-// presented geometry, alpha and clipping. GL thread only; the GL objects die with the compositor.
+// presented geometry, alpha and clipping (rounded clips through the stencil buffer, which it
+// clears when it first needs it in a frame). GL thread only; the GL objects die with the compositor.
 class ViewCompositor {
  public:
   ViewCompositor();
@@ -42,13 +43,19 @@ class ViewCompositor {
   struct Clip {
     bool active = false;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // points
+    // Nesting depth of rounded clips: drawn only where the stencil holds this value.
+    int stencil = 0;
   };
 
   void drawView(View& view, const Mat4& to_window, float alpha, const Clip& clip, Frame& frame);
   // The view's content texture, rasterised now when the content changed; null entry for none.
   Entry* contentFor(View& view, const ViewPresentation& presentation, Frame& frame);
   void drawQuad(const Mat4& to_window, const Rect& rect, GLuint texture, const Color& premultiplied);
-  void applyClip(const Clip& clip, const Frame& frame);
+  // Scissor and stencil test of the clip; `stencil_op` changes the stencil where a quad passes.
+  void applyClip(const Clip& clip, Frame& frame, GLenum stencil_op = GL_KEEP);
+  // Adds (GL_INCR) or takes away (GL_DECR) the view's rounded shape in the stencil.
+  void stencilRoundedClip(View& view, const ViewPresentation& presentation, const Mat4& to_window,
+                          const Clip& clip, GLenum op, Frame& frame);
   void prune();
 
   std::unordered_map<const View*, std::unique_ptr<Entry>> entries_;

@@ -64,6 +64,24 @@ void alpha_surface_blur(cairo_surface_t* surface, int radius) {
   cairo_surface_mark_dirty(surface);
 }
 
+ViewContentRaster view_clip_mask_rasterise(const ViewLayer& layer, Size size, float scale) {
+  ViewContentRaster raster;
+  raster.rect = rect_make(0, 0, size.width, size.height);
+  int pw = static_cast<int>(std::ceil(size.width * scale)),
+      ph = static_cast<int>(std::ceil(size.height * scale));
+  if (pw <= 0 || ph <= 0) return raster;
+  raster.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+  cairo_t* cr = cairo_create(raster.surface);
+  cairo_scale(cr, scale, scale);
+  GraphicsContext gc(cr);
+  gc.setFillColor(Color::rgba(1, 1, 1, 1));
+  gc.addPath(layer_shape(layer, size));
+  gc.fillPath();
+  cairo_destroy(cr);
+  cairo_surface_flush(raster.surface);
+  return raster;
+}
+
 ViewContentRaster view_content_rasterise(View& view, const ViewPresentation& presentation, float scale) {
   const ViewLayer& layer = view.layer();
   Size size = presentation.bounds.size;
@@ -137,14 +155,14 @@ ViewContentRaster view_content_rasterise(View& view, const ViewPresentation& pre
     cairo_surface_destroy(mask);
   }
   float offset = outset * scale;
-  if (content && layer.hasGlow()) {
+  float glow = std::min(1.0f, view.presentationValue("glowIntensity", layer.glowIntensity));
+  if (content && layer.hasGlow() && glow > 0) {
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, pw, ph);
     cairo_t* mcr = cairo_create(mask);
     cairo_set_source_surface(mcr, content, offset, offset);
     cairo_paint(mcr);
     cairo_destroy(mcr);
-    paint_blurred_mask(cr, mask, static_cast<int>(layer.glowRadius * scale), layer.glowColor,
-                       std::min(1.0f, layer.glowIntensity));
+    paint_blurred_mask(cr, mask, static_cast<int>(layer.glowRadius * scale), layer.glowColor, glow);
     cairo_surface_destroy(mask);
   }
   if (content) {

@@ -5,6 +5,7 @@
 typedef struct _cairo_surface cairo_surface_t;
 
 class View;
+struct ViewLayer;
 struct ViewPresentation;
 
 // A view's own picture: its layer decorations (shadow, glow, background, gradient, border) and
@@ -17,6 +18,9 @@ struct ViewContentRaster {
 
 // Null surface when the view has nothing to draw at that size.
 ViewContentRaster view_content_rasterise(View& view, const ViewPresentation& presentation, float scale);
+
+// The layer's rounded rectangle in opaque white over the bounds (for clipping subviews).
+ViewContentRaster view_clip_mask_rasterise(const ViewLayer& layer, Size size, float scale);
 
 // Blurs the alpha of an A8 surface with three box passes of about `radius` pixels each way.
 void alpha_surface_blur(cairo_surface_t* surface, int radius);

@@ -40,7 +40,8 @@ struct ViewLayer {
   float shadowRadius = 3;
   // Drawn over the background colour when it has colours.
   LayerGradient gradient;
-  // A soft halo of the content's shape in glowColor, glowIntensity (0..1) strong, glowRadius wide.
+  // A soft halo of the content's shape in glowColor, glowIntensity (0..1) strong, glowRadius wide;
+  // a layer animation of "glowIntensity" pulses it.
   Color glowColor = Color::rgba(1, 1, 1, 1);
   float glowRadius = 0;
   float glowIntensity = 0;
@@ -48,7 +49,8 @@ struct ViewLayer {
   bool operator==(const ViewLayer&) const = default;
 
   bool hasShadow() const { return shadowOpacity > 0 && shadowColor.a > 0; }
-  bool hasGlow() const { return glowRadius > 0 && glowIntensity > 0 && glowColor.a > 0; }
+  // The intensity may be 0 while an animation raises it.
+  bool hasGlow() const { return glowRadius > 0 && glowColor.a > 0; }
   // Whether anything besides a plain background colour must be drawn.
   bool decorates() const {
     return cornerRadius > 0 || borderWidth > 0 || hasShadow() || !gradient.colors.empty() || hasGlow();

@@ -99,10 +99,11 @@ std::shared_ptr<UIImage> view_render_to_image(View& view, float scale) {
   SavedViewport saved;
   std::shared_ptr<UIImage> image;
   {
-    RenderTarget target(width, height, RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH, screen_drawable());
+    RenderTarget target(width, height, RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL,
+                        screen_drawable());
     target.bind();
     gl.ClearColor(0, 0, 0, 0);
-    gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     {
       ViewCompositor compositor;
       compositor.draw(view, size, scale, true);

@@ -281,6 +281,64 @@ TEST_F(ViewCompositorGlTest, ClipsSubviewsToTheBoundsOfAClippingView) {
   EXPECT_EQ(image->pixelAt(2 * 70, 2 * 35).a, 0);
 }
 
+TEST_F(ViewCompositorGlTest, RoundedClippingViewsClipTheirSubviewsToTheirCorners) {
+  auto root = std::make_shared<View>(rect_make(0, 0, 100, 100));
+  auto panel = std::make_shared<View>(rect_make(10, 10, 80, 80));
+  panel->layer().cornerRadius = 30;
+  panel->setClipsToBounds(true);
+  auto fill = std::make_shared<View>(rect_make(-10, -10, 100, 100));
+  fill->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+  panel->addSubview(fill);
+  // Nested: a rounded view inside clips within the outer shape too.
+  auto inner = std::make_shared<View>(rect_make(0, 50, 80, 30));
+  inner->layer().cornerRadius = 15;
+  inner->setClipsToBounds(true);
+  auto blue = std::make_shared<View>(rect_make(0, 0, 80, 30));
+  blue->setBackgroundColor(Color::rgba(0, 0, 1, 1));
+  inner->addSubview(blue);
+  panel->addSubview(inner);
+  auto after = std::make_shared<View>(rect_make(0, 0, 8, 8));  // drawn after the clip is undone
+  after->setBackgroundColor(Color::rgba(0, 1, 0, 1));
+  root->addSubview(panel);
+  root->addSubview(after);
+
+  std::shared_ptr<UIImage> image = view_render_to_image(*root, 1);
+  EXPECT_EQ(image->pixelAt(12, 12).a, 0);    // the panel's corner
+  EXPECT_EQ(image->pixelAt(50, 30).r, 255);  // its middle
+  EXPECT_EQ(image->pixelAt(12, 50).r, 255);  // its straight edge
+  EXPECT_EQ(image->pixelAt(12, 88).a, 0);    // bottom corner: outer and inner shapes
+  EXPECT_EQ(image->pixelAt(50, 75).b, 255);  // the inner view
+  EXPECT_EQ(image->pixelAt(11, 61).r, 255);  // inner corner, inside the outer: the red shows
+  EXPECT_EQ(image->pixelAt(4, 4).g, 255);    // a later sibling is not clipped
+}
+
+TEST_F(ViewCompositorGlTest, TurnsInDepthAndFadesAsPresented) {
+  auto root = std::make_shared<View>(rect_make(0, 0, 200, 100));
+  root->setBackgroundColor(Color::rgba(0, 0, 0, 1));
+  auto card = std::make_shared<View>(rect_make(50, 20, 100, 60));
+  card->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+  card->setRotationY(std::numbers::pi_v<float> / 3);  // half as wide seen edge-on at 60 degrees
+  card->setPerspective(-0.002f);
+  root->addSubview(card);
+  auto veil = std::make_shared<View>(rect_make(0, 0, 20, 20));
+  veil->setBackgroundColor(Color::rgba(1, 1, 1, 1));
+  veil->setAlpha(0.5f);
+  root->addSubview(veil);
+  auto rounded = std::make_shared<View>(rect_make(170, 70, 20, 20));
+  rounded->setBackgroundColor(Color::rgba(1, 1, 1, 1));
+  rounded->layer().cornerRadius = 4;
+  rounded->setAlpha(0.5f);
+  root->addSubview(rounded);
+
+  std::shared_ptr<UIImage> image = view_render_to_image(*root, 1);
+  EXPECT_EQ(image->pixelAt(100, 50).r, 255);
+  EXPECT_EQ(image->pixelAt(80, 50).r, 255);
+  EXPECT_EQ(image->pixelAt(60, 50).r, 0);  // inside the flat frame, outside the turned card
+  EXPECT_EQ(image->pixelAt(140, 50).r, 0);
+  EXPECT_NEAR(image->pixelAt(10, 10).r, 128, 2);   // plain colour at half alpha
+  EXPECT_NEAR(image->pixelAt(180, 80).r, 128, 2);  // rasterised content at half alpha
+}
+
 TEST_F(ViewCompositorGlTest, DarkBlurSoftensTheEdgesOfTheBackdropOnTheGpu) {
   auto backdrop = std::make_shared<View>(rect_make(0, 0, 160, 90));
   backdrop->setBackgroundColor(Color::rgba(0, 0, 0, 1));

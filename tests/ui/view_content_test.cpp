@@ -98,6 +98,19 @@ TEST_F(ViewContentTest, GlowSurroundsTheContentInItsColour) {
   EXPECT_GT(halo.g, 200);
   EXPECT_LT(halo.r, 40);
   EXPECT_EQ(image->pixelAt(0, 0).a, 0);  // fades out
+
+  // A pulse from nothing: at the start no halo, half-way a fainter one.
+  LayerAnimation pulse;
+  pulse.keyPath = "glowIntensity";
+  pulse.fromValue = 0;
+  pulse.duration = 1;
+  view.addAnimation(pulse, "pulse");
+  int x = static_cast<int>(corner.x) - 2, y = static_cast<int>(corner.y) + 10;
+  EXPECT_EQ(raster(view)->pixelAt(x, y).a, 0);
+  loop.advance(0.5);
+  int half = raster(view)->pixelAt(x, y).a;
+  EXPECT_GT(half, 10);
+  EXPECT_LT(half, halo.a);
 }
 
 TEST_F(ViewContentTest, CustomDrawingDrawsPolygonsEllipsesArcsAndCurves) {
