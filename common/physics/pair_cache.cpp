@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "common/physics/broadphase.h"
-#include "platform/base/log.h"
+#include "common/physics/collision_dispatcher.h"
 
 uint32_t phys_pair_hash(int id1, int id2) {
   uint32_t key = static_cast<uint32_t>(id1) | (static_cast<uint32_t>(id2) << 16);
@@ -117,11 +117,9 @@ void phys_pair_cache_remove(PairCache* cache, BroadphaseProxy* a, BroadphaseProx
 }
 
 void phys_pair_release_algorithm(OverlappingPair* pair) {
-  // The dispatcher's algorithm pool takes algorithms back once collision algorithms exist; until then
-  // nothing creates one, and a pair holding one would be a broken pair.
-  if (pair->algorithm)
-    FATAL("physics: pair %d-%d holds an algorithm but no dispatcher takes it back", pair->first_id(),
-          pair->second_id());
+  if (!pair->algorithm) return;
+  phys_free_algorithm(phys_current_dispatcher(), pair->algorithm);
+  pair->algorithm = nullptr;
 }
 
 void phys_simple_pair_cache_init(SimplePairCache* cache) { start_empty(*cache); }
