@@ -1,0 +1,188 @@
+#include "ui/text_field.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "common/font/font.h"
+#include "ui/touch.h"
+
+namespace {
+
+std::weak_ptr<TextField> g_first_responder;
+
+bool g_text_input_on = false;
+
+// The platform's text input runs while a field is being edited (on phones it shows the keyboard).
+void switch_text_input(bool on) {
+  g_text_input_on = on;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (on) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+std::u32string decode(const std::string& utf8) {
+  std::u32string out;
+  const char* p = utf8.c_str();
+  const char* end = p + utf8.size();
+  while (p < end) {
+    int32_t code = font_decode_utf8(&p);
+    if (code >= 0) out.push_back(static_cast<char32_t>(code));
+  }
+  return out;
+}
+
+std::string encode(const std::u32string& text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TextField::~TextField() {
+  // The field being edited died while editing.
+  if (g_text_input_on && g_first_responder.expired()) switch_text_input(false);
+}
+
+std::string TextField::text() const { return encode(text_); }
+
+void TextField::setText(const std::string& text) { text_ = decode(text); }
+
+bool TextField::isClearButtonVisible() const {
+  if (text_.empty()) return false;
+  switch (clear_button_mode_) {
+    case TextFieldViewMode::Never:
+      return false;
+    case TextFieldViewMode::WhileEditing:
+      return isEditing();
+    case TextFieldViewMode::UnlessEditing:
+      return !isEditing();
+    case TextFieldViewMode::Always:
+      return true;
+  }
+  return false;
+}
+
+Rect TextField::clearButtonRect() const {
+  float side = bounds().size.height;
+  return rect_make(bounds().maxX() - side, bounds().minY(), side, side);
+}
+
+std::shared_ptr<TextField> TextField::currentFirstResponder() { return g_first_responder.lock(); }
+
+bool TextField::isEditing() const { return g_first_responder.lock().get() == this; }
+
+bool TextField::becomeFirstResponder() {
+  if (isEditing()) return true;
+  auto keep = std::static_pointer_cast<TextField>(shared_from_this());
+  auto delegate = delegate_.lock();
+  if (delegate && !delegate->textFieldShouldBeginEditing(*this)) return false;
+  if (auto current = g_first_responder.lock(); current && !current->resignFirstResponder()) return false;
+  g_first_responder = keep;
+  switch_text_input(true);
+  if (delegate) delegate->textFieldDidBeginEditing(*this);
+  sendActionsForControlEvents(kControlEventEditingDidBegin);
+  return true;
+}
+
+bool TextField::resignFirstResponder() {
+  if (!isEditing()) return true;
+  auto keep = shared_from_this();
+  auto delegate = delegate_.lock();
+  if (delegate && !delegate->textFieldShouldEndEditing(*this)) return false;
+  g_first_responder.reset();
+  switch_text_input(false);
+  if (delegate) delegate->textFieldDidEndEditing(*this);
+  sendActionsForControlEvents(kControlEventEditingDidEnd);
+  return true;
+}
+
+bool TextField::replace(TextRange range, const std::u32string& replacement) {
+  if (auto delegate = delegate_.lock();
+      delegate && !delegate->textFieldShouldChangeCharacters(*this, range, encode(replacement)))
+    return false;
+  text_.replace(static_cast<size_t>(range.location), static_cast<size_t>(range.length), replacement);
+  sendActionsForControlEvents(kControlEventEditingChanged);
+  return true;
+}
+
+void TextField::insertText(const std::string& utf8) {
+  if (!isEditing()) return;
+  std::u32string typed;
+  for (char32_t c : decode(utf8)) {
+    bool control = c < 0x20 || c == 0x7F;
+    if (!control && (!filter_ || filter_(c))) typed.push_back(c);
+  }
+  if (maximum_length_ > 0) {
+    size_t room = static_cast<size_t>(std::max(maximum_length_ - length(), 0));
+    if (typed.size() > room) typed.resize(room);
+  }
+  if (typed.empty()) return;
+  auto keep = shared_from_this();
+  replace({length(), 0}, typed);
+}
+
+void TextField::deleteBackward() {
+  if (!isEditing() || text_.empty()) return;
+  auto keep = shared_from_this();
+  replace({length() - 1, 1}, {});
+}
+
+void TextField::pressReturn() {
+  if (!isEditing()) return;
+  auto keep = shared_from_this();
+  auto delegate = delegate_.lock();
+  if (delegate && !delegate->textFieldShouldReturn(*this)) return;
+  sendActionsForControlEvents(kControlEventEditingDidEndOnExit);
+  if (return_key_type_ == ReturnKeyType::Done) resignFirstResponder();
+}
+
+void TextField::clear() {
+  if (text_.empty()) return;
+  auto keep = shared_from_this();
+  if (auto delegate = delegate_.lock(); delegate && !delegate->textFieldShouldClear(*this)) return;
+  text_.clear();
+  sendActionsForControlEvents(kControlEventEditingChanged);
+}
+
+void TextField::touchesEnded(const TouchSet& touches, const TouchEvent& event) {
+  bool tracking = isTracking();
+  Point location = touches.front()->locationInView(this);
+  bool inside = pointInside(location);
+  bool on_clear = isClearButtonVisible() && clearButtonRect().contains(location);
+  auto keep = shared_from_this();
+  Control::touchesEnded(touches, event);
+  if (!tracking || isTracking() || !inside) return;  // not a tap of this field
+  if (on_clear) {
+    clear();
+  } else {
+    becomeFirstResponder();
+  }
+}
+
+bool text_field_character_is_not_emoji(char32_t c) {
+  bool pictograph =
+      (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF);
+  bool joiner = c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0020 && c <= 0xE007F);
+  return !pictograph && !joiner;
+}
