@@ -22,5 +22,6 @@ void ImageView::setContentMode(ContentMode mode) {
 }
 
 void ImageView::drawRect(GraphicsContext& context, const Rect& rect) {
-  if (image_) context.drawImage(*image_, rect, content_mode_, tintColor());
+  // The tint as shown, so that a tint animation shows in a template image.
+  if (image_) context.drawImage(*image_, rect, content_mode_, presentation().tintColor);
 }

@@ -243,6 +243,26 @@ TEST_F(ViewCompositorGlTest, ContentIsRasterisedAgainOnlyWhenItChanges) {
   EXPECT_EQ(compositor.cachedContentCount(), 6u);
 }
 
+TEST_F(ViewCompositorGlTest, TemplateImagesFollowTheTintTheyInherit) {
+  auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
+  root->setTintColor(Color::rgba(1, 0, 0, 1));
+  auto icon = std::make_shared<ImageView>(rect_make(10, 10, 20, 20));
+  icon->setImage(plain_image(255, 255, 255)->imageWithRenderingMode(ImageRenderingMode::Template));
+  root->addSubview(icon);
+  ViewCompositor compositor;
+  Size size{kTestDrawableWidth, kTestDrawableHeight};
+  compositor.draw(*root, size, 1);
+  Rgba red = test_read_pixel(20, kTestDrawableHeight - 1 - 20);
+  root->setTintColor(Color::rgba(0, 0, 1, 1));
+  compositor.draw(*root, size, 1);
+  Rgba blue = test_read_pixel(20, kTestDrawableHeight - 1 - 20);
+  EXPECT_EQ(compositor.stats().rasterisations, 2);
+  EXPECT_EQ(red.r, 255);
+  EXPECT_EQ(red.b, 0);
+  EXPECT_EQ(blue.r, 0);
+  EXPECT_EQ(blue.b, 255);
+}
+
 TEST_F(ViewCompositorGlTest, StrokeEndAnimationRedrawsTheShapeWhileItRuns) {
   auto root = std::make_shared<View>(rect_make(0, 0, 100, 100));
   auto arc = std::make_shared<ShapeView>(rect_make(0, 0, 100, 100));
