@@ -81,10 +81,50 @@ void ScrollView::moveContentOffset(Point offset) {
 void ScrollView::touchesBegan(const TouchSet& touches, const TouchEvent& event) {
   // A finger on moving content holds it.
   if (motion_ != Motion::None) {
+    if (motion_ != Motion::Animation) held_touch_ = touches.front().get();
     stopMotion();
     return;
   }
   View::touchesBegan(touches, event);
+}
+
+void ScrollView::touchesEnded(const TouchSet& touches, const TouchEvent& event) {
+  if (!held_touch_ || touches.front().get() != held_touch_) {
+    View::touchesEnded(touches, event);
+    return;
+  }
+  held_touch_ = nullptr;
+  resumeAfterHold();
+}
+
+void ScrollView::touchesCancelled(const TouchSet& touches, const TouchEvent& event) {
+  if (held_touch_ && touches.front().get() == held_touch_) {
+    held_touch_ = nullptr;  // a drag takes over and ends the motion its own way
+    return;
+  }
+  View::touchesCancelled(touches, event);
+}
+
+void ScrollView::resumeAfterHold() {
+  Point page = pageTarget({});
+  if (paging_enabled_ && !(page == contentOffset())) {
+    startSettle(page);
+  } else if (isOutsideLimits()) {
+    velocity_ = {};
+    startMotion(Motion::Glide);
+  } else if (auto delegate = delegate_.lock()) {
+    // The content rests where the finger stopped it.
+    delegate->scrollViewDidEndDecelerating(*this);
+  }
+}
+
+void ScrollView::startSettle(Point target) {
+  animation_from_ = contentOffset();
+  animation_to_ = target;
+  animation_start_ = ui_run_loop().now();
+  animation_duration_ = kPageSettleDuration;
+  animation_completion_ = {};
+  startMotion(Motion::Settle);
 }
 
 bool ScrollView::scrollsOnAxis(int axis) const {
@@ -111,6 +151,7 @@ void ScrollView::panChanged() {
 
 void ScrollView::dragBegan() {
   stopMotion();
+  held_touch_ = nullptr;
   // The drag counts from the touch-down, not from where the pan was recognised.
   drag_start_offset_ = contentOffset();
   dragging_ = true;
@@ -141,28 +182,26 @@ void ScrollView::dragEnded() {
   for (int axis = 0; axis < 2; ++axis) {
     if (!scrollsOnAxis(axis)) axis_of(velocity, axis) = 0;
   }
+  Point page = pageTarget(velocity);
+  bool decelerate = paging_enabled_
+                        ? !(page == contentOffset())
+                        : isOutsideLimits() || std::hypot(velocity.x, velocity.y) >= kMinGlideSpeed;
+  auto keep = shared_from_this();
+  if (auto delegate = delegate_.lock()) delegate->scrollViewDidEndDragging(*this, decelerate);
+  if (!decelerate) return;
+  if (paging_enabled_) {
+    startSettle(page);
+  } else {
+    velocity_ = velocity;
+    startMotion(Motion::Glide);
+  }
+}
+
+bool ScrollView::isOutsideLimits() const {
   Point offset = contentOffset();
   Point min = minContentOffset();
   Point max = maxContentOffset();
-  bool outside = offset.x < min.x || offset.x > max.x || offset.y < min.y || offset.y > max.y;
-  bool decelerate;
-  if (paging_enabled_) {
-    Point target = pageTarget(velocity);
-    decelerate = !(target == offset);
-    if (decelerate) {
-      animation_from_ = offset;
-      animation_to_ = target;
-      animation_start_ = ui_run_loop().now();
-      animation_duration_ = kPageSettleDuration;
-      animation_completion_ = {};
-    }
-  } else {
-    velocity_ = velocity;
-    decelerate = outside || std::hypot(velocity.x, velocity.y) >= kMinGlideSpeed;
-  }
-  auto keep = shared_from_this();
-  if (auto delegate = delegate_.lock()) delegate->scrollViewDidEndDragging(*this, decelerate);
-  if (decelerate) startMotion(paging_enabled_ ? Motion::Settle : Motion::Glide);
+  return offset.x < min.x || offset.x > max.x || offset.y < min.y || offset.y > max.y;
 }
 
 Point ScrollView::pageTarget(Point velocity) const {

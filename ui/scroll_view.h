@@ -78,7 +78,11 @@ class ScrollView : public View {
 
   void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
+  // A finger put on gliding or settling content stops it; lifted without a drag, the content
+  // moves on to a page or back inside its limits, or rests there.
   void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;
+  void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
+  void touchesCancelled(const TouchSet& touches, const TouchEvent& event) override;
 
  protected:
   // After every change of the offset, before the delegate hears of it (subclasses place their
@@ -99,9 +103,13 @@ class ScrollView : public View {
   void dragEnded();
   // Whether a drag along x (axis 0) or y (axis 1) moves the content.
   bool scrollsOnAxis(int axis) const;
+  bool isOutsideLimits() const;
   // The page offset where a release with `velocity` comes to rest.
   Point pageTarget(Point velocity) const;
   void startMotion(Motion motion);
+  // Eases to the offset, ending as a deceleration.
+  void startSettle(Point target);
+  void resumeAfterHold();
   void stopMotion();
   void tick();
   // One step of a glide; true when the content came to rest.
@@ -121,6 +129,7 @@ class ScrollView : public View {
   std::weak_ptr<ScrollViewDelegate> delegate_;
 
   bool dragging_ = false;
+  const Touch* held_touch_ = nullptr;  // the finger that stopped the motion
   Point drag_start_offset_;
   Motion motion_ = Motion::None;
   RunLoopHandle timer_;

@@ -150,6 +150,39 @@ TEST_F(ScrollViewTest, PagingSnapsToPages) {
   }
 }
 
+TEST_F(ScrollViewTest, FingerHoldsMovingContentAndLiftingLetsItSettle) {
+  struct Case {
+    const char* what;
+    bool paging;
+    float start;
+    float drag;
+    float rest;
+  };
+  const Case cases[] = {
+      {"paging goes on to the nearest page", true, 200, 60, 300},
+      {"a bounce goes back inside", false, 900, 60, 900},
+      {"a glide rests where it was held", false, 200, 60, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scroll->setPagingEnabled(c.paging);
+    scroll->setContentOffset({0, c.start});
+    drag_finger(*window, loop, {100, 90}, {100, 90 - c.drag}, 3);
+    loop.advance(0.05);
+    ASSERT_TRUE(scroll->isDecelerating());
+    *recorder = Recorder{};
+    window->touchBegan(2, {100, 50});
+    float held = scroll->contentOffset().y;
+    loop.advance(0.5);
+    EXPECT_FLOAT_EQ(scroll->contentOffset().y, held);
+    EXPECT_EQ(recorder->rests, 0);
+    window->touchEnded(2, {100, 50});
+    loop.advance(2);
+    EXPECT_FLOAT_EQ(scroll->contentOffset().y, c.rest < 0 ? held : c.rest);
+    EXPECT_EQ(recorder->rests, 1);
+  }
+}
+
 TEST_F(ScrollViewTest, AnimatedOffsetArrivesAndReports) {
   bool finished = false;
   scroll->setContentOffset({0, 300}, true);
