@@ -1,0 +1,54 @@
+#include "common/model/batch_cells.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/gfx/vertex_layout.h"
+#include "common/mesh/gl_objects.h"
+
+const BatchGpu batch_gpu_default = {gfx_create_vertex_buffer, gfx_create_index_buffer,
+                                    gfx_create_vertex_array, gfx_delete_vertex_array, gfx_delete_buffer};
+BatchGpu batch_gpu = batch_gpu_default;
+
+float batch_area_limit(int cell_size) {
+  float s = static_cast<float>(cell_size);
+  return static_cast<float>(M_PI) * s * s * 0.5f;
+}
+
+CellTreeNode* batch_build_tree(const AxisBox* boxes, uint32_t n, const uint32_t* weights,
+                               uint32_t weight_limit, int cell_size, ScratchArena* arena,
+                               MicroVector<BatchLeaf>* leaves) {
+  const float area_limit = batch_area_limit(cell_size);
+  CellTreeNode* root = nullptr;
+  MicroVector<CellTreeNode*> run_leaves;
+  for (uint32_t base = 0; base < n; base += kCellTreeMaxItems) {
+    uint32_t count = std::min(n - base, kCellTreeMaxItems);
+    CellTreeNode* tree = celltree_build(boxes + base, count, weights + base, weight_limit, arena, area_limit);
+    run_leaves.clear();
+    celltree_collect_leaves(tree, &run_leaves);
+    for (CellTreeNode* leaf : run_leaves) leaves->append({leaf, base});
+    if (!root) {
+      root = tree;
+      continue;
+    }
+    // The new run goes first: the walks recurse into the first child and loop on the second.
+    const AxisBox& a = tree->box;
+    const AxisBox& b = root->box;
+    AxisBox box = {std::min(a.min_x, b.min_x), std::min(a.min_y, b.min_y), std::max(a.max_x, b.max_x),
+                   std::max(a.max_y, b.max_y)};
+    root = new CellTreeNode{tree, root, box, MicroVector<uint16_t>(), -1};
+  }
+  return root;
+}
+
+void batch_add_box_corners(const AxisBox& box, Vec2* points, uint32_t* count) {
+  points[(*count)++] = {box.min_x, box.min_y};
+  points[(*count)++] = {box.max_x, box.min_y};
+  points[(*count)++] = {box.max_x, box.max_y};
+  points[(*count)++] = {box.min_x, box.max_y};
+}
+
+void batch_number_leaf(CellTreeNode* node, uint32_t j) {
+  node->cell_index = static_cast<int32_t>(j);
+  node->items.destroy();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/celltree/celltree.h"
+#include "common/geometry/vec2.h"
+#include "common/microstl/micro_vector.h"
+#include "platform/gl/gl_api.h"
+
+// The static scenery objects of a track that share one texture, merged into cells of about a cell
+// size square: vertices in world space (vertex layout 0), one indexed draw call per visible cell.
+// Built once at the track load, drawn every frame, freed at the unload. Main (GL) thread only.
+
+struct ScratchArena;
+struct SceneryObject;
+
+struct SceneryCell {
+  float top = 0;  // the largest of 0 and the objects' mesh tops (z_max + z)
+  GLuint vertex_buffer = 0;
+  GLuint index_buffer = 0;
+  GLuint vertex_array = 0;
+  uint32_t index_count = 0;
+  MicroVector<Vec2> hull;  // of the objects' footprint corners
+};
+
+struct SceneryBatch {
+  MicroVector<SceneryCell> cells;  // by the leaves' cell index
+  CellTreeNode* tree = nullptr;    // null for an empty batch
+  GLuint texture = 0;              // the first object's
+  float ambient[4] = {};           // u_ambient (r, g, b, 0)
+  float diffuse[4] = {};           // u_diffuse
+};
+
+// Fills the batch from objects that share one texture (the race passes a cell size of 120). The
+// colours are the light of current_daytime and current_weather in current_theme times the first
+// object's theme-object coefficients; no current theme, or a daytime or weather outside 1 to 3,
+// stops the program. The work arrays come from the arena.
+void model_build_scenery_batch(SceneryBatch* batch, int cell_size, const MicroVector<SceneryObject*>& objects,
+                               ScratchArena* arena);
+
+// Draws the visible cells below node (the caller passes batch->tree). The caller has made modelnode
+// (or modelnode_fog) current with its u_projection_view and set render state 21.
+void model_draw_scenery_batch(SceneryBatch* batch, CellTreeNode* node);
+
+// Deletes every cell's GL objects, frees the tree and the cells; the batch is empty afterwards.
+void model_free_scenery_batch(SceneryBatch* batch);

@@ -1,0 +1,52 @@
+// The batch tree over more items than one cell tree can number.
+#include "common/model/batch_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/celltree/scratch_arena.h"
+
+namespace {
+
+TEST(BatchTree, MoreItemsThanSixteenBitsReachAreEachInExactlyOneLeaf) {
+  struct Row {
+    uint32_t n;
+  };
+  const Row rows[] = {{1}, {65536}, {65537}, {140000}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.n);
+    std::vector<AxisBox> boxes(row.n);
+    std::vector<uint32_t> weights(row.n, 6);
+    for (uint32_t i = 0; i < row.n; ++i) {
+      float x = static_cast<float>(i % 400) * 2.0f, y = static_cast<float>(i / 400) * 2.0f;
+      boxes[i] = {x, y, x + 1, y + 1};
+    }
+    ScratchArena arena;
+    scratch_arena_init(&arena, 307200);
+    MicroVector<BatchLeaf> leaves;
+    CellTreeNode* root = batch_build_tree(boxes.data(), row.n, weights.data(), 65536, 200, &arena, &leaves);
+    EXPECT_EQ(arena.depth, 0u);
+    scratch_arena_destroy(&arena);
+
+    std::vector<int> hits(row.n, 0);
+    for (const BatchLeaf& leaf : leaves) {
+      for (uint16_t item : leaf.node->items) {
+        uint32_t i = leaf.base + item;
+        ASSERT_LT(i, row.n);
+        ++hits[i];
+        EXPECT_GE(boxes[i].min_x, leaf.node->box.min_x);
+        EXPECT_LE(boxes[i].max_y, leaf.node->box.max_y);
+      }
+    }
+    EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), static_cast<long>(row.n));
+    // The walk from the root finds the same leaves.
+    MicroVector<CellTreeNode*> walked;
+    celltree_collect_leaves(root, &walked);
+    EXPECT_EQ(walked.size, leaves.size);
+    EXPECT_EQ(root->box.max_x, row.n >= 400 ? 799.0f : static_cast<float>(row.n - 1) * 2.0f + 1.0f);
+    celltree_free(root);
+  }
+}
+
+}  // namespace
