@@ -188,6 +188,15 @@ void ListView::layoutFlow() {
 
 Rect ListView::visibleRect() const { return bounds(); }
 
+Rect ListView::displayedHeaderRect(int section) const {
+  const Section& s = sections_[section];
+  Rect header = s.header;
+  float section_end = s.items.empty() ? header.maxY() : s.items.back().maxY();
+  float top = contentOffset().y + contentInset().top;
+  header.origin.y = std::clamp(top, header.minY(), std::max(header.minY(), section_end - header.size.height));
+  return header;
+}
+
 std::shared_ptr<ListCell> ListView::makeCell(IndexPath path) {
   auto source = data_source_.lock();
   auto cell = source ? source->cellForItemAtIndexPath(*this, path) : nullptr;
@@ -229,7 +238,7 @@ void ListView::updateVisibleSet() {
 
   auto delegate = delegate_.lock();
   for (int s = 0; s < numberOfSections(); ++s) {
-    const Rect& header = sections_[s].header;
+    Rect header = displayedHeaderRect(s);
     bool shown = header.size.height > 0 && intersects(header, visible);
     auto found = visible_headers_.find(s);
     if (!shown && found != visible_headers_.end()) {
@@ -255,7 +264,7 @@ void ListView::updateVisibleSet() {
 
 void ListView::placeViews() {
   for (const auto& [path, cell] : visible_cells_) cell->setFrame(rectForItemAtIndexPath(path));
-  for (const auto& [section, header] : visible_headers_) header->setFrame(rectForHeaderInSection(section));
+  for (const auto& [section, header] : visible_headers_) header->setFrame(displayedHeaderRect(section));
 }
 
 void ListView::insertItemsAtIndexPaths(const std::vector<IndexPath>& paths, ListItemAnimation animation) {

@@ -69,7 +69,8 @@ class ListViewDelegate : public ScrollViewDelegate {
   virtual void didDeselectItemAtIndexPath(ListView&, IndexPath) {}
 };
 
-// Table: sections of full-width rows stacked downwards, each section under its header.
+// Table: sections of full-width rows stacked downwards, each section under its header; the
+// header of the section at the top of the view stays there until the next one pushes it away.
 // HorizontalFlow: items of one size in columns from top to bottom, the columns side by side to
 // the right, sections one after another.
 enum class ListLayout { Table, HorizontalFlow };
@@ -184,6 +185,8 @@ class ListView : public ScrollView {
   std::shared_ptr<ListCell> makeCell(IndexPath path);
   bool isValid(IndexPath path) const;
   Rect visibleRect() const;
+  // A table's section header stays at the top of the view while its section passes under it.
+  Rect displayedHeaderRect(int section) const;
   // Moves the cells and the selection to the new paths, then shows the change.
   void applyUpdate(const ItemMapping& mapping, const std::set<IndexPath>& fresh, ListItemAnimation animation);
   void unhighlight();

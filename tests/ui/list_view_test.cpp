@@ -146,11 +146,16 @@ TEST_F(ListViewTest, SectionsHeadersAndVariableRowHeights) {
   ASSERT_TRUE(list->headerViewForSection(0));
   EXPECT_FALSE(list->headerViewForSection(1));
 
+  // Section 0's header stays at the top while its rows pass under it, until section 1's pushes it.
+  list->setContentOffset({0, 40});
+  EXPECT_EQ(list->headerViewForSection(0)->frame(), rect_make(0, 40, 300, 30));
+  list->setContentOffset({0, 125});
+  EXPECT_EQ(list->headerViewForSection(0)->frame(), rect_make(0, 110, 300, 30));
   list->setContentOffset({0, 150});
   expectCellsMatchTheirItems();
   EXPECT_FALSE(list->headerViewForSection(0));
   ASSERT_TRUE(list->headerViewForSection(1));
-  EXPECT_EQ(list->headerViewForSection(1)->frame(), rect_make(0, 140, 300, 30));
+  EXPECT_EQ(list->headerViewForSection(1)->frame(), rect_make(0, 150, 300, 30));
   EXPECT_EQ(list->indexPathsForVisibleItems(), (std::vector<IndexPath>{{1, 0}, {1, 1}, {1, 2}}));
 }
 
