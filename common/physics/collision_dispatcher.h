@@ -28,16 +28,22 @@ class CollisionAlgorithm {
 };
 
 // Makes the algorithm of one kind of pair. manifold: one to share (a compound's children share their
-// parent's), or null.
+// parent's), or null. swapped: the table cell has the shapes in the opposite order from the one the
+// algorithm takes them in.
+using AlgorithmMaker = CollisionAlgorithm* (*)(ContactManifold* manifold, const CollisionObjectRef& a,
+                                               const CollisionObjectRef& b, bool swapped);
+
+// One factory of the dispatcher's table.
 class AlgorithmCreateFunction : public PhysAlignedObject {
  public:
-  explicit AlgorithmCreateFunction(bool swapped_pair) : swapped(swapped_pair) {}
-  virtual ~AlgorithmCreateFunction() = default;
-  virtual CollisionAlgorithm* create(ContactManifold* manifold, const CollisionObjectRef& a,
-                                     const CollisionObjectRef& b) = 0;
+  AlgorithmCreateFunction(AlgorithmMaker maker, bool swapped_pair) : swapped(swapped_pair), make(maker) {}
+  CollisionAlgorithm* create(ContactManifold* manifold, const CollisionObjectRef& a,
+                             const CollisionObjectRef& b) const {
+    return make(manifold, a, b, swapped);
+  }
 
-  // The table cell has the shapes in the opposite order from the one the algorithm takes them in.
   bool swapped;
+  AlgorithmMaker make;
 };
 
 inline constexpr int kShapeTypeCount = 15;

@@ -78,19 +78,19 @@ void ConvexPlaneAlgorithm::process_collision(const CollisionObjectRef& a, const 
   phys_refresh_result_manifold(manifold, result);
 }
 
-CollisionAlgorithm* ConvexConvexCreateFunction::create(ContactManifold* manifold, const CollisionObjectRef&,
-                                                       const CollisionObjectRef&) {
+CollisionAlgorithm* phys_make_convex_convex_algorithm(ContactManifold* manifold, const CollisionObjectRef&,
+                                                      const CollisionObjectRef&, bool) {
   return phys_new_algorithm<ConvexConvexAlgorithm>(phys_current_dispatcher(), manifold);
 }
 
-CollisionAlgorithm* BoxBoxCreateFunction::create(ContactManifold*, const CollisionObjectRef& a,
-                                                 const CollisionObjectRef& b) {
+CollisionAlgorithm* phys_make_box_box_algorithm(ContactManifold*, const CollisionObjectRef& a,
+                                                const CollisionObjectRef& b, bool) {
   ContactManifold* own = manifold_unless_asleep(a.object, b.object);
   return phys_new_algorithm<BoxBoxAlgorithm>(phys_current_dispatcher(), own);
 }
 
-CollisionAlgorithm* ConvexPlaneCreateFunction::create(ContactManifold*, const CollisionObjectRef& a,
-                                                      const CollisionObjectRef& b) {
+CollisionAlgorithm* phys_make_convex_plane_algorithm(ContactManifold*, const CollisionObjectRef& a,
+                                                     const CollisionObjectRef& b, bool swapped) {
   const CollisionObjectRef& convex = swapped ? b : a;
   const CollisionObjectRef& plane = swapped ? a : b;
   ContactManifold* own = manifold_unless_asleep(convex.object, plane.object);

@@ -53,25 +53,11 @@ class ConvexPlaneAlgorithm : public ManifoldHoldingAlgorithm {
   bool swapped;
 };
 
-class ConvexConvexCreateFunction : public AlgorithmCreateFunction {
- public:
-  using AlgorithmCreateFunction::AlgorithmCreateFunction;
-  CollisionAlgorithm* create(ContactManifold* manifold, const CollisionObjectRef& a,
-                             const CollisionObjectRef& b) override;
-};
-
-class BoxBoxCreateFunction : public AlgorithmCreateFunction {
- public:
-  using AlgorithmCreateFunction::AlgorithmCreateFunction;
-  // Takes a manifold at once unless both objects sleep; a manifold handed in is not used.
-  CollisionAlgorithm* create(ContactManifold* manifold, const CollisionObjectRef& a,
-                             const CollisionObjectRef& b) override;
-};
-
-class ConvexPlaneCreateFunction : public AlgorithmCreateFunction {
- public:
-  using AlgorithmCreateFunction::AlgorithmCreateFunction;
-  // Takes a manifold at once unless both objects sleep; a manifold handed in is not used.
-  CollisionAlgorithm* create(ContactManifold* manifold, const CollisionObjectRef& a,
-                             const CollisionObjectRef& b) override;
-};
+// The makers of the dispatcher's table. Box-box and convex-plane take a manifold of their own at once
+// unless both objects sleep, and ignore one handed in.
+CollisionAlgorithm* phys_make_convex_convex_algorithm(ContactManifold* manifold, const CollisionObjectRef& a,
+                                                      const CollisionObjectRef& b, bool swapped);
+CollisionAlgorithm* phys_make_box_box_algorithm(ContactManifold* manifold, const CollisionObjectRef& a,
+                                                const CollisionObjectRef& b, bool swapped);
+CollisionAlgorithm* phys_make_convex_plane_algorithm(ContactManifold* manifold, const CollisionObjectRef& a,
+                                                     const CollisionObjectRef& b, bool swapped);

@@ -67,6 +67,13 @@ TEST_F(DispatcherTest, TableNamesTheAlgorithmOfEveryPairOfShapeTypes) {
   }
   EXPECT_EQ(phys_dispatcher_find_factory(dispatcher, -1, 0), nullptr);
   EXPECT_EQ(phys_dispatcher_find_factory(dispatcher, 0, kShapeTypeCount), nullptr);
+  for (const char* row : rows) {
+    for (const char* code = row; *code; ++code) {
+      if (*code != '.') {
+        EXPECT_NE(factory(*code), nullptr) << "factory " << *code;
+      }
+    }
+  }
   EXPECT_TRUE(c->convex_plane_swapped->swapped);
   EXPECT_FALSE(c->convex_plane->swapped);
 }

@@ -7,27 +7,10 @@
 #include "common/physics/box_box_detector.h"
 #include "common/physics/contact_manifold.h"
 #include "common/physics/convex_cast.h"
+#include "tests/common/physics/allocation_counter.h"
 #include "tests/common/physics/narrowphase_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime sees every malloc and operator new of the process.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
-                                                                             std::size_t),
-                                                         void (*free_hook)(const volatile void*));
-#define DUSTREK_CAN_COUNT_ALLOCATIONS 1
-#else
-#define DUSTREK_CAN_COUNT_ALLOCATIONS 0
-#endif
-
 namespace {
-
-bool g_counting = false;
-int g_allocations = 0;
-
-[[maybe_unused]] void count_allocation(const volatile void*, std::size_t) {
-  if (g_counting) ++g_allocations;
-}
-[[maybe_unused]] void ignore_free(const volatile void*) {}
 
 // Every query kind once: GJK apart and overlapping (through the penetration fallback) over boxes and
 // point clouds, the box-box detector, a convex cast and a manifold update.
@@ -61,25 +44,13 @@ void run_queries(const BoxShape& box, const ConvexShape& cloud) {
   phys_manifold_refresh(&manifold, Transform{}, Transform{});
 }
 
-template <typename Work>
-int allocations_during(Work work) {
-  g_allocations = 0;
-  g_counting = true;
-  work();
-  g_counting = false;
-  return g_allocations;
-}
-
 using NarrowphaseAllocation = NarrowphaseTest;
 
 }  // namespace
 
 TEST_F(NarrowphaseAllocation, QueriesAllocateNothing) {
   if (!DUSTREK_CAN_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are counted through the sanitizer runtime";
-#if DUSTREK_CAN_COUNT_ALLOCATIONS
-  static const bool installed = __sanitizer_install_malloc_and_free_hooks(count_allocation, ignore_free) != 0;
-  ASSERT_TRUE(installed);
-#endif
+  ASSERT_TRUE(allocation_counter::install());
   BoxShape box({1.0f, 0.5f, 0.8f});
   const Vector3 corners[8] = {{1, 1, 1},  {-1, 1, 1},  {1, -1, 1},  {-1, -1, 1},
                               {1, 1, -1}, {-1, 1, -1}, {1, -1, -1}, {-1, -1, -1}};
