@@ -204,7 +204,8 @@ std::shared_ptr<ListCell> ListView::makeCell(IndexPath path) {
   cell->setHighlighted(false);
   cell->setSelected(selected_.contains(path));
   cell->setFrame(rectForItemAtIndexPath(path));
-  insertSubviewAtIndex(cell, 0);  // under the section headers
+  addSubview(cell);
+  for (const auto& [section, header] : visible_headers_) bringSubviewToFront(*header);
   return cell;
 }
 

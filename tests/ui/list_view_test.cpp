@@ -145,6 +145,8 @@ TEST_F(ListViewTest, SectionsHeadersAndVariableRowHeights) {
   EXPECT_EQ(list->indexPathForItemAtPoint({10, 175}), (IndexPath{1, 0}));
   ASSERT_TRUE(list->headerViewForSection(0));
   EXPECT_FALSE(list->headerViewForSection(1));
+  auto backdrop = std::make_shared<View>(rect_make(0, 0, 300, 260));
+  list->insertSubviewAtIndex(backdrop, 0);
 
   // Section 0's header stays at the top while its rows pass under it, until section 1's pushes it.
   list->setContentOffset({0, 40});
@@ -156,6 +158,9 @@ TEST_F(ListViewTest, SectionsHeadersAndVariableRowHeights) {
   EXPECT_FALSE(list->headerViewForSection(0));
   ASSERT_TRUE(list->headerViewForSection(1));
   EXPECT_EQ(list->headerViewForSection(1)->frame(), rect_make(0, 150, 300, 30));
+  // New cells go over what the list's owner put behind them, the floating header over the cells.
+  EXPECT_EQ(list->subviews().front(), backdrop);
+  EXPECT_EQ(list->subviews().back(), list->headerViewForSection(1));
   EXPECT_EQ(list->indexPathsForVisibleItems(), (std::vector<IndexPath>{{1, 0}, {1, 1}, {1, 2}}));
 }
 
