@@ -175,6 +175,28 @@ TEST_F(DispatcherTest, ConvexConvexDropsItsPointsWhenTheShapesDriftApart) {
   EXPECT_EQ(manifold->point_count, 0);
 }
 
+TEST_F(DispatcherTest, ConvexConvexLeavesAHandedInManifoldToItsOwner) {
+  auto* box = keep(new BoxShape(v3(0.5f, 0.5f, 0.5f)));
+  auto* cylinder = keep(new CylinderShape(v3(0.5f, 0.5f, 0.5f)));
+  CollisionObject* a = object(box, make_transform(v3(0, 0, 0)));
+  CollisionObject* b = object(cylinder, make_transform(v3(0.99f, 0, 0)));
+  CollisionObjectRef ref_a = {nullptr, box, a, &a->world_transform, -1, -1};
+  CollisionObjectRef ref_b = {nullptr, cylinder, b, &b->world_transform, -1, -1};
+  ContactManifold* shared = phys_get_new_manifold(dispatcher, a, b);
+  CollisionAlgorithm* algorithm = dispatcher->configuration->convex_convex->create(shared, ref_a, ref_b);
+  ManifoldResult result(&ref_a, &ref_b);
+  algorithm->process_collision(ref_a, ref_b, result);
+  EXPECT_EQ(shared->point_count, 1);
+  EXPECT_EQ(only_manifold(algorithm), nullptr) << "not listed by an algorithm that does not own it";
+  b->world_transform.origin = v3(3, 0, 0);
+  algorithm->process_collision(ref_a, ref_b, result);
+  EXPECT_EQ(shared->point_count, 1) << "not refreshed by it either";
+  phys_free_algorithm(dispatcher, algorithm);
+  ASSERT_EQ(dispatcher->manifolds.size(), 1);
+  EXPECT_EQ(dispatcher->manifolds[0], shared);
+  phys_release_manifold(dispatcher, shared);
+}
+
 // Records the calls of the contact-added callback.
 struct AddedCalls {
   int count = 0;

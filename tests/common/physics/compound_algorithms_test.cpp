@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -21,6 +22,31 @@
 #include "tests/common/physics/triangle_recorder.h"
 
 namespace {
+
+TEST(ChildAlgorithmMapTest, ErasingFromAClusterKeepsTheEntriesBehindIt) {
+  // Stand-in algorithm pointers; the map never calls them.
+  CollisionAlgorithm* algorithms[6];
+  for (int k = 0; k < 6; ++k)
+    algorithms[k] = reinterpret_cast<CollisionAlgorithm*>(static_cast<uintptr_t>(16 * (k + 1)));
+  ChildAlgorithmMap map;
+  // 1, 17 and 33 share a home slot of the 16-slot table; 2 lands inside their cluster.
+  const int keys[] = {1, 17, 33, 2};
+  for (int k = 0; k < 4; ++k) map.insert(keys[k], algorithms[k]);
+  EXPECT_EQ(map.capacity(), 16) << "kept under half full";
+  map.erase(17);
+  map.erase(5);  // absent: nothing
+  EXPECT_EQ(map.count, 3);
+  EXPECT_EQ(map.find(17), nullptr);
+  EXPECT_EQ(map.find(1), algorithms[0]);
+  EXPECT_EQ(map.find(33), algorithms[2]);
+  EXPECT_EQ(map.find(2), algorithms[3]);
+  map.insert(33, algorithms[5]);  // a present key is overwritten
+  EXPECT_EQ(map.count, 3);
+  EXPECT_EQ(map.find(33), algorithms[5]);
+  map.clear();
+  EXPECT_EQ(map.count, 0);
+  EXPECT_EQ(map.find(1), nullptr);
+}
 
 class CompoundAlgorithmTest : public DispatcherTest {
  protected:
@@ -209,7 +235,8 @@ TEST_F(CompoundTearDownTest, EveryRemovalOrderGivesEachAlgorithmAndManifoldBackO
       mesh({{v3(-5, -5, 0), v3(5, -5, 0), v3(5, 5, 0)}, {v3(-5, -5, 0), v3(5, 5, 0), v3(-5, 5, 0)}});
   CompoundShape* cell = compound(true, {v3(0, 0, 0.45f), v3(1, 0, 0.45f)}, box);
   CompoundShape* car = compound(false, {v3(0, 0, 1.4f), v3(1, 0, 1.4f)}, box);
-  std::vector<CollisionShape*> scene = {floor, cell, car, box};
+  auto* plane = keep(new StaticPlaneShape());
+  std::vector<CollisionShape*> scene = {floor, cell, car, box, plane};
   std::vector<int> order(scene.size());
   std::iota(order.begin(), order.end(), 0);
   do {
