@@ -180,6 +180,19 @@ void gfx_bind_texture(GLuint texture) {
   gfx_state.bound_textures[0] = texture;
 }
 
+void gfx_bind_texture_unit(int unit, GLuint texture) {
+  if (unit == 0) {
+    gfx_bind_texture(texture);
+    return;
+  }
+  if (unit < 1 || unit > 2) FATAL("texture unit %d has no binding cache", unit);
+  if (gfx_state.bound_textures[unit] == texture) return;
+  gl.ActiveTexture(GL_TEXTURE0 + unit);
+  gl.BindTexture(GL_TEXTURE_2D, texture);
+  gl.ActiveTexture(GL_TEXTURE0);
+  gfx_state.bound_textures[unit] = texture;
+}
+
 void gfx_bind_vertex_array(GLuint vertex_array) {
   if (gfx_state.bound_vertex_array == vertex_array) return;
   gl.BindVertexArray(vertex_array);

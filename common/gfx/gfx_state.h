@@ -91,6 +91,9 @@ constexpr GLuint GFX_UNKNOWN_BINDING = 0xFFFFFFFFu;
 
 // The binding caches: GL is called only when the name differs from the cached one; bind 0 to unbind.
 void gfx_bind_texture(GLuint texture);  // unit 0
+// Any of units 0 to 2; for units 1 and 2 the unit is activated only when the name differs, and unit
+// 0 is made active again.
+void gfx_bind_texture_unit(int unit, GLuint texture);
 // Binding another vertex array also makes the element buffer cache unknown: that binding belongs
 // to the vertex array.
 void gfx_bind_vertex_array(GLuint vertex_array);

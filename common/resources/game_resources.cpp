@@ -52,6 +52,9 @@ void read_area_sizes(const BundleJsonValue& sizes) {
     int32_t width = pair.at(0).integer();
     int32_t height = pair.at(1).integer();
     if (width < 1 || height < 1) pair.fail("must hold two positive sizes");
+    // A wider area would read a forest cell's tree from the next row of the vegetation pattern.
+    if (width > kVegetationPatternRow * 4 / 400)
+      pair.fail("is wider than the vegetation pattern (12 area cells)");
     area_widths.append(static_cast<uint32_t>(width));
     area_heights.append(static_cast<uint32_t>(height));
   }

@@ -145,6 +145,7 @@ TEST(ResourceListDeathTest, GroupLimitsAreRefusedWithAMessage) {
     EXPECT_DEATH(load_list(resource_list(row.first_group), row.records), row.message);
   }
   EXPECT_DEATH(load_list(R"({"area_sizes": [[1, -2]]})"), "must hold two positive sizes");
+  EXPECT_DEATH(load_list(R"({"area_sizes": [[13, 1]]})"), "is wider than the vegetation pattern");
 }
 
 TEST(ResourceListDeathTest, CutRecordIsRefused) {
