@@ -49,3 +49,17 @@ void batch_add_box_corners(const AxisBox& box, Vec2* points, uint32_t* count);
 
 // Gives leaf j its cell index and frees its item list (only its box is read afterwards).
 void batch_number_leaf(CellTreeNode* node, uint32_t j);
+
+// Deletes each cell's vertex array and buffers, frees the cells with their hulls and the tree.
+template <typename Cell>
+void batch_free_cells(MicroVector<Cell>* cells, CellTreeNode** tree) {
+  for (Cell& cell : *cells) {
+    batch_gpu.delete_vertex_array(&cell.vertex_array);
+    batch_gpu.delete_buffer(&cell.vertex_buffer);
+    if constexpr (requires { cell.index_buffer; }) batch_gpu.delete_buffer(&cell.index_buffer);
+    cell.hull.destroy();
+  }
+  cells->destroy();
+  if (*tree) celltree_free(*tree);
+  *tree = nullptr;
+}

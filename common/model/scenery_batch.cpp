@@ -161,14 +161,4 @@ void model_draw_scenery_batch(SceneryBatch* batch, CellTreeNode* node) {
   }
 }
 
-void model_free_scenery_batch(SceneryBatch* batch) {
-  for (SceneryCell& cell : batch->cells) {
-    batch_gpu.delete_vertex_array(&cell.vertex_array);
-    batch_gpu.delete_buffer(&cell.vertex_buffer);
-    batch_gpu.delete_buffer(&cell.index_buffer);
-    cell.hull.destroy();
-  }
-  batch->cells.destroy();
-  if (batch->tree) celltree_free(batch->tree);
-  batch->tree = nullptr;
-}
+void model_free_scenery_batch(SceneryBatch* batch) { batch_free_cells(&batch->cells, &batch->tree); }
