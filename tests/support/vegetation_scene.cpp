@@ -16,7 +16,7 @@ const PatternTree kTree1 = {10, 10, "tree1", 41.5f, 42.5f, 1.0f};
 const PatternTree kTree2 = {11, 10, "tree2", 45.0f, 41.0f, 0.0f};
 const PatternTree kBush1 = {20, 10, "bush1", 82.0f, 43.0f, 0.5f};
 const PatternTree kHaybale = {30, 10, "haybale", 121.0f, 41.0f, 0.0f};
-const PatternTree kFarTree1 = {50, 50, "tree1", 202.0f, 202.0f, 2.0f};
+const PatternTree kFarTree1 = {37, 15, "tree1", 150.0f, 62.0f, 2.0f};
 
 namespace {
 

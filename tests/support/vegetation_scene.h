@@ -10,7 +10,7 @@
 
 // A 1 x 1 track area on the bundle's forest theme with three small vegetation groups:
 //   group 1 ("tree1", "tree2"): tree1 in cell (10, 10), tree2 in (11, 10), none in (12, 10),
-//                               tree1 in (50, 50);
+//                               tree1 in (37, 15);
 //   group 2 ("bush1", "nosuch"): bush1 in (20, 10), the unknown "nosuch" in (21, 10);
 //   group 3 ("haybale"): the haybale, a model without foliage, in (30, 10).
 // The editor's module state is destroyed at the end.

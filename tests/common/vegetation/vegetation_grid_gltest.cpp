@@ -134,7 +134,7 @@ TEST_F(VegetationGridTest, RemovedTreeComesBackWithTheRegionRebuild) {
 
 TEST_F(VegetationGridTest, QueriesReturnTheTreesUnderARectangle) {
   vegetation_load_editor(
-      vegetation_test_coverage({{10, 10, 1}, {11, 10, 1}, {20, 10, 2}, {50, 50, 1}}).c_str());
+      vegetation_test_coverage({{10, 10, 1}, {11, 10, 1}, {20, 10, 2}, {37, 15, 1}}).c_str());
   vegetation_create_all_objects();
   MicroVector<EditorSceneryObject*> near = vegetation_query_rect({40, 40, 48, 44});
   ASSERT_EQ(near.size, 2u);
@@ -178,7 +178,7 @@ TEST_F(VegetationGridTest, PoolRecyclesWholeBlocks) {
 TEST_F(VegetationGridTest, RaceAndEditorPlantTheSameForest) {
   // Value 7 is no group: read as 0, so the far tree1 of group 1 is not planted.
   const std::string coverage = vegetation_test_coverage(
-      {{10, 10, 1}, {11, 10, 1}, {12, 10, 1}, {20, 10, 2}, {21, 10, 2}, {30, 10, 3}, {50, 50, 7}});
+      {{10, 10, 1}, {11, 10, 1}, {12, 10, 1}, {20, 10, 2}, {21, 10, 2}, {30, 10, 3}, {37, 15, 7}});
   const PatternTree* forest[] = {&kTree1, &kTree2, &kBush1, &kHaybale};
 
   MicroVector<SceneryObject*> race = vegetation_load_race_objects(coverage.c_str());
@@ -200,7 +200,7 @@ TEST_F(VegetationGridTest, RaceAndEditorPlantTheSameForest) {
     EXPECT_EQ(race[i]->footprint.centre.y, editor[i]->footprint.centre.y);
     delete race[i];
   }
-  EXPECT_EQ(cell(50, 50), 0);
+  EXPECT_EQ(cell(37, 15), 0);
 
   // Encoding gives back the cells that were read.
   EXPECT_EQ(vegetation_encode_grid(),
