@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "ui/graphics_context.h"
+#include "ui/text_layout.h"
+
 namespace {
 
 template <typename T>
@@ -85,4 +88,31 @@ ButtonContentLayout Button::layoutContent(Size image, Size title) const {
       rect_make(x + image.width + horizontal_shift(horizontal_, title_insets_),
                 vertical_place(vertical_, content, title.height, title_insets_), title.width, title.height);
   return layout;
+}
+
+bool Button::drawsContent() const {
+  ControlState now = state();
+  return backgroundImageForState(now) || imageForState(now) || !titleForState(now).empty();
+}
+
+void Button::drawRect(GraphicsContext& context, const Rect& rect) {
+  ControlState now = state();
+  Color tint = presentation().tintColor;
+  if (auto background = backgroundImageForState(now))
+    context.drawImage(*background, rect, ContentMode::ScaleToFill, tint);
+  auto image = imageForState(now);
+  std::string title = titleForState(now);
+  TextStyle style;
+  style.font = title_font_;
+  Size title_size = title.empty() ? Size{} : text_size(title, title_font_);
+  ButtonContentLayout layout = layoutContent(image ? image->size() : Size{}, title_size);
+  if (image) context.drawImage(*image, layout.image, ContentMode::ScaleToFill, tint);
+  if (title.empty()) return;
+  Color shadow = titleShadowColorForState(now);
+  if (shadow.a > 0) {
+    Rect shadowed = layout.title;
+    shadowed.origin = shadowed.origin + Point{title_shadow_offset_.width, title_shadow_offset_.height};
+    text_draw(context.cairo(), title, style, shadowed, shadow);
+  }
+  text_draw(context.cairo(), title, style, layout.title, titleColorForState(now));
 }

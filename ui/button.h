@@ -26,12 +26,13 @@ class Button : public Control {
  public:
   using Control::Control;
 
-  void setTitle(const std::string& title, ControlState state) { titles_.set(state, title); }
-  void setTitleColor(const Color& color, ControlState state) { title_colors_.set(state, color); }
-  void setTitleShadowColor(const Color& color, ControlState state) { shadow_colors_.set(state, color); }
-  void setImage(std::shared_ptr<UIImage> image, ControlState state) { images_.set(state, std::move(image)); }
+  // Each setter asks for the content to be drawn again.
+  void setTitle(const std::string& title, ControlState state) { changed(titles_, state, title); }
+  void setTitleColor(const Color& color, ControlState state) { changed(title_colors_, state, color); }
+  void setTitleShadowColor(const Color& color, ControlState state) { changed(shadow_colors_, state, color); }
+  void setImage(std::shared_ptr<UIImage> image, ControlState state) { changed(images_, state, image); }
   void setBackgroundImage(std::shared_ptr<UIImage> image, ControlState state) {
-    backgrounds_.set(state, std::move(image));
+    changed(backgrounds_, state, image);
   }
 
   std::string titleForState(ControlState state) const;
@@ -49,20 +50,41 @@ class Button : public Control {
   std::shared_ptr<UIImage> currentBackgroundImage() const { return backgroundImageForState(state()); }
 
   const UIFont& titleFont() const { return title_font_; }
-  void setTitleFont(const UIFont& font) { title_font_ = font; }
+  void setTitleFont(const UIFont& font) {
+    title_font_ = font;
+    setNeedsDisplay();
+  }
   Size titleShadowOffset() const { return title_shadow_offset_; }
-  void setTitleShadowOffset(Size offset) { title_shadow_offset_ = offset; }
+  void setTitleShadowOffset(Size offset) {
+    title_shadow_offset_ = offset;
+    setNeedsDisplay();
+  }
 
   const EdgeInsets& contentEdgeInsets() const { return content_insets_; }
-  void setContentEdgeInsets(const EdgeInsets& insets) { content_insets_ = insets; }
+  void setContentEdgeInsets(const EdgeInsets& insets) {
+    content_insets_ = insets;
+    setNeedsDisplay();
+  }
   const EdgeInsets& imageEdgeInsets() const { return image_insets_; }
-  void setImageEdgeInsets(const EdgeInsets& insets) { image_insets_ = insets; }
+  void setImageEdgeInsets(const EdgeInsets& insets) {
+    image_insets_ = insets;
+    setNeedsDisplay();
+  }
   const EdgeInsets& titleEdgeInsets() const { return title_insets_; }
-  void setTitleEdgeInsets(const EdgeInsets& insets) { title_insets_ = insets; }
+  void setTitleEdgeInsets(const EdgeInsets& insets) {
+    title_insets_ = insets;
+    setNeedsDisplay();
+  }
   ContentHorizontalAlignment contentHorizontalAlignment() const { return horizontal_; }
-  void setContentHorizontalAlignment(ContentHorizontalAlignment alignment) { horizontal_ = alignment; }
+  void setContentHorizontalAlignment(ContentHorizontalAlignment alignment) {
+    horizontal_ = alignment;
+    setNeedsDisplay();
+  }
   ContentVerticalAlignment contentVerticalAlignment() const { return vertical_; }
-  void setContentVerticalAlignment(ContentVerticalAlignment alignment) { vertical_ = alignment; }
+  void setContentVerticalAlignment(ContentVerticalAlignment alignment) {
+    vertical_ = alignment;
+    setNeedsDisplay();
+  }
 
   // The bounds less the content insets.
   Rect contentRect() const;
@@ -71,7 +93,19 @@ class Button : public Control {
   // (keeping its shape), a title is cut to what is left.
   ButtonContentLayout layoutContent(Size image, Size title) const;
 
+  // The current state's background image over the bounds (stretched between its cap insets), its
+  // image and its title (over the title's shadow) where layoutContent puts them; template images
+  // take the tint colour.
+  bool drawsContent() const override;
+  void drawRect(GraphicsContext& context, const Rect& rect) override;
+
  private:
+  template <typename T>
+  void changed(ControlStateTable<T>& table, ControlState state, const T& value) {
+    table.set(state, value);
+    setNeedsDisplay();
+  }
+
   ControlStateTable<std::string> titles_;
   ControlStateTable<Color> title_colors_;
   ControlStateTable<Color> shadow_colors_;

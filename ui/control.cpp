@@ -30,6 +30,7 @@ void Control::sendActionsForControlEvents(ControlEvents events) {
 
 void Control::setEnabled(bool enabled) {
   enabled_ = enabled;
+  setNeedsDisplay();
   if (!enabled && tracking_) {
     tracking_ = nullptr;
     setHighlighted(false);

@@ -38,9 +38,16 @@ class Control : public View {
   bool isEnabled() const { return enabled_; }
   virtual void setEnabled(bool enabled);
   bool isSelected() const { return selected_; }
-  virtual void setSelected(bool selected) { selected_ = selected; }
+  // The state setters also ask for the content to be drawn again in its new look.
+  virtual void setSelected(bool selected) {
+    selected_ = selected;
+    setNeedsDisplay();
+  }
   bool isHighlighted() const { return highlighted_; }
-  virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+  virtual void setHighlighted(bool highlighted) {
+    highlighted_ = highlighted;
+    setNeedsDisplay();
+  }
   bool isTracking() const { return tracking_ != nullptr; }
 
   void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;

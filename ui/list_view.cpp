@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/log.h"
+#include "ui/graphics_context.h"
 #include "ui/touch.h"
 
 namespace {
@@ -19,6 +20,11 @@ bool has_touch(const TouchSet& touches, const Touch* touch) {
 }
 
 }  // namespace
+
+void ListCell::drawRect(GraphicsContext& context, const Rect& rect) {
+  context.setFillColor(selection_color_);
+  context.fillRect(rect);
+}
 
 float ListViewDelegate::heightForRowAtIndexPath(ListView& list, IndexPath) { return list.rowHeight(); }
 

@@ -30,17 +30,34 @@ class ListCell : public View {
 
   const std::string& reuseIdentifier() const { return reuse_identifier_; }
   bool isHighlighted() const { return highlighted_; }
-  virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+  virtual void setHighlighted(bool highlighted) {
+    highlighted_ = highlighted;
+    setNeedsDisplay();
+  }
   bool isSelected() const { return selected_; }
-  virtual void setSelected(bool selected) { selected_ = selected; }
+  virtual void setSelected(bool selected) {
+    selected_ = selected;
+    setNeedsDisplay();
+  }
   // Before the cell is handed out again; the cell forgets what it showed.
   virtual void prepareForReuse() {}
+
+  // Fills the cell over its background while it is highlighted or selected; clear (the default)
+  // leaves the look to the cell's own views.
+  const Color& selectionColor() const { return selection_color_; }
+  void setSelectionColor(const Color& color) {
+    selection_color_ = color;
+    setNeedsDisplay();
+  }
+  bool drawsContent() const override { return selection_color_.a > 0 && (highlighted_ || selected_); }
+  void drawRect(GraphicsContext& context, const Rect& rect) override;
 
  private:
   friend class ListView;
   std::string reuse_identifier_;
   bool highlighted_ = false;
   bool selected_ = false;
+  Color selection_color_ = Color::clear();
 };
 
 // Where the items come from. The counts are read at reloadData and at row updates.

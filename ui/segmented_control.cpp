@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/graphics_context.h"
+#include "ui/text_layout.h"
 #include "ui/touch.h"
 
 SegmentedControl::SegmentedControl(std::vector<std::string> titles, const Rect& frame)
@@ -15,13 +17,16 @@ const std::string& SegmentedControl::titleForSegmentAtIndex(int index) const {
 }
 
 void SegmentedControl::setTitleForSegmentAtIndex(const std::string& title, int index) {
-  if (index >= 0 && index < numberOfSegments()) titles_[index] = title;
+  if (index < 0 || index >= numberOfSegments()) return;
+  titles_[index] = title;
+  setNeedsDisplay();
 }
 
 void SegmentedControl::insertSegmentWithTitle(const std::string& title, int index) {
   index = std::clamp(index, 0, numberOfSegments());
   titles_.insert(titles_.begin() + index, title);
   if (selected_ >= index) ++selected_;
+  setNeedsDisplay();
 }
 
 void SegmentedControl::removeSegmentAtIndex(int index) {
@@ -32,10 +37,12 @@ void SegmentedControl::removeSegmentAtIndex(int index) {
   } else if (selected_ > index) {
     --selected_;
   }
+  setNeedsDisplay();
 }
 
 void SegmentedControl::setSelectedSegmentIndex(int index) {
   selected_ = index >= 0 && index < numberOfSegments() ? index : kNoSegment;
+  setNeedsDisplay();
 }
 
 ControlState SegmentedControl::segmentState(int index) const {
@@ -65,6 +72,7 @@ std::shared_ptr<UIImage> SegmentedControl::backgroundImageForState(ControlState 
 void SegmentedControl::setDividerImage(std::shared_ptr<UIImage> image, ControlState left,
                                        ControlState right) {
   dividers_[{left, right}] = std::move(image);
+  setNeedsDisplay();
 }
 
 std::shared_ptr<UIImage> SegmentedControl::dividerImage(ControlState left, ControlState right) const {
@@ -84,12 +92,12 @@ int SegmentedControl::segmentUnder(const TouchSet& touches) const {
 void SegmentedControl::touchesBegan(const TouchSet& touches, const TouchEvent& event) {
   bool was_tracking = isTracking();
   Control::touchesBegan(touches, event);
-  if (!was_tracking && isTracking()) highlighted_ = segmentUnder(touches);
+  if (!was_tracking && isTracking()) setHighlightedSegment(segmentUnder(touches));
 }
 
 void SegmentedControl::touchesMoved(const TouchSet& touches, const TouchEvent& event) {
   Control::touchesMoved(touches, event);
-  if (isTracking()) highlighted_ = segmentUnder(touches);
+  if (isTracking()) setHighlightedSegment(segmentUnder(touches));
 }
 
 void SegmentedControl::touchesEnded(const TouchSet& touches, const TouchEvent& event) {
@@ -97,13 +105,53 @@ void SegmentedControl::touchesEnded(const TouchSet& touches, const TouchEvent& e
   int segment = segmentUnder(touches);
   Control::touchesEnded(touches, event);
   if (!tracking || isTracking()) return;  // not the finger this control follows
-  highlighted_ = kNoSegment;
+  setHighlightedSegment(kNoSegment);
   if (segment == kNoSegment || segment == selected_) return;
-  selected_ = segment;
+  setSelectedSegmentIndex(segment);
   sendActionsForControlEvents(kControlEventValueChanged);
 }
 
 void SegmentedControl::touchesCancelled(const TouchSet& touches, const TouchEvent& event) {
   Control::touchesCancelled(touches, event);
-  if (!isTracking()) highlighted_ = kNoSegment;
+  if (!isTracking()) setHighlightedSegment(kNoSegment);
+}
+
+void SegmentedControl::setHighlightedSegment(int index) {
+  if (index == highlighted_) return;
+  highlighted_ = index;
+  setNeedsDisplay();
+}
+
+void SegmentedControl::drawRect(GraphicsContext& context, const Rect& /*rect*/) {
+  Color tint = presentation().tintColor;
+  TextStyle style;
+  style.font = title_font_;
+  style.alignment = TextAlignment::Center;
+  bool artwork = !dividers_.empty() || backgrounds_.exact(kControlStateNormal);
+  for (int i = 0; i < numberOfSegments(); ++i) {
+    Rect segment = rectForSegmentAtIndex(i);
+    ControlState state = segmentState(i);
+    Color title_color = titleColorForState(state);
+    if (auto background = backgroundImageForState(state)) {
+      context.drawImage(*background, segment, ContentMode::ScaleToFill, tint);
+    } else if (!artwork && (state & (kControlStateSelected | kControlStateHighlighted))) {
+      // Without artwork the chosen segment is filled with the tint (half strength while pressed).
+      context.setFillColor(state & kControlStateSelected ? tint : Color{tint.r, tint.g, tint.b, tint.a / 2});
+      context.fillRect(segment);
+    }
+    text_draw(context.cairo(), titles_[static_cast<size_t>(i)], style, segment, title_color);
+  }
+  for (int i = 1; i < numberOfSegments(); ++i) {
+    auto divider = dividerImage(segmentState(i - 1), segmentState(i));
+    if (!divider) continue;
+    Rect segment = rectForSegmentAtIndex(i);
+    float width = divider->size().width;
+    context.drawImage(*divider,
+                      rect_make(segment.minX() - width / 2, segment.minY(), width, segment.size.height),
+                      ContentMode::ScaleToFill, tint);
+  }
+  if (artwork) return;
+  context.setStrokeColor(tint);
+  context.setLineWidth(1);
+  context.strokeRect(rect_make(0.5f, 0.5f, bounds().size.width - 1, bounds().size.height - 1));
 }

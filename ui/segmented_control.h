@@ -9,6 +9,7 @@
 #include "ui/color.h"
 #include "ui/control.h"
 #include "ui/control_state.h"
+#include "ui/ui_font.h"
 
 class UIImage;
 
@@ -43,11 +44,26 @@ class SegmentedControl : public Control {
   // chosen by the states of the segments left and right of it.
   void setBackgroundImage(std::shared_ptr<UIImage> image, ControlState state) {
     backgrounds_.set(state, image);
+    setNeedsDisplay();
   }
   std::shared_ptr<UIImage> backgroundImageForState(ControlState state) const;
   void setDividerImage(std::shared_ptr<UIImage> image, ControlState left, ControlState right);
   std::shared_ptr<UIImage> dividerImage(ControlState left, ControlState right) const;
-  void setTitleColor(const Color& color, ControlState state) { title_colors_.set(state, color); }
+  void setTitleColor(const Color& color, ControlState state) {
+    title_colors_.set(state, color);
+    setNeedsDisplay();
+  }
+  const UIFont& titleFont() const { return title_font_; }
+  void setTitleFont(const UIFont& font) {
+    title_font_ = font;
+    setNeedsDisplay();
+  }
+
+  // Each segment's background for its state with its title centred over it, the dividers centred
+  // on the borders between segments. Without artwork: a frame in the tint colour with the
+  // selected segment filled with it.
+  bool drawsContent() const override { return numberOfSegments() > 0; }
+  void drawRect(GraphicsContext& context, const Rect& rect) override;
   Color titleColorForState(ControlState state) const;
 
   void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;
@@ -57,6 +73,7 @@ class SegmentedControl : public Control {
 
  private:
   int segmentUnder(const TouchSet& touches) const;
+  void setHighlightedSegment(int index);
 
   std::vector<std::string> titles_;
   int selected_ = kNoSegment;
@@ -64,4 +81,5 @@ class SegmentedControl : public Control {
   ControlStateTable<std::shared_ptr<UIImage>> backgrounds_;
   std::map<std::pair<ControlState, ControlState>, std::shared_ptr<UIImage>> dividers_;
   ControlStateTable<Color> title_colors_;
+  UIFont title_font_{"EtelkaText-Bold", 13};
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/graphics_context.h"
 #include "ui/touch.h"
 #include "ui/ui_image.h"
 
@@ -10,7 +11,10 @@ namespace {
 constexpr float kThumbGrabMargin = 10;
 }  // namespace
 
-void Slider::setValue(float value) { value_ = std::clamp(value, minimum_, std::max(minimum_, maximum_)); }
+void Slider::setValue(float value) {
+  value_ = std::clamp(value, minimum_, std::max(minimum_, maximum_));
+  setNeedsDisplay();
+}
 
 void Slider::setMinimumValue(float minimum) {
   minimum_ = minimum;
@@ -74,6 +78,7 @@ void Slider::follow(const Touch& touch) {
   float value = valueForThumbCentre(touch.locationInView(this).x - grab_offset_);
   if (value == value_) return;
   value_ = value;
+  setNeedsDisplay();
   if (continuous_) sendActionsForControlEvents(kControlEventValueChanged);
 }
 
@@ -110,4 +115,45 @@ void Slider::touchesEnded(const TouchSet& touches, const TouchEvent& event) {
 void Slider::touchesCancelled(const TouchSet& touches, const TouchEvent& event) {
   if (owns(touches)) touch_ = nullptr;
   Control::touchesCancelled(touches, event);
+}
+
+void Slider::drawRect(GraphicsContext& context, const Rect& /*rect*/) {
+  Color tint = presentation().tintColor;
+  Rect track = trackRect();
+  if (min_value_image_) {
+    Size size = min_value_image_->size();
+    context.drawImage(
+        *min_value_image_,
+        rect_make(track.minX() - size.width, track.midY() - size.height / 2, size.width, size.height),
+        ContentMode::ScaleToFill, tint);
+  }
+  if (max_value_image_) {
+    Size size = max_value_image_->size();
+    context.drawImage(*max_value_image_,
+                      rect_make(track.maxX(), track.midY() - size.height / 2, size.width, size.height),
+                      ContentMode::ScaleToFill, tint);
+  }
+  Rect thumb = thumbRect();
+  float split = thumb.midX();
+  // A track part from `from` to `to`, as high as its image (or a thin line without one).
+  auto draw_track = [&](const std::shared_ptr<UIImage>& image, float from, float to, const Color& fallback) {
+    if (to <= from) return;
+    if (image) {
+      float height = image->size().height;
+      context.drawImage(*image, rect_make(from, track.midY() - height / 2, to - from, height),
+                        ContentMode::ScaleToFill, tint);
+      return;
+    }
+    context.setFillColor(fallback);
+    context.fillRect(rect_make(from, track.midY() - 1, to - from, 2));
+  };
+  draw_track(currentMinimumTrackImage(), track.minX(), split, tint);
+  draw_track(currentMaximumTrackImage(), split, track.maxX(), Color::white(0.6f, 1));
+  if (auto image = currentThumbImage()) {
+    context.drawImage(*image, thumb, ContentMode::ScaleToFill, tint);
+    return;
+  }
+  float side = std::min(thumb.size.width, thumb.size.height) - 2;
+  context.setFillColor(Color::white(1, 1));
+  context.fillEllipseInRect(rect_make(thumb.midX() - side / 2, thumb.midY() - side / 2, side, side));
 }

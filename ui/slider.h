@@ -30,20 +30,28 @@ class Slider : public Control {
 
   // Artwork, drawn by the view's content: the track left of the thumb (minimum track) and right
   // of it (maximum track), stretched along the track; the thumb; images at the two ends.
-  void setThumbImage(std::shared_ptr<UIImage> image, ControlState state) { thumb_images_.set(state, image); }
+  void setThumbImage(std::shared_ptr<UIImage> image, ControlState state) {
+    changed(thumb_images_, state, image);
+  }
   void setMinimumTrackImage(std::shared_ptr<UIImage> image, ControlState state) {
-    min_track_images_.set(state, image);
+    changed(min_track_images_, state, image);
   }
   void setMaximumTrackImage(std::shared_ptr<UIImage> image, ControlState state) {
-    max_track_images_.set(state, image);
+    changed(max_track_images_, state, image);
   }
   std::shared_ptr<UIImage> currentThumbImage() const { return current(thumb_images_); }
   std::shared_ptr<UIImage> currentMinimumTrackImage() const { return current(min_track_images_); }
   std::shared_ptr<UIImage> currentMaximumTrackImage() const { return current(max_track_images_); }
   const std::shared_ptr<UIImage>& minimumValueImage() const { return min_value_image_; }
-  void setMinimumValueImage(std::shared_ptr<UIImage> image) { min_value_image_ = std::move(image); }
+  void setMinimumValueImage(std::shared_ptr<UIImage> image) {
+    min_value_image_ = std::move(image);
+    setNeedsDisplay();
+  }
   const std::shared_ptr<UIImage>& maximumValueImage() const { return max_value_image_; }
-  void setMaximumValueImage(std::shared_ptr<UIImage> image) { max_value_image_ = std::move(image); }
+  void setMaximumValueImage(std::shared_ptr<UIImage> image) {
+    max_value_image_ = std::move(image);
+    setNeedsDisplay();
+  }
 
   // Geometry in the slider's own coordinates: the track is the bounds less the end images; the
   // thumb's centre runs from half a thumb inside one end of the track to the other.
@@ -52,6 +60,12 @@ class Slider : public Control {
   // The value a thumb centred at `x` stands for (limited to the range).
   float valueForThumbCentre(float x) const;
 
+  // The end images at the ends, the two tracks meeting under the thumb's centre (each as high as
+  // its image, centred on the track) and the thumb. Without artwork: a thin track, the minimum
+  // part in the tint colour, and a white round thumb.
+  bool drawsContent() const override { return true; }
+  void drawRect(GraphicsContext& context, const Rect& rect) override;
+
   void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;
   void touchesMoved(const TouchSet& touches, const TouchEvent& event) override;
   void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
@@ -59,6 +73,11 @@ class Slider : public Control {
 
  private:
   std::shared_ptr<UIImage> current(const ControlStateTable<std::shared_ptr<UIImage>>& table) const;
+  void changed(ControlStateTable<std::shared_ptr<UIImage>>& table, ControlState state,
+               const std::shared_ptr<UIImage>& image) {
+    table.set(state, image);
+    setNeedsDisplay();
+  }
   float thumbWidth() const;
   bool owns(const TouchSet& touches) const;
   // Moves the thumb under the finger; sends value changed when continuous.

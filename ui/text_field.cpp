@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "common/font/font.h"
+#include "ui/graphics_context.h"
+#include "ui/text_layout.h"
 #include "ui/touch.h"
 
 namespace {
@@ -66,7 +68,10 @@ TextField::~TextField() {
 
 std::string TextField::text() const { return encode(text_); }
 
-void TextField::setText(const std::string& text) { text_ = decode(text); }
+void TextField::setText(const std::string& text) {
+  text_ = decode(text);
+  setNeedsDisplay();
+}
 
 bool TextField::isClearButtonVisible() const {
   if (text_.empty()) return false;
@@ -99,6 +104,7 @@ bool TextField::becomeFirstResponder() {
   if (delegate && !delegate->textFieldShouldBeginEditing(*this)) return false;
   if (auto current = g_first_responder.lock(); current && !current->resignFirstResponder()) return false;
   g_first_responder = keep;
+  setNeedsDisplay();
   switch_text_input(true);
   if (delegate) delegate->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(kControlEventEditingDidBegin);
@@ -111,6 +117,7 @@ bool TextField::resignFirstResponder() {
   auto delegate = delegate_.lock();
   if (delegate && !delegate->textFieldShouldEndEditing(*this)) return false;
   g_first_responder.reset();
+  setNeedsDisplay();
   switch_text_input(false);
   if (delegate) delegate->textFieldDidEndEditing(*this);
   sendActionsForControlEvents(kControlEventEditingDidEnd);
@@ -122,6 +129,7 @@ bool TextField::replace(TextRange range, const std::u32string& replacement) {
       delegate && !delegate->textFieldShouldChangeCharacters(*this, range, encode(replacement)))
     return false;
   text_.replace(static_cast<size_t>(range.location), static_cast<size_t>(range.length), replacement);
+  setNeedsDisplay();
   sendActionsForControlEvents(kControlEventEditingChanged);
   return true;
 }
@@ -162,6 +170,7 @@ void TextField::clear() {
   auto keep = shared_from_this();
   if (auto delegate = delegate_.lock(); delegate && !delegate->textFieldShouldClear(*this)) return;
   text_.clear();
+  setNeedsDisplay();
   sendActionsForControlEvents(kControlEventEditingChanged);
 }
 
@@ -178,6 +187,41 @@ void TextField::touchesEnded(const TouchSet& touches, const TouchEvent& event) {
   } else {
     becomeFirstResponder();
   }
+}
+
+void TextField::drawRect(GraphicsContext& context, const Rect& rect) {
+  Rect text_area = rect;
+  if (isClearButtonVisible()) text_area.size.width = std::max(clearButtonRect().minX() - rect.minX(), 0.0f);
+  TextStyle style;
+  style.font = font_;
+  style.lineBreakMode = LineBreakMode::Clip;
+  std::string shown = text();
+  if (shown.empty()) {
+    text_draw(context.cairo(), placeholder_, style, text_area,
+              {text_color_.r, text_color_.g, text_color_.b, text_color_.a * 0.4f});
+  } else {
+    text_draw(context.cairo(), shown, style, text_area, text_color_);
+  }
+  if (isEditing()) {
+    float caret = std::min(rect.minX() + text_size(shown, font_).width + 1, text_area.maxX() - 2);
+    context.setFillColor(presentation().tintColor);
+    context.fillRect(rect_make(caret, rect.midY() - font_.size * 0.6f, 2, font_.size * 1.2f));
+  }
+  if (!isClearButtonVisible()) return;
+  Rect button = clearButtonRect();
+  float side = std::min(button.size.width, button.size.height) * 0.5f;
+  Rect disc = rect_make(button.midX() - side / 2, button.midY() - side / 2, side, side);
+  context.setFillColor(Color::white(0.6f, 1));
+  context.fillEllipseInRect(disc);
+  float arm = side * 0.2f;
+  context.setStrokeColor(Color::white(1, 1));
+  context.setLineWidth(std::max(side * 0.1f, 1.0f));
+  context.beginPath();
+  context.moveTo({disc.midX() - arm, disc.midY() - arm});
+  context.addLineTo({disc.midX() + arm, disc.midY() + arm});
+  context.moveTo({disc.midX() + arm, disc.midY() - arm});
+  context.addLineTo({disc.midX() - arm, disc.midY() + arm});
+  context.strokePath();
 }
 
 bool text_field_character_is_not_emoji(char32_t c) {

@@ -6,6 +6,7 @@
 
 #include "ui/color.h"
 #include "ui/control.h"
+#include "ui/ui_font.h"
 
 class TextField;
 
@@ -63,9 +64,20 @@ class TextField : public Control {
   // Characters (code points) in the text.
   int length() const { return static_cast<int>(text_.size()); }
   const std::string& placeholder() const { return placeholder_; }
-  void setPlaceholder(const std::string& placeholder) { placeholder_ = placeholder; }
+  void setPlaceholder(const std::string& placeholder) {
+    placeholder_ = placeholder;
+    setNeedsDisplay();
+  }
   const Color& textColor() const { return text_color_; }
-  void setTextColor(const Color& color) { text_color_ = color; }
+  void setTextColor(const Color& color) {
+    text_color_ = color;
+    setNeedsDisplay();
+  }
+  const UIFont& font() const { return font_; }
+  void setFont(const UIFont& font) {
+    font_ = font;
+    setNeedsDisplay();
+  }
 
   // 0: no limit.
   int maximumLength() const { return maximum_length_; }
@@ -75,7 +87,10 @@ class TextField : public Control {
   ReturnKeyType returnKeyType() const { return return_key_type_; }
   void setReturnKeyType(ReturnKeyType type) { return_key_type_ = type; }
   TextFieldViewMode clearButtonMode() const { return clear_button_mode_; }
-  void setClearButtonMode(TextFieldViewMode mode) { clear_button_mode_ = mode; }
+  void setClearButtonMode(TextFieldViewMode mode) {
+    clear_button_mode_ = mode;
+    setNeedsDisplay();
+  }
   void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
 
   // The clear button: shown by its mode when there is text; a square at the right end.
@@ -99,6 +114,12 @@ class TextField : public Control {
 
   void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
 
+  // The text (or, when empty, the placeholder in a faded text colour) from the left edge, cut
+  // before the clear button; a caret in the tint colour after the text while editing; the clear
+  // button as a grey disc with a cross.
+  bool drawsContent() const override { return true; }
+  void drawRect(GraphicsContext& context, const Rect& rect) override;
+
  private:
   // Replaces the range after asking the delegate; true when it changed.
   bool replace(TextRange range, const std::u32string& replacement);
@@ -106,6 +127,7 @@ class TextField : public Control {
   std::u32string text_;
   std::string placeholder_;
   Color text_color_ = Color::white(0, 1);
+  UIFont font_;
   int maximum_length_ = 0;
   CharacterFilter filter_;
   ReturnKeyType return_key_type_ = ReturnKeyType::Default;
