@@ -109,14 +109,6 @@ std::optional<ByteBuffer> decode_payload(const char* decals, uint32_t payload_by
   return payload;
 }
 
-// An inner cell index of one axis from a float, clamped to [1, n - 2]; not a number gives 1.
-int32_t clamp_inner(float a, uint32_t n) {
-  const float high = static_cast<float>(n) - 2.0f;
-  if (!(a >= 1.0f)) return 1;
-  if (a > high) return static_cast<int32_t>(n) - 2;
-  return static_cast<int32_t>(a);
-}
-
 // The corners of cell (col, row): A = (col, row), B = (col + 1, row), C = (col + 1, row + 1),
 // D = (col, row + 1).
 struct CellCorners {
@@ -131,6 +123,13 @@ CellCorners cell_corners(int32_t col, int32_t row) {
 }
 
 }  // namespace
+
+int32_t ground_clamp_inner(float a, uint32_t n) {
+  const float high = static_cast<float>(n) - 2.0f;
+  if (!(a >= 1.0f)) return 1;
+  if (a > high) return static_cast<int32_t>(n) - 2;
+  return static_cast<int32_t>(a);
+}
 
 Vec2 ground_corner_position(uint32_t i, uint32_t j) {
   uint32_t h = corner_hash(i, j);
@@ -237,10 +236,10 @@ void ground_paint_at(Vec2 point, uint8_t value) {
   GroundGrid& grid = ground_grid;
   const float qx = point.x / kGroundCellSize;
   const float qy = point.y / kGroundCellSize;
-  const int32_t lo_x = clamp_inner(std::trunc(qx - 1.0f) - 1.0f, grid.width);
-  const int32_t hi_x = clamp_inner(std::ceil(qx + 1.0f) + 1.0f, grid.width);
-  const int32_t lo_y = clamp_inner(std::trunc(qy - 1.0f) - 1.0f, grid.height);
-  const int32_t hi_y = clamp_inner(std::ceil(qy + 1.0f) + 1.0f, grid.height);
+  const int32_t lo_x = ground_clamp_inner(std::trunc(qx - 1.0f) - 1.0f, grid.width);
+  const int32_t hi_x = ground_clamp_inner(std::ceil(qx + 1.0f) + 1.0f, grid.width);
+  const int32_t lo_y = ground_clamp_inner(std::trunc(qy - 1.0f) - 1.0f, grid.height);
+  const int32_t hi_y = ground_clamp_inner(std::ceil(qy + 1.0f) + 1.0f, grid.height);
   int32_t col = lo_x;
   int32_t row = lo_y;
   float best = FLT_MAX;

@@ -50,6 +50,10 @@ extern GroundGrid ground_grid;
 // beyond the area. Reads the grid's size and the track area.
 Vec2 ground_corner_position(uint32_t i, uint32_t j);
 
+// The inner cell index (1 to n - 2) of one axis of n cells nearest to a, a whole number given as a
+// float; not a number gives 1.
+int32_t ground_clamp_inner(float a, uint32_t n);
+
 // Sizes the grid from the track area and loads a "decals" text (null for none). A text that does
 // not decode to exactly the grid's payload (empty, damaged or made for another area) is logged and
 // read as an unpainted grid; values in the outer ring become 0. Then binds the base surface's texture

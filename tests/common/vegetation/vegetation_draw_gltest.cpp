@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "common/gfx/gfx_scene.h"
 #include "common/gfx/gfx_state.h"
@@ -17,6 +16,7 @@
 #include "platform/gl/gl_recorder.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/top_view.h"
 #include "tests/support/vegetation_scene.h"
 
 namespace {
@@ -30,18 +30,7 @@ class VegetationDrawTest : public testing::Test {
   void SetUp() override {
     test_gfx_prepare();
     gfx_reset_state();
-    float projection[16] = {};
-    projection[0] = 2.0f / (kView.max_x - kView.min_x);
-    projection[5] = 2.0f / (kView.max_y - kView.min_y);
-    projection[10] = -1.0f;
-    projection[12] = -1.0f;
-    projection[13] = -1.0f;
-    projection[15] = 1.0f;
-    std::memcpy(gfx_state.projection, projection, sizeof projection);
-    gfx_set_camera(gfx_identity_matrix());
-    gfx_use_program(SHADER_SPRITE);
-    gl.UniformMatrix4fv(shader_programs[SHADER_SPRITE].uniform_locations[UNIFORM_PROJECTION_VIEW], 1,
-                        GL_FALSE, gfx_state.view_projection);
+    test_set_top_view(kView, {SHADER_SPRITE});
     vegetation_load_editor(
         vegetation_test_coverage({{10, 10, 1}, {11, 10, 1}, {20, 10, 2}, {30, 10, 3}, {37, 15, 1}}).c_str());
     vegetation_create_all_objects();
