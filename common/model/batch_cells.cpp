@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/gfx/gfx_state.h"
 #include "common/gfx/vertex_layout.h"
 #include "common/mesh/gl_objects.h"
 
@@ -51,4 +52,21 @@ void batch_add_box_corners(const AxisBox& box, Vec2* points, uint32_t* count) {
 void batch_number_leaf(CellTreeNode* node, uint32_t j) {
   node->cell_index = static_cast<int32_t>(j);
   node->items.destroy();
+}
+
+namespace {
+
+bool box_visible(const CellTreeNode* node, float top) {
+  const float min[3] = {node->box.min_x, node->box.min_y, 0.0f};
+  const float max[3] = {node->box.max_x, node->box.max_y, top};
+  return gfx_is_box_visible(min, max);
+}
+
+}  // namespace
+
+bool batch_interior_visible(const CellTreeNode* node) { return box_visible(node, 20.0f); }
+
+bool batch_raised_cell_visible(const CellTreeNode* node, const MicroVector<Vec2>& hull, float top) {
+  if (!box_visible(node, top)) return false;
+  return gfx_is_polygon_visible(hull, 0.0f) || gfx_is_polygon_visible(hull, top);
 }

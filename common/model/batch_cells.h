@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "common/celltree/celltree.h"
+#include "common/celltree/scratch_arena.h"
+#include "common/geometry/hull.h"
 #include "common/geometry/vec2.h"
 #include "common/gfx/shader_programs.h"
 #include "common/microstl/micro_vector.h"
@@ -11,8 +14,15 @@
 // What every static cell batch shares: putting cells on the GPU, the cell tree over any number of
 // items, and the ground hull a cell is culled with. Main (GL) thread only.
 
-struct ScratchArena;
 struct VertexLayout;
+
+// A cell of one non-indexed draw call.
+struct BatchCell {
+  GLuint vertex_buffer = 0;
+  GLuint vertex_array = 0;
+  uint32_t vertex_count = 0;
+  MicroVector<Vec2> hull;  // of the corners of the items' boxes
+};
 
 // How batches create and delete their cells' GL objects. The default goes through the gfx module and
 // its binding caches; a headless test installs its own to see the cell data without a GL context.
@@ -50,6 +60,11 @@ void batch_add_box_corners(const AxisBox& box, Vec2* points, uint32_t* count);
 // Gives leaf j its cell index and frees its item list (only its box is read afterwards).
 void batch_number_leaf(CellTreeNode* node, uint32_t j);
 
+// The tests of batches that rise above the ground: an interior node's box from the ground to 20;
+// a leaf's box from the ground to its top, then its hull at the ground or, failing that, at its top.
+bool batch_interior_visible(const CellTreeNode* node);
+bool batch_raised_cell_visible(const CellTreeNode* node, const MicroVector<Vec2>& hull, float top);
+
 // Deletes each cell's vertex array and buffers, frees the cells with their hulls and the tree.
 template <typename Cell>
 void batch_free_cells(MicroVector<Cell>* cells, CellTreeNode** tree) {
@@ -62,4 +77,73 @@ void batch_free_cells(MicroVector<Cell>* cells, CellTreeNode** tree) {
   cells->destroy();
   if (*tree) celltree_free(*tree);
   *tree = nullptr;
+}
+
+// One item of a batch: its vertices (not owned), its ground box and its top.
+template <typename Vertex>
+struct BatchItem {
+  const Vertex* vertices;
+  uint32_t count;
+  AxisBox box;
+  float top;
+};
+
+// Builds the tree over the n items (weights: their vertex counts) and one cell per leaf holding its
+// items' vertices in the leaf's order; with strip, the items are triangle strips joined by two
+// degenerate triangles each. A cell with a top gets the largest of 0 and its items' tops. The work
+// arrays come from the arena; with no items the batch stays empty.
+template <typename Vertex, typename Cell>
+void batch_assemble_cells(MicroVector<Cell>* cells, CellTreeNode** tree, int cell_size, uint32_t weight_limit,
+                          const BatchItem<Vertex>* items, uint32_t n, bool strip, ShaderProgramId program,
+                          const VertexLayout* layout, ScratchArena* arena) {
+  if (n == 0) return;
+  auto* boxes = static_cast<AxisBox*>(scratch_alloc(arena, n * sizeof(AxisBox), 4));
+  auto* weights = static_cast<uint32_t*>(scratch_alloc(arena, n * sizeof(uint32_t), 4));
+  for (uint32_t i = 0; i < n; ++i) {
+    boxes[i] = items[i].box;
+    weights[i] = items[i].count;
+  }
+  MicroVector<BatchLeaf> leaves;
+  *tree = batch_build_tree(boxes, n, weights, weight_limit, cell_size, arena, &leaves);
+  scratch_release(arena, weights);
+
+  const uint32_t join = strip ? 2 : 0;
+  uint32_t max_vertices = 0, max_items = 0;
+  for (const BatchLeaf& leaf : leaves) {
+    uint32_t vertices = 0;
+    for (uint16_t item : leaf.node->items) vertices += items[leaf.base + item].count + join;
+    max_vertices = std::max(max_vertices, vertices);
+    max_items = std::max(max_items, leaf.node->items.size);
+  }
+  auto* vertices = static_cast<Vertex*>(scratch_alloc(arena, max_vertices * sizeof(Vertex), 4));
+  auto* points = static_cast<Vec2*>(scratch_alloc(arena, 4 * max_items * sizeof(Vec2), 8));
+  cells->reserve_exact(leaves.size);
+  for (uint32_t j = 0; j < leaves.size; ++j) {
+    CellTreeNode* node = leaves[j].node;
+    uint32_t vertex_count = 0, point_count = 0;
+    float top = 0.0f;
+    for (uint16_t index : node->items) {
+      const BatchItem<Vertex>& item = items[leaves[j].base + index];
+      if (strip && vertex_count > 0) {
+        vertices[vertex_count] = vertices[vertex_count - 1];
+        vertices[vertex_count + 1] = item.vertices[0];
+        vertex_count += 2;
+      }
+      std::copy(item.vertices, item.vertices + item.count, vertices + vertex_count);
+      vertex_count += item.count;
+      batch_add_box_corners(item.box, points, &point_count);
+      top = std::max(top, item.top);
+    }
+    batch_number_leaf(node, j);
+    Cell& cell = cells->append(Cell());
+    if constexpr (requires { cell.top; }) cell.top = top;
+    geom_build_convex_hull(points, point_count, cell.hull);
+    cell.vertex_buffer =
+        batch_gpu.create_vertex_buffer(vertices, static_cast<int>(vertex_count * sizeof(Vertex)));
+    cell.vertex_count = vertex_count;
+    cell.vertex_array = batch_gpu.create_vertex_array(program, cell.vertex_buffer, 0, layout);
+  }
+  scratch_release(arena, points);
+  scratch_release(arena, vertices);
+  scratch_release(arena, boxes);
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "common/celltree/scratch_arena.h"
-#include "common/geometry/hull.h"
 #include "common/model/batch_cells.h"
 #include "common/road/road.h"
 
@@ -70,55 +68,11 @@ void model_build_cell_batch(CellBatch* batch, int cell_size, const MicroVector<R
   batch->flat = flat ? 1 : 0;
   MicroVector<Piece> pieces;
   cut_pieces(lists, count, strip, &pieces);
-  const uint32_t n = pieces.size;
-  if (n == 0) return;
-
-  auto* boxes = static_cast<AxisBox*>(scratch_alloc(arena, n * sizeof(AxisBox), 4));
-  auto* weights = static_cast<uint32_t*>(scratch_alloc(arena, n * sizeof(uint32_t), 4));
-  for (uint32_t i = 0; i < n; ++i) {
-    boxes[i] = piece_box(pieces[i]);
-    weights[i] = pieces[i].count;
-  }
-  MicroVector<BatchLeaf> leaves;
-  batch->tree = batch_build_tree(boxes, n, weights, kCellBatchPieceVertices, cell_size, arena, &leaves);
-  scratch_release(arena, weights);
-
-  uint32_t max_vertices = 0, max_pieces = 0;
-  for (const BatchLeaf& leaf : leaves) {
-    uint32_t vertices = 0;
-    for (uint16_t item : leaf.node->items) vertices += pieces[leaf.base + item].count + 2;
-    max_vertices = std::max(max_vertices, vertices);
-    max_pieces = std::max(max_pieces, leaf.node->items.size);
-  }
-  auto* vertices = static_cast<RoadVertex*>(scratch_alloc(arena, max_vertices * sizeof(RoadVertex), 4));
-  auto* points = static_cast<Vec2*>(scratch_alloc(arena, 4 * max_pieces * sizeof(Vec2), 8));
-
-  batch->cells.reserve_exact(leaves.size);
-  for (uint32_t j = 0; j < leaves.size; ++j) {
-    CellTreeNode* node = leaves[j].node;
-    uint32_t vertex_count = 0, point_count = 0;
-    for (uint16_t item : node->items) {
-      const Piece& piece = pieces[leaves[j].base + item];
-      if (strip && vertex_count > 0) {
-        vertices[vertex_count] = vertices[vertex_count - 1];
-        vertices[vertex_count + 1] = piece.vertices[0];
-        vertex_count += 2;
-      }
-      std::copy(piece.vertices, piece.vertices + piece.count, vertices + vertex_count);
-      vertex_count += piece.count;
-      batch_add_box_corners(boxes[leaves[j].base + item], points, &point_count);
-    }
-    batch_number_leaf(node, j);
-    BatchCell& cell = batch->cells.append(BatchCell());
-    geom_build_convex_hull(points, point_count, cell.hull);
-    cell.vertex_buffer =
-        batch_gpu.create_vertex_buffer(vertices, static_cast<int>(vertex_count * sizeof(RoadVertex)));
-    cell.vertex_count = vertex_count;
-    cell.vertex_array = batch_gpu.create_vertex_array(program, cell.vertex_buffer, 0, layout);
-  }
-  scratch_release(arena, points);
-  scratch_release(arena, vertices);
-  scratch_release(arena, boxes);
+  MicroVector<BatchItem<RoadVertex>> items;
+  items.reserve_exact(pieces.size);
+  for (const Piece& piece : pieces) items.append({piece.vertices, piece.count, piece_box(piece), 0.0f});
+  batch_assemble_cells(&batch->cells, &batch->tree, cell_size, kCellBatchPieceVertices, items.data,
+                       items.size, strip, program, layout, arena);
 }
 
 void model_draw_cell_batch(CellBatch* batch, CellTreeNode* node) {

@@ -7,6 +7,7 @@
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/shader_programs.h"
 #include "common/microstl/micro_vector.h"
+#include "common/model/batch_cells.h"
 #include "common/road/road.h"
 #include "platform/gl/gl_api.h"
 
@@ -20,13 +21,6 @@ struct VertexLayout;
 
 // The most vertices of one piece; a longer list is cut into pieces so the tree can spread it.
 constexpr uint32_t kCellBatchPieceVertices = 33000;
-
-struct BatchCell {
-  GLuint vertex_buffer = 0;
-  GLuint vertex_array = 0;
-  uint32_t vertex_count = 0;
-  MicroVector<Vec2> hull;  // of the corners of the pieces' boxes
-};
 
 struct CellBatch {
   MicroVector<BatchCell> cells;  // by the leaves' cell index

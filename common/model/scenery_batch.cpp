@@ -17,7 +17,6 @@
 namespace {
 
 constexpr uint32_t kSceneryWeightLimit = 65536;
-constexpr float kInteriorTop = 20.0f;
 
 void transform_vertex(const float* m, const MeshVertex& in, MeshVertex* out) {
   const float* p = in.position;
@@ -49,13 +48,6 @@ void upload_colour(ShaderProgram* program, UniformSlot slot, float* cached, cons
   if (cached[0] == colour[0] && cached[1] == colour[1] && cached[2] == colour[2]) return;
   gl.Uniform3fv(program->uniform_locations[slot], 1, colour);
   std::copy(colour, colour + 3, cached);
-}
-
-bool leaf_visible(const CellTreeNode* node, const SceneryCell& cell) {
-  const float min[3] = {node->box.min_x, node->box.min_y, 0.0f};
-  const float max[3] = {node->box.max_x, node->box.max_y, cell.top};
-  if (!gfx_is_box_visible(min, max)) return false;
-  return gfx_is_polygon_visible(cell.hull, 0.0f) || gfx_is_polygon_visible(cell.hull, cell.top);
 }
 
 void draw_cell(const SceneryBatch* batch, const SceneryCell& cell) {
@@ -150,12 +142,10 @@ void model_draw_scenery_batch(SceneryBatch* batch, CellTreeNode* node) {
   while (node) {
     if (!node->first) {
       const SceneryCell& cell = batch->cells[static_cast<uint32_t>(node->cell_index)];
-      if (leaf_visible(node, cell)) draw_cell(batch, cell);
+      if (batch_raised_cell_visible(node, cell.hull, cell.top)) draw_cell(batch, cell);
       return;
     }
-    const float min[3] = {node->box.min_x, node->box.min_y, 0.0f};
-    const float max[3] = {node->box.max_x, node->box.max_y, kInteriorTop};
-    if (!gfx_is_box_visible(min, max)) return;
+    if (!batch_interior_visible(node)) return;
     model_draw_scenery_batch(batch, node->first);
     node = node->second;
   }

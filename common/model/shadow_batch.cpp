@@ -1,0 +1,222 @@
+#include "common/model/shadow_batch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/gfx/gfx_state.h"
+#include "common/gfx/vertex_layout.h"
+#include "common/mesh/mesh.h"
+#include "common/mesh/shadow_volume.h"
+#include "common/mesh/tri_box_clip.h"
+#include "common/model/batch_cells.h"
+#include "common/model/hill_surface.h"
+#include "common/model/mat4.h"
+#include "common/model/scenery_object.h"
+#include "common/resources/daytime.h"
+#include "common/resources/daytime_config.h"
+
+GroundHeightQuery shadow_ground_height = nullptr;
+
+namespace {
+
+constexpr uint32_t kShadowWeightLimit = 65536;
+
+float ground_height(Vec2 p) { return shadow_ground_height ? shadow_ground_height(p.x, p.y) : 0.0f; }
+
+// The heading's bin of 36 degrees, 0 to 9; headings below 0 or from 360 up wrap around.
+uint32_t heading_bin(float heading) {
+  float h = heading * 57.29578f;
+  if (h < 0.0f || h >= 360.0f) h = std::fmod(h, 360.0f);
+  if (h < 0.0f) h += 360.0f;
+  if (!(h >= 0.0f && h < 360.0f)) h = 0.0f;  // not finite, or a rounding onto 360
+  return std::min(static_cast<uint32_t>(h * 0.027777778f), 9u);
+}
+
+// The shadow of one tree: where it lies on the ground and its triangles.
+struct ShadowShape {
+  Vec2 corners[4];    // P0..P3 of the flat quad
+  float uv[4];        // u0, v0, u1, v1 across the quad
+  AxisBox box;        // the tree's item box
+  float size[2];      // the clip box
+  Mat4 frame;         // clip box to world
+  OrientedRect rect;  // hills are clipped where they overlap this rectangle,
+  bool box_overlap;   // or, when set, the item box
+};
+
+// Clips the hills the shape overlaps into the list, then adds the flat quad at height 0 unless hill
+// pieces lie on ground whose four corners are all at height 0 (the hill alone carries the shadow).
+bool overlaps(const ShadowShape& shape, const OrientedRect& footprint) {
+  return shape.box_overlap ? geom_test_aabb_obb_overlap(shape.box, footprint)
+                           : geom_test_obb_overlap(shape.rect, footprint);
+}
+
+void lay_shadow(const ShadowShape& shape, const MicroVector<HillSurface>& hills, TriBoxClipper* clip,
+                MicroVector<ClipVertex>* out) {
+  const Mat4 inverse = mat4_invert(shape.frame);
+  const float du = shape.uv[2] - shape.uv[0], dv = shape.uv[3] - shape.uv[1];
+  for (const HillSurface& hill : hills) {
+    if (!overlaps(shape, hill.footprint) || shape.size[0] <= 0.0f || shape.size[1] <= 0.0f) continue;
+    tri_box_clip(clip, &hill.vertices, shape.size, shape.frame.m, inverse.m);
+    for (ClipVertex v : clip->output) {
+      v.uv[0] = shape.uv[0] + v.uv[0] * du;
+      v.uv[1] = shape.uv[1] + v.uv[1] * dv;
+      out->append(v);
+    }
+  }
+  bool hill_only = !out->empty();
+  for (int k = 0; k < 4 && hill_only; ++k) hill_only = ground_height(shape.corners[k]) == 0.0f;
+  if (hill_only) return;
+  const float u[4] = {shape.uv[0], shape.uv[2], shape.uv[2], shape.uv[0]};
+  const float v[4] = {shape.uv[1], shape.uv[1], shape.uv[3], shape.uv[3]};
+  for (int k : {0, 1, 2, 0, 2, 3})
+    out->append({{shape.corners[k].x, shape.corners[k].y, 0.0f}, {u[k], v[k]}});
+}
+
+// Sprites and blobs: per tree the shape, laid onto the ground and hills, then the cells.
+template <typename MakeShape>
+void build_tree_shadows(ShadowBatch* batch, int cell_size, SceneryObject* const* trees, uint32_t count,
+                        Road* const* roads, uint32_t road_count, ScratchArena* arena, MakeShape make_shape) {
+  batch_free_cells(&batch->cells, &batch->tree);
+  if (count == 0) return;
+  MicroVector<HillSurface> hills = model_collect_hill_surfaces(roads, road_count);
+  TriBoxClipper clip;
+  tri_box_clip_init(&clip);
+  std::vector<MicroVector<ClipVertex>> lists;
+  std::vector<AxisBox> boxes;
+  for (uint32_t i = 0; i < count; ++i) {
+    ShadowShape shape{};
+    if (!trees[i]->foliage_mesh || !make_shape(*trees[i], &shape)) continue;
+    MicroVector<ClipVertex>& list = lists.emplace_back();
+    list.reserve_exact(6);
+    lay_shadow(shape, hills, &clip, &list);
+    boxes.push_back(shape.box);
+  }
+  std::vector<BatchItem<ClipVertex>> items;
+  for (size_t i = 0; i < lists.size(); ++i) items.push_back({lists[i].data, lists[i].size, boxes[i], 0.0f});
+  const ShaderProgramId program = current_weather == 1 ? SHADER_BLOBS : SHADER_BLOBS_FOG;
+  batch_assemble_cells(&batch->cells, &batch->tree, cell_size, kShadowWeightLimit, items.data(),
+                       static_cast<uint32_t>(items.size()), false, program, &vertex_layouts[2], arena);
+}
+
+void draw_flat_cells(ShadowBatch* batch, CellTreeNode* node) {
+  while (node && gfx_is_rect_visible(&node->box.min_x)) {
+    if (!node->first) {
+      const ShadowCell& cell = batch->cells[static_cast<uint32_t>(node->cell_index)];
+      if (!gfx_is_polygon_visible(cell.hull, 0.0f)) return;
+      gfx_bind_vertex_array(cell.vertex_array);
+      gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(cell.vertex_count));
+      return;
+    }
+    draw_flat_cells(batch, node->first);
+    node = node->second;
+  }
+}
+
+}  // namespace
+
+void model_build_shadow_sprite_batch(ShadowBatch* batch, int cell_size, SceneryObject* const* trees,
+                                     uint32_t count, Road* const* roads, uint32_t road_count,
+                                     ScratchArena* arena) {
+  const DaytimeConfig& config = res_current_daytime_config();
+  const float angle = -gfx_state.sun_azimuth * 0.017453292f;
+  const float c = std::cos(angle), s = std::sin(angle);
+  auto make_shape = [&](const SceneryObject& tree, ShadowShape* shape) {
+    if (tree.tree_index < 0) return false;
+    const uint32_t k = 10 * static_cast<uint32_t>(tree.tree_index) + heading_bin(tree.heading);
+    if (k >= config.veg_shadow_uvs.size || k >= config.veg_shadow_rects.size) return false;
+    const TextureRect& uv = config.veg_shadow_uvs[k];
+    const GroundRect& g = config.veg_shadow_rects[k];
+    const Vec2 p = {tree.position[0], tree.position[1]}, x_axis = {c, s}, y_axis = {-s, c};
+    shape->corners[0] = p + x_axis * g.x0 + y_axis * g.y0;
+    shape->corners[1] = p + x_axis * g.x1 + y_axis * g.y0;
+    shape->corners[2] = p + x_axis * g.x1 + y_axis * g.y1;
+    shape->corners[3] = p + x_axis * g.x0 + y_axis * g.y1;
+    shape->uv[0] = uv.u0;
+    shape->uv[1] = uv.v0;
+    shape->uv[2] = uv.u1;
+    shape->uv[3] = uv.v1;
+    shape->rect = geom_min_area_rect(shape->corners, 4);
+    shape->box = shape->rect.box;
+    shape->size[0] = g.x1 - g.x0;
+    shape->size[1] = g.y1 - g.y0;
+    const Vec2 centre = p + x_axis * ((g.x0 + g.x1) * 0.5f) + y_axis * ((g.y0 + g.y1) * 0.5f);
+    shape->frame = {{c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, centre.x, centre.y, tree.z, 1}};
+    return true;
+  };
+  build_tree_shadows(batch, cell_size, trees, count, roads, road_count, arena, make_shape);
+}
+
+void model_build_blob_shadow_batch(ShadowBatch* batch, int cell_size, SceneryObject* const* trees,
+                                   uint32_t count, Road* const* roads, uint32_t road_count,
+                                   ScratchArena* arena) {
+  auto make_shape = [](const SceneryObject& tree, ShadowShape* shape) {
+    const OrientedRect& foot = tree.foliage_mesh->footprint_rect;
+    const float r = 0.6f * std::sqrt(foot.hx * foot.hx + foot.hy * foot.hy);
+    const float x = tree.position[0], y = tree.position[1];
+    shape->corners[0] = {x - r, y - r};
+    shape->corners[1] = {x + r, y - r};
+    shape->corners[2] = {x + r, y + r};
+    shape->corners[3] = {x - r, y + r};
+    const float uv[4] = {0, 0, 1, 1};
+    std::copy(uv, uv + 4, shape->uv);
+    shape->box = {x - r, y - r, x + r, y + r};
+    shape->size[0] = shape->size[1] = 2 * r;
+    shape->frame = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, tree.z, 1}};
+    shape->box_overlap = true;
+    return true;
+  };
+  build_tree_shadows(batch, cell_size, trees, count, roads, road_count, arena, make_shape);
+}
+
+void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, ShadowCaster* const* casters,
+                                     const float* matrices, uint32_t count, ScratchArena* arena) {
+  batch_free_cells(&batch->cells, &batch->tree);
+  std::vector<MicroVector<Point3>> volumes;
+  std::vector<BatchItem<Point3>> items;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!casters[i]) continue;
+    MicroVector<Point3> volume;
+    mesh_build_shadow_volume(casters[i], matrices + 16 * static_cast<size_t>(i), &volume);
+    if (volume.empty()) continue;
+    AxisBox box = {volume[0].x, volume[0].y, volume[0].x, volume[0].y};
+    float top = 0.0f;
+    for (const Point3& p : volume) {
+      box = {std::min(box.min_x, p.x), std::min(box.min_y, p.y), std::max(box.max_x, p.x),
+             std::max(box.max_y, p.y)};
+      top = std::max(top, p.z);
+    }
+    items.push_back({volume.data, volume.size, box, top});
+    volumes.push_back(std::move(volume));  // the storage moves with it, so the item's pointer holds
+  }
+  batch_assemble_cells(&batch->cells, &batch->tree, cell_size, kShadowWeightLimit, items.data(),
+                       static_cast<uint32_t>(items.size()), false, SHADER_STENCIL_VOLUME, &vertex_layouts[4],
+                       arena);
+}
+
+void model_draw_shadow_sprite_batch(ShadowBatch* batch, CellTreeNode* node) { draw_flat_cells(batch, node); }
+
+void model_draw_blob_shadow_batch(ShadowBatch* batch, CellTreeNode* node) { draw_flat_cells(batch, node); }
+
+void model_draw_shadow_volume_batch(ShadowVolumeBatch* batch, CellTreeNode* node) {
+  while (node) {
+    if (!node->first) {
+      const VolumeCell& cell = batch->cells[static_cast<uint32_t>(node->cell_index)];
+      if (!batch_raised_cell_visible(node, cell.hull, cell.top)) return;
+      gfx_bind_vertex_array(cell.vertex_array);
+      gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(cell.vertex_count));
+      return;
+    }
+    if (!batch_interior_visible(node)) return;
+    model_draw_shadow_volume_batch(batch, node->first);
+    node = node->second;
+  }
+}
+
+void model_free_shadow_sprite_batch(ShadowBatch* batch) { batch_free_cells(&batch->cells, &batch->tree); }
+
+void model_free_blob_shadow_batch(ShadowBatch* batch) { batch_free_cells(&batch->cells, &batch->tree); }
+
+void model_free_shadow_volume_batch(ShadowVolumeBatch* batch) {
+  batch_free_cells(&batch->cells, &batch->tree);
+}

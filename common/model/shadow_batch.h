@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/celltree/celltree.h"
+#include "common/geometry/vec2.h"
+#include "common/microstl/micro_vector.h"
+#include "common/model/batch_cells.h"
+#include "platform/gl/gl_api.h"
+
+// Static ground shadows of a track, baked into culled cells at the track load: shadow sprites of the
+// trees in clear weather (a picture from the daytime's atlas by heading, turned away from the sun),
+// blob shadows of the trees in rain and fog, and the stencil shadow volumes of the static scenery.
+// Sprites and blobs lie at height 0 and are also clipped onto the hills of the roads. Drawn every
+// frame, freed at the unload. Main (GL) thread only.
+
+struct Road;
+struct ScratchArena;
+struct SceneryObject;
+struct ShadowCaster;
+
+using ShadowCell = BatchCell;
+
+struct VolumeCell {
+  float top = 0;  // the largest of 0 and the highest volume vertex
+  GLuint vertex_buffer = 0;
+  GLuint vertex_array = 0;
+  uint32_t vertex_count = 0;
+  MicroVector<Vec2> hull;
+};
+
+// Sprites and blobs: triangles of vertex layout 2 (position, texture coordinates).
+struct ShadowBatch {
+  MicroVector<ShadowCell> cells;  // by the leaves' cell index
+  CellTreeNode* tree = nullptr;   // null for an empty batch
+};
+
+// Volumes: triangles of vertex layout 4 (position) for the stencil pass.
+struct ShadowVolumeBatch {
+  MicroVector<VolumeCell> cells;
+  CellTreeNode* tree = nullptr;
+};
+
+// The ground height under a point, asked where a shadow covers a hill: a shadow whose four corners
+// all stand on height 0 needs no flat quad under its hill pieces. The race points it at the physics
+// world's ground query; unset, the ground is the plane z = 0.
+using GroundHeightQuery = float (*)(float x, float y);
+extern GroundHeightQuery shadow_ground_height;
+
+// Sprites of the trees (the race passes a cell size of 100), from the vegetation shadows of
+// current_daytime in current_theme and the sun azimuth of gfx_state. A tree without a foliage mesh,
+// without a tree index, or whose tree index and heading name no entry of the daytime's shadow tables
+// (a daytime without vegetation shadows has none) casts no sprite.
+void model_build_shadow_sprite_batch(ShadowBatch* batch, int cell_size, SceneryObject* const* trees,
+                                     uint32_t count, Road* const* roads, uint32_t road_count,
+                                     ScratchArena* arena);
+
+// Round blobs around the trees' feet (the race passes a cell size of 180); a tree without a foliage
+// mesh casts none.
+void model_build_blob_shadow_batch(ShadowBatch* batch, int cell_size, SceneryObject* const* trees,
+                                   uint32_t count, Road* const* roads, uint32_t road_count,
+                                   ScratchArena* arena);
+
+// Volumes of count casters, caster i posed by the 16 floats at matrices + 16 i (the race passes a
+// cell size of 120), lit along gfx_state.light_direction. A null caster casts nothing.
+void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, ShadowCaster* const* casters,
+                                     const float* matrices, uint32_t count, ScratchArena* arena);
+
+// Draw the visible cells below node (the caller passes the batch's tree) as triangles; the caller
+// chooses program, texture, render state and stencil operations.
+void model_draw_shadow_sprite_batch(ShadowBatch* batch, CellTreeNode* node);
+void model_draw_blob_shadow_batch(ShadowBatch* batch, CellTreeNode* node);
+void model_draw_shadow_volume_batch(ShadowVolumeBatch* batch, CellTreeNode* node);
+
+// Delete every cell's GL objects, free the tree and the cells; the batch is empty afterwards.
+void model_free_shadow_sprite_batch(ShadowBatch* batch);
+void model_free_blob_shadow_batch(ShadowBatch* batch);
+void model_free_shadow_volume_batch(ShadowVolumeBatch* batch);
