@@ -27,8 +27,11 @@ const AxisBox& picture_box(const EditorSceneryObject& object) {
   return object.foliage_mesh->footprint_rect.box;
 }
 
-void draw_part(ShaderProgramId program, const Mesh& mesh, RenderState state, const Mat4& projection_view,
+void draw_part(ShaderProgramId program, Mesh& mesh, RenderState state, const Mat4& projection_view,
                const EditorSceneryObject& object) {
+  // The mesh cache keeps a mesh without GL objects when its first user only read it (the theme
+  // loader measures tree shadows, the race merges trees into batches): put it on the GPU now.
+  mesh_upload(&mesh);
   const GLint location = shader_programs[program].uniform_locations[UNIFORM_PROJECTION_VIEW];
   gfx_use_program(program);
   gl.UniformMatrix4fv(location, 1, GL_FALSE, projection_view.m);

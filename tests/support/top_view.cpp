@@ -8,7 +8,7 @@ void test_set_top_view(const AxisBox& view, std::initializer_list<ShaderProgramI
   float projection[16] = {};
   projection[0] = 2.0f / (view.max_x - view.min_x);
   projection[5] = 2.0f / (view.max_y - view.min_y);
-  projection[10] = -1.0f;
+  projection[10] = -0.01f;  // heights from -100 to 100
   projection[12] = -(view.max_x + view.min_x) / (view.max_x - view.min_x);
   projection[13] = -(view.max_y + view.min_y) / (view.max_y - view.min_y);
   projection[15] = 1.0f;
