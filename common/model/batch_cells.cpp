@@ -70,3 +70,19 @@ bool batch_raised_cell_visible(const CellTreeNode* node, const MicroVector<Vec2>
   if (!box_visible(node, top)) return false;
   return gfx_is_polygon_visible(hull, 0.0f) || gfx_is_polygon_visible(hull, top);
 }
+
+void batch_draw_flat_cells(const MicroVector<BatchCell>& cells, const CellTreeNode* node,
+                           const GLuint* texture) {
+  while (node && gfx_is_rect_visible(&node->box.min_x)) {
+    if (!node->first) {
+      const BatchCell& cell = cells[static_cast<uint32_t>(node->cell_index)];
+      if (!gfx_is_polygon_visible(cell.hull, 0.0f)) return;
+      if (texture) gfx_bind_texture(*texture);
+      gfx_bind_vertex_array(cell.vertex_array);
+      gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(cell.vertex_count));
+      return;
+    }
+    batch_draw_flat_cells(cells, node->first, texture);
+    node = node->second;
+  }
+}

@@ -65,6 +65,12 @@ void batch_number_leaf(CellTreeNode* node, uint32_t j);
 bool batch_interior_visible(const CellTreeNode* node);
 bool batch_raised_cell_visible(const CellTreeNode* node, const MicroVector<Vec2>& hull, float top);
 
+// Draws the cells below node that lie flat on the ground: a node whose box fails the rectangle test
+// is skipped with its subtree, a leaf needs its hull visible at height 0. Each drawn cell is bound
+// (with the texture on unit 0 unless texture is null) and drawn as triangles.
+void batch_draw_flat_cells(const MicroVector<BatchCell>& cells, const CellTreeNode* node,
+                           const GLuint* texture);
+
 // Deletes each cell's vertex array and buffers, frees the cells with their hulls and the tree.
 template <typename Cell>
 void batch_free_cells(MicroVector<Cell>* cells, CellTreeNode** tree) {

@@ -99,20 +99,6 @@ void build_tree_shadows(ShadowBatch* batch, int cell_size, SceneryObject* const*
                        static_cast<uint32_t>(items.size()), false, program, &vertex_layouts[2], arena);
 }
 
-void draw_flat_cells(ShadowBatch* batch, CellTreeNode* node) {
-  while (node && gfx_is_rect_visible(&node->box.min_x)) {
-    if (!node->first) {
-      const ShadowCell& cell = batch->cells[static_cast<uint32_t>(node->cell_index)];
-      if (!gfx_is_polygon_visible(cell.hull, 0.0f)) return;
-      gfx_bind_vertex_array(cell.vertex_array);
-      gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(cell.vertex_count));
-      return;
-    }
-    draw_flat_cells(batch, node->first);
-    node = node->second;
-  }
-}
-
 }  // namespace
 
 void model_build_shadow_sprite_batch(ShadowBatch* batch, int cell_size, SceneryObject* const* trees,
@@ -194,9 +180,13 @@ void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, Sh
                        arena);
 }
 
-void model_draw_shadow_sprite_batch(ShadowBatch* batch, CellTreeNode* node) { draw_flat_cells(batch, node); }
+void model_draw_shadow_sprite_batch(ShadowBatch* batch, CellTreeNode* node) {
+  batch_draw_flat_cells(batch->cells, node, nullptr);
+}
 
-void model_draw_blob_shadow_batch(ShadowBatch* batch, CellTreeNode* node) { draw_flat_cells(batch, node); }
+void model_draw_blob_shadow_batch(ShadowBatch* batch, CellTreeNode* node) {
+  batch_draw_flat_cells(batch->cells, node, nullptr);
+}
 
 void model_draw_shadow_volume_batch(ShadowVolumeBatch* batch, CellTreeNode* node) {
   while (node) {
