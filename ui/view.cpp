@@ -193,7 +193,15 @@ size_t View::indexOfSubview(const View& view) const {
   return subviews_.size();
 }
 
+// A view reaches its subviews and recognisers through weak links to itself, which do not exist
+// before a shared_ptr owns it: building a tree inside a constructor would leave it unlinked.
+static void require_owned(const View& view, const char* operation) {
+  if (view.weak_from_this().expired())
+    FATAL("%s on a view no shared_ptr owns yet (inside its constructor?)", operation);
+}
+
 void View::insertSubviewAt(const std::shared_ptr<View>& view, size_t index) {
+  require_owned(*this, "addSubview");
   if (!view || view.get() == this || isDescendantOfView(*view)) {
     LOG("a view cannot become its own subview");
     return;
@@ -308,6 +316,7 @@ void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recogn
     if (old_view.get() == this) return;
     old_view->removeGestureRecognizer(*recognizer);
   }
+  require_owned(*this, "addGestureRecognizer");
   recognizers_.push_back(recognizer);
   recognizer->view_ = weak_from_this();
 }

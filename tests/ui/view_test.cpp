@@ -179,3 +179,18 @@ TEST_F(ViewTest, TintComesFromTheNearestViewThatSetsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+class SelfBuildingView : public View {
+ public:
+  SelfBuildingView() : View(rect_make(0, 0, 10, 10)) {
+    addSubview(std::make_shared<View>(rect_make(0, 0, 1, 1)));
+  }
+};
+
+}  // namespace
+
+TEST(ViewDeathTest, BuildingATreeInsideAConstructorStops) {
+  EXPECT_DEATH(std::make_shared<SelfBuildingView>(), "addSubview on a view no shared_ptr owns yet");
+}
