@@ -1,27 +1,37 @@
-// Writes a placeholder for every picture (".png") and model (".mlz") that the given theme files name
-// and the bundle folder lacks:
-//   themecontent bundle_dir theme.json...
-// Pictures are small tinted checkers; models are boxes roughly the size of what they stand for.
+// Makes the bundle's models and pictures from procedural geometry and patterns:
+//   themecontent bundle_dir resources_dir
+// Every model (".mlz") and picture (".png") that the themes of resources.json name, the cars of the
+// fleet, the particle and lamp textures the race loads, the vegetation shadow atlases of the themes'
+// daytimes, and "editor-thumbs.json" with a camera for every object the editor shows a picture of.
 
 #include <rapidjson/document.h>
-#include <stb/stb_image_write.h>
 
-#include <cstdint>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 
-#include "common/mesh/mesh.h"
-#include "common/resources/mesh_file.h"
 #include "platform/base/paths.h"
-#include "tools/mlzpack/mesh_source.h"
+#include "tools/theme_content/models.h"
 
 namespace {
 
-// Every text of the document that names a picture or model, flags of texture specs removed.
+bool read_json(const std::string& path, rapidjson::Document* document) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  document->Parse(text.str().c_str());
+  if (in && !document->HasParseError() && document->IsObject()) return true;
+  std::fprintf(stderr, "themecontent: cannot read %s\n", path.c_str());
+  return false;
+}
+
+// Every text of the value that names a picture or model, flags of texture specs removed.
 void collect_files(const rapidjson::Value& value, std::set<std::string>* files) {
   if (value.IsObject()) {
     for (const auto& member : value.GetObject()) collect_files(member.value, files);
@@ -34,124 +44,183 @@ void collect_files(const rapidjson::Value& value, std::set<std::string>* files) 
   }
 }
 
-uint32_t name_hash(const std::string& name) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : name) h = (h ^ c) * 16777619u;
-  return h;
-}
-
-bool write_picture(const std::string& path, const std::string& name) {
-  constexpr int kSize = 8;
-  uint32_t h = name_hash(name);
-  const uint8_t tint[3] = {static_cast<uint8_t>(96 + (h & 127)), static_cast<uint8_t>(96 + ((h >> 8) & 127)),
-                           static_cast<uint8_t>(96 + ((h >> 16) & 127))};
-  uint8_t pixels[kSize * kSize * 4];
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      uint8_t* p = pixels + 4 * (y * kSize + x);
-      int shade = ((x / 2 + y / 2) % 2) ? 255 : 200;
-      for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(tint[c] * shade / 255);
-      p[3] = 255;
-    }
-  }
-  return stbi_write_png(path.c_str(), kSize, kSize, 4, pixels, kSize * 4) != 0;
-}
-
-struct Box {
-  float min[3];
-  float max[3];
+struct Bounds {
+  float low[3] = {1e30f, 1e30f, 1e30f};
+  float high[3] = {-1e30f, -1e30f, -1e30f};
 };
 
-// Roughly the size of the thing the model stands for, read from its name.
-Box box_for(const std::string& name, MeshKind* kind) {
-  *kind = 0;
-  int gate_width = 0;
-  if (std::sscanf(name.c_str(), "start%d.mlz", &gate_width) == 1) {
-    float half = static_cast<float>(gate_width) * 0.5f + 1.5f;
-    return {{-0.3f, -half, 4.5f}, {0.3f, half, 5.2f}};  // the beam over the road
-  }
-  if (name.find("_foliage") != std::string::npos) {
-    *kind = MESH_KIND_FOLIAGE;
-    return {{-1.5f, -1.5f, 1.5f}, {1.5f, 1.5f, 7.0f}};
-  }
-  if (name.find("_trunk") != std::string::npos) return {{-0.2f, -0.2f, 0.0f}, {0.2f, 0.2f, 3.0f}};
-  if (name.starts_with("bounds_")) return {{-40.0f, -1.0f, 0.0f}, {40.0f, 1.0f, 2.0f}};
-  if (name == "gate_post.mlz" || name == "electric_pole_handle.mlz")
-    return {{-0.3f, -0.3f, 0.0f}, {0.3f, 0.3f, 5.2f}};
-  return {{-2.0f, -2.0f, 0.0f}, {2.0f, 2.0f, 3.0f}};
-}
-
-// Four vertices per face, outward normals, the whole picture on each face.
-MeshSource box_source(const Box& box, MeshKind kind) {
-  MeshSource source;
-  source.kind = kind;
-  source.collision = true;
-  source.bvh = true;
-  source.shadow = true;
-  for (int axis = 0; axis < 3; ++axis) {
-    for (int side = 0; side < 2; ++side) {
-      int u_axis = (axis + 1) % 3;
-      int v_axis = (axis + 2) % 3;
-      float sign = side ? 1.0f : -1.0f;
-      uint16_t first = static_cast<uint16_t>(source.vertices.size());
-      const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-      for (const auto& corner : corners) {
-        MeshVertex vertex{};
-        vertex.position[axis] = side ? box.max[axis] : box.min[axis];
-        vertex.position[u_axis] = corner[0] ? box.max[u_axis] : box.min[u_axis];
-        vertex.position[v_axis] = corner[1] ? box.max[v_axis] : box.min[v_axis];
-        vertex.normal[axis] = sign;
-        vertex.uv[0] = mesh_source_uv(corner[0]);
-        vertex.uv[1] = mesh_source_uv(corner[1]);
-        source.vertices.push_back(vertex);
-      }
-      // Counter-clockwise seen from outside.
-      const uint16_t order[2][6] = {{0, 2, 1, 0, 3, 2}, {0, 1, 2, 0, 2, 3}};
-      for (uint16_t index : order[side]) source.indices.push_back(static_cast<uint16_t>(first + index));
+Bounds source_bounds(const MeshSource& source) {
+  Bounds bounds;
+  for (const MeshVertex& v : source.vertices) {
+    for (int a = 0; a < 3; ++a) {
+      bounds.low[a] = std::fmin(bounds.low[a], v.position[a]);
+      bounds.high[a] = std::fmax(bounds.high[a], v.position[a]);
     }
   }
-  return source;
+  return bounds;
 }
 
-bool write_model(const std::string& path, const std::string& name) {
-  MeshKind kind = 0;
-  Box box = box_for(name, &kind);
-  Mesh* mesh = mesh_source_build(box_source(box, kind));
-  ByteBuffer packed = mesh_file_pack(*mesh);
-  mesh_destroy(mesh);
-  return path_write_file_atomic(
-      path, std::string_view(reinterpret_cast<const char*>(packed.data), static_cast<size_t>(packed.length)));
+class ContentWriter {
+ public:
+  ContentWriter(std::string bundle, std::set<std::string> trimesh_models)
+      : bundle_(std::move(bundle)), trimesh_models_(std::move(trimesh_models)) {}
+
+  bool model(const std::string& name) {
+    bool foliage = name.find("_foliage") != std::string::npos;
+    bool car_part = name.starts_with("car") && name.find("_hull") == std::string::npos;
+    MeshKind kind = foliage                       ? MESH_KIND_FOLIAGE
+                    : name.ends_with("_hull.mlz") ? MESH_KIND_COLLISION_ONLY
+                    : car_part                    ? MESH_KIND_CAR_PART
+                                                  : 0;
+    ShapeBuilder builder(kind);
+    if (!model_shape(name, &builder)) return fail("no shape is known for model", name);
+    // Trees cast sprite shadows; everything else carries its shadow caster and collision mesh.
+    MeshSource source = builder.source(!foliage, !foliage && kind != MESH_KIND_COLLISION_ONLY);
+    source.bvh = trimesh_models_.contains(name);
+    bounds_[name] = source_bounds(source);
+    return mesh_source_write_mlz(source, path_join(bundle_, name)) || fail("cannot write", name);
+  }
+
+  bool picture(const std::string& name) {
+    Material slots[4];
+    if (object_look(name, slots)) return write_png(quarters_picture(slots, 128, name_seed(name)), path(name));
+    bool thumb = false;
+    for (std::string_view prefix : {"surf_", "road_", "editor_", "race_", "area_"})
+      thumb |= name.starts_with(prefix);
+    int size = thumb ? 64 : 128;
+    Picture picture(size, size);
+    paint_material(&picture, 0, 0, size, size, surface_look(name), name_seed(name));
+    if (!thumb && !name.starts_with("bridge_") && name.find("_border_") != std::string::npos)
+      fade_bottom(&picture);
+    return write_png(picture, path(name));
+  }
+
+  // The shadow sprites of every node of the atlas description, in an atlas of its size.
+  bool shadow_atlas_for(const std::string& texture, const rapidjson::Document& uv) {
+    std::vector<std::array<int, 4>> sprites;
+    for (const auto& node : uv["nodes"].GetObject()) {
+      const auto& r = node.value.GetArray();
+      sprites.push_back({r[0].GetInt(), r[1].GetInt(), r[2].GetInt(), r[3].GetInt()});
+    }
+    return write_png(shadow_atlas(uv["width"].GetInt(), uv["height"].GetInt(), sprites), path(texture));
+  }
+
+  bool race_textures() {
+    return write_packed(puff_picture(64), TEXTURE_RGBA8888, true, path("smoke.plz")) &&
+           write_packed(tread_picture(64), TEXTURE_RGBA8888, true, path("skidmark.plz")) &&
+           write_packed(drop_picture(false), TEXTURE_RGBA8888, false, path("rain.plz")) &&
+           write_packed(drop_picture(true), TEXTURE_RGBA8888, false, path("snowflake1.plz")) &&
+           write_packed(beam_picture(64), TEXTURE_RGBA8888, false, path("light2.plz"));
+  }
+
+  // A camera for each model: looking down 25 degrees from the front right, the model's box filling
+  // the picture, the light from the side.
+  void add_thumb(const std::string& mesh) { thumbs_.insert(mesh); }
+
+  bool write_thumbs() {
+    constexpr float kElevation = 25.0f * std::numbers::pi_v<float> / 180.0f;
+    constexpr float kYaw = -35.0f * std::numbers::pi_v<float> / 180.0f;
+    constexpr float kHalfFov = 27.5f * std::numbers::pi_v<float> / 180.0f;
+    // Tilt about x by -(90 - elevation) after the yaw about z: z up becomes the picture's up.
+    float a = std::sin(-(std::numbers::pi_v<float> / 2 - kElevation) / 2);
+    float b = std::cos(-(std::numbers::pi_v<float> / 2 - kElevation) / 2);
+    float c = std::sin(kYaw / 2), d = std::cos(kYaw / 2);
+    std::string text = "{\n";
+    bool first = true;
+    for (const std::string& mesh : thumbs_) {
+      auto found = bounds_.find(mesh);
+      if (found == bounds_.end()) return fail("no model for thumbnail", mesh);
+      const Bounds& box = found->second;
+      float centre[3], radius2 = 0;
+      for (int k = 0; k < 3; ++k) {
+        centre[k] = 0.5f * (box.low[k] + box.high[k]);
+        radius2 += 0.25f * (box.high[k] - box.low[k]) * (box.high[k] - box.low[k]);
+      }
+      float distance = 1.05f * std::sqrt(radius2) / std::sin(kHalfFov);
+      char entry[320];
+      std::snprintf(entry, sizeof entry,
+                    "%s \"%s\": {\"distance\": %.3f, \"lightrot\": 45, \"offset\": [%.3f, %.3f, %.3f], "
+                    "\"rot\": [%.5f, %.5f, %.5f, %.5f]}",
+                    first ? "" : ",\n", mesh.c_str(), distance, 0.0f - centre[0], 0.0f - centre[1],
+                    0.0f - centre[2], a * d, -a * c, b * c, b * d);
+      text += entry;
+      first = false;
+    }
+    text += "\n}\n";
+    return path_write_file_atomic(path("editor-thumbs.json"), text) ||
+           fail("cannot write", "editor-thumbs.json");
+  }
+
+ private:
+  std::string path(const std::string& name) const { return path_join(bundle_, name); }
+  static bool fail(const char* what, const std::string& name) {
+    std::fprintf(stderr, "themecontent: %s %s\n", what, name.c_str());
+    return false;
+  }
+
+  std::string bundle_;
+  std::set<std::string> trimesh_models_;
+  std::map<std::string, Bounds> bounds_;
+  std::set<std::string> thumbs_;
+};
+
+// The first mesh of each object the editor's picker shows.
+void collect_thumbs(const rapidjson::Document& theme, ContentWriter* writer) {
+  for (const char* group : {"house_objects", "misc_objects", "sign_objects", "car_objects"}) {
+    if (!theme.HasMember(group)) continue;
+    for (const auto& object : theme[group].GetArray()) {
+      if (!object.HasMember("mesh")) continue;
+      const auto& mesh = object["mesh"];
+      writer->add_thumb(mesh.IsArray() ? mesh[0].GetString() : mesh.GetString());
+    }
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: themecontent bundle_dir theme.json...\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: themecontent bundle_dir resources_dir\n");
     return 2;
   }
   std::string bundle = argv[1];
+  std::string resources = argv[2];
+  rapidjson::Document list, collision;
+  if (!read_json(path_join(resources, "resources.json"), &list) ||
+      !read_json(path_join(resources, "collision_physics.json"), &collision)) {
+    return 1;
+  }
+  std::set<std::string> trimesh;
+  for (const auto& entry : collision.GetObject()) {
+    const auto& type = entry.value["collision"];
+    if (type.IsString() && std::string_view(type.GetString()) == "trimesh")
+      trimesh.insert(entry.name.GetString());
+  }
+  ContentWriter writer(bundle, trimesh);
   std::set<std::string> files;
-  for (int i = 2; i < argc; ++i) {
-    std::ifstream in(argv[i]);
-    std::stringstream text;
-    text << in.rdbuf();
-    rapidjson::Document document;
-    document.Parse(text.str().c_str());
-    if (!in || document.HasParseError()) {
-      std::fprintf(stderr, "themecontent: cannot read %s\n", argv[i]);
-      return 1;
-    }
-    collect_files(document, &files);
-  }
-  for (const std::string& name : files) {
-    std::string path = path_join(bundle, name);
-    if (path_exists(path)) continue;
-    bool written = name.ends_with(".png") ? write_picture(path, name) : write_model(path, name);
-    if (!written) {
-      std::fprintf(stderr, "themecontent: cannot write %s\n", path.c_str());
-      return 1;
+  std::map<std::string, std::string> shadow_atlases;  // texture name -> its description file
+  for (const auto& theme_file : list["themes"].GetArray()) {
+    rapidjson::Document theme;
+    if (!read_json(path_join(resources, theme_file.GetString()), &theme)) return 1;
+    collect_files(theme, &files);
+    collect_thumbs(theme, &writer);
+    for (const auto& daytime : theme["daytime"].GetObject()) {
+      if (!daytime.value.HasMember("veg_shadows_texture")) continue;
+      std::string texture = daytime.value["veg_shadows_texture"].GetString();
+      shadow_atlases[texture.substr(0, texture.find('|'))] = daytime.value["veg_shadows_uv"].GetString();
     }
   }
-  return 0;
+  for (const char* const* name = kFleetModels; *name; ++name) files.insert(*name);
+  for (const char* const* name = kFleetPictures; *name; ++name) files.insert(*name);
+  for (const auto& [texture, description] : shadow_atlases) files.erase(texture);
+
+  bool ok = true;
+  for (const std::string& name : files)
+    ok = ok && (name.ends_with(".mlz") ? writer.model(name) : writer.picture(name));
+  for (const auto& [texture, description] : shadow_atlases) {
+    rapidjson::Document uv;
+    ok = ok && read_json(path_join(resources, description), &uv) && writer.shadow_atlas_for(texture, uv);
+  }
+  ok = ok && writer.race_textures() && writer.write_thumbs();
+  return ok ? 0 : 1;
 }

@@ -1,0 +1,100 @@
+#include "tools/bundle_check/bundle_check.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/resources/daytime_config.h"
+#include "common/resources/mesh_cache.h"
+#include "common/resources/theme.h"
+#include "tests/support/temp_bundle.h"
+#include "tests/support/theme_fixture.h"
+
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The bundle the build made: every name resolves.
+TEST(BundleCheck, BuiltBundleIsWhole) {
+  std::vector<std::string> faults = bundle_check(DUSTREK_TEST_BUNDLE_DIR);
+  EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
+// Every theme of the built bundle loads with its models, and every tree's shadow rectangles come out
+// finite and around the tree.
+TEST(BundleCheck, BuiltThemesLoadWithTheirModels) {
+  ScopedBundle bundle(DUSTREK_TEST_BUNDLE_DIR);
+  for (const char* file : {"themes/theme1.json", "themes/theme2.json", "themes/theme3.json"}) {
+    ThemePtr theme(res_load_theme(file));
+    ASSERT_TRUE(theme) << file;
+    for (const DaytimeConfig& config : theme->daytime_configs) {
+      for (uint32_t i = 0; i < config.veg_shadow_rects.size; ++i) {
+        const GroundRect& r = config.veg_shadow_rects[i];
+        EXPECT_TRUE(std::isfinite(r.x0) && std::isfinite(r.x1) && r.x0 < r.x1 && r.y0 < r.y1)
+            << file << " " << i;
+        EXPECT_LT(r.x0, -1.0f) << file << " " << i;  // the crown's shadow reaches away from the sun
+      }
+    }
+    for (uint32_t i = 0; i < theme->object_table.size; ++i) {
+      const ThemeObject& object = *theme->object_table[i];
+      for (int m = 0; m < object.mesh_count; ++m) {
+        const Mesh* mesh = res_get_mesh(object.meshes[m], false);
+        EXPECT_GT(mesh->index_count, 0) << object.meshes[m];
+        EXPECT_GT(mesh->z_max, mesh->z_min) << object.meshes[m];
+      }
+    }
+    res_release_all_meshes();
+  }
+}
+
+const char kTheme[] = R"({
+  "name": "t",
+  "bridge_border": "bridge.png|RUV|L",
+  "tree_objects": [{"name": "tree1", "mesh_foliage": "tree1.mlz"}],
+  "misc_objects": [{"name": "rock", "mesh": "rock.mlz"}, {"name": "sign", "mesh": ["sign.mlz"]}],
+  "daytime": {"day": {"veg_shadows_texture": "shadows.png|L", "veg_shadows_uv": "shadows.json"}}
+})";
+
+const char kShadows[] = R"({"width": 64, "height": 64, "nodes": {
+  "tree1_shadow0.png": [0, 0, 8, 8], "tree1_shadow1.png": [0, 0, 8, 8], "tree1_shadow2.png": [0, 0, 8, 8],
+  "tree1_shadow3.png": [0, 0, 8, 8], "tree1_shadow4.png": [0, 0, 8, 8], "tree1_shadow5.png": [0, 0, 8, 8],
+  "tree1_shadow6.png": [0, 0, 8, 8], "tree1_shadow7.png": [0, 0, 8, 8], "tree1_shadow8.png": [0, 0, 8, 8]}})";
+
+// A small bundle with one fault of each kind; each is reported once, by the file that holds it.
+TEST(BundleCheck, ReportsEachUnresolvedName) {
+  TempBundle bundle;
+  bundle.write("resources.json",
+               R"({"themes": ["theme.json"], "skybox": "sky.plz|L",
+                   "vegetation_groups": [{"id": 1, "objects": ["tree1", "bush1"]}]})");
+  bundle.write("theme.json", kTheme);
+  bundle.write("shadows.json", kShadows);
+  bundle.write("collision_physics.json", R"({"rock.mlz": {}, "gone.mlz": {}})");
+  bundle.write("editor-thumbs.json", R"({"rock.mlz": {"distance": 5}})");
+  bundle.write("atlas.json", R"({"meta": {"image": "atlas.png"}, "frames": [{"filename": "sprite.png"}]})");
+  bundle.write("broken.json", "{");
+  for (const char* file : {"bridge.png", "tree1.mlz", "rock.mlz", "sign.mlz", "shadows.png", "atlas.png"}) {
+    bundle.write(file, std::string("x"));
+  }
+
+  std::vector<std::string> faults = bundle_check(bundle.dir());
+  std::vector<std::string> expected = {
+      "broken.json: not a JSON object",
+      "collision_physics.json: names \"gone.mlz\", not in the bundle",
+      "resources.json: names \"sky.plz\", not in the bundle",
+      "theme.json: no tree \"bush1\" for the vegetation groups",
+      "shadows.json: no sprite \"tree1_shadow9.png\" for theme.json",
+      "editor-thumbs.json: no camera for \"sign.mlz\" of theme.json",
+  };
+  std::sort(faults.begin(), faults.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(faults, expected);
+}
+
+}  // namespace

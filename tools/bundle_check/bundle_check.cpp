@@ -1,0 +1,160 @@
+#include "tools/bundle_check/bundle_check.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string_view>
+
+#include "platform/base/paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Document = rapidjson::Document;
+using Value = rapidjson::Value;
+
+bool names_file(std::string_view name) {
+  for (std::string_view extension :
+       {".png", ".plz", ".mlz", ".jpg", ".json", ".dist", ".font", ".data", ".wav", ".vsh", ".fsh"}) {
+    if (name.ends_with(extension)) return true;
+  }
+  return false;
+}
+
+class Checker {
+ public:
+  explicit Checker(std::string bundle) : bundle_(std::move(bundle)) {}
+
+  void run() {
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(bundle_, error), end; !error && it != end; it.increment(error)) {
+      if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+      std::string relative = fs::relative(it->path(), bundle_).generic_string();
+      if (Document* document = parse(relative)) walk(relative, *document, false);
+    }
+    if (error) fault("cannot list the bundle folder: " + error.message());
+    check_themes();
+  }
+
+  std::vector<std::string> faults;
+
+ private:
+  void fault(const std::string& text) { faults.push_back(text); }
+
+  // The parsed file, kept for the later checks; null (with a fault) when it cannot be read.
+  Document* parse(const std::string& name) {
+    auto found = documents_.find(name);
+    if (found != documents_.end()) return found->second.IsObject() ? &found->second : nullptr;
+    Document& document = documents_[name];
+    std::ifstream in(path_join(bundle_, name));
+    std::stringstream text;
+    text << in.rdbuf();
+    document.Parse(text.str().c_str());
+    if (!in || document.HasParseError() || !document.IsObject()) {
+      fault(name + ": not a JSON object");
+      document.SetNull();
+      return nullptr;
+    }
+    return &document;
+  }
+
+  void need_file(const std::string& source, std::string_view name) {
+    if (!path_exists(path_join(bundle_, name)))
+      fault(source + ": names \"" + std::string(name) + "\", not in the bundle");
+  }
+
+  void walk(const std::string& source, const Value& value, bool sprite_names) {
+    if (value.IsObject()) {
+      for (const auto& member : value.GetObject()) {
+        std::string_view key(member.name.GetString(), member.name.GetStringLength());
+        if (key.ends_with(".mlz")) need_file(source, key);
+        walk(source, member.value, sprite_names || key == "frames");
+      }
+    } else if (value.IsArray()) {
+      for (const auto& element : value.GetArray()) walk(source, element, sprite_names);
+    } else if (value.IsString() && !sprite_names) {
+      std::string_view text(value.GetString(), value.GetStringLength());
+      std::string_view name = text.substr(0, text.find('|'));
+      if (names_file(name)) need_file(source, name);
+    }
+  }
+
+  static std::string text(const Value& object, const char* key) {
+    return object.IsObject() && object.HasMember(key) && object[key].IsString() ? object[key].GetString()
+                                                                                : "";
+  }
+
+  void check_themes() {
+    Document* list = parse("resources.json");
+    Document* thumbs = parse("editor-thumbs.json");
+    if (!list || !list->HasMember("themes") || !(*list)["themes"].IsArray()) {
+      fault("resources.json: no list of themes");
+      return;
+    }
+    for (const auto& theme_name : (*list)["themes"].GetArray()) {
+      std::string file = theme_name.IsString() ? theme_name.GetString() : "";
+      if (Document* theme = file.empty() ? nullptr : parse(file)) check_theme(file, *theme, *list, thumbs);
+    }
+  }
+
+  void check_theme(const std::string& file, const Document& theme, const Document& list,
+                   const Document* thumbs) {
+    std::vector<std::string> trees;
+    if (theme.HasMember("tree_objects") && theme["tree_objects"].IsArray()) {
+      for (const auto& tree : theme["tree_objects"].GetArray()) trees.push_back(text(tree, "name"));
+    }
+    if (list.HasMember("vegetation_groups") && list["vegetation_groups"].IsArray()) {
+      for (const auto& group : list["vegetation_groups"].GetArray()) {
+        if (!group.IsObject() || !group.HasMember("objects") || !group["objects"].IsArray()) continue;
+        for (const auto& name : group["objects"].GetArray()) {
+          if (name.IsString() && std::find(trees.begin(), trees.end(), name.GetString()) == trees.end()) {
+            fault(file + ": no tree \"" + name.GetString() + "\" for the vegetation groups");
+          }
+        }
+      }
+    }
+    if (theme.HasMember("daytime") && theme["daytime"].IsObject()) {
+      for (const auto& daytime : theme["daytime"].GetObject()) {
+        std::string atlas = text(daytime.value, "veg_shadows_uv");
+        Document* description = atlas.empty() ? nullptr : parse(atlas);
+        if (!description) continue;
+        const Value* nodes = description->HasMember("nodes") ? &(*description)["nodes"] : nullptr;
+        for (const std::string& tree : trees) {
+          for (int bin = 0; bin < 10; ++bin) {
+            std::string sprite = tree + "_shadow" + std::to_string(bin) + ".png";
+            if (!nodes || !nodes->IsObject() || !nodes->HasMember(sprite.c_str())) {
+              fault(atlas + ": no sprite \"" + sprite + "\" for " + file);
+            }
+          }
+        }
+      }
+    }
+    for (const char* group : {"house_objects", "misc_objects", "sign_objects", "car_objects"}) {
+      if (!theme.HasMember(group) || !theme[group].IsArray()) continue;
+      for (const auto& object : theme[group].GetArray()) {
+        if (!object.IsObject() || !object.HasMember("mesh")) continue;
+        const Value& mesh =
+            object["mesh"].IsArray() && !object["mesh"].Empty() ? object["mesh"][0] : object["mesh"];
+        if (!mesh.IsString()) continue;
+        if (!thumbs || !thumbs->HasMember(mesh.GetString())) {
+          fault(std::string("editor-thumbs.json: no camera for \"") + mesh.GetString() + "\" of " + file);
+        }
+      }
+    }
+  }
+
+  std::string bundle_;
+  std::map<std::string, Document> documents_;
+};
+
+}  // namespace
+
+std::vector<std::string> bundle_check(const std::string& bundle_dir) {
+  Checker checker(bundle_dir);
+  checker.run();
+  return checker.faults;
+}

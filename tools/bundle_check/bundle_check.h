@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Checks the bundle folder and returns one line per fault (empty when it is whole):
+// - every JSON file (in every subfolder) parses;
+// - every text value that names a file by its extension (".png", ".plz", ".mlz", ".json", ".dist",
+//   ".font", ...; texture flags after a bar are dropped) names a file of the bundle, except the sprite
+//   names in the "frames" of sprite sheets; member names that name a model (".mlz", as in the
+//   collision table and the editor's thumbnail cameras) too;
+// - every theme of resources.json has the shadow sprite "<tree>_shadow<0..9>.png" of each of its
+//   trees in the atlas description of each daytime that has one, a tree of each name that the
+//   vegetation groups plant, and a thumbnail camera in "editor-thumbs.json" for the first model of
+//   every object of the editor's picker groups.
+std::vector<std::string> bundle_check(const std::string& bundle_dir);
