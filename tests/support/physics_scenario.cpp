@@ -1,0 +1,241 @@
+#include "tests/support/physics_scenario.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/physics/broadphase.h"
+#include "common/physics/collision_configuration.h"
+#include "common/physics/collision_dispatcher.h"
+#include "common/physics/compound_shape.h"
+#include "common/physics/concave_shapes.h"
+#include "common/physics/contact_manifold.h"
+#include "common/physics/convex_shapes.h"
+#include "common/physics/indexed_triangle_mesh.h"
+#include "common/race/car_chassis_exchange.h"
+
+namespace {
+
+Transform yawed(const Vector3& position, float heading) {
+  Transform t;
+  t.basis = phys_quaternion_to_basis(phys_quaternion_from_axis_angle({0.0f, 0.0f, 1.0f}, heading));
+  t.origin = position;
+  return t;
+}
+
+bool touches(const ContactManifold* m, const CollisionObject* object) {
+  return m->point_count > 0 && (m->body0 == object || m->body1 == object);
+}
+
+}  // namespace
+
+PhysicsScenario::PhysicsScenario(const Vector3& gravity) {
+  CollisionConfiguration* configuration = phys_collision_configuration_create();
+  phys_dispatcher_create(configuration);
+  phys_broadphase_create();
+  world = new DynamicsWorld(configuration);
+  world->set_gravity(gravity);
+}
+
+PhysicsScenario::~PhysicsScenario() {
+  if (dump_) std::fclose(dump_);
+  world->actions.clear();
+  delete world;
+  cars_.clear();
+  objects_.clear();
+  shapes_.clear();
+  meshes_.clear();
+  CollisionConfiguration* configuration = phys_dispatcher->configuration;
+  phys_broadphase_destroy(phys_broadphase);
+  phys_dispatcher_destroy(phys_dispatcher);
+  phys_collision_configuration_destroy(configuration);
+}
+
+CollisionObject* PhysicsScenario::add_static(CollisionShape* shape, const Transform& placed, float friction) {
+  objects_.emplace_back(new CollisionObject());
+  CollisionObject* object = objects_.back().get();
+  object->set_collision_shape(shape);
+  object->world_transform = placed;
+  object->activation_state = kActivationSleeping;
+  object->friction = friction;
+  world->add_object(object, kScenarioStaticGroup, kScenarioStaticMask);
+  object->collision_flags |= kCollisionFlagStatic;
+  return object;
+}
+
+CollisionObject* PhysicsScenario::add_plane(float friction, const Transform& placed) {
+  shapes_.emplace_back(new StaticPlaneShape());
+  return add_static(shapes_.back().get(), placed, friction);
+}
+
+CollisionObject* PhysicsScenario::add_static_box(const Vector3& half_extents, const Transform& placed,
+                                                 float friction) {
+  shapes_.emplace_back(new BoxShape(half_extents));
+  return add_static(shapes_.back().get(), placed, friction);
+}
+
+CollisionObject* PhysicsScenario::add_mesh(const std::vector<Vector3>& vertices,
+                                           const std::vector<uint16_t>& indices, float friction) {
+  meshes_.emplace_back(new IndexedTriangleMesh());
+  IndexedTriangleMesh* mesh = meshes_.back().get();
+  for (const Vector3& v : vertices) mesh->add_vertex(v);
+  for (uint16_t i : indices) mesh->add_index(i);
+  shapes_.emplace_back(new TriangleMeshShape(mesh));
+  return add_static(shapes_.back().get(), Transform{}, friction);
+}
+
+RigidBody* PhysicsScenario::add_box(const Vector3& half_extents, float mass, const Transform& placed,
+                                    float friction, float linear_damping) {
+  shapes_.emplace_back(new BoxShape(half_extents));
+  CollisionShape* shape = shapes_.back().get();
+  RigidBodyInfo info;
+  info.mass = mass;
+  info.collision_shape = shape;
+  if (mass > 0.0f && std::isfinite(mass)) shape->calculate_local_inertia(mass, info.local_inertia);
+  info.linear_damping = linear_damping;
+  info.friction = friction;
+  auto* body = new RigidBody();
+  objects_.emplace_back(body);
+  if (!body->setup(info)) return nullptr;
+  body->set_world_transform(placed);
+  world->add_rigid_body(body, kScenarioBodyGroup, kScenarioBodyMask);
+  return body;
+}
+
+TestCar* PhysicsScenario::add_test_car(const TestCarSpec& spec, const Vector3& position, float heading) {
+  cars_.emplace_back(new TestCar());
+  TestCar* car = cars_.back().get();
+  car->spec = spec;
+  std::vector<float> corners;
+  for (int k = 0; k < 8; ++k) {
+    corners.push_back(k & 1 ? -spec.half_width : spec.half_width);
+    corners.push_back(k & 2 ? -spec.half_length : spec.half_length);
+    corners.push_back(k & 4 ? spec.hull_bottom : spec.hull_top);
+  }
+  auto* hull = new ConvexPointShape(corners.data(), 8, 3 * sizeof(float));
+  hull->recalc_local_aabb();
+  car->hull.reset(hull);
+  auto* compound = new CompoundShape(true);
+  compound->add_child_shape(Transform{}, hull);
+  car->compound.reset(compound);
+
+  RigidBodyInfo info;
+  info.mass = spec.mass;
+  info.collision_shape = compound;
+  hull->calculate_local_inertia(spec.mass, info.local_inertia);
+  auto* chassis = new RigidBody();
+  objects_.emplace_back(chassis);
+  chassis->setup(info);
+  chassis->activation_state = kActivationAlwaysActive;
+  chassis->angular_damping = {0.99994f, 0.0f, 0.99994f, 0.0f};
+  world->add_rigid_body(chassis, kScenarioCarGroup, kScenarioCarMask);
+  car->chassis = chassis;
+
+  car->vehicle.reset(new RaycastVehicle(chassis));
+  RaycastVehicle* vehicle = car->vehicle.get();
+  vehicle->rest_length = spec.rest_length;
+  vehicle->stiffness = spec.stiffness;
+  vehicle->damping_compression = spec.damping_compression;
+  vehicle->damping_relaxation = spec.damping_relaxation;
+  vehicle->max_travel_cm = spec.travel_cm;
+  vehicle->max_force = spec.max_force;
+  vehicle->chassis_mass = spec.mass;
+  const Vector3 down = {0.0f, 0.0f, -1.0f, 0.0f};
+  const Vector3 axle = {1.0f, 0.0f, 0.0f, 0.0f};
+  const float x = spec.wheel_x;
+  const Vector3 points[4] = {{-x, spec.wheel_front_y, 0.0f},
+                             {x, spec.wheel_front_y, 0.0f},
+                             {x, spec.wheel_rear_y, 0.0f},
+                             {-x, spec.wheel_rear_y, 0.0f}};
+  for (int i = 0; i < 4; ++i) vehicle->add_wheel(points[i], down, axle, i < 2 ? 1 : 0, spec.wheel_radius);
+  world->actions.push(vehicle);
+  place_car(car, position, heading);
+  return car;
+}
+
+void PhysicsScenario::place_car(TestCar* car, const Vector3& position, float heading) {
+  const TestCarSpec& s = car->spec;
+  car_init(car->model, heading, s.speed_max, s.speed_max_undamaged, s.decel, s.power_coeficient, s.grip, 1.0f,
+           1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+  car->chassis->set_world_transform(yawed(position, heading));
+  car->chassis->linear_velocity = car->chassis->angular_velocity = Vector3{};
+  for (int i = 0; i < car->vehicle->wheels.size(); ++i) car->vehicle->update_wheel_transform(i);
+  car->vehicle->wheels_in_contact = 0;
+  car->collided_last_step = false;
+}
+
+void PhysicsScenario::drive(TestCar* car, CarStepInput input) {
+  car->model.prev_speed = car->model.speed;
+  car->model.prev_yaw_rate = car->model.yaw_rate;
+  input.wheels_on_ground = car->vehicle->wheels_in_contact;
+  race_car_exchange_step(car->model, *car->chassis, *car->vehicle, input, car->collided_last_step);
+}
+
+void PhysicsScenario::step(int n) {
+  for (int i = 0; i < n; ++i) {
+    for (RigidBody* body : world->bodies) {
+      if (body->activation_state != kActivationSleeping) body->total_force += body->gravity_force;
+    }
+    world->step_simulation();
+    for (RigidBody* body : world->bodies) {
+      if (body->activation_state != kActivationSleeping) body->total_force = Vector3{};
+    }
+    ++steps_done;
+    for (auto& car : cars_) {
+      int count = 0;
+      for (const WheelInfo& wheel : car->vehicle->wheels) count += wheel.in_contact ? 1 : 0;
+      car->vehicle->wheels_in_contact = count;
+      car->collided_last_step = false;
+      for (const ContactManifold* m : phys_dispatcher->manifolds) {
+        if (touches(m, car->chassis)) car->collided_last_step = true;
+      }
+    }
+    if (dump_) write_contacts();
+  }
+}
+
+void PhysicsScenario::dump_contacts(const std::string& path) {
+  if (dump_) std::fclose(dump_);
+  dump_ = std::fopen(path.c_str(), "w");
+  if (dump_) std::fputs("step,body0,body1,distance,nx,ny,nz,x,y,z,impulse,lateral_impulse\n", dump_);
+}
+
+void PhysicsScenario::write_contacts() {
+  for (const ContactManifold* m : phys_dispatcher->manifolds) {
+    for (int i = 0; i < m->point_count; ++i) {
+      const ManifoldPoint& p = m->points[i];
+      std::fprintf(dump_, "%d,%u,%u,%.7g,%.7g,%.7g,%.7g,%.7g,%.7g,%.7g,%.7g,%.7g\n", steps_done,
+                   m->body0->serial, m->body1->serial, p.distance, p.normal_on_b.x, p.normal_on_b.y,
+                   p.normal_on_b.z, p.world_point_b.x, p.world_point_b.y, p.world_point_b.z,
+                   p.applied_impulse, p.applied_lateral_impulse);
+    }
+  }
+}
+
+Vector3 PhysicsScenario::momentum() const {
+  Vector3 total;
+  for (const RigidBody* body : world->bodies) total += body->linear_velocity / body->inverse_mass;
+  return total;
+}
+
+double PhysicsScenario::kinetic_energy() const {
+  double energy = 0.0;
+  for (const RigidBody* body : world->bodies) {
+    energy += 0.5 * phys_length2(body->linear_velocity) / body->inverse_mass;
+    Vector3 local = phys_transpose_times(body->world_transform.basis, body->angular_velocity);
+    for (int axis = 0; axis < 3; ++axis) {
+      float inverse = body->local_inverse_inertia[axis];
+      if (inverse > 0.0f) energy += 0.5 * local[axis] * local[axis] / inverse;
+    }
+  }
+  return energy;
+}
+
+std::vector<uint8_t> scenario_pose_bytes(const RigidBody& body) {
+  const Transform& t = body.world_transform;
+  float values[12] = {t.basis.rows[0].x, t.basis.rows[0].y, t.basis.rows[0].z, t.basis.rows[1].x,
+                      t.basis.rows[1].y, t.basis.rows[1].z, t.basis.rows[2].x, t.basis.rows[2].y,
+                      t.basis.rows[2].z, t.origin.x,        t.origin.y,        t.origin.z};
+  std::vector<uint8_t> bytes(sizeof(values));
+  std::memcpy(bytes.data(), values, sizeof(values));
+  return bytes;
+}

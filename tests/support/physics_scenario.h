@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/car/car_dynamics.h"
+#include "common/physics/dynamics_world.h"
+#include "common/physics/raycast_vehicle.h"
+
+class CollisionShape;
+class IndexedTriangleMesh;
+
+// Collision filters of the race: static objects, movable bodies, car chassis.
+inline constexpr uint16_t kScenarioStaticGroup = 2;
+inline constexpr uint16_t kScenarioStaticMask = static_cast<uint16_t>(-3);
+inline constexpr uint16_t kScenarioBodyGroup = 1;
+inline constexpr uint16_t kScenarioBodyMask = static_cast<uint16_t>(-1);
+inline constexpr uint16_t kScenarioCarGroup = 4;
+inline constexpr uint16_t kScenarioCarMask = static_cast<uint16_t>(-5);
+
+// A test car: a box-like hull on four suspension rays, driven by the car model.
+struct TestCarSpec {
+  float mass = 1000.0f;
+  float half_width = 0.9f;   // hull, x
+  float half_length = 2.0f;  // hull, y (forward)
+  float hull_bottom = 0.1f;  // hull, z in chassis axes
+  float hull_top = 0.8f;
+  float rest_length = 0.3f;
+  float stiffness = 40.0f;
+  float damping_compression = 2.0f;
+  float damping_relaxation = 2.5f;
+  float travel_cm = 20.0f;
+  float max_force = 12000.0f;
+  float wheel_radius = 0.35f;
+  float wheel_x = 0.8f;  // half track
+  float wheel_front_y = 1.3f;
+  float wheel_rear_y = -1.3f;
+  float speed_max = 0.95f;  // car model, as a newly created car
+  float speed_max_undamaged = 0.95f;
+  float decel = 0.005f;
+  float power_coeficient = 0.000069f;
+  float grip = 1.0f;
+};
+
+struct TestCar {
+  std::unique_ptr<CollisionShape> hull;
+  std::unique_ptr<CollisionShape> compound;
+  RigidBody* chassis = nullptr;  // owned by the scenario
+  std::unique_ptr<RaycastVehicle> vehicle;
+  CarDynamics model{};
+  TestCarSpec spec;
+  bool collided_last_step = false;
+};
+
+// A headless world as the race runs it: the module's configuration, dispatcher and broadphase, a
+// dynamics world whose gravity the scenario adds to every awake body before each step and clears after,
+// and steps of 1/60 s. Only one scenario may exist at a time (the physics singletons).
+class PhysicsScenario {
+ public:
+  explicit PhysicsScenario(const Vector3& gravity = {0.0f, 0.0f, -20.0f, 0.0f});
+  ~PhysicsScenario();
+  PhysicsScenario(const PhysicsScenario&) = delete;
+  PhysicsScenario& operator=(const PhysicsScenario&) = delete;
+
+  // The ground plane z = 0 under the given transform (static, asleep).
+  CollisionObject* add_plane(float friction = 0.5f, const Transform& placed = Transform{});
+  // A static triangle mesh (three indices per triangle).
+  CollisionObject* add_mesh(const std::vector<Vector3>& vertices, const std::vector<uint16_t>& indices,
+                            float friction = 0.5f);
+  // A static box, e.g. a trigger once it is given collision flag 4.
+  CollisionObject* add_static_box(const Vector3& half_extents, const Transform& placed,
+                                  float friction = 0.5f);
+  // A box body with the box's inertia for the mass; null when the world refused it.
+  RigidBody* add_box(const Vector3& half_extents, float mass, const Transform& placed, float friction = 0.5f,
+                     float linear_damping = 0.0f);
+  // A car at rest at the position (its chassis origin) with the heading, car model initialised.
+  TestCar* add_test_car(const TestCarSpec& spec, const Vector3& position, float heading);
+  // Puts the car back at rest at the position with fresh driving parameters (a restart).
+  void place_car(TestCar* car, const Vector3& position, float heading);
+
+  // One race step for the car: previous speed and yaw copied, then the chassis exchange. Call before
+  // step().
+  void drive(TestCar* car, CarStepInput input);
+  // n physics steps, each with gravity added and cleared, the wheels recounted and the contacts dumped.
+  void step(int n = 1);
+
+  // Writes one CSV line per contact point after every step; read it when a scenario fails.
+  void dump_contacts(const std::string& path);
+
+  // Total linear momentum and kinetic energy of all bodies.
+  Vector3 momentum() const;
+  double kinetic_energy() const;
+
+  DynamicsWorld* world = nullptr;
+  int steps_done = 0;
+
+ private:
+  CollisionObject* add_static(CollisionShape* shape, const Transform& placed, float friction);
+  void write_contacts();
+
+  std::vector<std::unique_ptr<CollisionShape>> shapes_;
+  std::vector<std::unique_ptr<IndexedTriangleMesh>> meshes_;
+  std::vector<std::unique_ptr<CollisionObject>> objects_;
+  std::vector<std::unique_ptr<TestCar>> cars_;
+  std::FILE* dump_ = nullptr;
+};
+
+// The chassis pose as bytes, for bit-for-bit comparisons.
+std::vector<uint8_t> scenario_pose_bytes(const RigidBody& body);
