@@ -1,0 +1,172 @@
+#include "common/physics/raycast_vehicle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/support/physics_scenario.h"
+
+namespace {
+
+constexpr float kGravity = 20.0f;
+
+// The chassis height at which the springs hold the car on the ground plane: wheel radius plus the
+// compressed spring.
+float resting_height(const TestCarSpec& spec) {
+  return spec.wheel_radius + spec.rest_length - 5.0f / spec.stiffness;
+}
+
+Vector3 above_origin(float z) { return {0.0f, 0.0f, z, 0.0f}; }
+
+}  // namespace
+
+TEST(RaycastVehicle, StaticCompressionIsFiveOverStiffnessForEveryMass) {
+  for (float mass : {300.0f, 1000.0f, 1800.0f}) {
+    TestCarSpec spec;
+    spec.mass = mass;
+    ASSERT_LE(5.0f * mass, spec.max_force);
+    PhysicsScenario scenario;
+    scenario.add_plane();
+    TestCar* car = scenario.add_test_car(spec, above_origin(spec.wheel_radius + spec.rest_length), 0.3f);
+    scenario.step(240);
+    EXPECT_EQ(car->vehicle->wheels_in_contact, 4) << mass;
+    for (const WheelInfo& wheel : car->vehicle->wheels) {
+      // Each wheel carries a quarter of m·g: (rest − length) · k · m = m · g / 4.
+      EXPECT_NEAR(spec.rest_length - wheel.suspension_length, kGravity / 4.0f / spec.stiffness, 2e-4f)
+          << mass;
+      EXPECT_NEAR(wheel.suspension_force, mass * kGravity / 4.0f, mass * 1e-3f) << mass;
+    }
+    EXPECT_NEAR(car->chassis->world_transform.origin.z, resting_height(spec), 1e-3f) << mass;
+  }
+}
+
+TEST(RaycastVehicle, SettlingOscillationDecays) {
+  TestCarSpec spec;
+  PhysicsScenario scenario;
+  scenario.add_plane();
+  // Dropped from the uncompressed height: the springs overshoot, then settle.
+  TestCar* car = scenario.add_test_car(spec, above_origin(spec.wheel_radius + spec.rest_length), 0.0f);
+  float target = resting_height(spec);
+  float first_second = 0.0f, second_second = 0.0f, third_second = 0.0f;
+  for (int n = 0; n < 180; ++n) {
+    scenario.step();
+    float deviation = std::fabs(car->chassis->world_transform.origin.z - target);
+    float& peak = n < 60 ? first_second : n < 120 ? second_second : third_second;
+    peak = std::fmax(peak, deviation);
+    ASSERT_EQ(car->vehicle->wheels_in_contact, 4) << n;
+  }
+  EXPECT_GT(first_second, 0.05f);
+  EXPECT_LT(second_second, 0.5f * first_second);
+  EXPECT_LT(third_second, 0.5f * second_second);
+}
+
+TEST(RaycastVehicle, MissingRayLeavesTheRestLengthAndTheSpinDecays) {
+  TestCarSpec spec;
+  PhysicsScenario scenario;
+  scenario.add_plane();
+  TestCar* car = scenario.add_test_car(spec, above_origin(20.0f), 0.0f);
+  car->vehicle->wheels[0].delta_rotation = 1.0f;
+  scenario.step();
+  const WheelInfo& wheel = car->vehicle->wheels[0];
+  EXPECT_FALSE(wheel.in_contact);
+  EXPECT_EQ(wheel.suspension_length, spec.rest_length);
+  EXPECT_EQ(wheel.suspension_force, 0.0f);
+  EXPECT_EQ(wheel.clipped_inv_contact_dot, 1.0f);
+  EXPECT_FLOAT_EQ(wheel.contact_normal.z, 1.0f);
+  EXPECT_FLOAT_EQ(wheel.rotation, 1.0f);
+  EXPECT_FLOAT_EQ(wheel.delta_rotation, 0.99f);
+  EXPECT_EQ(car->vehicle->wheels_in_contact, 0);
+  // The wheel hangs at its rest length below the hard point.
+  EXPECT_NEAR(wheel.world_transform.origin.z, car->chassis->world_transform.origin.z - spec.rest_length,
+              1e-4f);
+}
+
+TEST(RaycastVehicle, SpringNeverPulls) {
+  TestCarSpec spec;
+  PhysicsScenario scenario;
+  scenario.add_plane();
+  TestCar* car =
+      scenario.add_test_car(spec, above_origin(spec.wheel_radius + spec.rest_length - 0.01f), 0.0f);
+  // Lifting fast: the damping outweighs the small compression, which would pull the chassis down.
+  car->chassis->linear_velocity = {0.0f, 0.0f, 3.0f, 0.0f};
+  car->vehicle->update_vehicle(scenario.world);
+  for (const WheelInfo& wheel : car->vehicle->wheels) {
+    EXPECT_TRUE(wheel.in_contact);
+    EXPECT_GT(wheel.suspension_relative_velocity, 0.0f);
+    EXPECT_EQ(wheel.suspension_force, 0.0f);
+  }
+  EXPECT_EQ(car->chassis->linear_velocity.z, 3.0f);
+}
+
+TEST(RaycastVehicle, TravelLimitsTheSpringEvenAtTheRayStart) {
+  TestCarSpec spec;
+  PhysicsScenario scenario;
+  scenario.add_plane();
+  // Hard points almost on the ground.
+  TestCar* car = scenario.add_test_car(spec, above_origin(0.01f), 0.0f);
+  car->vehicle->update_vehicle(scenario.world);
+  for (const WheelInfo& wheel : car->vehicle->wheels) {
+    EXPECT_TRUE(wheel.in_contact);
+    EXPECT_FLOAT_EQ(wheel.suspension_length, spec.rest_length - spec.travel_cm * 0.01f);
+    EXPECT_LE(wheel.suspension_force, spec.max_force);
+  }
+}
+
+TEST(RaycastVehicle, VerticalOnlyPushesStraightUpOnASlope) {
+  for (bool vertical_only : {true, false}) {
+    TestCarSpec spec;
+    PhysicsScenario scenario;
+    // A 20° ramp rising along +y.
+    float s = std::sin(0.35f), c = std::cos(0.35f);
+    scenario.add_mesh(
+        {{-20, -20 * c, -20 * s}, {20, -20 * c, -20 * s}, {20, 20 * c, 20 * s}, {-20, 20 * c, 20 * s}},
+        {0, 1, 2, 0, 2, 3});
+    TestCar* car =
+        scenario.add_test_car(spec, above_origin(spec.wheel_radius + spec.rest_length - 0.1f), 0.0f);
+    car->vehicle->vertical_only = vertical_only;
+    car->vehicle->update_vehicle(scenario.world);
+    ASSERT_EQ(car->vehicle->wheels[0].in_contact, true);
+    const Vector3& v = car->chassis->linear_velocity;
+    EXPECT_GT(v.z, 0.0f);
+    if (vertical_only) {
+      EXPECT_EQ(v.x, 0.0f);
+      EXPECT_EQ(v.y, 0.0f);
+    } else {
+      // Along the ramp's normal, which leans toward −y.
+      EXPECT_LT(v.y, -0.01f);
+    }
+  }
+}
+
+TEST(RaycastVehicle, TriggerInFrontOfTheGroundCountsAsAMiss) {
+  TestCarSpec spec;
+  PhysicsScenario scenario;
+  scenario.add_plane();
+  Transform gate;
+  gate.origin = {0.0f, 0.0f, 0.35f, 0.0f};
+  CollisionObject* trigger = scenario.add_static_box({5.0f, 5.0f, 0.05f, 0.0f}, gate);
+  trigger->collision_flags |= kCollisionFlagNoContactResponse;
+  TestCar* car = scenario.add_test_car(spec, above_origin(resting_height(spec)), 0.0f);
+  car->vehicle->update_vehicle(scenario.world);
+  for (const WheelInfo& wheel : car->vehicle->wheels) {
+    EXPECT_FALSE(wheel.in_contact);
+    EXPECT_EQ(wheel.suspension_length, spec.rest_length);
+    EXPECT_EQ(wheel.suspension_force, 0.0f);
+  }
+}
+
+TEST(RaycastVehicle, WheelsSpinWithTheGroundSpeed) {
+  TestCarSpec spec;
+  PhysicsScenario scenario;
+  scenario.add_plane();
+  TestCar* car = scenario.add_test_car(spec, above_origin(resting_height(spec)), 0.0f);
+  car->chassis->linear_velocity = {0.0f, 6.0f, 0.0f, 0.0f};
+  car->vehicle->update_vehicle(scenario.world);
+  const WheelInfo& wheel = car->vehicle->wheels[0];
+  EXPECT_NEAR(wheel.rotation, 6.0f / 60.0f / spec.wheel_radius, 1e-5f);
+  EXPECT_NEAR(wheel.delta_rotation, 0.99f * 6.0f / 60.0f / spec.wheel_radius, 1e-5f);
+  // The drawn wheel is placed before the rays, so it shows the spring of the previous update.
+  car->vehicle->update_vehicle(scenario.world);
+  EXPECT_NEAR(wheel.world_transform.origin.z, wheel.hard_point_ws.z - wheel.suspension_length, 1e-5f);
+}
