@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "common/gfx/gfx_state.h"
@@ -37,11 +38,17 @@ float perimeter(const WireNode* a, const WireNode* b) {
   return 2.0f * ((max_x + max_y) - (min_x + min_y));
 }
 
+// The wire's points up to its last whole triangle: a stray point would shift the triangles of every
+// wire after it in the leaf.
+std::span<const Point4> whole_triangles(const MicroVector<Point4>& wire) {
+  return {wire.data, wire.size / 3 * 3};
+}
+
 WireNode* make_leaf(const MicroVector<Point4>* wires, const std::vector<uint32_t>& members) {
   WireNode* leaf = empty_box_node();
   std::vector<Point3> positions;
   for (uint32_t w : members) {
-    for (const Point4& p : wires[w]) {
+    for (const Point4& p : whole_triangles(wires[w])) {
       const float point[3] = {p.x, p.y, p.z};
       grow_box(leaf, point, point);
       positions.push_back({p.x, p.y, p.z});
@@ -96,10 +103,10 @@ WireNode* model_build_wire_batch(int cell_size, const MicroVector<Point4>* wires
   const float inverse_cell = 0.5f / static_cast<float>(cell_size);
   std::vector<std::vector<uint32_t>> grid(static_cast<size_t>(nx) * ny);
   for (uint32_t w = 0; w < count; ++w) {
-    if (wires[w].empty()) continue;
+    if (wires[w].size < 3) continue;
     float min_x = std::numeric_limits<float>::max(), min_y = min_x;
     float max_x = std::numeric_limits<float>::lowest(), max_y = max_x;
-    for (const Point4& p : wires[w]) {
+    for (const Point4& p : whole_triangles(wires[w])) {
       min_x = std::min(min_x, p.x);
       min_y = std::min(min_y, p.y);
       max_x = std::max(max_x, p.x);

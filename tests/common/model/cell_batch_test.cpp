@@ -242,6 +242,24 @@ TEST_F(WireBatchBuild, NearestLeavesAreJoinedFirst) {
   release(root);
 }
 
+TEST_F(WireBatchBuild, OnlyWholeTrianglesOfAWireAreDrawn) {
+  area_width = 1;
+  area_height = 1;
+  std::vector<MicroVector<Point4>> wires;
+  wires.push_back(wire_at(10, 10));
+  wires.back().append({50, 50, 50, 0});  // a stray fourth point
+  wires.push_back(wire_at(20, 10));
+  wires.push_back(MicroVector<Point4>());
+  wires.back().append({30, 10, 5, 0});  // no triangle at all
+  WireNode* root = build(wires);
+  ASSERT_NE(root, nullptr);
+  std::vector<Point3> v = gpu_capture().read<Point3>(gpu_capture().arrays.at(0).vertex_buffer);
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_EQ(v[3].x, 19.0f);  // the second wire's triangle starts right after the first's
+  EXPECT_EQ(root->max[2], 5.2f);
+  release(root);
+}
+
 TEST_F(WireBatchBuild, NoWiresOrNoAreaMakeNoBatch) {
   std::vector<MicroVector<Point4>> none;
   area_width = 1;

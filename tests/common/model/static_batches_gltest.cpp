@@ -11,6 +11,8 @@
 #include "common/gfx/shader_programs.h"
 #include "common/mesh/shadow_volume.h"
 #include "common/mesh/shape.h"
+#include "common/model/cell_batch.h"
+#include "common/model/ground_batch.h"
 #include "common/model/scenery_batch.h"
 #include "common/model/shadow_batch.h"
 #include "common/model/wire_batch.h"
@@ -79,6 +81,21 @@ MicroVector<Point4> wire(float x0, float x1, float y) {
                           Point4{x0, y - 0.3f, 5, 0}, Point4{x1, y + 0.3f, 5, 0}, Point4{x0, y + 0.3f, 5, 0}})
     w.append(p);
   return w;
+}
+
+// A road strip along y from x0 to x1, 2 wide, as (left, right) pairs facing up.
+MicroVector<RoadVertex> road_strip(float x0, float x1, float y) {
+  MicroVector<RoadVertex> strip;
+  for (float x = x0; x <= x1; x += 2) {
+    for (float side : {1.0f, -1.0f}) {
+      RoadVertex v{};
+      v.position[0] = x;
+      v.position[1] = y + side;
+      v.normal[2] = 1;
+      strip.append(v);
+    }
+  }
+  return strip;
 }
 
 }  // namespace
@@ -159,10 +176,14 @@ TEST(StaticBatchScene, HousesTreesAndWiresDrawOneCallPerVisibleCellWithTheirShad
   gl.Uniform3fv(shader_programs[SHADER_MODELNODE].uniform_locations[UNIFORM_LIGHTDIR], 1,
                 gfx_state.light_direction);
   gfx_set_render_state(DEPTH_WRITE | DEPTH_LESS | CULL_BACK);
+  shader_programs[SHADER_MODELNODE].cached_ambient[0] = -1;  // colours not yet uploaded
+  shader_programs[SHADER_MODELNODE].cached_diffuse[0] = -1;
   model_draw_scenery_batch(&house_batch, house_batch.tree);
-  EXPECT_EQ(draws(), 1u);  // the far house's cell is culled
+  EXPECT_EQ(draws(), 1u);                                // the far house's cell is culled
+  EXPECT_EQ(gl_recorder_count(GlCall::Uniform3fv), 3u);  // the light, then ambient and diffuse
   model_draw_scenery_batch(&tree_batch, tree_batch.tree);
   EXPECT_EQ(draws(), 2u);
+  EXPECT_EQ(gl_recorder_count(GlCall::Uniform3fv), 3u);  // the same colours are not uploaded again
 
   gl_recorder_clear();
   gl.Enable(GL_POLYGON_OFFSET_FILL);
@@ -230,4 +251,92 @@ TEST(StaticBatchScene, HousesTreesAndWiresDrawOneCallPerVisibleCellWithTheirShad
   mesh_destroy(cube);
   area_width = saved_width;
   area_height = saved_height;
+}
+
+TEST(StaticBatchScene, GroundAndRoadCellsDrawOneCallPerVisibleCell) {
+  test_gfx_prepare();
+  BatchTestTheme theme;
+  set_tilted_top_down_camera();
+  const GLuint yellow = solid_texture(255, 255, 0, 255), cyan = solid_texture(0, 255, 255, 255);
+  const GLuint magenta = solid_texture(255, 0, 255, 255);
+
+  // Ground: 8 by 4 grid cells of 4 units over the view, the west half surface 0 and the east half
+  // surface 1, and four more grid cells of surface 0 far out of view.
+  std::vector<uint8_t> cells;
+  std::vector<GroundQuadVertex> quads;
+  auto add_cell = [&](float x0, float y0, uint8_t surface) {
+    const float x1 = x0 + 4, y1 = y0 + 4;
+    const float corners[6][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}};
+    for (const auto& c : corners) quads.push_back({c[0], c[1], 0.5f, 0.5f});
+    cells.push_back(surface);
+  };
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 8; ++column)
+      add_cell(-16.0f + 4.0f * static_cast<float>(column), -8.0f + 4.0f * static_cast<float>(row),
+               column < 4 ? 0 : 1);
+  for (int k = 0; k < 4; ++k) add_cell(300.0f + 4.0f * static_cast<float>(k), 0, 0);
+  std::vector<GroundBlendVertex> blends(cells.size() * kGroundBlendSlots);
+  std::vector<int32_t> blend_counts(cells.size(), 0);
+  const GroundGridCells grid = {static_cast<uint32_t>(cells.size()), cells.data(), quads.data(),
+                                blends.data(), blend_counts.data()};
+
+  // Roads: two strips of one cell, joined, and one far away.
+  MicroVector<RoadVertex> west = road_strip(-14, -2, 6), east = road_strip(2, 14, 6),
+                          far = road_strip(500, 520, 0);
+  const MicroVector<RoadVertex>* lists[] = {&west, &east, &far};
+
+  ScratchArena arena;
+  scratch_arena_init(&arena, 307200);
+  GroundBatch ground[2];
+  for (uint8_t surface : {0, 1}) model_build_ground_batch(&ground[surface], 200, grid, surface, &arena);
+  CellBatch roads;
+  model_build_cell_batch(&roads, 200, lists, 3, true, true, magenta, DEPTH_WRITE | DEPTH_ALWAYS | CULL_BACK,
+                         SHADER_ROAD, &vertex_layouts[13], &arena);
+  scratch_arena_destroy(&arena);
+  ASSERT_EQ(ground[0].quad_cells.size, 2u);
+  ASSERT_EQ(ground[1].quad_cells.size, 1u);
+  ASSERT_EQ(roads.cells.size, 2u);
+
+  gl.ClearColor(0, 0, 0, 1);
+  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl_recorder_start();
+  use_program(SHADER_DECAL);
+  gl.Uniform3f(shader_programs[SHADER_DECAL].uniform_locations[UNIFORM_AMBIENT_DIFFUSE], 1, 1, 1);
+  gfx_set_render_state(DEPTH_WRITE | DEPTH_LESS);
+  model_draw_ground_cells(&ground[0], yellow, ground[0].quad_tree);
+  model_draw_ground_cells(&ground[1], cyan, ground[1].quad_tree);
+  EXPECT_EQ(draws(), 2u);  // the far patch of surface 0 is culled
+
+  gl_recorder_clear();
+  use_program(SHADER_ROAD);
+  gl.Uniform3f(shader_programs[SHADER_ROAD].uniform_locations[UNIFORM_AMBIENT], 1, 1, 1);
+  gl.Uniform3f(shader_programs[SHADER_ROAD].uniform_locations[UNIFORM_DIFFUSE], 0, 0, 0);
+  gfx_use_program(SHADER_SOLID);  // the batch makes its own program current
+  model_draw_cell_batch(&roads, roads.tree);
+  EXPECT_EQ(draws(), 1u);
+  EXPECT_EQ(gl_recorder_count(GlCall::DrawArrays), 1u);
+  EXPECT_EQ(gfx_state.current_program, &shader_programs[SHADER_ROAD]);
+  EXPECT_EQ(gfx_state.render_state, static_cast<RenderState>(DEPTH_WRITE | DEPTH_ALWAYS | CULL_BACK));
+  gl_recorder_stop();
+
+  struct Probe {
+    const char* what;
+    float x, y;
+    int r, g, b;
+  };
+  const Probe probes[] = {
+      {"west ground", -8, -4, 255, 255, 0},     {"east ground", 8, -4, 0, 255, 255},
+      {"west road", -8, 6, 255, 0, 255},        {"east road", 8, 6, 255, 0, 255},
+      {"between the roads", 1, 6, 0, 255, 255},  // the degenerate join draws nothing
+  };
+  for (const Probe& probe : probes) {
+    Rgba pixel = at_world(probe.x, probe.y, 0);
+    EXPECT_NEAR(pixel.r, probe.r, 3) << probe.what;
+    EXPECT_NEAR(pixel.g, probe.g, 3) << probe.what;
+    EXPECT_NEAR(pixel.b, probe.b, 3) << probe.what;
+  }
+
+  for (GroundBatch& batch : ground) model_free_ground_batch(&batch);
+  model_free_cell_batch(&roads);
+  for (GLuint t : {yellow, cyan, magenta}) gfx_delete_texture(t);
 }
