@@ -44,13 +44,13 @@ struct ShadowShape {
   bool box_overlap;   // or, when set, the item box
 };
 
-// Clips the hills the shape overlaps into the list, then adds the flat quad at height 0 unless hill
-// pieces lie on ground whose four corners are all at height 0 (the hill alone carries the shadow).
 bool overlaps(const ShadowShape& shape, const OrientedRect& footprint) {
   return shape.box_overlap ? geom_test_aabb_obb_overlap(shape.box, footprint)
                            : geom_test_obb_overlap(shape.rect, footprint);
 }
 
+// Clips the hills the shape overlaps into the list, then adds the flat quad at height 0 unless hill
+// pieces lie on ground whose four corners are all at height 0 (the hill alone carries the shadow).
 void lay_shadow(const ShadowShape& shape, const MicroVector<HillSurface>& hills, TriBoxClipper* clip,
                 MicroVector<ClipVertex>* out) {
   const Mat4 inverse = mat4_invert(shape.frame);
