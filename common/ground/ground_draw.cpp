@@ -6,8 +6,10 @@
 #include "common/gfx/shader_programs.h"
 #include "common/gfx/vertex_layout.h"
 #include "common/ground/ground_grid.h"
+#include "common/resources/daytime.h"
 #include "common/resources/game_resources.h"
 #include "common/resources/theme.h"
+#include "common/resources/track_area.h"
 #include "common/texture/texture_cache.h"
 #include "platform/base/log.h"
 
@@ -52,7 +54,7 @@ void ground_draw_editor(const AxisBox& rect) {
                              ground_clamp_inner(std::ceil(rect.max_y / kGroundCellSize) + 1.0f, grid.height)};
   if (window.lo_x > window.hi_x || window.lo_y > window.hi_y) return;
 
-  MicroVector<GroundVertex> quads(&heap_allocator);
+  MicroVector<GroundQuadVertex> quads(&heap_allocator);
   MicroVector<GroundBlendVertex> blends(&heap_allocator);
   for (uint32_t surface = 0; surface < theme.surfaces.size; ++surface) {
     const uint32_t value = surface + 1;
@@ -70,9 +72,10 @@ void ground_draw_editor(const AxisBox& rect) {
     blends.reserve_exact(blend_count);
     for_each_cell(window, [&](uint32_t pos) {
       if (grid.cells[pos] != value) return;
-      for (int v = 0; v < kGroundQuadVertices; ++v) quads.append(grid.quads[kGroundQuadVertices * pos + v]);
+      for (uint32_t v = 0; v < kGroundQuadVertices; ++v)
+        quads.append(grid.quads[kGroundQuadVertices * pos + v]);
       for (int32_t v = 0; v < grid.blend_counts[pos]; ++v)
-        blends.append(grid.blends[kGroundBlendVertices * pos + v]);
+        blends.append(grid.blends[kGroundBlendSlots * pos + v]);
     });
 
     gfx_bind_texture(texture_get(theme.surfaces[surface].texture, true, false)->texture);
@@ -84,5 +87,61 @@ void ground_draw_editor(const AxisBox& rect) {
     gfx_set_render_state(BLEND_ALPHA);
     gfx_use_program(SHADER_DECAL_TRANSPARENT);
     draw_client_triangles(blends, 3);
+  }
+}
+
+MicroVector<GroundBatch*> ground_build_race_mesh(int cell_size, const char* decals, ScratchArena* arena) {
+  const Theme& theme = theme_in_use();
+  ground_init(decals);
+  GroundGrid& grid = ground_grid;
+  const uint32_t surfaces = theme.surfaces.size;
+  for (uint32_t row = 0; row < grid.height; ++row) {
+    for (uint32_t col = 0; col < grid.width; ++col) {
+      uint8_t& value = grid.cells[row * grid.width + col];
+      // A value that names no surface of this theme (paint of another theme) shows the base ground,
+      // as in the editor, instead of leaving a hole.
+      if (value != 0 && value <= surfaces) {
+        value = static_cast<uint8_t>(value - 1);
+        continue;
+      }
+      ground_build_cell_quad(static_cast<int32_t>(col), static_cast<int32_t>(row));
+      value = static_cast<uint8_t>(area_surface_index);
+      grid.blend_counts[row * grid.width + col] = 0;
+    }
+  }
+  const GroundGridCells cells = {grid.cells.size, grid.cells.data, grid.quads.data, grid.blends.data,
+                                 grid.blend_counts.data};
+  MicroVector<GroundBatch*> batches(&heap_allocator);
+  batches.reserve_exact(surfaces);
+  for (uint32_t i = 0; i < surfaces; ++i) {
+    GroundBatch* batch = new GroundBatch;
+    model_build_ground_batch(batch, cell_size, cells, static_cast<uint8_t>(i), arena);
+    batches.append(batch);
+    if (batch->quad_tree || batch->blend_tree) {
+      grid.surface_textures[i] = texture_get(theme.surfaces[i].texture, true, false)->texture;
+    }
+  }
+  grid.cells.destroy();
+  grid.quads.destroy();
+  grid.blends.destroy();
+  grid.blend_counts.destroy();
+  return batches;
+}
+
+void ground_draw_race(const MicroVector<GroundBatch*>& batches) {
+  if (batches.empty()) return;
+  const bool fog = current_weather == 2 || current_weather == 3;
+  const uint32_t* textures = ground_grid.surface_textures.data;
+  gfx_bind_texture_unit(1, decal_mask_texture);
+  gfx_use_program(fog ? SHADER_DECAL_FOG : SHADER_DECAL);
+  gfx_set_render_state(DEPTH_LESS);
+  for (uint32_t i = 0; i < batches.size; ++i) {
+    if (batches[i]->quad_tree) model_draw_ground_cells(batches[i], textures[i], batches[i]->quad_tree);
+  }
+  for (uint32_t i = 0; i < batches.size; ++i) {
+    if (!batches[i]->blend_tree) continue;
+    gfx_use_program(fog ? SHADER_DECAL_TRANSPARENT_FOG : SHADER_DECAL_TRANSPARENT);
+    gfx_set_render_state(BLEND_ALPHA | DEPTH_LESS);
+    model_draw_ground_layered_cells(batches[i], textures[i], batches[i]->blend_tree);
   }
 }

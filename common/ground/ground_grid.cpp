@@ -169,31 +169,36 @@ void ground_build_blend_quad(uint32_t type, GroundBlendVertex* destination, int3
   destination[5] = destination[0];
 }
 
-void ground_rebuild_cell(int32_t col, int32_t row) {
-  GroundGrid& grid = ground_grid;
-  const uint32_t pos = static_cast<uint32_t>(row) * grid.width + static_cast<uint32_t>(col);
-  grid.blend_counts[pos] = 0;
-  if (!is_inner_cell(col, row) || grid.cells[pos] == 0) return;
+void ground_build_cell_quad(int32_t col, int32_t row) {
   const auto [a, b, cc, d] = cell_corners(col, row);
   const float ox = texture_origin(a.x, d.x);
   const float oy = texture_origin(a.y, b.y);
   auto vertex = [&](Vec2 p) {
-    return GroundVertex{p.x, p.y, p.x / kGroundCellSize - ox, p.y / kGroundCellSize - oy};
+    return GroundQuadVertex{p.x, p.y, p.x / kGroundCellSize - ox, p.y / kGroundCellSize - oy};
   };
-  GroundVertex* quad = &grid.quads[kGroundQuadVertices * pos];
+  const uint32_t pos = static_cast<uint32_t>(row) * ground_grid.width + static_cast<uint32_t>(col);
+  GroundQuadVertex* quad = &ground_grid.quads[kGroundQuadVertices * pos];
   quad[0] = vertex(a);
   quad[1] = vertex(b);
   quad[2] = vertex(cc);
   quad[3] = quad[2];
   quad[4] = vertex(d);
   quad[5] = quad[0];
+}
+
+void ground_rebuild_cell(int32_t col, int32_t row) {
+  GroundGrid& grid = ground_grid;
+  const uint32_t pos = static_cast<uint32_t>(row) * grid.width + static_cast<uint32_t>(col);
+  grid.blend_counts[pos] = 0;
+  if (!is_inner_cell(col, row) || grid.cells[pos] == 0) return;
+  ground_build_cell_quad(col, row);
   for (uint32_t type = 0; type < 8; ++type) {
     const int32_t nc = col + kNeighbourOffsets[type][0];
     const int32_t nr = row + kNeighbourOffsets[type][1];
     if (grid.cells[static_cast<uint32_t>(nr) * grid.width + static_cast<uint32_t>(nc)] >= grid.cells[pos])
       continue;
-    ground_build_blend_quad(type, &grid.blends[kGroundBlendVertices * pos + grid.blend_counts[pos]], nc, nr);
-    grid.blend_counts[pos] += kGroundQuadVertices;
+    ground_build_blend_quad(type, &grid.blends[kGroundBlendSlots * pos + grid.blend_counts[pos]], nc, nr);
+    grid.blend_counts[pos] += static_cast<int32_t>(kGroundQuadVertices);
   }
 }
 
@@ -205,7 +210,7 @@ void ground_init(const char* decals) {
   const uint32_t count = grid.width * grid.height;
   resize_exact(grid.cells, count);
   resize_exact(grid.quads, kGroundQuadVertices * count);
-  resize_exact(grid.blends, kGroundBlendVertices * count);
+  resize_exact(grid.blends, kGroundBlendSlots * count);
   resize_exact(grid.blend_counts, count);
   for (int32_t& blend_count : grid.blend_counts) blend_count = 0;
 

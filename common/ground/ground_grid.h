@@ -5,6 +5,7 @@
 
 #include "common/geometry/vec2.h"
 #include "common/microstl/micro_vector.h"
+#include "common/model/ground_batch.h"
 
 // The painted ground of a track: a grid of 8 x 8 world-unit cells over the track area with one
 // surface value per cell, its "decals" text, and each painted cell's jittered quad and the soft-edged
@@ -12,23 +13,6 @@
 // batches once (common/ground/ground_draw.h). Module state, main (GL) thread only.
 
 constexpr int kGroundCellSize = 8;
-constexpr int kGroundCellsPerAreaCell = 400 / kGroundCellSize;
-constexpr int kGroundQuadVertices = 6;
-constexpr int kGroundBlendVertices = 48;  // up to eight blend quads of six vertices
-
-// Vertex layout 1.
-struct GroundVertex {
-  float x, y;
-  float s, t;
-};
-
-// Vertex layout 3: ground texture coordinates, then mask coordinates.
-struct GroundBlendVertex {
-  float x, y;
-  float s0, t0;
-  float s1, t1;
-};
-
 // Cell (col, row) is element row x width + col and covers x from 8 col and y from 8 row, before
 // jitter. In the editor a value v of 1 to 15 is theme surface v - 1 painted over the base surface
 // (area_surface_index), 0 is unpainted; after ground_build_race_mesh every value is a surface index.
@@ -38,7 +22,7 @@ struct GroundGrid {
   uint32_t height;  // rows: area_height x 50
   MicroVector<uint8_t> cells;
   MicroVector<uint32_t> surface_textures;  // GL name per theme surface (race drawing)
-  MicroVector<GroundVertex> quads;         // 6 per cell
+  MicroVector<GroundQuadVertex> quads;     // 6 per cell
   MicroVector<GroundBlendVertex> blends;   // 48 per cell
   MicroVector<int32_t> blend_counts;       // blend vertices in use per cell, a multiple of 6
 };
@@ -60,6 +44,9 @@ int32_t ground_clamp_inner(float a, uint32_t n);
 // on unit 2 for the rough_hill program. The vectors grow to the grid's size and never shrink here, so
 // memory follows the area size alone. No current theme stops the program.
 void ground_init(const char* decals);
+
+// Writes the jittered quad of cell (col, row), any cell including the outer ring, into quads.
+void ground_build_cell_quad(int32_t col, int32_t row);
 
 // Rebuilds the quad and blend quads of cell (col, row); nothing for unpainted and outer-ring cells.
 void ground_rebuild_cell(int32_t col, int32_t row);

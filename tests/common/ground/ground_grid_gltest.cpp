@@ -105,9 +105,9 @@ TEST_F(GroundGridTest, NeighbouringCellsShareTheirCorners) {
   ground_paint_at(centre(10, 10), kMeadow);
   ground_paint_at(centre(11, 10), kMoss);
   ground_paint_at(centre(10, 11), kMud);
-  const GroundVertex* a = &ground_grid.quads[6 * (10 * 50 + 10)];
-  const GroundVertex* right = &ground_grid.quads[6 * (10 * 50 + 11)];
-  const GroundVertex* up = &ground_grid.quads[6 * (11 * 50 + 10)];
+  const GroundQuadVertex* a = &ground_grid.quads[6 * (10 * 50 + 10)];
+  const GroundQuadVertex* right = &ground_grid.quads[6 * (10 * 50 + 11)];
+  const GroundQuadVertex* up = &ground_grid.quads[6 * (11 * 50 + 10)];
   // Quad vertices A, B, C, C, D, A.
   EXPECT_EQ(a[1].x, right[0].x);
   EXPECT_EQ(a[1].y, right[0].y);
