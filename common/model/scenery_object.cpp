@@ -5,7 +5,10 @@
 #include <optional>
 
 #include "common/mesh/mesh.h"
+#include "common/mesh/shadow_volume.h"
 #include "common/model/mat4.h"
+#include "common/physics/collision_shape.h"
+#include "common/physics/rigid_body.h"
 #include "common/resources/daytime_config.h"
 #include "common/resources/mesh_cache.h"
 #include "common/resources/theme.h"
@@ -234,4 +237,24 @@ OrientedRect model_update_dynamic_bounds(const DynamicSceneryObject* object) {
               w = object->rotation[3];
   float heading = std::atan2(2 * (w * z + x * y), (w * w + x * x) - (z * z + y * y));
   return placed_footprint(object->mesh->footprint_rect, object->position[0], object->position[1], heading);
+}
+
+void model_sync_dynamic_object(DynamicSceneryObject* object) {
+  const RigidBody* body = object->body;
+  const Transform& t = body->world_transform;
+  Vector3 low, high;
+  body->collision_shape->get_aabb(t, low, high);
+  const float bounds_min[3] = {low.x, low.y, low.z};
+  const float bounds_max[3] = {high.x, high.y, high.z};
+  std::memcpy(object->bounds_min, bounds_min, sizeof bounds_min);
+  std::memcpy(object->bounds_max, bounds_max, sizeof bounds_max);
+  Quaternion q = phys_basis_to_quaternion(t);
+  const float origin[3] = {t.origin.x, t.origin.y, t.origin.z};
+  const float rotation[4] = {q.x, q.y, q.z, q.w};
+  set_pose_matrix(object->model_matrix, origin, rotation);
+  object->shadow_volume.clear();
+  // A mesh without a shadow caster casts no volume.
+  if (object->mesh && object->mesh->shadow_caster) {
+    mesh_build_shadow_volume(object->mesh->shadow_caster, object->model_matrix, &object->shadow_volume);
+  }
 }

@@ -97,6 +97,10 @@ DynamicSceneryObject* model_init_dynamic_object(DynamicSceneryObject* object, ui
 // The object's ground rectangle in world space from its rotation and position.
 OrientedRect model_update_dynamic_bounds(const DynamicSceneryObject* object);
 
+// After a physics step: the world box, model matrix and shadow volume from the object's body. The
+// placement (position and rotation) stays as it was: it is where a race reset puts the body back.
+void model_sync_dynamic_object(DynamicSceneryObject* object);
+
 // Initialises an editor object of the named theme object at (x, y) and places it; meshes are put on
 // the GPU. False (logged, object not to be used) for a name of 24 characters or more or one the theme
 // lacks: a track naming it must be rejected; for the program's own names it is a programming error.
