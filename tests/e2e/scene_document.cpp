@@ -1,0 +1,125 @@
+// The hand-made track document of the e2e scene: its road, painted ground, forests and scenery as
+// tables of places.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <numbers>
+#include <string>
+
+#include "common/ground/ground_grid.h"
+#include "common/road/road.h"
+#include "common/road/road_json.h"
+#include "common/utils/byte_buffer.h"
+#include "common/utils/codecs.h"
+#include "tests/e2e/scene_track.h"
+
+namespace {
+
+// The road from the start in front of the camera away to the far side of the area.
+struct RoadPoint {
+  float x, y;
+  uint8_t bridge;  // of the segment that starts here
+  int32_t level;
+};
+const RoadPoint kRoad[] = {{200, 50, 0, 0},  {202, 110, 0, 0}, {188, 170, 1, 0}, {214, 220, 0, 0},
+                           {196, 280, 0, 4}, {204, 340, 0, 0}, {200, 390, 0, 0}};
+
+struct Patch {
+  float x0, y0, x1, y1;
+  uint8_t value;  // painted surface (theme surface index + 1) or vegetation group
+};
+// Mud and gravel beside the road near the start.
+const Patch kPaint[] = {{226, 70, 262, 104, 4}, {150, 84, 178, 122, 5}};
+// A forest on each side, leaving the road and the houses free.
+const Patch kForests[] = {{60, 150, 160, 330, 1}, {248, 190, 360, 330, 1}, {110, 240, 150, 280, 2}};
+
+struct Placed {
+  const char* name;
+  float x, y, heading_degrees;
+};
+const Placed kScenery[] = {
+    {"cottage", 150, 140, 10},   {"barn", 262, 150, -20},      {"shed", 242, 118, 0},
+    {"sign_left", 212, 96, 180}, {"sign_danger", 188, 136, 0}, {"haybale", 166, 74, 30},
+    {"haybale", 171, 78, 80},    {"rock", 232, 60, 0},         {"fence", 222, 128, 90},
+    {"log_pile", 176, 104, 15},  {"tractor", 240, 96, 120},    {"electric_pole", 225, 80, 0},
+};
+
+constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+
+std::string encode_blob(const ByteBuffer& bytes) { return utils_base64_encode(utils_deflate_buffer(bytes)); }
+
+std::string scenery_blob(uint32_t* length) {
+  ByteBuffer blob = byte_buffer_make(256);
+  auto put = [&](const void* bytes, int32_t size) { byte_buffer_append(blob, bytes, size); };
+  const uint16_t header[2] = {0xBABA, 1};
+  put(header, sizeof header);
+  for (const Placed& p : kScenery) {
+    const uint32_t name_length = static_cast<uint32_t>(std::strlen(p.name));
+    const float values[3] = {p.x, p.y, p.heading_degrees * kDegrees};
+    const uint8_t flag = 0;
+    put(&name_length, 4);
+    put(p.name, static_cast<int32_t>(name_length));
+    put(values, sizeof values);
+    put(&flag, 1);
+  }
+  *length = static_cast<uint32_t>(blob.length);
+  return encode_blob(blob);
+}
+
+std::string painted_ground() {
+  ground_init(nullptr);
+  for (const Patch& patch : kPaint) {
+    for (float y = patch.y0; y < patch.y1; y += kGroundCellSize) {
+      for (float x = patch.x0; x < patch.x1; x += kGroundCellSize) ground_paint_at({x, y}, patch.value);
+    }
+  }
+  return ground_encode_grid();
+}
+
+std::string forest_coverage() {
+  ByteBuffer cells = byte_buffer_make(100 * 100);
+  cells.length = 100 * 100;
+  std::memset(cells.data, 0, 100 * 100);
+  for (const Patch& patch : kForests) {
+    for (int row = static_cast<int>(patch.y0 / 4); row < static_cast<int>(patch.y1 / 4); ++row) {
+      for (int col = static_cast<int>(patch.x0 / 4); col < static_cast<int>(patch.x1 / 4); ++col) {
+        cells.data[row * 100 + col] = patch.value;
+      }
+    }
+  }
+  return encode_blob(cells);
+}
+
+Json road_dictionary() {
+  Road road;
+  for (const RoadPoint& p : kRoad) road_append_point(&road, {p.x, p.y});
+  for (uint32_t i = 0; i < road.segments.size; ++i) {
+    RoadSegment& s = road.segments[i];
+    s.width = 10;
+    s.bridge = kRoad[i].bridge;
+    s.level = kRoad[i].level;
+    road_copy_name(s.road_type, "asphalt");
+    road_copy_name(s.left_border, "border_grass");
+    road_copy_name(s.right_border, "border_grass");
+    road_copy_name(s.left_side, "gravel");
+    road_copy_name(s.right_side, "gravel");
+  }
+  Json dictionary = road_save_json(&road);
+  road_destroy(&road);
+  return dictionary;
+}
+
+}  // namespace
+
+const SceneLandmarks kSceneLandmarks = {{201, 80}, {170, 160}, {100, 230}, {200, 28, 10}, {200, 170, 2}};
+
+Json scene_track_document() {
+  uint32_t scenery_length = 0;
+  std::string scenery = scenery_blob(&scenery_length);
+  return Json{{"theme", "theme1"},          {"area", Json::array({1, 1, "grass"})},
+              {"horiz_light_angle", 35},    {"road", Json::array({road_dictionary()})},
+              {"decals", painted_ground()}, {"vegetation_coverage", forest_coverage()},
+              {"scenery", scenery},         {"scenerylen", scenery_length}};
+}
