@@ -195,7 +195,7 @@ void PhysicsScenario::step(int n) {
 
 void PhysicsScenario::dump_contacts(const std::string& path) {
   if (dump_) std::fclose(dump_);
-  dump_ = std::fopen(path.c_str(), "w");
+  dump_ = path.empty() ? nullptr : std::fopen(path.c_str(), "w");
   if (dump_) std::fputs("step,body0,body1,distance,nx,ny,nz,x,y,z,impulse,lateral_impulse\n", dump_);
 }
 

@@ -87,7 +87,8 @@ class PhysicsScenario {
   // n physics steps, each with gravity added and cleared, the wheels recounted and the contacts dumped.
   void step(int n = 1);
 
-  // Writes one CSV line per contact point after every step; read it when a scenario fails.
+  // Writes one CSV line per contact point after every step; read it when a scenario fails. An empty
+  // path ends the dump.
   void dump_contacts(const std::string& path);
 
   // Total linear momentum and kinetic energy of all bodies.

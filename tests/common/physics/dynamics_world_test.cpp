@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "common/physics/collision_dispatcher.h"
@@ -142,4 +145,64 @@ TEST(DynamicsWorldBodies, BrokenBodyIsParkedAtItsLastFinitePose) {
     EXPECT_LT(other->world_transform.origin.z, 5.0f);
     EXPECT_TRUE(std::isfinite(body->world_transform.origin.z)) << c.name;
   }
+}
+
+namespace {
+
+class CountingAction : public PhysAction {
+ public:
+  void update_action(DynamicsWorld* world) override {
+    ++calls;
+    seen = world;
+  }
+  int calls = 0;
+  DynamicsWorld* seen = nullptr;
+};
+
+}  // namespace
+
+TEST(DynamicsWorldStep, EmptyWorldStillRunsItsActions) {
+  PhysicsScenario scenario;
+  scenario.add_plane();
+  CountingAction action;
+  scenario.world->actions.push(&action);
+  scenario.step(3);
+  EXPECT_EQ(action.calls, 3);
+  EXPECT_EQ(action.seen, scenario.world);
+  scenario.world->actions.resize(0);
+}
+
+TEST(DynamicsWorldStep, RemovingABodyThatWasNeverAddedTouchesOnlyTheCollisionWorld) {
+  PhysicsScenario scenario;
+  RigidBody* listed = scenario.add_box(kUnitBox, 1.0f, at(0, 0, 0));
+  RigidBody stranger;
+  stranger.internal_type = kCollisionObjectRigidBody;
+  scenario.world->remove_object(&stranger);
+  ASSERT_EQ(scenario.world->bodies.size(), 1);
+  EXPECT_EQ(scenario.world->bodies[0], listed);
+  EXPECT_EQ(scenario.world->objects.size(), 1);
+}
+
+TEST(DynamicsWorldStep, ContactDumpListsEveryPointOfEveryStep) {
+  PhysicsScenario scenario;
+  scenario.add_plane();
+  scenario.add_box(kUnitBox, 1.0f, at(0, 0, 0.49f));
+  std::string path = ::testing::TempDir() + "contacts.csv";
+  scenario.dump_contacts(path);
+  scenario.step(5);
+  scenario.dump_contacts("");  // closes the file
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  char line[256];
+  ASSERT_NE(std::fgets(line, sizeof line, file), nullptr);
+  EXPECT_STREQ(line, "step,body0,body1,distance,nx,ny,nz,x,y,z,impulse,lateral_impulse\n");
+  int rows = 0, last_step = 0;
+  while (std::fgets(line, sizeof line, file)) {
+    ++rows;
+    last_step = std::atoi(line);
+  }
+  std::fclose(file);
+  std::remove(path.c_str());
+  EXPECT_GE(rows, 5);
+  EXPECT_EQ(last_step, 5);
 }

@@ -170,3 +170,24 @@ TEST(RaycastVehicle, WheelsSpinWithTheGroundSpeed) {
   car->vehicle->update_vehicle(scenario.world);
   EXPECT_NEAR(wheel.world_transform.origin.z, wheel.hard_point_ws.z - wheel.suspension_length, 1e-5f);
 }
+
+TEST(RaycastVehicle, SteepHitGetsTheLargestSpringFactorAndNoDamping) {
+  TestCarSpec spec;
+  PhysicsScenario scenario;
+  // An 85° wall, its normal nearly horizontal, crossing the front wheels' rays 0.3 below the hard points.
+  float s = std::sin(1.4835299f), c = std::cos(1.4835299f);
+  float y0 = spec.wheel_front_y + 0.3f * c / s;
+  scenario.add_mesh({{-20, y0 - 20 * c, -20 * s},
+                     {20, y0 - 20 * c, -20 * s},
+                     {20, y0 + 20 * c, 20 * s},
+                     {-20, y0 + 20 * c, 20 * s}},
+                    {0, 1, 2, 0, 2, 3});
+  TestCar* car = scenario.add_test_car(spec, above_origin(0.0f), 0.0f);
+  car->chassis->linear_velocity = {0.0f, 0.0f, -2.0f, 0.0f};
+  car->vehicle->update_vehicle(scenario.world);
+  const WheelInfo& wheel = car->vehicle->wheels[0];
+  ASSERT_TRUE(wheel.in_contact);
+  EXPECT_GE(phys_dot(wheel.contact_normal, wheel.direction_ws), -0.1f);
+  EXPECT_EQ(wheel.clipped_inv_contact_dot, 10.0f);
+  EXPECT_EQ(wheel.suspension_relative_velocity, 0.0f);
+}
