@@ -66,10 +66,6 @@ DynamicsWorld::~DynamicsWorld() {
   delete contact_solver;
 }
 
-void DynamicsWorld::add_object(CollisionObject* object, uint16_t group, uint16_t mask) {
-  CollisionWorld::add_object(object, group, mask);
-}
-
 void DynamicsWorld::remove_object(CollisionObject* object) {
   if (object->internal_type & kCollisionObjectRigidBody) {
     for (int i = 0; i < bodies.size(); ++i) {

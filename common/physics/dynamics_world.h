@@ -26,7 +26,6 @@ class DynamicsWorld : public CollisionWorld, public PhysAlignedObject {
   explicit DynamicsWorld(CollisionConfiguration* configuration);
   ~DynamicsWorld() override;
 
-  void add_object(CollisionObject* object, uint16_t group, uint16_t mask) override;
   // Also takes a rigid body off the body list.
   void remove_object(CollisionObject* object) override;
 

@@ -34,7 +34,8 @@ class RaycastVehicle : public PhysAction, public PhysAlignedObject {
   explicit RaycastVehicle(RigidBody* chassis_body) : chassis(chassis_body) {}
 
   void update_action(DynamicsWorld* world) override { update_vehicle(world); }
-  // Casts the rays in the world, applies the suspension impulses and spins the wheels.
+  // Casts the rays in the world the vehicle's chassis is in, applies the suspension impulses and spins
+  // the wheels.
   void update_vehicle(CollisionWorld* world);
   WheelInfo& add_wheel(const Vector3& connection_point, const Vector3& direction, const Vector3& axle,
                        int front, float radius);
@@ -58,5 +59,5 @@ class RaycastVehicle : public PhysAction, public PhysAlignedObject {
   AlignedArray<WheelInfo> wheels;
 };
 
-// Collision group of car chassis; suspension rays skip it.
+// The filter mask of suspension rays: every group but 4, the car chassis, so rays never hit a car.
 inline constexpr uint16_t kVehicleRayMask = 0xFFFB;
