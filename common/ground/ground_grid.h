@@ -13,6 +13,7 @@
 // batches once (common/ground/ground_draw.h). Module state, main (GL) thread only.
 
 constexpr int kGroundCellSize = 8;
+
 // Cell (col, row) is element row x width + col and covers x from 8 col and y from 8 row, before
 // jitter. In the editor a value v of 1 to 15 is theme surface v - 1 painted over the base surface
 // (area_surface_index), 0 is unpainted; after ground_build_race_mesh every value is a surface index.
@@ -34,8 +35,8 @@ extern GroundGrid ground_grid;
 // beyond the area. Reads the grid's size and the track area.
 Vec2 ground_corner_position(uint32_t i, uint32_t j);
 
-// The inner cell index (1 to n - 2) of one axis of n cells nearest to a, a whole number given as a
-// float; not a number gives 1.
+// A cell index a of one axis of n cells (a whole number held in a float) clamped to the inner cells,
+// 1 to n - 2; not a number gives 1.
 int32_t ground_clamp_inner(float a, uint32_t n);
 
 // Sizes the grid from the track area and loads a "decals" text (null for none). A text that does
