@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,30 @@ TEST(BundleCheck, BuiltThemesLoadWithTheirModels) {
     }
     res_release_all_meshes();
   }
+}
+
+// Every model of the bundle encloses a positive volume: its triangles face outwards, as back-face
+// culling needs. (Collision-only hulls are never drawn but are built the same way.)
+TEST(BundleCheck, BuiltModelsFaceOutwards) {
+  ScopedBundle bundle(DUSTREK_TEST_BUNDLE_DIR);
+  int models = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(DUSTREK_TEST_BUNDLE_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".mlz") continue;
+    const Mesh* mesh = res_get_mesh(name.c_str(), false);
+    double volume = 0;
+    for (int32_t i = 0; i + 2 < mesh->index_count; i += 3) {
+      const float* a = mesh->vertices[mesh->indices[i]].position;
+      const float* b = mesh->vertices[mesh->indices[i + 1]].position;
+      const float* c = mesh->vertices[mesh->indices[i + 2]].position;
+      volume += a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                a[2] * (b[0] * c[1] - b[1] * c[0]);
+    }
+    EXPECT_GT(volume, 0.0) << name;
+    ++models;
+  }
+  res_release_all_meshes();
+  EXPECT_GT(models, 80);
 }
 
 const char kTheme[] = R"({
