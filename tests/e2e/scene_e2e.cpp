@@ -1,7 +1,7 @@
-// The bundle's forest theme on a small hand-made track, drawn at 1280 x 720 on the headless context
-// for every daytime and weather. The pictures are written as PNG files into the test's working
-// folder and checked by pixels: road, ground, forest and sky where they belong, night darker than
-// day, fog greyer than clear weather.
+// The bundle's themes on a small hand-made track, drawn at 1280 x 720 on the headless context: the
+// forest theme for every daytime and weather, the winter and outback themes by day. The pictures are written
+// as PNG files into the test's working folder and checked by pixels: road, ground, forest and sky where they
+// belong, night darker than day, fog greyer than clear weather.
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
@@ -106,12 +106,20 @@ void write_picture(const Frame& frame, const std::string& name) {
       << name;
 }
 
-TEST(SceneFrames, TrackUnderEveryDaytimeAndWeather) {
+// Loads the game's resources once, makes the theme current by day in clear weather with the scene's
+// track area, and makes the scene's track document for it.
+Json prepare_scene(const SceneTheme& theme) {
+  static bool loaded = false;
   test_gfx_prepare();
-  res_load_game_resources();
-  ASSERT_NE(res_set_current_scene("theme1", 1, 1), nullptr);
-  ASSERT_TRUE(res_set_track_area(1, 1, "grass"));
-  const Json document = scene_track_document();
+  if (!loaded) res_load_game_resources();
+  loaded = true;
+  EXPECT_NE(res_set_current_scene(theme.name, 1, 1), nullptr);
+  EXPECT_TRUE(res_set_track_area(1, 1, theme.area_surface));
+  return scene_track_document(theme);
+}
+
+TEST(SceneFrames, TrackUnderEveryDaytimeAndWeather) {
+  const Json document = prepare_scene(kSceneThemes[0]);
 
   const char* daytimes[] = {"day", "dusk", "night"};
   const char* weathers[] = {"clear", "rain", "fog"};
@@ -167,6 +175,36 @@ TEST(SceneFrames, TrackUnderEveryDaytimeAndWeather) {
     EXPECT_LT(fades[daytime][2], 0.5f * fades[daytime][0]) << "far ground fades into the fog";
     if (daytime != 1) {
       EXPECT_LT(stats[daytime][2].colour, 0.8f * stats[daytime][0].colour) << "fog greyer than clear";
+    }
+  }
+}
+
+// The winter and outback themes by day: their own ground, road and forests in the same places.
+TEST(SceneFrames, WinterAndOutbackByDay) {
+  for (int t : {1, 2}) {
+    const SceneTheme& theme = kSceneThemes[t];
+    SCOPED_TRACE(theme.name);
+    const Json document = prepare_scene(theme);
+    Frame frame = render(document);
+    write_picture(frame, std::string("scene_") + theme.name + "_day_clear.png");
+
+    const SceneLandmarks& l = kSceneLandmarks;
+    const uint8_t* sky = frame.at(kWidth / 2, kHeight - 4);
+    const uint8_t* road = frame.at_world(l.road.x, l.road.y, 0);
+    const uint8_t* ground = frame.at_world(l.ground.x, l.ground.y, 0);
+    const uint8_t* forest = frame.at_world(l.forest.x, l.forest.y, 4);
+    EXPECT_GT(sky[2], sky[0]) << "blue sky";
+    EXPECT_LT(std::abs(road[0] - road[2]), 24) << "road " << +road[0] << " " << +road[1] << " " << +road[2];
+    EXPECT_GT(std::max({std::abs(forest[0] - ground[0]), std::abs(forest[1] - ground[1]),
+                        std::abs(forest[2] - ground[2])}),
+              30)
+        << "forest on the ground";
+    if (t == 1) {
+      EXPECT_GT(brightness(ground), 170) << "snow";
+      EXPECT_LT(brightness(road), brightness(ground) - 60) << "road on the snow";
+    } else {
+      EXPECT_GT(ground[0], ground[1]) << "red sand";
+      EXPECT_GT(ground[1], ground[2]) << "red sand";
     }
   }
 }

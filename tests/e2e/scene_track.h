@@ -14,7 +14,7 @@
 
 struct GroundBatch;
 
-// A small hand-made track on the forest theme's 1 x 1 area, loaded and drawn the way a race does it
+// A small hand-made track on a theme's 1 x 1 area, loaded and drawn the way a race does it
 // with the track model and renderer modules: one road with a bridge and a hill running away from the
 // camera, painted ground, two forests, houses, signs and other scenery beside the road, the start
 // gate with its posts and the area's border.
@@ -29,10 +29,23 @@ struct SceneLandmarks {
 };
 extern const SceneLandmarks kSceneLandmarks;
 
+// The names the scene takes from one theme of the bundle.
+struct SceneTheme {
+  const char* name;
+  const char* area_surface;
+  const char* road;         // road surface
+  const char* border;       // road border
+  const char* side;         // ground surface of the verges
+  uint8_t paint[2];         // the two painted patches' values (surface index + 1)
+  const char* objects[11];  // three houses, two signs, five other objects, an electric pole
+};
+// The forest, winter and outback themes.
+extern const SceneTheme kSceneThemes[3];
+
 // The track document: "theme", "area", "road", "decals", "vegetation_coverage", "scenery" (with
 // "scenerylen") and "horiz_light_angle". Built from the lists of points, painted rectangles, forest
-// rectangles and objects in scene_track.cpp; the current theme must be the forest theme.
-Json scene_track_document();
+// rectangles and objects in scene_document.cpp; the theme must be current and the track area set.
+Json scene_track_document(const SceneTheme& theme);
 
 // Everything a race keeps of a loaded track for drawing.
 class SceneTrack {
