@@ -6,6 +6,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -114,8 +115,9 @@ class ContentWriter {
   }
 
   // A camera for each model: looking down 25 degrees from the front right, the model's box filling
-  // the picture, the light from the side.
-  void add_thumb(const std::string& mesh) { thumbs_.insert(mesh); }
+  // the picture, the light from the side. A pile of copies is pictured side by side along x, copy i
+  // (from 1) moved by (z_max - z_min)(i - 1) - 2 z_min, and the camera takes in all of them.
+  void add_thumb(const std::string& mesh, int pile) { thumbs_[mesh] = std::max(1, pile); }
 
   bool write_thumbs() {
     constexpr float kElevation = 25.0f * std::numbers::pi_v<float> / 180.0f;
@@ -127,10 +129,14 @@ class ContentWriter {
     float c = std::sin(kYaw / 2), d = std::cos(kYaw / 2);
     std::string text = "{\n";
     bool first = true;
-    for (const std::string& mesh : thumbs_) {
+    for (const auto& [mesh, pile] : thumbs_) {
       auto found = bounds_.find(mesh);
       if (found == bounds_.end()) return fail("no model for thumbnail", mesh);
-      const Bounds& box = found->second;
+      Bounds box = found->second;
+      const float first_shift = -2 * box.low[2];
+      const float last_shift = (box.high[2] - box.low[2]) * static_cast<float>(pile - 1) - 2 * box.low[2];
+      box.low[0] += std::fmin(first_shift, last_shift);
+      box.high[0] += std::fmax(first_shift, last_shift);
       float centre[3], radius2 = 0;
       for (int k = 0; k < 3; ++k) {
         centre[k] = 0.5f * (box.low[k] + box.high[k]);
@@ -161,7 +167,7 @@ class ContentWriter {
   std::string bundle_;
   std::set<std::string> trimesh_models_;
   std::map<std::string, Bounds> bounds_;
-  std::set<std::string> thumbs_;
+  std::map<std::string, int> thumbs_;  // model file name -> pile
 };
 
 // The first mesh of each object the editor's picker shows.
@@ -171,7 +177,8 @@ void collect_thumbs(const rapidjson::Document& theme, ContentWriter* writer) {
     for (const auto& object : theme[group].GetArray()) {
       if (!object.HasMember("mesh")) continue;
       const auto& mesh = object["mesh"];
-      writer->add_thumb(mesh.IsArray() ? mesh[0].GetString() : mesh.GetString());
+      const int pile = object.HasMember("pile") && object["pile"].IsInt() ? object["pile"].GetInt() : 1;
+      writer->add_thumb(mesh.IsArray() ? mesh[0].GetString() : mesh.GetString(), pile);
     }
   }
 }
