@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "common/mesh/internal_edge_info.h"
+#include "common/physics/internal_edge_info.h"
 #include "common/mesh/shadow_volume.h"
 #include "common/physics/quantized_bvh.h"
 #include "platform/base/log.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/mesh/internal_edge_info.h"
+#include "common/physics/internal_edge_info.h"
 #include "common/mesh/mesh.h"
 #include "common/mesh/shadow_volume.h"
 #include "common/physics/quantized_bvh.h"

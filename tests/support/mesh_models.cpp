@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "common/mesh/internal_edge_info.h"
+#include "common/physics/internal_edge_info.h"
 #include "common/mesh/shadow_volume.h"
 #include "common/physics/indexed_triangle_mesh.h"
 #include "common/physics/quantized_bvh.h"

@@ -8,9 +8,10 @@
 #include <sstream>
 #include <tuple>
 
-#include "common/mesh/internal_edge_info.h"
 #include "common/mesh/shadow_volume.h"
+#include "common/physics/concave_shapes.h"
 #include "common/physics/indexed_triangle_mesh.h"
+#include "common/physics/internal_edge_info.h"
 #include "common/physics/quantized_bvh.h"
 #include "common/resources/mesh_file.h"
 #include "platform/base/paths.h"
@@ -63,8 +64,10 @@ void set_tree(Mesh* mesh) {
   for (uint16_t index : mesh->collision_indices) triangles.add_index(index);
   mesh->bvh = new QuantizedBvh();
   phys_optimized_bvh_build(mesh->bvh, &triangles, low, high);
-  // The edge angles come with the physics engine's generator; until then the record holds no entries.
+  // The angles across shared edges, stored so that a race need not find the neighbours at load.
+  BvhTriangleMeshShape shape(&triangles, mesh->bvh, false);
   mesh->edge_info = new InternalEdgeInfo();
+  phys_generate_internal_edge_info(&shape, mesh->edge_info);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "common/mesh/internal_edge_info.h"
 #include "common/mesh/shadow_volume.h"
+#include "common/physics/internal_edge_info.h"
 #include "common/physics/quantized_bvh.h"
 #include "common/resources/mesh_cache.h"
 #include "tests/support/temp_bundle.h"
@@ -67,6 +67,19 @@ TEST_F(MeshSourceTool, ObjBecomesAModelWithItsCollisionData) {
   ASSERT_NE(mesh->bvh, nullptr);
   EXPECT_EQ(mesh->bvh->current_node_index, 2 * 12 - 1);
   ASSERT_NE(mesh->edge_info, nullptr);
+  // Read back, every triangle of the cube finds its face's other half across the diagonal (angle 0)
+  // and two convex cube edges of -90 degrees.
+  for (int triangle = 0; triangle < 12; ++triangle) {
+    const TriangleInfo* info = phys_edge_info_find(mesh->edge_info, phys_triangle_key(0, triangle));
+    ASSERT_NE(info, nullptr) << triangle;
+    int flat = 0, ridges = 0;
+    for (int edge = 0; edge < 3; ++edge) {
+      if (info->edge_angles[edge] == 0.0f) ++flat;
+      if (std::fabs(info->edge_angles[edge] + 1.5707964f) < 1e-5f && (info->flags & (1 << edge))) ++ridges;
+    }
+    EXPECT_EQ(flat, 1) << triangle;
+    EXPECT_EQ(ridges, 2) << triangle;
+  }
   ASSERT_NE(mesh->shadow_caster, nullptr);
   EXPECT_EQ(mesh->shadow_caster->edge_count, 18);
 }

@@ -1,0 +1,229 @@
+// Edge angles between neighbouring mesh triangles and the contact correction that reads them.
+
+#include "common/physics/internal_edge_info.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "common/physics/collision_dispatcher.h"
+#include "common/physics/concave_shapes.h"
+#include "common/physics/contact_manifold.h"
+#include "common/physics/convex_shapes.h"
+#include "common/physics/dynamics_world.h"
+#include "common/physics/indexed_triangle_mesh.h"
+#include "common/physics/quantized_bvh.h"
+#include "tests/support/physics_scenario.h"
+
+namespace {
+
+constexpr float kHalfPi = 1.5707964f;
+
+// A mesh collider with its tree and generated edge info, placed by a transform.
+struct EdgeMesh {
+  EdgeMesh(const std::vector<Vector3>& vertices, const std::vector<uint16_t>& indices,
+           const Transform& placed = Transform{}) {
+    for (const Vector3& v : vertices) mesh.add_vertex(v);
+    for (uint16_t i : indices) mesh.add_index(i);
+    Vector3 low = {1e9f, 1e9f, 1e9f}, high = {-1e9f, -1e9f, -1e9f};
+    for (const Vector3& v : vertices) {
+      low = phys_min(low, v);
+      high = phys_max(high, v);
+    }
+    auto* bvh = new QuantizedBvh();
+    phys_optimized_bvh_build(bvh, &mesh, low, high);
+    shape = std::make_unique<BvhTriangleMeshShape>(&mesh, bvh, true);
+    phys_generate_internal_edge_info(shape.get(), &info);
+    object.set_collision_shape(shape.get());
+    object.world_transform = placed;
+  }
+
+  const TriangleInfo& entry(int triangle) const {
+    const TriangleInfo* found = phys_edge_info_find(&info, phys_triangle_key(0, triangle));
+    EXPECT_NE(found, nullptr) << triangle;
+    return *found;
+  }
+
+  // A contact on one triangle at a mesh-local point with a mesh-local normal, 0.01 deep; returns the
+  // corrected normal in mesh axes.
+  Vector3 corrected(int triangle, const Vector3& local_point, const Vector3& local_normal) {
+    Vector3 corners[3];
+    mesh.get_triangle(0, triangle, corners);
+    TriangleShape triangle_shape(corners[0], corners[1], corners[2]);
+    CollisionObjectRef ref;
+    ref.shape = &triangle_shape;
+    ref.object = &object;
+    ref.world_transform = &object.world_transform;
+    ManifoldPoint point;
+    point.normal_on_b = object.world_transform.basis * phys_normalized(local_normal);
+    point.world_point_b = phys_transform_point(object.world_transform, local_point);
+    point.local_point_b = local_point;
+    point.distance = -0.01f;
+    point.world_point_a = point.world_point_b + point.normal_on_b * point.distance;
+    const Vector3 world_a = point.world_point_a;
+    phys_adjust_internal_edge_contact(point, &ref, nullptr, 0, triangle);
+    // The point on A stays; the point on B follows the normal.
+    EXPECT_NEAR(phys_length(point.world_point_a - world_a), 0.0f, 1e-6f);
+    const Vector3 expected_b = point.world_point_a - point.normal_on_b * point.distance;
+    EXPECT_NEAR(phys_length(point.world_point_b - expected_b), 0.0f, 1e-5f);
+    EXPECT_NEAR(phys_length(phys_transform_point(object.world_transform, point.local_point_b) - expected_b),
+                0.0f, 1e-4f);
+    return phys_transpose_times(object.world_transform.basis, point.normal_on_b);
+  }
+
+  IndexedTriangleMesh mesh;
+  std::unique_ptr<BvhTriangleMeshShape> shape;
+  InternalEdgeInfo info;
+  CollisionObject object;
+};
+
+void expect_vector(const Vector3& actual, const Vector3& expected, const char* what) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
+  EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
+  EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
+}
+
+Vector3 unit(float x, float y, float z) { return phys_normalized(Vector3{x, y, z}); }
+
+Transform turned_and_moved() {
+  Transform t;
+  t.basis = phys_quaternion_to_basis(phys_quaternion_from_axis_angle({0.3f, 0.2f, 1.0f}, 0.7f));
+  t.origin = {5.0f, -3.0f, 2.0f};
+  return t;
+}
+
+}  // namespace
+
+TEST(InternalEdgeInfo, CoplanarNeighboursStoreAngleZeroOnTheEdgeTheyShare) {
+  // Triangle 0 meets triangle 1 with its corners 2 and 0, triangle 1 with its corners 0 and 1.
+  EdgeMesh square({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 3}, turned_and_moved());
+  const TriangleInfo& first = square.entry(0);
+  EXPECT_EQ(first.flags, 0);
+  EXPECT_EQ(first.edge_angles[0], kInternalEdgeNoNeighbour);
+  EXPECT_EQ(first.edge_angles[1], kInternalEdgeNoNeighbour);
+  EXPECT_EQ(first.edge_angles[2], 0.0f);
+  const TriangleInfo& second = square.entry(1);
+  EXPECT_EQ(second.edge_angles[0], 0.0f);
+  EXPECT_EQ(second.edge_angles[2], kInternalEdgeNoNeighbour);
+  EXPECT_EQ(square.shape->edge_info, &square.info);
+
+  const Vector3 face = {0, 0, 1};
+  const Vector3 near_diagonal = {0.55f, 0.5f, 0.0f};  // 0.035 from the shared edge
+  struct Case {
+    const char* what;
+    Vector3 point;
+    Vector3 normal;
+    Vector3 expected;
+  } cases[] = {
+      {"tilted normal near the edge becomes the face normal", near_diagonal, unit(-0.4f, 0.4f, 1), face},
+      {"normal against the face stays", near_diagonal, unit(-0.4f, 0.4f, -1), unit(-0.4f, 0.4f, -1)},
+      {"contact 0.14 from the edge stays", {0.6f, 0.4f, 0.0f}, unit(-0.4f, 0.4f, 1), unit(-0.4f, 0.4f, 1)},
+  };
+  for (const Case& c : cases) expect_vector(square.corrected(0, c.point, c.normal), c.expected, c.what);
+}
+
+TEST(InternalEdgeInfo, ConvexRidgeStoresItsAngleAndClampsNormalsBeyondTheNeighbour) {
+  // Triangle 0 is the top face (normal +z), triangle 1 drops from its edge 0-1 at the given angle below
+  // the horizontal; their normals are 90 and 45 degrees apart.
+  for (float drop : {kHalfPi, kHalfPi / 2}) {
+    const Vector3 down = {0.0f, -std::cos(drop), -std::sin(drop)};
+    EdgeMesh ridge({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, down}, {0, 1, 2, 1, 0, 3});
+    const TriangleInfo& top = ridge.entry(0);
+    EXPECT_NEAR(top.edge_angles[0], -drop, 1e-6f);
+    EXPECT_EQ(top.flags & 7, kTriangleEdgeConvex01);
+    EXPECT_EQ(top.edge_angles[1], kInternalEdgeNoNeighbour);
+
+    const Vector3 near_edge = {0.5f, 0.05f, 0.0f};
+    const Vector3 between = unit(0, -std::sin(drop / 2), std::cos(drop / 2));
+    expect_vector(ridge.corrected(0, near_edge, between), between, "between the faces");
+    const Vector3 beyond = unit(0, -std::sin(drop + 0.3f), std::cos(drop + 0.3f));
+    const Vector3 limit = {0, -std::sin(drop), std::cos(drop)};
+    // At 90 degrees the limit lies in the face's plane and is not applied.
+    expect_vector(ridge.corrected(0, near_edge, beyond), drop < kHalfPi ? limit : beyond,
+                  "beyond the neighbour");
+  }
+}
+
+TEST(InternalEdgeInfo, KeysOfPartZeroAreTheTriangleIndicesAndShareChainsByTheirLowBits) {
+  InternalEdgeInfo info;
+  for (int key : {3, 4, 5, 6, 11}) phys_edge_info_insert(&info, key);
+  EXPECT_EQ(info.values.capacity(), 8);
+  EXPECT_EQ(info.hash_table.size(), 8);
+  // Slot 3: key 11 entered last, at the chain's head, then key 3.
+  EXPECT_EQ(info.hash_table[3], 4);
+  EXPECT_EQ(info.next_links[4], 0);
+  EXPECT_EQ(info.next_links[0], -1);
+  for (int key : {3, 4, 5, 6, 11}) EXPECT_NE(phys_edge_info_find(&info, key), nullptr) << key;
+  EXPECT_EQ(phys_edge_info_find(&info, 19), nullptr);
+  EXPECT_EQ(phys_triangle_key(0, 11), 11);
+  EXPECT_EQ(phys_triangle_key(2, 11), (2 << 21) + 11);
+}
+
+TEST(InternalEdgeInfo, DegenerateTrianglesGetNoEntryAndContactsOnThemStay) {
+  // Triangle 1 is a sliver with all corners on one line.
+  EdgeMesh mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}}, {0, 1, 2, 1, 0, 3});
+  EXPECT_EQ(phys_edge_info_find(&mesh.info, 0), nullptr);
+  EXPECT_EQ(phys_edge_info_find(&mesh.info, 1), nullptr);
+  expect_vector(mesh.corrected(0, {0.5f, 0.01f, 0}, unit(0, -1, 1)), unit(0, -1, 1), "no entry");
+}
+
+namespace {
+
+bool edge_correction_on = true;
+
+bool correct_mesh_contacts(ManifoldPoint& point, const CollisionObjectRef*, int, int,
+                           const CollisionObjectRef* ref1, int part1, int index1) {
+  if (edge_correction_on) phys_adjust_internal_edge_contact(point, ref1, nullptr, part1, index1);
+  return false;
+}
+
+struct Slide {
+  float largest_vz = 0.0f;  // once the box has settled
+  float highest_z = 0.0f;
+  float final_vx = 0.0f;
+};
+
+// A box pushed along x at 6 m/s, without friction, across the diagonal of a two-triangle floor.
+Slide slide_across_the_diagonal(bool correction) {
+  edge_correction_on = correction;
+  PhysicsScenario scenario;
+  EdgeMesh floor({{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}}, {0, 1, 2, 0, 2, 3});
+  // The floor enters the world before the box, so it is body 1 of their manifold.
+  floor.object.collision_flags |= kCollisionFlagContactCallback;
+  floor.object.friction = 0.0f;
+  scenario.world->add_object(&floor.object, kScenarioStaticGroup, kScenarioStaticMask);
+  Transform start;
+  start.origin = {-6.0f, 0.0f, 0.5f};
+  RigidBody* box = scenario.add_box({0.5f, 0.5f, 0.5f}, 1.0f, start, 0.0f);
+  box->linear_velocity.x = 6.0f;
+  phys_contact_added_callback = correct_mesh_contacts;
+  Slide slide;
+  for (int step = 0; step < 120; ++step) {
+    scenario.step();
+    if (step < 30) continue;
+    slide.largest_vz = std::max(slide.largest_vz, std::fabs(box->linear_velocity.z));
+    slide.highest_z = std::max(slide.highest_z, box->world_transform.origin.z);
+  }
+  phys_contact_added_callback = nullptr;
+  slide.final_vx = box->linear_velocity.x;
+  EXPECT_GT(box->world_transform.origin.x, 1.0f) << "the box crossed the shared edge";
+  scenario.world->remove_object(&floor.object);
+  return slide;
+}
+
+}  // namespace
+
+TEST(InternalEdgeInfo, ABoxPushedAcrossTheSharedEdgeStaysOnTheFloorOnlyWithTheCorrection) {
+  // Sliding on the mesh jitters by a few tenths of a metre per second anywhere; the edge without the
+  // correction throws the box up by more than 10 cm and takes half its speed.
+  const Slide corrected = slide_across_the_diagonal(true);
+  EXPECT_LT(corrected.largest_vz, 0.6f);
+  EXPECT_LT(corrected.highest_z, 0.51f);
+  EXPECT_GT(corrected.final_vx, 5.9f);
+  const Slide bumped = slide_across_the_diagonal(false);
+  EXPECT_GT(bumped.largest_vz, 1.0f);
+  EXPECT_GT(bumped.highest_z, 0.58f);
+  EXPECT_LT(bumped.final_vx, 4.0f);
+}
