@@ -217,33 +217,6 @@ void ray_test_compound(const Transform& from, const Transform& to, const Collisi
   phys_tree_ray_test(tree, tree->root, a, slab.inverse, slab.signs, slab.lambda_max, &leaves);
 }
 
-// Hands every broadphase leaf the ray reaches to the single-object test.
-class RayLeafCallback : public TreeCallback {
- public:
-  RayLeafCallback(const Transform& from, const Transform& to, RayResultCollector& collector)
-      : from_(from), to_(to), collector_(collector) {}
-
-  void process_leaf(AabbTreeNode* leaf) override {
-    if (collector_.closest_hit_fraction == 0.0f) return;
-    const BroadphaseProxy* proxy = static_cast<const BroadphaseProxy*>(leaf->data);
-    if ((proxy->collision_filter_group & collector_.filter_mask) == 0 ||
-        (collector_.filter_group & proxy->collision_filter_mask) == 0) {
-      return;
-    }
-    CollisionObject* object = proxy->client_object;
-    CollisionObjectRef ref;
-    ref.shape = object->collision_shape;
-    ref.object = object;
-    ref.world_transform = &object->world_transform;
-    CollisionWorld::ray_test_single(from_, to_, ref, collector_);
-  }
-
- private:
-  const Transform& from_;
-  const Transform& to_;
-  RayResultCollector& collector_;
-};
-
 }  // namespace
 
 float ClosestRayCollector::add_single_result(const RayHit& hit) {
@@ -305,6 +278,21 @@ bool CollisionWorld::update_aabb(CollisionObject* object) {
   if (!object->is_static() && !(phys_length2(aabb_max - aabb_min) < kMaxDiagonal2)) return false;
   phys_broadphase_move_proxy(world_broadphase(), object->broadphase_proxy, aabb_min, aabb_max);
   return true;
+}
+
+void RayLeafCallback::process_leaf(AabbTreeNode* leaf) {
+  if (collector_.closest_hit_fraction == 0.0f) return;
+  const BroadphaseProxy* proxy = static_cast<const BroadphaseProxy*>(leaf->data);
+  if ((proxy->collision_filter_group & collector_.filter_mask) == 0 ||
+      (collector_.filter_group & proxy->collision_filter_mask) == 0) {
+    return;
+  }
+  CollisionObject* object = proxy->client_object;
+  CollisionObjectRef ref;
+  ref.shape = object->collision_shape;
+  ref.object = object;
+  ref.world_transform = &object->world_transform;
+  CollisionWorld::ray_test_single(from_, to_, ref, collector_);
 }
 
 void CollisionWorld::ray_test(const Vector3& from, const Vector3& to, RayResultCollector& collector) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/physics/aabb_tree.h"
 #include "common/physics/aligned_array.h"
 #include "common/physics/collision_object.h"
 
@@ -85,4 +86,20 @@ class CollisionWorld {
 
   AlignedArray<CollisionObject*> objects;  // ascending by serial
   uint32_t object_serial_counter = 0;
+};
+
+// Hands every broadphase leaf it is given to the single-object ray test of the leaf's object, while the
+// collector has not hit at fraction 0 and the proxy passes its filter. Tree walks of ray tests and of
+// the ground-height query use it.
+class RayLeafCallback : public TreeCallback {
+ public:
+  RayLeafCallback(const Transform& from, const Transform& to, RayResultCollector& collector)
+      : from_(from), to_(to), collector_(collector) {}
+
+  void process_leaf(AabbTreeNode* leaf) override;
+
+ private:
+  const Transform& from_;
+  const Transform& to_;
+  RayResultCollector& collector_;
 };

@@ -57,7 +57,7 @@ CollisionObject* PhysicsScenario::add_static(CollisionShape* shape, const Transf
   object->world_transform = placed;
   object->activation_state = kActivationSleeping;
   object->friction = friction;
-  world->add_object(object, kScenarioStaticGroup, kScenarioStaticMask);
+  world->add_object(object, kRaceStaticGroup, kRaceStaticMask);
   object->collision_flags |= kCollisionFlagStatic;
   return object;
 }
@@ -97,7 +97,7 @@ RigidBody* PhysicsScenario::add_box(const Vector3& half_extents, float mass, con
   objects_.emplace_back(body);
   if (!body->setup(info)) return nullptr;
   body->set_world_transform(placed);
-  world->add_rigid_body(body, kScenarioBodyGroup, kScenarioBodyMask);
+  world->add_rigid_body(body, kRaceMovableGroup, kRaceMovableMask);
   return body;
 }
 
@@ -127,7 +127,7 @@ TestCar* PhysicsScenario::add_test_car(const TestCarSpec& spec, const Vector3& p
   chassis->setup(info);
   chassis->activation_state = kActivationAlwaysActive;
   chassis->angular_damping = {0.99994f, 0.0f, 0.99994f, 0.0f};
-  world->add_rigid_body(chassis, kScenarioCarGroup, kScenarioCarMask);
+  world->add_rigid_body(chassis, kRaceCarGroup, kRaceCarMask);
   car->chassis = chassis;
 
   car->vehicle.reset(new RaycastVehicle(chassis));

@@ -9,17 +9,10 @@
 #include "common/car/car_dynamics.h"
 #include "common/physics/dynamics_world.h"
 #include "common/physics/raycast_vehicle.h"
+#include "common/race_physics/race_world.h"
 
 class CollisionShape;
 class IndexedTriangleMesh;
-
-// Collision filters of the race: static objects, movable bodies, car chassis.
-inline constexpr uint16_t kScenarioStaticGroup = 2;
-inline constexpr uint16_t kScenarioStaticMask = static_cast<uint16_t>(-3);
-inline constexpr uint16_t kScenarioBodyGroup = 1;
-inline constexpr uint16_t kScenarioBodyMask = static_cast<uint16_t>(-1);
-inline constexpr uint16_t kScenarioCarGroup = 4;
-inline constexpr uint16_t kScenarioCarMask = static_cast<uint16_t>(-5);
 
 // A test car: a box-like hull on four suspension rays, driven by the car model.
 struct TestCarSpec {

@@ -98,7 +98,7 @@ TEST(DynamicsWorldBodies, ListIsOrderedBySerialAcrossRemovalAndReturn) {
   for (int i = 0; i < 12; ++i) made.push_back(scenario.add_box(kUnitBox, 1.0f, at(3.0f * i, 0, 0)));
   scenario.world->remove_object(made[4]);
   EXPECT_EQ(scenario.world->bodies.size(), 11);
-  scenario.world->add_rigid_body(made[4], kScenarioBodyGroup, kScenarioBodyMask);
+  scenario.world->add_rigid_body(made[4], kRaceMovableGroup, kRaceMovableMask);
   ASSERT_EQ(scenario.world->bodies.size(), 12);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(scenario.world->bodies[i], made[i]) << i;
   // Gravity reaches every awake body as a force for its mass.

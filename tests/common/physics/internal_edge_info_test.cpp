@@ -193,7 +193,7 @@ Slide slide_across_the_diagonal(bool correction) {
   // The floor enters the world before the box, so it is body 1 of their manifold.
   floor.object.collision_flags |= kCollisionFlagContactCallback;
   floor.object.friction = 0.0f;
-  scenario.world->add_object(&floor.object, kScenarioStaticGroup, kScenarioStaticMask);
+  scenario.world->add_object(&floor.object, kRaceStaticGroup, kRaceStaticMask);
   Transform start;
   start.origin = {-6.0f, 0.0f, 0.5f};
   RigidBody* box = scenario.add_box({0.5f, 0.5f, 0.5f}, 1.0f, start, 0.0f);
