@@ -36,9 +36,16 @@ PhysicsScenario::PhysicsScenario(const Vector3& gravity) {
   world->set_gravity(gravity);
 }
 
+PhysicsScenario::PhysicsScenario(DynamicsWorld* existing) : world(existing), owns_world_(false) {}
+
 PhysicsScenario::~PhysicsScenario() {
   if (dump_) std::fclose(dump_);
   world->actions.clear();
+  if (!owns_world_) {
+    for (auto& object : objects_) world->remove_object(object.get());
+    objects_.clear();
+    return;
+  }
   delete world;
   cars_.clear();
   objects_.clear();

@@ -54,6 +54,9 @@ struct TestCar {
 class PhysicsScenario {
  public:
   explicit PhysicsScenario(const Vector3& gravity = {0.0f, 0.0f, -20.0f, 0.0f});
+  // Runs on a world made by someone else (the race's, after phys_init): the scenario's bodies, cars and
+  // actions leave it with the scenario, and the world and the singletons stay.
+  explicit PhysicsScenario(DynamicsWorld* existing);
   ~PhysicsScenario();
   PhysicsScenario(const PhysicsScenario&) = delete;
   PhysicsScenario& operator=(const PhysicsScenario&) = delete;
@@ -100,6 +103,7 @@ class PhysicsScenario {
   std::vector<std::unique_ptr<CollisionObject>> objects_;
   std::vector<std::unique_ptr<TestCar>> cars_;
   std::FILE* dump_ = nullptr;
+  bool owns_world_ = true;
 };
 
 // The chassis pose as bytes, for bit-for-bit comparisons.
