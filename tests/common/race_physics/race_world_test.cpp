@@ -21,9 +21,12 @@
 #include "common/physics/quantized_bvh.h"
 #include "common/physics/rigid_body.h"
 #include "common/resources/collision_table.h"
+#include "common/resources/mesh_cache.h"
+#include "common/resources/mesh_file.h"
 #include "common/resources/track_area.h"
 #include "common/road/road.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/mesh_models.h"
 #include "tests/support/temp_bundle.h"
 
 namespace {
@@ -36,7 +39,10 @@ constexpr const char* kCollisionJson = R"({
   "bale.mlz": {"collision": "circle", "material": "hay", "mass": 50, "linear_damping": 1.5,
                "angular_damping": 0.25},
   "barrel.mlz": {"collision": [[0, 0, 0.3]], "material": "metal", "mass": 20},
-  "tyres.mlz": {"collision": [[-0.5, 0, 0.3], [0.5, 0, 0.3]], "material": "rubber", "mass": 30}
+  "tyres.mlz": {"collision": [[-0.5, 0, 0.3], [0.5, 0, 0.3]], "material": "rubber", "mass": 30},
+  "wreck.mlz": {"collision": ["hull_a.mlz", "hull_b.mlz"], "material": "metal"},
+  "cart.mlz": {"collision": ["hull_a.mlz"], "material": "wood", "mass": 80},
+  "trailer.mlz": {"collision": ["hull_a.mlz", "hull_b.mlz"], "material": "metal", "mass": 300}
 })";
 
 // Meshes named like bundle models: a 2 x 2 x 3 box footprint around the origin, a trimesh model with
@@ -44,11 +50,18 @@ constexpr const char* kCollisionJson = R"({
 struct Models {
   Models() {
     bundle.write("collision_physics.json", kCollisionJson);
+    // Hull models: unit cubes standing on the ground.
+    for (const char* hull : {"hull_a.mlz", "hull_b.mlz"}) {
+      Mesh* cube = test_make_cube_mesh(2, false);
+      bundle.write(hull, mesh_file_pack(*cube));
+      mesh_destroy(cube);
+    }
     collision_table.destroy();
     res_load_collision_table("collision_physics.json");
   }
   ~Models() {
     for (Mesh* mesh : meshes) mesh_destroy(mesh);
+    res_release_all_meshes();
     collision_table.destroy();
   }
 
@@ -233,6 +246,24 @@ TEST_F(RaceWorld, CircleListsPlaceOneCapsulePerCircleTurnedWithTheObject) {
   EXPECT_NEAR(phys_length(cell->children[1].transform.origin - Vector3{110.0f, 111.0f, 3.5f}), 0.0f, 1e-4f);
 }
 
+TEST_F(RaceWorld, HullListsBecomePointCloudsAtTheObjectsTransform) {
+  Models models;
+  Placed placed;
+  placed.add(models.model("wreck.mlz"), 110.0f, 110.0f, 1.0f, 0.5f);
+  phys_build_static_scenery(placed.list.data(), 1);
+  ASSERT_EQ(phys_world->objects.size(), 1);
+  const auto* cell = static_cast<const CompoundShape*>(phys_world->objects[0]->collision_shape);
+  ASSERT_EQ(cell->children.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const auto* hull = static_cast<const ConvexPointShape*>(cell->children[i].shape);
+    EXPECT_EQ(hull->shape_type, kShapeConvexPoints);
+    EXPECT_EQ(hull->points.size(), 8) << "every vertex of the cube model";
+    EXPECT_EQ(hull->user_index, MATERIAL_METAL);
+    EXPECT_EQ(cell->children[i].transform.origin.z, 1.0f) << "the object's own transform";
+  }
+  EXPECT_NE(cell->children[0].shape, cell->children[1].shape);
+}
+
 TEST_F(RaceWorld, TrimeshModelsAreTheirOwnCollidersWithATreeAlways) {
   Models models;
   Placed placed;
@@ -383,7 +414,8 @@ TEST_F(RaceWorld, MovableObjectsGetBodiesOfFittingShapesButNotTrimeshOrUnknownMo
   models.trimesh("rock.mlz", true);
   std::vector<std::unique_ptr<DynamicSceneryObject>> objects;
   std::vector<DynamicSceneryObject*> list;
-  for (const char* name : {"bale.mlz", "bale.mlz", "barrel.mlz", "tyres.mlz", "rock.mlz", "unknown.mlz"}) {
+  for (const char* name : {"bale.mlz", "bale.mlz", "barrel.mlz", "tyres.mlz", "rock.mlz", "unknown.mlz",
+                           "cart.mlz", "trailer.mlz"}) {
     auto object = std::make_unique<DynamicSceneryObject>();
     object->body = nullptr;
     object->mesh = models.model(name);
@@ -414,12 +446,17 @@ TEST_F(RaceWorld, MovableObjectsGetBodiesOfFittingShapesButNotTrimeshOrUnknownMo
   EXPECT_EQ(list[3]->body->collision_shape->shape_type, kShapeCompound) << "two circles";
   EXPECT_EQ(list[4]->body, nullptr);
   EXPECT_EQ(list[5]->body, nullptr);
+  EXPECT_EQ(list[6]->body->collision_shape->shape_type, kShapeConvexPoints) << "one hull";
+  const auto* trailer = static_cast<const CompoundShape*>(list[7]->body->collision_shape);
+  ASSERT_EQ(trailer->shape_type, kShapeCompound) << "two hulls";
+  ASSERT_EQ(trailer->children.size(), 2);
+  EXPECT_EQ(trailer->user_index, MATERIAL_METAL);
   EXPECT_TRUE(log.contains("rock.mlz has collision type 5 and gets no body"));
   EXPECT_TRUE(log.contains("unknown.mlz has collision type 0 and gets no body"));
 
   // One body in the world at the shutdown, the others destroyed by their owner before.
   phys_world->add_rigid_body(list[0]->body, kRaceMovableGroup, kRaceMovableMask);
-  for (size_t i = 1; i < 4; ++i) phys_destroy_movable_body(list[i]->body);
+  for (size_t i = 1; i < list.size(); ++i) phys_destroy_movable_body(list[i]->body);
 }
 
 TEST(RaceWorldLifecycle, EveryBuilderInALoopFreesEverythingOnce) {
