@@ -134,6 +134,15 @@ class RaceWorld : public testing::Test {
   }
   void TearDown() override { phys_shutdown(); }
 
+  // The one cell compound that one object of the model at (110, 110) makes.
+  static const CompoundShape* lone_cell(Mesh* model, float base, float heading) {
+    Placed placed;
+    placed.add(model, 110.0f, 110.0f, base, heading);
+    phys_build_static_scenery(placed.list.data(), 1);
+    EXPECT_EQ(phys_world->objects.size(), 1);
+    return static_cast<const CompoundShape*>(phys_world->objects[0]->collision_shape);
+  }
+
   std::vector<CollisionObject*> objects_since(int first) const {
     std::vector<CollisionObject*> out;
     for (int i = first; i < phys_world->objects.size(); ++i) out.push_back(phys_world->objects[i]);
@@ -232,11 +241,7 @@ TEST_F(RaceWorld, SceneryGathersIntoFiftyUnitCellsAndSharesShapesPerModel) {
 
 TEST_F(RaceWorld, CircleListsPlaceOneCapsulePerCircleTurnedWithTheObject) {
   Models models;
-  Placed placed;
-  placed.add(models.model("posts.mlz"), 110.0f, 110.0f, 2.0f, 1.5707964f);
-  phys_build_static_scenery(placed.list.data(), 1);
-  ASSERT_EQ(phys_world->objects.size(), 1);
-  const auto* cell = static_cast<const CompoundShape*>(phys_world->objects[0]->collision_shape);
+  const CompoundShape* cell = lone_cell(models.model("posts.mlz"), 2.0f, 1.5707964f);
   ASSERT_EQ(cell->children.size(), 2);
   const auto* first = static_cast<const CapsuleShape*>(cell->children[0].shape);
   EXPECT_EQ(first->radius(), 0.3f);
@@ -248,11 +253,7 @@ TEST_F(RaceWorld, CircleListsPlaceOneCapsulePerCircleTurnedWithTheObject) {
 
 TEST_F(RaceWorld, HullListsBecomePointCloudsAtTheObjectsTransform) {
   Models models;
-  Placed placed;
-  placed.add(models.model("wreck.mlz"), 110.0f, 110.0f, 1.0f, 0.5f);
-  phys_build_static_scenery(placed.list.data(), 1);
-  ASSERT_EQ(phys_world->objects.size(), 1);
-  const auto* cell = static_cast<const CompoundShape*>(phys_world->objects[0]->collision_shape);
+  const CompoundShape* cell = lone_cell(models.model("wreck.mlz"), 1.0f, 0.5f);
   ASSERT_EQ(cell->children.size(), 2);
   for (int i = 0; i < 2; ++i) {
     const auto* hull = static_cast<const ConvexPointShape*>(cell->children[i].shape);
