@@ -146,6 +146,19 @@ TEST(InternalEdgeInfo, ConvexRidgeStoresItsAngleAndClampsNormalsBeyondTheNeighbo
   }
 }
 
+TEST(InternalEdgeInfo, ADuplicatedTriangleSharesTheEdgeOfTheFirstTwoCornerPairs) {
+  // Corners 0 and 1 pair first: edge 0-1, flat, and the neighbour's normal (taken in the shared edge's
+  // reverse order) points the other way.
+  EdgeMesh twice({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2, 0, 1, 2});
+  for (int triangle : {0, 1}) {
+    const TriangleInfo& entry = twice.entry(triangle);
+    EXPECT_EQ(entry.edge_angles[0], 0.0f) << triangle;
+    EXPECT_EQ(entry.edge_angles[1], kInternalEdgeNoNeighbour) << triangle;
+    EXPECT_EQ(entry.edge_angles[2], kInternalEdgeNoNeighbour) << triangle;
+    EXPECT_EQ(entry.flags, kTriangleEdgeFlipped01) << triangle;
+  }
+}
+
 TEST(InternalEdgeInfo, KeysOfPartZeroAreTheTriangleIndicesAndShareChainsByTheirLowBits) {
   InternalEdgeInfo info;
   for (int key : {3, 4, 5, 6, 11}) phys_edge_info_insert(&info, key);
