@@ -24,8 +24,8 @@ constexpr int kTextureNameBytes = 128;  // a file name has at most 127
 // The process-wide cache, keyed by the whole spec. It only grows; its textures live for the run.
 extern StringHashMap<TextureInfo, kTextureSpecBytes> texture_cache;
 
-// The texture of the spec. With use_cache the record is the cache's (valid until a later call grows
-// the cache: copy it); without, the file is loaded anew into the last-load record and the texture is
+// The texture named by the spec string. With use_cache the record is the cache's (valid until a later call
+// grows the cache: copy it); without, the file is loaded anew into the last-load record and the texture is
 // the caller's to delete with gfx_delete_texture. from_caches_folder reads a PNG from the game's cache
 // folder instead of the bundle.
 //
