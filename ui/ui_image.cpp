@@ -10,7 +10,6 @@
 
 #include "common/texture/image_file.h"
 #include "common/utils/files.h"
-#include "platform/base/paths.h"
 
 namespace {
 
@@ -23,13 +22,6 @@ std::map<std::string, std::shared_ptr<UIImage>>& named_images() {
 bool file_exists(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(path, error);
-}
-
-// The bundle file for a name, whether inside the bundle folder, else empty.
-std::string bundle_file(const std::string& name) {
-  if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos) return {};
-  std::string path = path_bundle_dir() + "/" + name;
-  return file_exists(path) ? path : std::string();
 }
 
 }  // namespace
@@ -63,12 +55,12 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
   }
   std::shared_ptr<UIImage> image;
   if (screen_scale >= 2) {
-    std::string path = bundle_file(base + "@2x." + extension);
-    if (!path.empty()) image = imageWithContentsOfFile(path, 2);
+    std::optional<std::string> path = utils_bundle_path((base + "@2x." + extension).c_str());
+    if (path) image = imageWithContentsOfFile(*path, 2);
   }
   if (!image) {
-    std::string path = bundle_file(base + "." + extension);
-    if (!path.empty()) image = imageWithContentsOfFile(path, 1);
+    std::optional<std::string> path = utils_bundle_path((base + "." + extension).c_str());
+    if (path) image = imageWithContentsOfFile(*path, 1);
   }
   if (image) cache[name] = image;
   return image;
