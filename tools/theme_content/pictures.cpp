@@ -1,11 +1,10 @@
 #include "tools/theme_content/pictures.h"
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
+#include "common/texture/image_file.h"
 #include "common/utils/lz4_pack.h"
 #include "platform/base/paths.h"
 
@@ -336,8 +335,7 @@ Picture shadow_atlas(int width, int height, const std::vector<std::array<int, 4>
 }
 
 bool write_png(const Picture& picture, const std::string& path) {
-  return stbi_write_png(path.c_str(), picture.width, picture.height, 4, picture.rgba.data(),
-                        picture.width * 4) != 0;
+  return image_write_png(path, picture.rgba.data(), picture.width, picture.height);
 }
 
 bool write_packed(const Picture& picture, TextureFormat format, bool mipmaps, const std::string& path) {
