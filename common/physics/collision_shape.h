@@ -8,6 +8,9 @@
 // The margin of every shape. It is a constant of the engine, never a field: each shape says where it
 // adds or takes it off.
 inline constexpr float kCollisionMargin = 0.02f;
+// The margin on x, y and z, for growing boxes.
+inline constexpr Vector3 kCollisionMarginVector = {kCollisionMargin, kCollisionMargin, kCollisionMargin,
+                                                   0.0f};
 
 // The code in every shape; the dispatcher indexes its 15 × 15 table by it. Codes below 9 are convex.
 enum ShapeType : int32_t {

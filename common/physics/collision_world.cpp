@@ -261,17 +261,16 @@ void CollisionWorld::remove_object(CollisionObject* object) {
 }
 
 bool CollisionWorld::update_aabb(CollisionObject* object) {
-  const Vector3 margin = {kCollisionMargin, kCollisionMargin, kCollisionMargin, 0.0f};
   const CollisionShape* shape = object->collision_shape;
   Vector3 aabb_min, aabb_max;
   shape->get_aabb(object->world_transform, aabb_min, aabb_max);
-  aabb_min -= margin;
-  aabb_max += margin;
+  aabb_min -= kCollisionMarginVector;
+  aabb_max += kCollisionMarginVector;
   if ((object->internal_type & kCollisionObjectRigidBody) && !object->is_static()) {
     Vector3 end_min, end_max;
     shape->get_aabb(object->interpolation_world_transform, end_min, end_max);
-    aabb_min = phys_min(aabb_min, end_min - margin);
-    aabb_max = phys_max(aabb_max, end_max + margin);
+    aabb_min = phys_min(aabb_min, end_min - kCollisionMarginVector);
+    aabb_max = phys_max(aabb_max, end_max + kCollisionMarginVector);
   }
   // A NaN compares false, so the size test is written to catch it too.
   if (!box_is_finite(aabb_min, aabb_max)) return false;

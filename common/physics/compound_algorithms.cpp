@@ -413,9 +413,8 @@ class ConvexTriangleCallback : public TriangleCallback {
       : convex_(convex), concave_(concave), result_(result), manifold_(manifold) {
     Transform convex_local = phys_inverse(*concave.world_transform) * *convex.world_transform;
     convex.shape->get_aabb(convex_local, box_.min, box_.max);
-    const Vector3 margin = {kCollisionMargin, kCollisionMargin, kCollisionMargin, 0.0f};
-    box_.min -= margin;
-    box_.max += margin;
+    box_.min -= kCollisionMarginVector;
+    box_.max += kCollisionMarginVector;
   }
 
   const Aabb& box() const { return box_; }

@@ -26,7 +26,7 @@ void CompoundShape::get_aabb(const Transform& t, Vector3& aabb_min, Vector3& aab
     half_extents = (local_aabb_max - local_aabb_min) * 0.5f;
     centre = (local_aabb_min + local_aabb_max) * 0.5f;
   }
-  half_extents += Vector3{kCollisionMargin, kCollisionMargin, kCollisionMargin, 0.0f};
+  half_extents += kCollisionMarginVector;
   phys_local_box_to_world(t, centre, half_extents, aabb_min, aabb_max);
 }
 

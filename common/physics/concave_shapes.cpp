@@ -81,8 +81,7 @@ void TriangleMeshShape::recalc_local_aabb() {
 }
 
 void TriangleMeshShape::get_aabb(const Transform& t, Vector3& aabb_min, Vector3& aabb_max) const {
-  const Vector3 kMargin = {kCollisionMargin, kCollisionMargin, kCollisionMargin, 0.0f};
-  Vector3 half = (local_aabb_max - local_aabb_min) / 2.0f + kMargin;
+  Vector3 half = (local_aabb_max - local_aabb_min) / 2.0f + kCollisionMarginVector;
   phys_local_box_to_world(t, (local_aabb_min + local_aabb_max) / 2.0f, half, aabb_min, aabb_max);
 }
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-const Vector3 kMarginVector = {kCollisionMargin, kCollisionMargin, kCollisionMargin, 0.0f};
-
 // The inertia diagonal of a solid box with full side lengths l.
 Vector3 box_inertia(float mass_twelfth, const Vector3& l) {
   return {mass_twelfth * (l.y * l.y + l.z * l.z), mass_twelfth * (l.x * l.x + l.z * l.z),
@@ -34,12 +32,12 @@ Vector3 capsule_support(const Vector3& dimensions, const Vector3& u) {
 }  // namespace
 
 BoxShape::BoxShape(const Vector3& outer_half_extents)
-    : ConvexShape(kShapeBox), half_extents(outer_half_extents - kMarginVector) {
+    : ConvexShape(kShapeBox), half_extents(outer_half_extents - kCollisionMarginVector) {
   half_extents.w = 0.0f;
   update_angular_motion_disc();
 }
 
-Vector3 BoxShape::half_extents_with_margin() const { return half_extents + kMarginVector; }
+Vector3 BoxShape::half_extents_with_margin() const { return half_extents + kCollisionMarginVector; }
 
 void BoxShape::get_aabb(const Transform& t, Vector3& aabb_min, Vector3& aabb_max) const {
   phys_local_box_to_world(t, Vector3{}, half_extents_with_margin(), aabb_min, aabb_max);
@@ -165,14 +163,14 @@ void ConvexPointShape::recalc_local_aabb() {
 }
 
 void ConvexPointShape::get_aabb(const Transform& t, Vector3& aabb_min, Vector3& aabb_max) const {
-  Vector3 half = (local_aabb_max - local_aabb_min) / 2.0f + kMarginVector;
+  Vector3 half = (local_aabb_max - local_aabb_min) / 2.0f + kCollisionMarginVector;
   phys_local_box_to_world(t, (local_aabb_min + local_aabb_max) / 2.0f, half, aabb_min, aabb_max);
 }
 
 void ConvexPointShape::calculate_local_inertia(float mass, Vector3& inertia) const {
   Vector3 aabb_min, aabb_max;
   get_aabb(phys_identity_transform(), aabb_min, aabb_max);
-  inertia = box_inertia(mass / 12.0f, aabb_max - aabb_min + kMarginVector * 2.0f);
+  inertia = box_inertia(mass / 12.0f, aabb_max - aabb_min + kCollisionMarginVector * 2.0f);
 }
 
 CapsuleShape::CapsuleShape(float radius, float half_height)
@@ -203,13 +201,13 @@ void CapsuleShape::batched_support_without_margin(const Vector3* directions, Vec
 }
 
 CylinderShape::CylinderShape(const Vector3& outer_half_extents)
-    : ConvexShape(kShapeCylinder), half_extents(outer_half_extents - kMarginVector) {
+    : ConvexShape(kShapeCylinder), half_extents(outer_half_extents - kCollisionMarginVector) {
   half_extents.w = 0.0f;
   update_angular_motion_disc();
 }
 
 void CylinderShape::get_aabb(const Transform& t, Vector3& aabb_min, Vector3& aabb_max) const {
-  phys_local_box_to_world(t, Vector3{}, half_extents + kMarginVector, aabb_min, aabb_max);
+  phys_local_box_to_world(t, Vector3{}, half_extents + kCollisionMarginVector, aabb_min, aabb_max);
 }
 
 void CylinderShape::calculate_local_inertia(float mass, Vector3& inertia) const {
