@@ -22,7 +22,6 @@
 namespace {
 
 constexpr float kSceneryCell = 50.0f;
-constexpr float kAreaCell = 400.0f;
 
 // Sizes of a model from its stored bounds.
 struct ModelSize {

@@ -26,8 +26,6 @@ MicroPtrSet<CollisionShape> shape_registry;
 MicroPtrSet<IndexedTriangleMesh> mesh_registry;
 MicroPtrSet<InternalEdgeInfo> edge_info_registry;
 
-constexpr float kAreaCell = 400.0f;
-
 ObjectTag* new_tag(DynamicSceneryObject* owner, int32_t checkpoint, uint8_t finish, uint8_t deck) {
   return new ObjectTag{owner, checkpoint, finish, deck};
 }
