@@ -52,37 +52,20 @@ struct ViewCompositor::Frame {
 
 namespace {
 
-using Mat = float[16];
-
-void mat_identity(float* m) {
-  for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-}
-
-// out = a * b (column-major), so b applies first.
-void mat_multiply(float* out, const float* a, const float* b) {
-  float r[16];
-  for (int c = 0; c < 4; ++c) {
-    for (int row = 0; row < 4; ++row) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a[4 * k + row] * b[4 * c + k];
-      r[4 * c + row] = sum;
-    }
-  }
-  std::copy(r, r + 16, out);
-}
-
-void mat_from_affine(float* m, const AffineTransform& t) {
-  mat_identity(m);
-  m[0] = t.a;
-  m[1] = t.b;
-  m[4] = t.c;
-  m[5] = t.d;
-  m[12] = t.tx;
-  m[13] = t.ty;
+Mat4 mat_from_affine(const AffineTransform& t) {
+  Mat4 m = mat4_identity();
+  m.m[0] = t.a;
+  m.m[1] = t.b;
+  m.m[4] = t.c;
+  m.m[5] = t.d;
+  m.m[12] = t.tx;
+  m.m[13] = t.ty;
+  return m;
 }
 
 // The point's place in window points through the matrix, after the perspective divide.
-Point mat_apply(const float* m, float x, float y) {
+Point mat_apply(const Mat4& mat, float x, float y) {
+  const float* m = mat.m;
   float px = m[0] * x + m[4] * y + m[12];
   float py = m[1] * x + m[5] * y + m[13];
   float w = m[3] * x + m[7] * y + m[15];
@@ -112,18 +95,16 @@ void ViewCompositor::draw(View& root, Size size, float scale, bool drawGLViews) 
   UiGlProgram& ui = ui_gl_program();
   ui_gl_use_program();
   // Window points to clip space, y downwards.
-  float projection[16];
-  mat_identity(projection);
-  projection[0] = 2.0f / size.width;
-  projection[5] = -2.0f / size.height;
-  projection[12] = -1;
-  projection[13] = 1;
-  gl.UniformMatrix4fv(ui.projection, 1, GL_FALSE, projection);
+  Mat4 projection = mat4_identity();
+  projection.m[0] = 2.0f / size.width;
+  projection.m[5] = -2.0f / size.height;
+  projection.m[12] = -1;
+  projection.m[13] = 1;
+  gl.UniformMatrix4fv(ui.projection, 1, GL_FALSE, projection.m);
 
-  Mat4 place;
   ViewPresentation p = root.presentation();
   // The root's own placement does not count: its bounds are the picture.
-  mat_from_affine(place.m, AffineTransform::translation(-p.bounds.minX(), -p.bounds.minY()));
+  Mat4 place = mat_from_affine(AffineTransform::translation(-p.bounds.minX(), -p.bounds.minY()));
   drawView(root, place, 1.0f, Clip{}, frame);
   gl.Disable(GL_SCISSOR_TEST);
   if (frame.stencil_enabled) gl.Disable(GL_STENCIL_TEST);
@@ -169,9 +150,8 @@ void ViewCompositor::drawView(View& view, const Mat4& to_window, float parent_al
   Clip clip = parent_clip;
   if (view.clipsToBounds()) {
     const Rect& b = p.bounds;
-    Point corners[4] = {
-        mat_apply(to_window.m, b.minX(), b.minY()), mat_apply(to_window.m, b.maxX(), b.minY()),
-        mat_apply(to_window.m, b.minX(), b.maxY()), mat_apply(to_window.m, b.maxX(), b.maxY())};
+    Point corners[4] = {mat_apply(to_window, b.minX(), b.minY()), mat_apply(to_window, b.maxX(), b.minY()),
+                        mat_apply(to_window, b.minX(), b.maxY()), mat_apply(to_window, b.maxX(), b.maxY())};
     Clip own{true, corners[0].x, corners[0].y, corners[0].x, corners[0].y};
     for (const Point& c : corners) {
       own.x0 = std::min(own.x0, c.x);
@@ -199,32 +179,24 @@ void ViewCompositor::drawView(View& view, const Mat4& to_window, float parent_al
   for (const std::shared_ptr<View>& subview : subviews) {
     ViewPresentation sp = subview->presentation();
     // Into the superview: about the bounds' centre, turned, placed at the centre.
-    Mat4 local;
-    mat_from_affine(local.m, AffineTransform::translation(-sp.bounds.midX(), -sp.bounds.midY()));
-    Mat turn;
-    mat_from_affine(turn, sp.transform);
-    mat_multiply(local.m, turn, local.m);
+    Mat4 local =
+        mat4_multiply(mat_from_affine(sp.transform),
+                      mat_from_affine(AffineTransform::translation(-sp.bounds.midX(), -sp.bounds.midY())));
     if (sp.rotationY != 0 || sp.perspective != 0) {
-      Mat depth;
-      mat_identity(depth);
-      depth[0] = std::cos(sp.rotationY);
-      depth[2] = -std::sin(sp.rotationY);
-      depth[8] = std::sin(sp.rotationY);
-      depth[10] = std::cos(sp.rotationY);
-      Mat perspective;
-      mat_identity(perspective);
-      perspective[11] = sp.perspective;
-      mat_multiply(depth, perspective, depth);
+      Mat4 depth = mat4_identity();
+      depth.m[0] = std::cos(sp.rotationY);
+      depth.m[2] = -std::sin(sp.rotationY);
+      depth.m[8] = std::sin(sp.rotationY);
+      depth.m[10] = std::cos(sp.rotationY);
+      Mat4 perspective = mat4_identity();
+      perspective.m[11] = sp.perspective;
+      depth = mat4_multiply(perspective, depth);
       // Flatten: depth only changes w, so the picture never meets the near and far planes.
-      depth[2] = depth[6] = depth[10] = depth[14] = 0;
-      mat_multiply(local.m, depth, local.m);
+      depth.m[2] = depth.m[6] = depth.m[10] = depth.m[14] = 0;
+      local = mat4_multiply(depth, local);
     }
-    Mat move;
-    mat_from_affine(move, AffineTransform::translation(sp.center.x, sp.center.y));
-    mat_multiply(local.m, move, local.m);
-    Mat4 child;
-    mat_multiply(child.m, to_window.m, local.m);
-    drawView(*subview, child, alpha, clip, frame);
+    local = mat4_multiply(mat_from_affine(AffineTransform::translation(sp.center.x, sp.center.y)), local);
+    drawView(*subview, mat4_multiply(to_window, local), alpha, clip, frame);
   }
   if (rounded) stencilRoundedClip(view, p, to_window, clip, GL_DECR, frame);
 }
@@ -349,15 +321,13 @@ void ViewCompositor::drawQuad(const Mat4& to_window, const Rect& rect, GLuint te
   gfx_set_render_state(BLEND_PREMULTIPLIED);
   gfx_bind_vertex_array(ui.vertex_array);
   gfx_bind_texture(texture);
-  Mat place;
-  mat_identity(place);
-  place[0] = rect.size.width;
-  place[5] = rect.size.height;
-  place[12] = rect.origin.x;
-  place[13] = rect.origin.y;
-  Mat model;
-  mat_multiply(model, to_window.m, place);
-  gl.UniformMatrix4fv(ui.model, 1, GL_FALSE, model);
+  Mat4 place = mat4_identity();
+  place.m[0] = rect.size.width;
+  place.m[5] = rect.size.height;
+  place.m[12] = rect.origin.x;
+  place.m[13] = rect.origin.y;
+  Mat4 model = mat4_multiply(to_window, place);
+  gl.UniformMatrix4fv(ui.model, 1, GL_FALSE, model.m);
   gl.Uniform4f(ui.color, color.r, color.g, color.b, color.a);
   gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   ++stats_.quads;

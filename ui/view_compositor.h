@@ -4,6 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "common/model/mat4.h"
 #include "platform/gl/gl_api.h"
 #include "ui/view.h"
 
@@ -37,9 +38,6 @@ class ViewCompositor {
  private:
   struct Entry;
   struct Frame;
-  struct Mat4 {
-    float m[16];
-  };
   struct Clip {
     bool active = false;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // points
