@@ -54,14 +54,6 @@ void set_cached_color(ShaderProgramId id, UniformSlot slot, float cached[3], con
   std::memcpy(cached, color, 3 * sizeof(float));
 }
 
-void set_cached_translucency(ShaderProgramId id, float translucency) {
-  ShaderProgram& program = shader_programs[id];
-  if (program.cached_translucency == translucency) return;
-  gfx_use_program(id);
-  gl.Uniform1f(location(id, UNIFORM_TRANSLUCENCY), translucency);
-  program.cached_translucency = translucency;
-}
-
 void load_light(const LightBlock& light) {
   for (ShaderProgramId id : lit_programs) {
     gfx_use_program(id);
@@ -78,7 +70,7 @@ void load_fog(const FogBlock& fog) {
     gl.Uniform1f(location(id, UNIFORM_FOG_INVLEN), invlen);
     gl.Uniform1f(location(id, UNIFORM_FOG_FAR), fog.fog_far);
   }
-  set_cached_translucency(SHADER_BLOBS_FOG, fog.translucency);
+  gfx_set_translucency(SHADER_BLOBS_FOG, fog.translucency);
 }
 
 double radians(float degrees) { return static_cast<double>(degrees) * M_PI / 180.0; }
@@ -124,7 +116,7 @@ void gfx_reset_state() {
   if (const FogBlock* fog = res_current_fog_block()) {
     load_fog(*fog);
   } else {
-    set_cached_translucency(SHADER_BLOBS, 1.0f - light.translucency);
+    gfx_set_translucency(SHADER_BLOBS, 1.0f - light.translucency);
   }
   gfx_set_camera(gfx_identity_matrix());
 }

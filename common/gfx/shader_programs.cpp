@@ -132,6 +132,14 @@ void gfx_set_model_matrix(const float m[16]) {
   gl.UniformMatrix4fv(program->uniform_locations[UNIFORM_MODEL], 1, GL_FALSE, m);
 }
 
+void gfx_set_translucency(ShaderProgramId id, float translucency) {
+  ShaderProgram& program = shader_programs[id];
+  if (program.cached_translucency == translucency) return;
+  gfx_use_program(id);
+  gl.Uniform1f(program.uniform_locations[UNIFORM_TRANSLUCENCY], translucency);
+  program.cached_translucency = translucency;
+}
+
 GLuint gfx_compile_shader(GLenum type, const char* source) {
   GLuint shader = gl.CreateShader(type);
   if (shader == 0) return 0;

@@ -119,6 +119,10 @@ void gfx_use_program(ShaderProgramId id);
 // model_transparent and font compare with their cached matrix first and skip an equal one.
 void gfx_set_model_matrix(const float m[16]);
 
+// Uploads u_translucency of the program when it differs from the cached value; only then is the program
+// made current.
+void gfx_set_translucency(ShaderProgramId id, float translucency);
+
 // Creates and compiles one shader and logs its info log; returns its name (0 when GL could not
 // create it). A shader that fails to compile shows through the log and the program's link.
 GLuint gfx_compile_shader(GLenum type, const char* source);

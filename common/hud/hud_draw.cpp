@@ -87,11 +87,7 @@ void draw_sprite(const HudNode* node, float alpha) {
   gfx_bind_texture(node->texture.texture);
   gfx_set_render_state(!node->texture.has_alpha && alpha >= 1 ? 0 : RenderState{BLEND_ALPHA});
   set_model(node);
-  ShaderProgram* program = gfx_state.current_program;
-  if (program->cached_translucency != alpha) {
-    gl.Uniform1f(program->uniform_locations[UNIFORM_TRANSLUCENCY], alpha);
-    program->cached_translucency = alpha;
-  }
+  gfx_set_translucency(SHADER_SPRITE, alpha);
   gfx_bind_vertex_array(node->vertex_array);
   gl.DrawArrays(GL_TRIANGLES, 0, node->vertex_count);
 }

@@ -39,11 +39,7 @@ void draw_quad(GLuint texture, RenderState state, const QuadVertex corners[4]) {
   gfx_bind_texture(texture);
   gfx_set_render_state(state);
   gfx_set_model_matrix(gfx_identity_matrix());
-  ShaderProgram& sprite = shader_programs[SHADER_SPRITE];
-  if (sprite.cached_translucency != 1.0f) {
-    gl.Uniform1f(sprite.uniform_locations[UNIFORM_TRANSLUCENCY], 1.0f);
-    sprite.cached_translucency = 1.0f;
-  }
+  gfx_set_translucency(SHADER_SPRITE, 1.0f);
   unbind_buffers();
   gfx_enable_vertex_layout(corners, &vertex_layouts[1]);
   gfx_bind_element_buffer(gfx_state.quad_index_buffer);

@@ -133,11 +133,7 @@ void draw_sprites() {
   gfx_use_program(SHADER_SPRITE);
   gfx_set_render_state(BLEND_ALPHA);
   gfx_set_model_matrix(gfx_identity_matrix());
-  ShaderProgram& program = shader_programs[SHADER_SPRITE];
-  if (program.cached_translucency != 1.0f) {
-    gl.Uniform1f(program.uniform_locations[UNIFORM_TRANSLUCENCY], 1.0f);
-    program.cached_translucency = 1.0f;
-  }
+  gfx_set_translucency(SHADER_SPRITE, 1.0f);
   const VertexLayout* layout = &vertex_layouts[1];
   for (uint32_t i = 0; i <= sprites.mask; ++i) {
     const TreeSpriteSlot& slot = sprites.slots[i];
