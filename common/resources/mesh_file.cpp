@@ -5,10 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "common/physics/internal_edge_info.h"
 #include "common/mesh/mesh.h"
 #include "common/mesh/shadow_volume.h"
+#include "common/physics/internal_edge_info.h"
 #include "common/physics/quantized_bvh.h"
+#include "common/utils/little_endian.h"
 #include "common/utils/lz4_pack.h"
 #include "platform/base/log.h"
 
@@ -25,7 +26,7 @@ class MeshReader {
   }
   uint16_t u16(const char* what) {
     need(2, what);
-    uint16_t v = static_cast<uint16_t>(data_[at_] | data_[at_ + 1] << 8);
+    uint16_t v = utils_read_le16(data_ + at_);
     at_ += 2;
     return v;
   }
@@ -33,8 +34,7 @@ class MeshReader {
     need(4, what);
     const uint8_t* p = data_ + at_;
     at_ += 4;
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return utils_read_le32(p);
   }
   int32_t i32(const char* what) { return static_cast<int32_t>(u32(what)); }
   float f32(const char* what) { return std::bit_cast<float>(u32(what)); }

@@ -1,5 +1,6 @@
 #include "common/resources/vegetation_groups.h"
 
+#include "common/utils/little_endian.h"
 #include "platform/base/log.h"
 
 VegetationGroup vegetation_groups[kVegetationGroupCount];
@@ -7,8 +8,6 @@ VegetationGroup vegetation_groups[kVegetationGroupCount];
 namespace {
 
 constexpr int kRecordBytes = 7;
-
-uint16_t read_u16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
 }  // namespace
 
@@ -23,9 +22,9 @@ void res_fill_vegetation_pattern(VegetationGroup* group, const ByteBuffer& recor
   int32_t count = records.length / kRecordBytes;
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* record = records.data + i * kRecordBytes;
-    uint16_t x = read_u16(record);
-    uint16_t y = read_u16(record + 2);
-    uint16_t heading = read_u16(record + 4);
+    uint16_t x = utils_read_le16(record);
+    uint16_t y = utils_read_le16(record + 2);
+    uint16_t heading = utils_read_le16(record + 4);
     uint8_t object_index = record[6];
     int32_t cell =
         static_cast<int32_t>(x * 0.025f) + static_cast<int32_t>(y * 0.025f) * kVegetationPatternRow;

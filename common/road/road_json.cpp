@@ -10,6 +10,7 @@
 
 #include "common/microstl/micro_hash_set.h"
 #include "common/utils/codecs.h"
+#include "common/utils/little_endian.h"
 #include "platform/base/log.h"
 
 namespace {
@@ -53,7 +54,7 @@ class BlobReader {
 
   bool u32(uint32_t* out, const char* field, int index = -1) {
     const uint8_t* at = take(4, field, index);
-    if (at) *out = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+    if (at) *out = utils_read_le32(at);
     return at != nullptr;
   }
 
@@ -121,10 +122,7 @@ class BlobReader {
 class BlobWriter {
  public:
   void u8(uint8_t v) { byte_buffer_append(buffer_, &v, 1); }
-  void u32(uint32_t v) {
-    uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    byte_buffer_append(buffer_, bytes, 4);
-  }
+  void u32(uint32_t v) { utils_append_le32(buffer_, v); }
   void i32(int32_t v) { u32(uint32_t(v)); }
   void f32(float v) {
     uint32_t bits;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/gfx/gfx_state.h"
+#include "common/utils/little_endian.h"
 
 namespace {
 
@@ -44,17 +45,6 @@ uint32_t level_bytes(int32_t width, int32_t height, TextureFormat format, int32_
 
 int32_t full_chain_levels(int32_t width, int32_t height) {
   return std::bit_width(static_cast<uint32_t>(std::max(width, height)));
-}
-
-uint32_t read_u32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-void append_u32(ByteBuffer& out, uint32_t v) {
-  const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                            static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
-  byte_buffer_append(out, bytes, 4);
 }
 
 uint8_t luminance(const uint8_t* p) {
@@ -149,8 +139,8 @@ bool texture_container_parse(const uint8_t* data, uint32_t size, TextureContaine
     *error = "not a texture container";
     return false;
   }
-  uint32_t width = read_u32(data + 4);
-  uint32_t height = read_u32(data + 8);
+  uint32_t width = utils_read_le32(data + 4);
+  uint32_t height = utils_read_le32(data + 8);
   uint8_t format = data[12];
   int32_t levels = data[13];
   if (width < 1 || height < 1 || width > kTextureContainerMaxSize || height > kTextureContainerMaxSize) {
@@ -185,8 +175,8 @@ ByteBuffer texture_container_encode(const uint8_t* rgba, int32_t width, int32_t 
   int32_t levels = mipmaps ? full_chain_levels(width, height) : 1;
   ByteBuffer out = byte_buffer_make(0);
   byte_buffer_append(out, kMagic, 4);
-  append_u32(out, static_cast<uint32_t>(width));
-  append_u32(out, static_cast<uint32_t>(height));
+  utils_append_le32(out, static_cast<uint32_t>(width));
+  utils_append_le32(out, static_cast<uint32_t>(height));
   const uint8_t tail[4] = {format, static_cast<uint8_t>(levels), 0, 0};
   byte_buffer_append(out, tail, 4);
   std::vector<uint8_t> level(rgba, rgba + static_cast<size_t>(width) * height * 4);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/utils/codecs.h"
+#include "common/utils/little_endian.h"
 #include "platform/base/log.h"
 
 namespace {
@@ -23,7 +24,7 @@ std::optional<ByteBuffer> utils_lz4_unpack(const ByteBuffer& packed) {
     return std::nullopt;
   }
   const uint8_t* p = packed.data;
-  uint32_t raw_length = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+  uint32_t raw_length = utils_read_le32(p);
   int32_t block_length = packed.length - 4;
   if (raw_length > INT32_MAX || raw_length > (int64_t{block_length} + 1) * kLz4MaxRatio) {
     LOG("lz4: raw length %u cannot come from a block of %d bytes", raw_length, block_length);
