@@ -122,8 +122,6 @@ void append_level(ByteBuffer& out, const std::vector<uint8_t>& rgba, int32_t wid
 
 }  // namespace
 
-bool texture_format_has_alpha(TextureFormat format) { return formats[format].has_alpha; }
-
 bool texture_format_from_name(const char* name, TextureFormat* format) {
   for (int i = 0; i < TEXTURE_FORMAT_COUNT; ++i) {
     if (std::strcmp(formats[i].name, name) == 0) {

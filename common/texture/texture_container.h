@@ -27,7 +27,7 @@ enum TextureFormat : uint8_t {
 
 constexpr int32_t kTextureContainerMaxSize = 8192;
 
-// Parses a container; false with the reason in *error when it is not a well-formed one.
+// A parsed container.
 struct TextureContainer {
   int32_t width;
   int32_t height;
@@ -35,10 +35,9 @@ struct TextureContainer {
   int32_t level_count;
   const uint8_t* levels;  // into the parsed bytes
 };
+// Parses a container; false with the reason in *error when it is not a well-formed one.
 bool texture_container_parse(const uint8_t* data, uint32_t size, TextureContainer* out, std::string* error);
 
-// Whether textures of the format have an alpha channel.
-bool texture_format_has_alpha(TextureFormat format);
 // "rgba8888" and so on; false for an unknown name.
 bool texture_format_from_name(const char* name, TextureFormat* format);
 
