@@ -55,11 +55,11 @@ void road_sample_uniform(const Road& road, uint32_t row, MicroVector<Vec2>* poin
 // n - 1 when none is; 0 for fewer than two points. from_end counts from the last point instead.
 uint32_t road_steps_within(const MicroVector<Vec2>& points, float distance, bool from_end);
 
-// Pass 5: the row's centre points and ramp values.
+// The row's centre points and ramp values.
 void road_build_centre_points(Road* road, uint32_t row);
-// Pass 5: the row's blend_samples.
+// The row's blend_samples, after its centre points.
 void road_build_blend_samples(Road* road, uint32_t row);
-// Pass 7 and 8.
+// Heights, then normals, once the edges of every row are joined.
 void road_build_heights(Road* road, uint32_t row);
 void road_build_normals(Road* road, uint32_t row);
 
@@ -74,11 +74,11 @@ struct RoadOffsetPair {
 // Fills each pair with the centre points offset to the left and right, mitred at inner points.
 void road_offset_lines(const MicroVector<Vec2>& centre, const RoadOffsetPair* pairs, uint32_t count);
 
-// Pass 2: the coarse edges of the row, stitched to the neighbours' coarse edges.
+// The coarse edges of the row, stitched to the neighbours' coarse edges.
 void road_build_coarse_edges(Road* road, uint32_t row, bool last_of_set);
-// Pass 5: road, border, verge and hill lines.
+// Road, border, verge and hill lines, after the row's centre points.
 void road_build_edge_lines(Road* road, uint32_t row);
-// Pass 6: the row's lines meet prev's and next's.
+// The row's lines meet prev's and next's, once every row has its lines.
 void road_join_edges(Road* road, uint32_t row);
 
 // --- Road surface meshes (road_build_surface.cpp) ---
@@ -87,18 +87,18 @@ void road_join_edges(Road* road, uint32_t row);
 // s runs on from u at 1 per 15 units. Returns the coordinate at the end, modulo 1.
 float road_build_strip(const RoadSegment& segment, MicroVector<RoadVertex>* list, const MicroVector<Vec2>& a,
                        const MicroVector<Vec2>& b, float u);
-// Pass 9: road and border strips of every row of the set.
+// Road and border strips of every row of the set.
 void road_build_strips(Road* road, const MicroSet& rows);
-// Pass 10: side surfaces of every row of the set.
+// Side surfaces of every row of the set.
 void road_build_side_meshes(Road* road, const MicroSet& rows);
-// Pass 11: the overlays that fade the previous segment's textures out.
+// The overlays that fade the previous segment's textures out.
 void road_build_blend_meshes(Road* road, uint32_t row);
 
 // --- Bridge and hill meshes (road_build_raised.cpp) ---
 
-// Pass 11: empties the row's parapet, wall and slope lists.
+// Empties the row's parapet, wall and slope lists before they are built again.
 void road_clear_raised_meshes(RoadSegment* segment);
-// Pass 11: parapets and ramp walls of a bridge row; *parapet_s runs on from bridge to bridge.
+// Parapets and ramp walls of a bridge row; *parapet_s runs on from bridge to bridge.
 void road_build_bridge_meshes(Road* road, uint32_t row, float* parapet_s);
-// Pass 11: the slopes of a hill row, with its side surfaces moved in where they have no texture.
+// The slopes of a hill row, with its side surfaces moved in where they have no texture.
 void road_build_hill_slopes(Road* road, uint32_t row, int32_t rings);
