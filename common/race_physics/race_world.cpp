@@ -26,10 +26,6 @@ MicroPtrSet<CollisionShape> shape_registry;
 MicroPtrSet<IndexedTriangleMesh> mesh_registry;
 MicroPtrSet<InternalEdgeInfo> edge_info_registry;
 
-ObjectTag* new_tag(DynamicSceneryObject* owner, int32_t checkpoint, uint8_t finish, uint8_t deck) {
-  return new ObjectTag{owner, checkpoint, finish, deck};
-}
-
 }  // namespace
 
 void phys_register_shape(CollisionShape* shape) { shape_registry.insert(shape); }
@@ -108,8 +104,8 @@ void phys_add_gate_triggers(SceneryObject* const* checkpoints, uint32_t checkpoi
     object->user_pointer = tag;
   };
   for (uint32_t i = 0; i < checkpoint_count; ++i)
-    add_trigger(checkpoints[i], new_tag(nullptr, int32_t(i), 0, 0));
-  if (finish) add_trigger(finish, new_tag(nullptr, -1, 1, 0));
+    add_trigger(checkpoints[i], new ObjectTag{nullptr, int32_t(i), 0, 0});
+  if (finish) add_trigger(finish, new ObjectTag{nullptr, -1, 1, 0});
 }
 
 void phys_add_area_walls() {
