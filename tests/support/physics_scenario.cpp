@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/physics/broadphase.h"
-#include "common/physics/collision_configuration.h"
 #include "common/physics/collision_dispatcher.h"
 #include "common/physics/compound_shape.h"
 #include "common/physics/concave_shapes.h"
@@ -29,10 +27,8 @@ bool touches(const ContactManifold* m, const CollisionObject* object) {
 }  // namespace
 
 PhysicsScenario::PhysicsScenario(const Vector3& gravity) {
-  CollisionConfiguration* configuration = phys_collision_configuration_create();
-  phys_dispatcher_create(configuration);
-  phys_broadphase_create();
-  world = new DynamicsWorld(configuration);
+  phys_init();
+  world = phys_world;
   world->set_gravity(gravity);
 }
 
@@ -41,20 +37,14 @@ PhysicsScenario::PhysicsScenario(DynamicsWorld* existing) : world(existing), own
 PhysicsScenario::~PhysicsScenario() {
   if (dump_) std::fclose(dump_);
   world->actions.clear();
-  if (!owns_world_) {
-    for (auto& object : objects_) world->remove_object(object.get());
-    objects_.clear();
-    return;
-  }
-  delete world;
-  cars_.clear();
+  for (auto& object : objects_) world->remove_object(object.get());
   objects_.clear();
-  shapes_.clear();
-  meshes_.clear();
-  CollisionConfiguration* configuration = phys_dispatcher->configuration;
-  phys_broadphase_destroy(phys_broadphase);
-  phys_dispatcher_destroy(phys_dispatcher);
-  phys_collision_configuration_destroy(configuration);
+  if (owns_world_) {
+    cars_.clear();
+    shapes_.clear();
+    meshes_.clear();
+    phys_shutdown();
+  }
 }
 
 CollisionObject* PhysicsScenario::add_static(CollisionShape* shape, const Transform& placed, float friction) {

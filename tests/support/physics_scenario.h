@@ -48,9 +48,9 @@ struct TestCar {
   bool collided_last_step = false;
 };
 
-// A headless world as the race runs it: the module's configuration, dispatcher and broadphase, a
-// dynamics world whose gravity the scenario adds to every awake body before each step and clears after,
-// and steps of 1/60 s. Only one scenario may exist at a time (the physics singletons).
+// A headless world as the race runs it: the race's world from phys_init (freed by phys_shutdown), whose
+// gravity the scenario adds to every awake body before each step and clears after, and steps of 1/60 s.
+// Only one scenario may exist at a time (the physics singletons).
 class PhysicsScenario {
  public:
   explicit PhysicsScenario(const Vector3& gravity = {0.0f, 0.0f, -20.0f, 0.0f});
