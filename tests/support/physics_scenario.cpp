@@ -48,15 +48,8 @@ PhysicsScenario::~PhysicsScenario() {
 }
 
 CollisionObject* PhysicsScenario::add_static(CollisionShape* shape, const Transform& placed, float friction) {
-  objects_.emplace_back(new CollisionObject());
-  CollisionObject* object = objects_.back().get();
-  object->set_collision_shape(shape);
-  object->world_transform = placed;
-  object->activation_state = kActivationSleeping;
-  object->friction = friction;
-  world->add_object(object, kRaceStaticGroup, kRaceStaticMask);
-  object->collision_flags |= kCollisionFlagStatic;
-  return object;
+  objects_.emplace_back(phys_add_static_object(shape, placed, friction));
+  return objects_.back().get();
 }
 
 CollisionObject* PhysicsScenario::add_plane(float friction, const Transform& placed) {

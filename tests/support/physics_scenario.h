@@ -54,13 +54,14 @@ struct TestCar {
 class PhysicsScenario {
  public:
   explicit PhysicsScenario(const Vector3& gravity = {0.0f, 0.0f, -20.0f, 0.0f});
-  // Runs on a world made by someone else (the race's, after phys_init): the scenario's bodies, cars and
-  // actions leave it with the scenario, and the world and the singletons stay.
+  // Runs on the race's world (phys_world, after phys_init): the scenario's bodies, cars and actions
+  // leave it with the scenario, and the world and the singletons stay.
   explicit PhysicsScenario(DynamicsWorld* existing);
   ~PhysicsScenario();
   PhysicsScenario(const PhysicsScenario&) = delete;
   PhysicsScenario& operator=(const PhysicsScenario&) = delete;
 
+  // Static objects are made by phys_add_static_object, as the race makes its colliders.
   // The ground plane z = 0 under the given transform (static, asleep).
   CollisionObject* add_plane(float friction = 0.5f, const Transform& placed = Transform{});
   // A static triangle mesh (three indices per triangle).
