@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "common/gfx/gfx_state.h"
 #include "common/utils/little_endian.h"
+#include "common/utils/lz4_pack.h"
+#include "platform/base/paths.h"
 
 namespace {
 
@@ -185,6 +188,14 @@ ByteBuffer texture_container_encode(const uint8_t* rgba, int32_t width, int32_t 
     if (i + 1 < levels) level = halve(level, w, h);
   }
   return out;
+}
+
+bool texture_container_write_packed(const std::string& path, const uint8_t* rgba, int32_t width,
+                                    int32_t height, TextureFormat format, bool mipmaps) {
+  ByteBuffer container = texture_container_encode(rgba, width, height, format, mipmaps);
+  ByteBuffer packed = utils_lz4_pack(container.data, container.length);
+  return path_write_file_atomic(
+      path, std::string_view(reinterpret_cast<const char*>(packed.data), static_cast<size_t>(packed.length)));
 }
 
 bool texture_container_load(const uint8_t* data, uint32_t size, LoadedTexture* out, std::string* error) {

@@ -46,6 +46,11 @@ bool texture_format_from_name(const char* name, TextureFormat* format);
 ByteBuffer texture_container_encode(const uint8_t* rgba, int32_t width, int32_t height, TextureFormat format,
                                     bool mipmaps);
 
+// texture_container_encode packed with LZ4, as the bundle keeps packed textures, and written
+// atomically to `path`; false when the file cannot be written.
+bool texture_container_write_packed(const std::string& path, const uint8_t* rgba, int32_t width,
+                                    int32_t height, TextureFormat format, bool mipmaps);
+
 // What loading a texture reports.
 struct LoadedTexture {
   GLuint texture;

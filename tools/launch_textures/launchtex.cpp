@@ -10,11 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/texture/texture_container.h"
-#include "common/utils/lz4_pack.h"
 #include "platform/base/paths.h"
 
 namespace {
@@ -30,12 +28,9 @@ struct Picture {
 
 bool write(const std::string& dir, const char* name, const Picture& picture, TextureFormat format,
            bool mipmaps) {
-  ByteBuffer container =
-      texture_container_encode(picture.rgba.data(), picture.width, picture.height, format, mipmaps);
-  ByteBuffer packed = utils_lz4_pack(container.data, container.length);
   std::string path = path_join(dir, name);
-  if (path_write_file_atomic(path, std::string_view(reinterpret_cast<const char*>(packed.data),
-                                                    static_cast<size_t>(packed.length)))) {
+  if (texture_container_write_packed(path, picture.rgba.data(), picture.width, picture.height, format,
+                                     mipmaps)) {
     return true;
   }
   std::fprintf(stderr, "launchtex: cannot write %s\n", path.c_str());

@@ -10,8 +10,6 @@
 #include "common/texture/image_file.h"
 #include "common/texture/texture_container.h"
 #include "common/utils/files.h"
-#include "common/utils/lz4_pack.h"
-#include "platform/base/paths.h"
 
 int main(int argc, char** argv) {
   TextureFormat format = TEXTURE_RGBA8888;
@@ -42,11 +40,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "texpack: %s is larger than %d pixels\n", paths[0], kTextureContainerMaxSize);
     return 1;
   }
-  ByteBuffer container =
-      texture_container_encode(image->pixels.data, image->width, image->height, format, mipmaps);
-  ByteBuffer packed = utils_lz4_pack(container.data, container.length);
-  if (!path_write_file_atomic(paths[1], std::string_view(reinterpret_cast<const char*>(packed.data),
-                                                         static_cast<size_t>(packed.length)))) {
+  if (!texture_container_write_packed(paths[1], image->pixels.data, image->width, image->height, format,
+                                      mipmaps)) {
     std::fprintf(stderr, "texpack: cannot write %s\n", paths[1]);
     return 1;
   }

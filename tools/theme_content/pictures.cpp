@@ -5,8 +5,6 @@
 #include <string_view>
 
 #include "common/texture/image_file.h"
-#include "common/utils/lz4_pack.h"
-#include "platform/base/paths.h"
 
 namespace {
 
@@ -339,9 +337,6 @@ bool write_png(const Picture& picture, const std::string& path) {
 }
 
 bool write_packed(const Picture& picture, TextureFormat format, bool mipmaps, const std::string& path) {
-  ByteBuffer container =
-      texture_container_encode(picture.rgba.data(), picture.width, picture.height, format, mipmaps);
-  ByteBuffer packed = utils_lz4_pack(container.data, container.length);
-  return path_write_file_atomic(
-      path, std::string_view(reinterpret_cast<const char*>(packed.data), static_cast<size_t>(packed.length)));
+  return texture_container_write_packed(path, picture.rgba.data(), picture.width, picture.height, format,
+                                        mipmaps);
 }

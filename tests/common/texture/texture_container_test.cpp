@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/texture/image_file.h"
+#include "common/utils/codecs.h"
+#include "common/utils/files.h"
 
 namespace {
 
@@ -116,6 +118,20 @@ TEST(TextureContainer, MalformedContainersAreRefusedWithAReason) {
     EXPECT_FALSE(parses(bytes, &container, &error)) << c.what;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
   }
+}
+
+TEST(TextureContainer, PackedFileHoldsTheEncodedContainer) {
+  const uint8_t colour[4] = {10, 20, 30, 40};
+  std::vector<uint8_t> rgba = pixels(4, 2, colour);
+  std::string path = testing::TempDir() + "packed_texture.plz";
+  ASSERT_TRUE(texture_container_write_packed(path, rgba.data(), 4, 2, TEXTURE_RGBA4444, true));
+  std::optional<ByteBuffer> unpacked = utils_lz4_unpack(utils_read_file(path));
+  ASSERT_TRUE(unpacked.has_value());
+  ByteBuffer encoded = texture_container_encode(rgba.data(), 4, 2, TEXTURE_RGBA4444, true);
+  ASSERT_EQ(unpacked->length, encoded.length);
+  EXPECT_EQ(std::memcmp(unpacked->data, encoded.data, encoded.length), 0);
+  EXPECT_FALSE(texture_container_write_packed(testing::TempDir() + "no such folder/t.plz", rgba.data(), 4, 2,
+                                              TEXTURE_RGBA4444, true));
 }
 
 TEST(ImageFile, PngWrittenAndDecodedKeepsEveryPixel) {
