@@ -96,8 +96,6 @@ class BlobReader {
     return true;
   }
 
-  const char* blob_name() const { return name_; }
-
  private:
   const uint8_t* take(uint32_t size, const char* field, int index) {
     if (size > length_ - offset_) {
