@@ -15,11 +15,6 @@
 
 namespace {
 
-const Theme& theme_in_use() {
-  if (!current_theme) FATAL("ground drawn without a current theme");
-  return *current_theme;
-}
-
 // Client-side vertices with no vertex array or array buffer bound.
 template <typename Vertex>
 void draw_client_triangles(const MicroVector<Vertex>& vertices, int layout) {
@@ -46,7 +41,7 @@ void for_each_cell(const CellWindow& window, Visit visit) {
 }  // namespace
 
 void ground_draw_editor(const AxisBox& rect) {
-  const Theme& theme = theme_in_use();
+  const Theme& theme = res_require_current_theme("ground drawn");
   const GroundGrid& grid = ground_grid;
   const CellWindow window = {ground_clamp_inner(std::trunc(rect.min_x / kGroundCellSize) - 1.0f, grid.width),
                              ground_clamp_inner(std::trunc(rect.min_y / kGroundCellSize) - 1.0f, grid.height),
@@ -91,7 +86,7 @@ void ground_draw_editor(const AxisBox& rect) {
 }
 
 MicroVector<GroundBatch*> ground_build_race_mesh(int cell_size, const char* decals, ScratchArena* arena) {
-  const Theme& theme = theme_in_use();
+  const Theme& theme = res_require_current_theme("ground drawn");
   ground_init(decals);
   GroundGrid& grid = ground_grid;
   const uint32_t surfaces = theme.surfaces.size;

@@ -52,11 +52,6 @@ float corner_coordinate(uint32_t index, uint32_t count, uint32_t area_cells, uin
   return std::fma(static_cast<float>(jitter), kJitterStep, base);
 }
 
-const Theme& theme_in_use() {
-  if (!current_theme) FATAL("ground grid used without a current theme");
-  return *current_theme;
-}
-
 // Grows the storage to exactly n when it is smaller, keeping the contents, and sets the size.
 template <typename T>
 void resize_exact(MicroVector<T>& vector, uint32_t n) {
@@ -203,7 +198,7 @@ void ground_rebuild_cell(int32_t col, int32_t row) {
 }
 
 void ground_init(const char* decals) {
-  const Theme& theme = theme_in_use();
+  const Theme& theme = res_require_current_theme("ground grid used");
   GroundGrid& grid = ground_grid;
   grid.width = (area_width * 400u) >> 3;
   grid.height = (area_height * 400u) >> 3;
@@ -269,7 +264,7 @@ void ground_paint_at(Vec2 point, uint8_t value) {
 }
 
 void ground_select_surface(const char* name) {
-  const Theme& theme = theme_in_use();
+  const Theme& theme = res_require_current_theme("ground grid used");
   int32_t index = -1;
   for (uint32_t i = 0; name && i < theme.surfaces.size; ++i) {
     if (std::strcmp(theme.surfaces[i].name, name) == 0) {

@@ -16,11 +16,6 @@
 
 namespace {
 
-const Theme& theme_in_use() {
-  if (!current_theme) FATAL("scenery object placed without a current theme");
-  return *current_theme;
-}
-
 void set_box_from_corners(OrientedRect* rect) {
   float ex = std::fabs(rect->u.x) * rect->hx + std::fabs(rect->v.x) * rect->hy;
   float ey = std::fabs(rect->u.y) * rect->hx + std::fabs(rect->v.y) * rect->hy;
@@ -111,7 +106,7 @@ void model_rotate_footprint(OrientedRect* rect, float angle) {
 
 SceneryObject* model_init_object(SceneryObject* object, uint32_t object_index, const float position[3],
                                  const char* mesh_name, float heading) {
-  const Theme& theme = theme_in_use();
+  const Theme& theme = res_require_current_theme("scenery object placed");
   const ThemeObject* found = theme_object_at(theme, object_index);
   if (!found) return nullptr;
   const ThemeObject& theme_object = *found;
@@ -144,7 +139,7 @@ void model_set_object_angle(SceneryObject* object, float heading) {
 
 bool model_init_object_by_name(EditorSceneryObject* object, const char* name, const float position[2],
                                float heading) {
-  const Theme& theme = theme_in_use();
+  const Theme& theme = res_require_current_theme("scenery object placed");
   if (!name || std::strlen(name) >= kEditorObjectNameBytes) {
     LOG("object name \"%.40s\" is longer than %d characters", name ? name : "", kEditorObjectNameBytes - 1);
     return false;
@@ -186,9 +181,10 @@ void model_set_object_placement(EditorSceneryObject* object) {
   OrientedRect rect =
       placed_footprint(shape->footprint_rect, object->position[0], object->position[1], object->heading);
   if (!object->foliage_mesh) {
-    std::optional<uint32_t> index = res_find_theme_object(theme_in_use(), object->name);
+    const Theme& theme = res_require_current_theme("scenery object placed");
+    std::optional<uint32_t> index = res_find_theme_object(theme, object->name);
     if (index) {
-      float scale = theme_in_use().object_table[*index]->obb_scale;
+      float scale = theme.object_table[*index]->obb_scale;
       rect.hx *= scale;
       rect.hy *= scale;
       set_box_from_corners(&rect);
@@ -205,7 +201,8 @@ void model_set_pose_matrix(ModelPart* part) {
 
 DynamicSceneryObject* model_init_dynamic_object(DynamicSceneryObject* object, uint32_t object_index,
                                                 const float position[2], float heading) {
-  const ThemeObject* theme_object = theme_object_at(theme_in_use(), object_index);
+  const ThemeObject* theme_object =
+      theme_object_at(res_require_current_theme("scenery object placed"), object_index);
   if (!theme_object) return nullptr;
   if (theme_object->mesh_count == 0) {
     LOG("object %s has no mesh to move", theme_object->name);

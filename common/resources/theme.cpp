@@ -167,6 +167,11 @@ void res_load_theme_list(const std::vector<std::string>& file_names) {
   for (const std::string& file_name : file_names) theme_list.append(res_load_theme(file_name.c_str()));
 }
 
+const Theme& res_require_current_theme(const char* user) {
+  if (!current_theme) FATAL("%s without a current theme", user);
+  return *current_theme;
+}
+
 Theme* res_find_theme(const char* name) {
   for (Theme* theme : theme_list) {
     if (std::strcmp(theme->name, name) == 0) return theme;

@@ -94,6 +94,10 @@ extern MicroVector<Theme*> theme_list;
 // The theme in use, null until a race, the editor or the garage makes one current.
 extern Theme* current_theme;
 
+// The current theme for code its callers only run once one is set; without one the program stops
+// with "<user> without a current theme", e.g. user "track area used".
+const Theme& res_require_current_theme(const char* user);
+
 // Reads and parses the bundle's theme file and returns a new Theme, owned by the caller. A missing
 // required key, a value of the wrong kind or a text too long for its field stops the program with a
 // message naming the file and the key.

@@ -29,11 +29,6 @@ constexpr StartGate start_gates[] = {
     {"start14.mlz", 9.2f}, {"start15.mlz", 9.8f}, {"start16.mlz", 10.5f},
 };
 
-const Theme& theme_in_use() {
-  if (!current_theme) FATAL("track area used without a current theme");
-  return *current_theme;
-}
-
 struct BorderPlace {
   float x, y, heading;
 };
@@ -64,7 +59,7 @@ void for_each_border_place(Place place) {
 }  // namespace
 
 bool res_set_track_area(uint32_t width, uint32_t height, const char* surface_name) {
-  const Theme& theme = theme_in_use();
+  const Theme& theme = res_require_current_theme("track area used");
   if (!res_is_area_size_offered(width, height)) {
     LOG("track area %u x %u is not one of the offered sizes", width, height);
     return false;
@@ -89,7 +84,7 @@ bool res_set_track_area(uint32_t width, uint32_t height, const char* surface_nam
 
 MicroVector<SceneryObject*> res_build_area_bounds() {
   const uint32_t bounds = THEME_OBJECT_BOUNDS;
-  theme_in_use();
+  res_require_current_theme("track area used");
   MicroVector<SceneryObject*> objects;
   for_each_border_place([&](const BorderPlace& p) {
     const float position[3] = {p.x, p.y, 0.0f};
@@ -99,7 +94,7 @@ MicroVector<SceneryObject*> res_build_area_bounds() {
 }
 
 MicroVector<EditorSceneryObject*> res_build_area_bounds_editor() {
-  const char* bounds = theme_in_use().special_objects[THEME_OBJECT_BOUNDS].name;
+  const char* bounds = res_require_current_theme("track area used").special_objects[THEME_OBJECT_BOUNDS].name;
   MicroVector<EditorSceneryObject*> objects;
   for_each_border_place([&](const BorderPlace& p) {
     EditorSceneryObject* object = new EditorSceneryObject;

@@ -145,7 +145,7 @@ EditorSceneryObject* vegetation_take_object() {
 void vegetation_return_object(EditorSceneryObject* object) { vegetation_grid.tree_pool->free.append(object); }
 
 MicroVector<SceneryObject*> vegetation_load_race_objects(const char* coverage) {
-  if (!current_theme) FATAL("vegetation: race trees loaded without a current theme");
+  res_require_current_theme("vegetation: race trees loaded");
   set_size_from_area();
   MicroVector<SceneryObject*> trees(&heap_allocator);
   if (!coverage || !coverage[0]) return trees;

@@ -92,8 +92,10 @@ TEST(ThemeList, SceneSetUpAndDirtPicture) {
   }
   {
     ScopedScene restore(nullptr, 1, 1);
+    EXPECT_DEATH(res_require_current_theme("track area used"), "track area used without a current theme");
     EXPECT_EQ(res_set_current_scene("full7ch", 2, 3), theme_list[1]);
     EXPECT_EQ(current_theme, theme_list[1]);
+    EXPECT_EQ(&res_require_current_theme("track area used"), theme_list[1]);
     EXPECT_EQ(current_daytime, 2);
     EXPECT_EQ(current_weather, 3);
     // A theme nobody loaded changes nothing.
