@@ -3,9 +3,9 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
+
+#include "platform/base/paths.h"
 
 namespace {
 
@@ -257,14 +257,11 @@ class ProjectReader {
 }  // namespace
 
 AudioResult audio_project_load(const std::string& path, AudioProject* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string content;
+  if (!path_read_file(path, &content)) {
     *error = path + ": cannot open";
     return AUDIO_ERR_FILE_NOT_FOUND;
   }
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::string content = bytes.str();
   rapidjson::Document document;
   document.Parse(content.c_str(), content.size());
   if (document.HasParseError()) {

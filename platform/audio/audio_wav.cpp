@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
+
+#include "platform/base/paths.h"
 
 namespace {
 
@@ -84,14 +84,12 @@ bool audio_wav_decode(const std::string& bytes, AudioSample* out, std::string* e
 }
 
 bool audio_wav_read(const std::string& path, AudioSample* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!path_read_file(path, &bytes)) {
     *error = "cannot open " + path;
     return false;
   }
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  if (!audio_wav_decode(bytes.str(), out, error)) {
+  if (!audio_wav_decode(bytes, out, error)) {
     *error = path + ": " + *error;
     return false;
   }

@@ -21,6 +21,9 @@ bool path_make_dirs(const std::string& dir);
 
 bool path_exists(const std::string& path);
 
+// Reads the whole file into *bytes; false when it cannot be opened or read.
+bool path_read_file(const std::string& path, std::string* bytes);
+
 // Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it over
 // the target, so a crash leaves either the old file or the new one. Returns false on any failure
 // (the old file is then untouched).

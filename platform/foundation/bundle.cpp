@@ -1,8 +1,6 @@
 #include "platform/foundation/bundle.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
@@ -13,10 +11,9 @@ namespace {
 // file is normal and gives an empty dictionary; a damaged one is logged and read as empty.
 Json read_bundle_dictionary(const std::string& path) {
   if (!path_exists(path)) return Json::object();
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  Json dictionary = Json::parse(text.str(), nullptr, false);
+  std::string text;
+  path_read_file(path, &text);
+  Json dictionary = Json::parse(text, nullptr, false);
   if (dictionary.is_discarded() || !dictionary.is_object()) {
     LOG("bundle file %s is not a JSON dictionary; ignoring it", path.c_str());
     return Json::object();

@@ -2,12 +2,12 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/base/log.h"
+#include "platform/base/paths.h"
 #include "platform/foundation/bundle.h"
 
 namespace {
@@ -17,10 +17,9 @@ const std::map<std::string, std::string>& country_names() {
     std::string path = Bundle::mainBundle().pathForResource("countries", "json");
     if (path.empty())
       FATAL("bundle file countries.json is missing from %s", Bundle::mainBundle().bundlePath().c_str());
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json table = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text;
+    path_read_file(path, &text);
+    nlohmann::json table = nlohmann::json::parse(text, nullptr, false);
     if (table.is_discarded() || !table.is_object())
       FATAL("bundle file %s is not a JSON dictionary", path.c_str());
     std::map<std::string, std::string> result;

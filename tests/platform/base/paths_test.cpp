@@ -50,6 +50,20 @@ TEST(Paths, AtomicWriteIntoMissingFolderFailsAndKeepsNothing) {
   EXPECT_FALSE(path_write_file_atomic("/nonexistent-folder-for-test/x.json", "data"));
 }
 
+TEST(Paths, ReadFileGivesEveryByteOrFails) {
+  std::string dir = temp_dir();
+  std::string file = path_join(dir, "sample.bin");
+  const std::string bytes("a\0b\xff\n", 5);
+  ASSERT_TRUE(path_write_file_atomic(file, bytes));
+  std::string read = "stale";
+  ASSERT_TRUE(path_read_file(file, &read));
+  EXPECT_EQ(read, bytes);
+  ASSERT_TRUE(path_write_file_atomic(file, ""));
+  ASSERT_TRUE(path_read_file(file, &read));
+  EXPECT_EQ(read, "");
+  EXPECT_FALSE(path_read_file(path_join(dir, "missing.bin"), &read));
+}
+
 TEST(Paths, MakeDirsCreatesParents) {
   std::string dir = path_join(temp_dir(), "a/b/c");
   EXPECT_TRUE(path_make_dirs(dir));
