@@ -8,14 +8,9 @@
 #include "common/physics/indexed_triangle_mesh.h"
 #include "common/physics/quantized_bvh.h"
 #include "tests/common/physics/triangle_recorder.h"
+#include "tests/common/physics/vector_checks.h"
 
 namespace {
-
-void expect_vec(const Vector3& actual, const Vector3& expected, float tolerance = 1e-6f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // A 10 × 10 grid of unit squares at height z = x / 10, two triangles each.
 void fill_ramp(IndexedTriangleMesh& mesh) {

@@ -7,13 +7,9 @@
 #include <random>
 #include <vector>
 
-namespace {
+#include "tests/common/physics/vector_checks.h"
 
-void expect_vec(const Vector3& actual, const Vector3& expected, float tolerance = 1e-6f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+namespace {
 
 void expect_identity_aabb(const CollisionShape& shape, const Vector3& expected_min,
                           const Vector3& expected_max) {

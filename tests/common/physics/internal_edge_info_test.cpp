@@ -15,6 +15,7 @@
 #include "common/physics/dynamics_world.h"
 #include "common/physics/indexed_triangle_mesh.h"
 #include "common/physics/quantized_bvh.h"
+#include "tests/common/physics/vector_checks.h"
 #include "tests/support/physics_scenario.h"
 
 namespace {
@@ -79,12 +80,6 @@ struct EdgeMesh {
   CollisionObject object;
 };
 
-void expect_vector(const Vector3& actual, const Vector3& expected, const char* what) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
-  EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
-  EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
-}
-
 Vector3 unit(float x, float y, float z) { return phys_normalized(Vector3{x, y, z}); }
 
 Transform turned_and_moved() {
@@ -121,7 +116,7 @@ TEST(InternalEdgeInfo, CoplanarNeighboursStoreAngleZeroOnTheEdgeTheyShare) {
       {"normal against the face stays", near_diagonal, unit(-0.4f, 0.4f, -1), unit(-0.4f, 0.4f, -1)},
       {"contact 0.14 from the edge stays", {0.6f, 0.4f, 0.0f}, unit(-0.4f, 0.4f, 1), unit(-0.4f, 0.4f, 1)},
   };
-  for (const Case& c : cases) expect_vector(square.corrected(0, c.point, c.normal), c.expected, c.what);
+  for (const Case& c : cases) expect_vec(square.corrected(0, c.point, c.normal), c.expected, 1e-5f, c.what);
 }
 
 TEST(InternalEdgeInfo, ConvexRidgeStoresItsAngleAndClampsNormalsBeyondTheNeighbour) {
@@ -137,12 +132,12 @@ TEST(InternalEdgeInfo, ConvexRidgeStoresItsAngleAndClampsNormalsBeyondTheNeighbo
 
     const Vector3 near_edge = {0.5f, 0.05f, 0.0f};
     const Vector3 between = unit(0, -std::sin(drop / 2), std::cos(drop / 2));
-    expect_vector(ridge.corrected(0, near_edge, between), between, "between the faces");
+    expect_vec(ridge.corrected(0, near_edge, between), between, 1e-5f, "between the faces");
     const Vector3 beyond = unit(0, -std::sin(drop + 0.3f), std::cos(drop + 0.3f));
     const Vector3 limit = {0, -std::sin(drop), std::cos(drop)};
     // At 90 degrees the limit lies in the face's plane and is not applied.
-    expect_vector(ridge.corrected(0, near_edge, beyond), drop < kHalfPi ? limit : beyond,
-                  "beyond the neighbour");
+    expect_vec(ridge.corrected(0, near_edge, beyond), drop < kHalfPi ? limit : beyond, 1e-5f,
+               "beyond the neighbour");
   }
 }
 
@@ -179,7 +174,7 @@ TEST(InternalEdgeInfo, DegenerateTrianglesGetNoEntryAndContactsOnThemStay) {
   EdgeMesh mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}}, {0, 1, 2, 1, 0, 3});
   EXPECT_EQ(phys_edge_info_find(&mesh.info, 0), nullptr);
   EXPECT_EQ(phys_edge_info_find(&mesh.info, 1), nullptr);
-  expect_vector(mesh.corrected(0, {0.5f, 0.01f, 0}, unit(0, -1, 1)), unit(0, -1, 1), "no entry");
+  expect_vec(mesh.corrected(0, {0.5f, 0.01f, 0}, unit(0, -1, 1)), unit(0, -1, 1), 1e-5f, "no entry");
 }
 
 namespace {

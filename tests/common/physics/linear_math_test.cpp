@@ -5,14 +5,9 @@
 #include <cmath>
 
 #include "common/physics/collision_shape.h"
+#include "tests/common/physics/vector_checks.h"
 
 namespace {
-
-void expect_near(const Vector3& actual, const Vector3& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 Transform sample_transform() {
   Transform t;
@@ -27,31 +22,31 @@ TEST(LinearMath, TransformMapsPointsAndBack) {
   Transform t = sample_transform();
   Vector3 p = {0.5f, -1.5f, 2.0f};
   Vector3 q = phys_transform_point(t, p);
-  expect_near(phys_inverse_transform_point(t, q), p, 1e-5f);
-  expect_near(phys_transform_point(phys_inverse(t), q), p, 1e-5f);
-  expect_near(phys_transform_point(t * phys_inverse(t), p), p, 1e-5f);
+  expect_vec(phys_inverse_transform_point(t, q), p, 1e-5f);
+  expect_vec(phys_transform_point(phys_inverse(t), q), p, 1e-5f);
+  expect_vec(phys_transform_point(t * phys_inverse(t), p), p, 1e-5f);
   // Directions ignore the origin.
-  expect_near(phys_transform_direction(t, p), q - t.origin, 1e-5f);
+  expect_vec(phys_transform_direction(t, p), q - t.origin, 1e-5f);
 }
 
 TEST(LinearMath, TransposeTimesTakesWorldDirectionsIntoLocalAxes) {
   Matrix3x3 m = sample_transform().basis;
   Vector3 v = {1.0f, 2.0f, -3.0f};
-  expect_near(phys_transpose_times(m, v), phys_transpose(m) * v, 1e-6f);
-  expect_near(m * phys_transpose_times(m, v), v, 1e-5f);
+  expect_vec(phys_transpose_times(m, v), phys_transpose(m) * v, 1e-6f);
+  expect_vec(m * phys_transpose_times(m, v), v, 1e-5f);
 }
 
 TEST(LinearMath, QuaternionRotationAgreesWithItsBasis) {
   Quaternion a = phys_quaternion_from_axis_angle({0.0f, 0.0f, 1.0f}, 1.5707964f);
   // A quarter turn about z takes x to y.
-  expect_near(phys_quaternion_rotate(a, {1.0f, 0.0f, 0.0f}), {0.0f, 1.0f, 0.0f}, 1e-6f);
+  expect_vec(phys_quaternion_rotate(a, {1.0f, 0.0f, 0.0f}), {0.0f, 1.0f, 0.0f}, 1e-6f);
   Quaternion b = phys_quaternion_from_axis_angle({1.0f, 1.0f, 0.0f}, -0.4f);
   Vector3 v = {0.3f, -2.0f, 1.0f};
-  expect_near(phys_quaternion_to_basis(a * b) * v, phys_quaternion_rotate(a, phys_quaternion_rotate(b, v)),
-              1e-5f);
+  expect_vec(phys_quaternion_to_basis(a * b) * v, phys_quaternion_rotate(a, phys_quaternion_rotate(b, v)),
+             1e-5f);
   // The basis does not depend on the quaternion's length.
   Quaternion scaled = {a.x * 3.0f, a.y * 3.0f, a.z * 3.0f, a.w * 3.0f};
-  expect_near(phys_quaternion_to_basis(scaled) * v, phys_quaternion_to_basis(a) * v, 1e-5f);
+  expect_vec(phys_quaternion_to_basis(scaled) * v, phys_quaternion_to_basis(a) * v, 1e-5f);
   EXPECT_NEAR(phys_length2(phys_normalized(scaled)), 1.0f, 1e-6f);
 }
 
@@ -79,7 +74,7 @@ TEST(PhysPlaneSpace, GivesAUnitTangent) {
   };
   for (const Case& c : cases) {
     Vector3 t = phys_plane_space(c.normal);
-    expect_near(t, c.tangent, 1e-6f);
+    expect_vec(t, c.tangent, 1e-6f);
     EXPECT_NEAR(phys_dot(t, c.normal), 0.0f, 1e-6f);
   }
 }
