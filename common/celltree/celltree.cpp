@@ -8,11 +8,6 @@
 
 namespace {
 
-AxisBox union_box(const AxisBox& a, const AxisBox& b) {
-  return {std::min(a.min_x, b.min_x), std::min(a.min_y, b.min_y), std::max(a.max_x, b.max_x),
-          std::max(a.max_y, b.max_y)};
-}
-
 // The squared half-diagonal: the bounding circle's area divided by pi.
 float half_diagonal_squared(const AxisBox& box) {
   float w = (box.max_x - box.min_x) * 0.5f;
@@ -24,7 +19,7 @@ CellTreeNode* new_node(const AxisBox* boxes, const uint16_t* items, uint32_t n) 
   CellTreeNode* node = new CellTreeNode{nullptr, nullptr, boxes[items[0]], MicroVector<uint16_t>(), -1};
   node->items.reserve_exact(n);
   for (uint32_t i = 0; i < n; ++i) {
-    node->box = union_box(node->box, boxes[items[i]]);
+    node->box = geom_box_union(node->box, boxes[items[i]]);
     node->items.append(items[i]);
   }
   return node;
@@ -59,12 +54,12 @@ uint32_t split_sweep(const BuildInput& in, const CellTreeNode& node, float* best
   float* suffix = static_cast<float*>(scratch_alloc(in.arena, (n - 1) * sizeof(float), 4));
   AxisBox box = in.boxes[items[0]];
   for (uint32_t k = 1; k < n; ++k) {
-    box = union_box(box, in.boxes[items[k - 1]]);
+    box = geom_box_union(box, in.boxes[items[k - 1]]);
     prefix[k - 1] = half_diagonal_squared(box);
   }
   box = in.boxes[items[n - 1]];
   for (uint32_t k = n - 1; k >= 1; --k) {
-    box = union_box(box, in.boxes[items[k]]);
+    box = geom_box_union(box, in.boxes[items[k]]);
     suffix[k - 1] = half_diagonal_squared(box);
   }
   uint32_t split = 0;

@@ -15,12 +15,7 @@ AxisBox box_around_corners(Vec2 centre, Vec2 half_u, Vec2 half_v) {
   const Vec2 corners[] = {centre + half_u + half_v, centre + half_u - half_v, centre - half_u + half_v,
                           centre - half_u - half_v};
   AxisBox box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-  for (const Vec2& c : corners) {
-    box.min_x = std::min(box.min_x, c.x);
-    box.min_y = std::min(box.min_y, c.y);
-    box.max_x = std::max(box.max_x, c.x);
-    box.max_y = std::max(box.max_y, c.y);
-  }
+  for (const Vec2& c : corners) box = geom_box_with_point(box, c.x, c.y);
   return box;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "common/geometry/vec2.h"
@@ -8,6 +9,17 @@
 struct AxisBox {
   float min_x, min_y, max_x, max_y;
 };
+
+// The smallest box holding both boxes.
+inline AxisBox geom_box_union(const AxisBox& a, const AxisBox& b) {
+  return {std::min(a.min_x, b.min_x), std::min(a.min_y, b.min_y), std::max(a.max_x, b.max_x),
+          std::max(a.max_y, b.max_y)};
+}
+
+// The box grown to hold the point (x, y).
+inline AxisBox geom_box_with_point(const AxisBox& box, float x, float y) {
+  return {std::min(box.min_x, x), std::min(box.min_y, y), std::max(box.max_x, x), std::max(box.max_y, y)};
+}
 
 // A rectangle in the ground plane: centre, half extents along its two unit axes u and v (v is u
 // turned a quarter turn counter-clockwise), and the axis-aligned box around its four corners.

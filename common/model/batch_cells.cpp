@@ -33,11 +33,7 @@ CellTreeNode* batch_build_tree(const AxisBox* boxes, uint32_t n, const uint32_t*
       continue;
     }
     // The new run goes first: the walks recurse into the first child and loop on the second.
-    const AxisBox& a = tree->box;
-    const AxisBox& b = root->box;
-    AxisBox box = {std::min(a.min_x, b.min_x), std::min(a.min_y, b.min_y), std::max(a.max_x, b.max_x),
-                   std::max(a.max_y, b.max_y)};
-    root = new CellTreeNode{tree, root, box, MicroVector<uint16_t>(), -1};
+    root = new CellTreeNode{tree, root, geom_box_union(tree->box, root->box), MicroVector<uint16_t>(), -1};
   }
   return root;
 }

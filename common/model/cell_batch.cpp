@@ -37,8 +37,7 @@ AxisBox piece_box(const Piece& piece) {
                  std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
   for (uint32_t v = 0; v < piece.count; ++v) {
     const float* p = piece.vertices[v].position;
-    box = {std::min(box.min_x, p[0]), std::min(box.min_y, p[1]), std::max(box.max_x, p[0]),
-           std::max(box.max_y, p[1])};
+    box = geom_box_with_point(box, p[0], p[1]);
   }
   return box;
 }

@@ -10,22 +10,16 @@ namespace {
 
 constexpr uint32_t kGroundWeightLimit = 65536;
 
-template <typename Vertex>
-void grow(AxisBox* box, const Vertex& v) {
-  *box = {std::min(box->min_x, v.x), std::min(box->min_y, v.y), std::max(box->max_x, v.x),
-          std::max(box->max_y, v.y)};
-}
-
 // The quad's corners are its vertices 0, 1, 2 and 4 (3 and 5 repeat 0 and 2).
 AxisBox quad_bounds(const GroundQuadVertex* quad) {
   AxisBox box = {quad[0].x, quad[0].y, quad[0].x, quad[0].y};
-  for (int k : {1, 2, 4}) grow(&box, quad[k]);
+  for (int k : {1, 2, 4}) box = geom_box_with_point(box, quad[k].x, quad[k].y);
   return box;
 }
 
 AxisBox blend_bounds(const GroundBlendVertex* vertices, uint32_t count) {
   AxisBox box = {vertices[0].x, vertices[0].y, vertices[0].x, vertices[0].y};
-  for (uint32_t k = 1; k < count; ++k) grow(&box, vertices[k]);
+  for (uint32_t k = 1; k < count; ++k) box = geom_box_with_point(box, vertices[k].x, vertices[k].y);
   return box;
 }
 

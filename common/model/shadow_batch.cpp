@@ -168,8 +168,7 @@ void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, Sh
     AxisBox box = {volume[0].x, volume[0].y, volume[0].x, volume[0].y};
     float top = 0.0f;
     for (const Point3& p : volume) {
-      box = {std::min(box.min_x, p.x), std::min(box.min_y, p.y), std::max(box.max_x, p.x),
-             std::max(box.max_y, p.y)};
+      box = geom_box_with_point(box, p.x, p.y);
       top = std::max(top, p.z);
     }
     items.push_back({volume.data, volume.size, box, top});
