@@ -11,14 +11,6 @@ namespace {
 // Widens the separating-axis bounds so rounding in the axis products never splits touching shapes.
 constexpr float kAxisEpsilon = FLT_EPSILON;
 
-AxisBox box_around_corners(Vec2 centre, Vec2 half_u, Vec2 half_v) {
-  const Vec2 corners[] = {centre + half_u + half_v, centre + half_u - half_v, centre - half_u + half_v,
-                          centre - half_u - half_v};
-  AxisBox box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-  for (const Vec2& c : corners) box = geom_box_with_point(box, c.x, c.y);
-  return box;
-}
-
 // False when the boxes are apart or a coordinate is not a number.
 bool boxes_meet(const AxisBox& a, const AxisBox& b) {
   return a.max_x >= b.min_x && a.min_x <= b.max_x && a.max_y >= b.min_y && a.min_y <= b.max_y;
@@ -56,6 +48,15 @@ void widen_by_cubic_extremes(Range& range, double a, double b, double c) {
 }
 
 }  // namespace
+
+AxisBox geom_rect_corner_box(const OrientedRect& rect) {
+  const Vec2 half_u = rect.u * rect.hx, half_v = rect.v * rect.hy;
+  const Vec2 corners[] = {rect.centre + half_u + half_v, rect.centre + half_u - half_v,
+                          rect.centre - half_u + half_v, rect.centre - half_u - half_v};
+  AxisBox box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+  for (const Vec2& c : corners) box = geom_box_with_point(box, c.x, c.y);
+  return box;
+}
 
 CubicEnvelope geom_env_make(float x1n, float y1n, float x2n, float y2n, float width, float height) {
   return CubicEnvelope{x1n * width, y1n * height, x2n * width, y2n * height, width,
@@ -112,7 +113,7 @@ OrientedRect geom_min_area_rect(const Vec2* points, uint32_t count) {
       best.v = v;
     }
   }
-  best.box = box_around_corners(best.centre, best.u * best.hx, best.v * best.hy);
+  best.box = geom_rect_corner_box(best);
   return best;
 }
 

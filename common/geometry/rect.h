@@ -50,6 +50,9 @@ CubicEnvelope geom_env_make(float x1n, float y1n, float x2n, float y2n, float wi
 // height x By(t), By being the cubic with control values 0, y1n, y2n, 1.
 float geom_env_cubic_solve(const CubicEnvelope& envelope, float x);
 
+// The axis-aligned box around the rectangle's four corners (its `box` is not read).
+AxisBox geom_rect_corner_box(const OrientedRect& rect);
+
 // The least-area rectangle around the points, its axes taken from one of the edges between
 // consecutive points (from the last to the first, then in order; the earliest of equal areas wins).
 // Fewer than two distinct points give a rectangle of no size at the first point.

@@ -83,17 +83,7 @@ void set_footprint(OrientedRect& rect, const float f[8]) {
   rect.hy = f[3];
   rect.u = {f[4], f[5]};
   rect.v = {f[6], f[7]};
-  Vec2 du = rect.u * rect.hx;
-  Vec2 dv = rect.v * rect.hy;
-  const Vec2 corners[4] = {rect.centre - du - dv, rect.centre - du + dv, rect.centre + du + dv,
-                           rect.centre + du - dv};
-  rect.box = {corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-  for (const Vec2& c : corners) {
-    rect.box.min_x = std::min(rect.box.min_x, c.x);
-    rect.box.min_y = std::min(rect.box.min_y, c.y);
-    rect.box.max_x = std::max(rect.box.max_x, c.x);
-    rect.box.max_y = std::max(rect.box.max_y, c.y);
-  }
+  rect.box = geom_rect_corner_box(rect);
 }
 
 template <typename T>
