@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "common/physics/aabb_tree.h"
 #include "common/physics/collision_shape.h"
 #include "common/physics/indexed_triangle_mesh.h"
 
@@ -246,23 +247,9 @@ void phys_bvh_report_ray_overlap(const QuantizedBvh* bvh, const BvhMeshCallback&
     const QuantizedBvhNode& node = bvh->nodes[i];
     bool ray_overlap = false;
     if (quantized_overlap(query_min, query_max, node)) {
-      Vector3 bounds[2] = {bvh->unquantize(node.quantized_aabb_min),
-                           bvh->unquantize(node.quantized_aabb_max)};
-      float t0 = (bounds[sign[0]].x - start.x) * inverse.x;
-      float t1 = (bounds[1 - sign[0]].x - start.x) * inverse.x;
-      float ty0 = (bounds[sign[1]].y - start.y) * inverse.y;
-      float ty1 = (bounds[1 - sign[1]].y - start.y) * inverse.y;
-      if (!(t0 > ty1 || ty0 > t1)) {
-        t0 = std::max(t0, ty0);
-        t1 = std::min(t1, ty1);
-        float tz0 = (bounds[sign[2]].z - start.z) * inverse.z;
-        float tz1 = (bounds[1 - sign[2]].z - start.z) * inverse.z;
-        if (!(t0 > tz1 || tz0 > t1)) {
-          t0 = std::max(t0, tz0);
-          t1 = std::min(t1, tz1);
-          ray_overlap = t0 < lambda && t1 > 0.0f;
-        }
-      }
+      ray_overlap =
+          phys_ray_crosses_box(start, inverse, sign, lambda, bvh->unquantize(node.quantized_aabb_min),
+                               bvh->unquantize(node.quantized_aabb_max));
     }
     bool leaf = node.is_leaf();
     if (ray_overlap && leaf) report_leaf(record, node);
