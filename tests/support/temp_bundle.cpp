@@ -3,25 +3,21 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-TempBundle::TempBundle() {
-  if (const char* value = std::getenv("DUSTREK_BUNDLE")) saved_ = value;
+namespace {
+
+std::string make_temp_dir() {
   std::string pattern = testing::TempDir() + "bundle_XXXXXX";
-  dir_ = mkdtemp(pattern.data());
-  setenv("DUSTREK_BUNDLE", dir_.c_str(), 1);
+  return mkdtemp(pattern.data());
 }
 
-TempBundle::~TempBundle() {
-  if (saved_) {
-    setenv("DUSTREK_BUNDLE", saved_->c_str(), 1);
-  } else {
-    unsetenv("DUSTREK_BUNDLE");
-  }
-  std::filesystem::remove_all(dir_);
-}
+}  // namespace
+
+TempBundle::TempBundle() : dir_(make_temp_dir()), env_("DUSTREK_BUNDLE", dir_) {}
+
+TempBundle::~TempBundle() { std::filesystem::remove_all(dir_); }
 
 void TempBundle::write(const std::string& name, const std::string& bytes) const {
   std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "common/utils/byte_buffer.h"
+#include "tests/support/scoped_env.h"
 
 // A fresh, empty bundle folder that DUSTREK_BUNDLE points at while the object lives; tests write
 // the few bundle files they read into it. The folder is removed and the variable restored at the end.
@@ -21,5 +21,5 @@ class TempBundle {
 
  private:
   std::string dir_;
-  std::optional<std::string> saved_;
+  ScopedEnv env_;
 };

@@ -3,28 +3,25 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/base/paths.h"
 
-TempCacheFolder::TempCacheFolder() {
-  if (const char* value = std::getenv("XDG_CACHE_HOME")) saved_ = value;
+namespace {
+
+std::string make_temp_dir() {
   std::string pattern = testing::TempDir() + "cache_XXXXXX";
-  root_ = mkdtemp(pattern.data());
-  setenv("XDG_CACHE_HOME", root_.c_str(), 1);
+  return mkdtemp(pattern.data());
+}
+
+}  // namespace
+
+TempCacheFolder::TempCacheFolder() : root_(make_temp_dir()), env_("XDG_CACHE_HOME", root_) {
   std::filesystem::create_directories(path_cache_dir());
 }
 
-TempCacheFolder::~TempCacheFolder() {
-  if (saved_) {
-    setenv("XDG_CACHE_HOME", saved_->c_str(), 1);
-  } else {
-    unsetenv("XDG_CACHE_HOME");
-  }
-  std::filesystem::remove_all(root_);
-}
+TempCacheFolder::~TempCacheFolder() { std::filesystem::remove_all(root_); }
 
 std::string TempCacheFolder::path(const std::string& name) const { return path_join(path_cache_dir(), name); }
 

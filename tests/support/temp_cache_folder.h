@@ -1,7 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "tests/support/scoped_env.h"
 
 // A fresh game cache folder (XDG_CACHE_HOME pointed at a temporary folder) while the object lives;
 // the variable is restored and the folder removed at the end.
@@ -18,5 +19,5 @@ class TempCacheFolder {
 
  private:
   std::string root_;
-  std::optional<std::string> saved_;
+  ScopedEnv env_;
 };

@@ -1,24 +1,7 @@
 #include "tests/support/theme_fixture.h"
 
-#include <cstdlib>
-
 #include "common/resources/daytime.h"
 #include "common/resources/theme.h"
-
-ScopedBundle::ScopedBundle(const std::string& dir) {
-  const char* value = std::getenv("DUSTREK_BUNDLE");
-  had_value_ = value != nullptr;
-  if (value) saved_ = value;
-  setenv("DUSTREK_BUNDLE", dir.c_str(), 1);
-}
-
-ScopedBundle::~ScopedBundle() {
-  if (had_value_) {
-    setenv("DUSTREK_BUNDLE", saved_.c_str(), 1);
-  } else {
-    unsetenv("DUSTREK_BUNDLE");
-  }
-}
 
 void ThemeDeleter::operator()(Theme* theme) const { delete theme; }
 

@@ -3,19 +3,17 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/scoped_env.h"
+
 struct Theme;
 
 // Points the bundle at another folder while it lives (DUSTREK_BUNDLE), then restores it.
 class ScopedBundle {
  public:
-  explicit ScopedBundle(const std::string& dir);
-  ~ScopedBundle();
-  ScopedBundle(const ScopedBundle&) = delete;
-  ScopedBundle& operator=(const ScopedBundle&) = delete;
+  explicit ScopedBundle(const std::string& dir) : env_("DUSTREK_BUNDLE", dir) {}
 
  private:
-  std::string saved_;
-  bool had_value_;
+  ScopedEnv env_;
 };
 
 struct ThemeDeleter {

@@ -8,26 +8,13 @@
 #include <optional>
 #include <vector>
 
+#include "tests/support/scoped_env.h"
 #include "tests/ui/ui_test_loop.h"
 #include "ui/button.h"
 #include "ui/ui_image.h"
 #include "ui/window.h"
 
 namespace {
-
-// Sets (or, with nullopt, unsets) an environment variable while it lives.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 std::shared_ptr<UIImage> picture() {
   std::vector<uint8_t> rgba(6 * 4 * 4);
