@@ -1,21 +1,11 @@
 #include "tests/support/temp_bundle.h"
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 
-namespace {
+#include "tests/support/temp_dir.h"
 
-std::string make_temp_dir() {
-  std::string pattern = testing::TempDir() + "bundle_XXXXXX";
-  return mkdtemp(pattern.data());
-}
-
-}  // namespace
-
-TempBundle::TempBundle() : dir_(make_temp_dir()), env_("DUSTREK_BUNDLE", dir_) {}
+TempBundle::TempBundle() : dir_(test_make_temp_dir("bundle_")), env_("DUSTREK_BUNDLE", dir_) {}
 
 TempBundle::~TempBundle() { std::filesystem::remove_all(dir_); }
 

@@ -1,23 +1,12 @@
 #include "tests/support/temp_cache_folder.h"
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "platform/base/paths.h"
+#include "tests/support/temp_dir.h"
 
-namespace {
-
-std::string make_temp_dir() {
-  std::string pattern = testing::TempDir() + "cache_XXXXXX";
-  return mkdtemp(pattern.data());
-}
-
-}  // namespace
-
-TempCacheFolder::TempCacheFolder() : root_(make_temp_dir()), env_("XDG_CACHE_HOME", root_) {
+TempCacheFolder::TempCacheFolder() : root_(test_make_temp_dir("cache_")), env_("XDG_CACHE_HOME", root_) {
   std::filesystem::create_directories(path_cache_dir());
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <fstream>
@@ -12,15 +11,11 @@
 #include "platform/audio/event_system.h"
 #include "tests/support/audio_probe.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 constexpr int kRate = 44100;
-
-std::string make_temp_dir() {
-  std::string dir = testing::TempDir() + "audio_kit_XXXXXX";
-  return std::string(mkdtemp(dir.data())) + "/";
-}
 
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -65,7 +60,7 @@ const char* kProject = R"({
 class AudioKit : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = make_temp_dir();
+    dir_ = test_make_temp_dir("audio_kit_") + "/";
     write_file(dir_ + "short.wav", audio_wav_encode(tone(441, 0.1f)));
     write_file(dir_ + "low.wav", audio_wav_encode(tone(441, 1.0f)));
     write_file(dir_ + "high.wav", audio_wav_encode(tone(1764, 1.0f)));

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 std::string read_all(const std::string& path) {
@@ -14,11 +16,6 @@ std::string read_all(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-std::string temp_dir() {
-  std::string dir = testing::TempDir() + "paths_test_XXXXXX";
-  return mkdtemp(dir.data());
 }
 
 }  // namespace
@@ -39,7 +36,7 @@ TEST(Paths, JoinUsesOneSlash) {
 }
 
 TEST(Paths, AtomicWriteReplacesWholeFile) {
-  std::string dir = temp_dir();
+  std::string dir = test_make_temp_dir("paths_test_");
   std::string file = path_join(dir, "settings.json");
   ASSERT_TRUE(path_write_file_atomic(file, "old contents that are long"));
   ASSERT_TRUE(path_write_file_atomic(file, "new"));
@@ -51,7 +48,7 @@ TEST(Paths, AtomicWriteIntoMissingFolderFailsAndKeepsNothing) {
 }
 
 TEST(Paths, ReadFileGivesEveryByteOrFails) {
-  std::string dir = temp_dir();
+  std::string dir = test_make_temp_dir("paths_test_");
   std::string file = path_join(dir, "sample.bin");
   const std::string bytes("a\0b\xff\n", 5);
   ASSERT_TRUE(path_write_file_atomic(file, bytes));
@@ -65,7 +62,7 @@ TEST(Paths, ReadFileGivesEveryByteOrFails) {
 }
 
 TEST(Paths, MakeDirsCreatesParents) {
-  std::string dir = path_join(temp_dir(), "a/b/c");
+  std::string dir = path_join(test_make_temp_dir("paths_test_"), "a/b/c");
   EXPECT_TRUE(path_make_dirs(dir));
   EXPECT_TRUE(path_exists(dir));
 }

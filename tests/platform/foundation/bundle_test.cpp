@@ -14,7 +14,7 @@ namespace {
 class BundleTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir = foundation_temp_dir();
+    dir = test_make_temp_dir("foundation_");
     path_make_dirs(path_join(dir, "strings"));
     foundation_write_file(path_join(dir, "strings/Editor.json"), R"({"PanicButton": "Back to the track"})");
     foundation_write_file(path_join(dir, "strings/Localizable.json"), R"({"DaysPlural": "days"})");

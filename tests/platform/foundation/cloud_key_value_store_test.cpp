@@ -18,7 +18,7 @@ class CloudKeyValueStoreTest : public testing::Test {
  protected:
   void SetUp() override {
     loop.useManualClock();
-    path = path_join(path_join(foundation_temp_dir(), "cloud"), "kvstore.json");
+    path = path_join(path_join(test_make_temp_dir("foundation_"), "cloud"), "kvstore.json");
     center.addObserver(observer, kCloudKeyValueStoreDidChangeExternallyNotification, nullptr,
                        [this](const Notification& n) { changes.push_back(n.userInfo); });
   }

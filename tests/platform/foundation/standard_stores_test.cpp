@@ -14,8 +14,8 @@ namespace {
 // The shared stores live for the whole run, so only a separate process can show where they keep
 // their files and that a normal exit writes what was still pending.
 TEST(StandardStores, LiveInTheXdgFoldersAndWritePendingChangesAtExit) {
-  std::string config = foundation_temp_dir();
-  std::string data = foundation_temp_dir();
+  std::string config = test_make_temp_dir("foundation_");
+  std::string data = test_make_temp_dir("foundation_");
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

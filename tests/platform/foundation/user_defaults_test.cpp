@@ -48,7 +48,7 @@ class UserDefaultsTest : public testing::Test {
  protected:
   void SetUp() override {
     loop.useManualClock();
-    dir = foundation_temp_dir();
+    dir = test_make_temp_dir("foundation_");
     path = path_join(dir, "settings.json");
   }
 
@@ -171,7 +171,7 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideWithALogLineAndDefaultsApply) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string case_dir = foundation_temp_dir();
+    std::string case_dir = test_make_temp_dir("foundation_");
     std::string case_path = path_join(case_dir, "settings.json");
     foundation_write_file(case_path, c.contents);
 
