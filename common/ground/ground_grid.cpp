@@ -265,13 +265,7 @@ void ground_paint_at(Vec2 point, uint8_t value) {
 
 void ground_select_surface(const char* name) {
   const Theme& theme = res_require_current_theme("ground grid used");
-  int32_t index = -1;
-  for (uint32_t i = 0; name && i < theme.surfaces.size; ++i) {
-    if (std::strcmp(theme.surfaces[i].name, name) == 0) {
-      index = static_cast<int32_t>(i);
-      break;
-    }
-  }
+  const int32_t index = res_find_surface(theme, name);
   if (index < 0) {
     LOG("theme %s has no surface \"%s\", the area surface stays %d", theme.name, name ? name : "",
         area_surface_index);

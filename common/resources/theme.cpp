@@ -195,14 +195,20 @@ Theme* res_set_current_scene(const char* theme_name, int32_t daytime, int32_t we
   return theme;
 }
 
+int32_t res_find_surface(const Theme& theme, const char* name) {
+  for (uint32_t i = 0; name && i < theme.surfaces.size; ++i) {
+    if (std::strcmp(theme.surfaces[i].name, name) == 0) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
 const char* res_dirt_image(const char* theme_name, const char* surface_name) {
   const Theme* theme = res_find_theme(theme_name);
   if (!theme) return nullptr;
-  for (const ThemeSurface& surface : theme->surfaces) {
-    if (std::strcmp(surface.name, surface_name) == 0)
-      return surface.background_dirt[0] ? surface.background_dirt : nullptr;
-  }
-  return nullptr;
+  int32_t index = res_find_surface(*theme, surface_name);
+  if (index < 0) return nullptr;
+  const ThemeSurface& surface = theme->surfaces[index];
+  return surface.background_dirt[0] ? surface.background_dirt : nullptr;
 }
 
 void res_parse_color(const BundleJsonValue& value, float color[4]) { value.copy_numbers(color, 4); }

@@ -110,6 +110,9 @@ void res_load_theme_list(const std::vector<std::string>& file_names);
 // The first theme of theme_list with exactly this name, or null.
 Theme* res_find_theme(const char* name);
 
+// Index of the first surface of theme.surfaces with this name; -1 when there is none or name is null.
+int32_t res_find_surface(const Theme& theme, const char* name);
+
 // The scene set-up of a race, the editor or the garage: makes the first loaded theme of the name
 // current and sets current_daytime and current_weather, before anything is built or reset. No theme
 // of the name: null, and nothing changes (the race rejects the track; the garage stops). A daytime

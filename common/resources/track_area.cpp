@@ -66,13 +66,8 @@ bool res_set_track_area(uint32_t width, uint32_t height, const char* surface_nam
   }
   area_width = width;
   area_height = height;
-  area_surface_index = -1;
-  for (uint32_t i = 0; surface_name && i < theme.surfaces.size; ++i) {
-    if (std::strcmp(theme.surfaces[i].name, surface_name) == 0) {
-      area_surface_index = static_cast<int32_t>(i);
-      return true;
-    }
-  }
+  area_surface_index = res_find_surface(theme, surface_name);
+  if (area_surface_index >= 0) return true;
   for (uint32_t i = 0; i < theme.surfaces.size; ++i) {
     if (theme.surfaces[i].global[0]) {
       area_surface_index = static_cast<int32_t>(i);
