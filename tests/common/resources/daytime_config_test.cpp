@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "common/resources/theme.h"
 #include "common/utils/device.h"
+#include "tests/support/temp_bundle.h"
 #include "tests/support/theme_fixture.h"
 
 namespace {
@@ -105,19 +104,14 @@ TEST(DaytimeConfig, AnAppleTvReadsItsOwnRainBlock) {
     config["fog_rain_tv"]["num_drops"] = 3000;
     config["fog_rain"]["num_drops"] = 100;
   }
-  std::string root = testing::TempDir() + "tv_theme_XXXXXX";
-  root = mkdtemp(root.data());
-  std::ofstream(root + "/tv.json") << theme.dump();
-  {
-    ScopedBundle bundle(root);
-    ThemePtr phone(res_load_theme("tv.json"));
-    EXPECT_EQ(phone->daytime_configs[2].rain.num_drops, 100);
-    isAppleTV = 1;
-    ThemePtr tv(res_load_theme("tv.json"));
-    isAppleTV = 0;
-    EXPECT_EQ(tv->daytime_configs[2].rain.num_drops, 3000);
-  }
-  std::filesystem::remove_all(root);
+  TempBundle bundle;
+  bundle.write("tv.json", theme.dump());
+  ThemePtr phone(res_load_theme("tv.json"));
+  EXPECT_EQ(phone->daytime_configs[2].rain.num_drops, 100);
+  isAppleTV = 1;
+  ThemePtr tv(res_load_theme("tv.json"));
+  isAppleTV = 0;
+  EXPECT_EQ(tv->daytime_configs[2].rain.num_drops, 3000);
 }
 
 }  // namespace

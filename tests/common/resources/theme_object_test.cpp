@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "common/resources/theme.h"
+#include "tests/support/temp_cache_folder.h"
 #include "tests/support/theme_fixture.h"
 
 namespace {
@@ -92,18 +90,12 @@ TEST(ThemeObjects, FieldsAndDefaults) {
 
 TEST(ThemeObjects, ThumbnailsLieInTheCachesFolder) {
   ThemePtr theme = test_load_fixture_theme("minimal.json");
-  std::string root = testing::TempDir() + "theme_thumbs_XXXXXX";
-  root = mkdtemp(root.data());
-  const char* saved = std::getenv("XDG_CACHE_HOME");
-  std::string saved_value = saved ? saved : "";
-  setenv("XDG_CACHE_HOME", root.c_str(), 1);
+  TempCacheFolder cache;
   {
     ScopedScene scene(theme.get(), 1, 1);
-    std::string path = res_theme_thumbnail_path("house_a");
-    EXPECT_EQ(path, root + "/dustrek/thumb-mini-house_a.png");
+    EXPECT_EQ(res_theme_thumbnail_path("house_a"), cache.path("thumb-mini-house_a.png"));
     EXPECT_FALSE(res_theme_thumbnail_exists("house_a"));
-    std::filesystem::create_directories(root + "/dustrek");
-    std::ofstream(path) << "png";
+    cache.write("thumb-mini-house_a.png", "png");
     EXPECT_TRUE(res_theme_thumbnail_exists("house_a"));
     EXPECT_FALSE(res_theme_thumbnail_exists("house_b"));
   }
@@ -111,12 +103,6 @@ TEST(ThemeObjects, ThumbnailsLieInTheCachesFolder) {
     ScopedScene no_theme(nullptr, 1, 1);
     EXPECT_DEATH(res_theme_thumbnail_path("house_a"), "without a current theme");
   }
-  if (saved) {
-    setenv("XDG_CACHE_HOME", saved_value.c_str(), 1);
-  } else {
-    unsetenv("XDG_CACHE_HOME");
-  }
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

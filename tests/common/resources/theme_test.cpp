@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "common/resources/daytime.h"
+#include "tests/support/temp_bundle.h"
 #include "tests/support/theme_fixture.h"
 
 namespace {
@@ -125,12 +124,6 @@ TEST(ThemeFormat, Buffer128HoldsAtMost127Characters) {
 // Broken theme files: the minimal fixture with one change, each stopping with the file and key.
 class BrokenThemeFile : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string root = testing::TempDir() + "broken_theme_XXXXXX";
-    dir_ = mkdtemp(root.data());
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // Writes the minimal fixture with the change to "broken.json" in the temporary bundle.
   void write_changed(const std::string& pointer, const std::optional<json>& value) {
     json theme = json::parse(std::ifstream(DUSTREK_FIXTURES_DIR "/theme/minimal.json"));
@@ -140,10 +133,10 @@ class BrokenThemeFile : public testing::Test {
     } else {
       theme[at.parent_pointer()].erase(at.back());
     }
-    std::ofstream(dir_ + "/broken.json") << theme.dump();
+    bundle_.write("broken.json", theme.dump());
   }
 
-  std::string dir_;
+  TempBundle bundle_;
 };
 
 std::string regex_escaped(const std::string& text) {
@@ -216,7 +209,6 @@ TEST_F(BrokenThemeFile, StopsNamingTheFileAndKey) {
        "num_drops=-1 je nutne zvysit max_vbo_quads (gfx) alespon na -4"},
       {"/daytime/day/fog_rain/num_drops", 16385, "num_drops nesmi byt vetsi nez 16384!"},
   };
-  ScopedBundle bundle(dir_);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.pointer);
     write_changed(row.pointer, row.value);
@@ -225,15 +217,13 @@ TEST_F(BrokenThemeFile, StopsNamingTheFileAndKey) {
 }
 
 TEST_F(BrokenThemeFile, AFileThatIsNoJsonStops) {
-  std::ofstream(dir_ + "/broken.json") << "{\"name\": \"x\",";
-  ScopedBundle bundle(dir_);
+  bundle_.write("broken.json", "{\"name\": \"x\",");
   EXPECT_DEATH(res_load_theme("broken.json"), "broken\\.json: not valid JSON");
   EXPECT_DEATH(res_load_theme("absent.json"), "can't open file");
 }
 
 TEST_F(BrokenThemeFile, TheLargestRainLoads) {
   write_changed("/daytime/day/fog_rain/num_drops", 7000);
-  ScopedBundle bundle(dir_);
   ThemePtr theme(res_load_theme("broken.json"));
   EXPECT_EQ(theme->daytime_configs[0].rain.num_drops, 7000);
 }

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -14,6 +12,7 @@
 #include "common/resources/mesh_cache.h"
 #include "common/resources/mesh_file.h"
 #include "common/resources/theme.h"
+#include "tests/support/temp_bundle.h"
 #include "tests/support/theme_fixture.h"
 
 namespace {
@@ -24,8 +23,6 @@ using nlohmann::json;
 class VegetationShadows : public testing::Test {
  protected:
   void SetUp() override {
-    std::string root = testing::TempDir() + "veg_shadows_XXXXXX";
-    dir_ = mkdtemp(root.data());
     theme_ = json::parse(std::ifstream(DUSTREK_FIXTURES_DIR "/theme/minimal.json"));
     theme_["tree_objects"] = json::array({
         {{"name", "t0"}, {"mesh_foliage", "f0.mlz"}},
@@ -52,8 +49,6 @@ class VegetationShadows : public testing::Test {
     write_mesh("trunk1.mlz", {{3, 0, 0}});
     write_mesh("empty.mlz", {});
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   void write_mesh(const char* name, const std::vector<std::array<float, 3>>& positions) {
     Mesh* mesh = mesh_create();
     mesh_alloc_vertices(mesh, static_cast<int32_t>(positions.size()));
@@ -62,18 +57,16 @@ class VegetationShadows : public testing::Test {
     }
     ByteBuffer packed = mesh_file_pack(*mesh);
     mesh_destroy(mesh);
-    std::ofstream(dir_ + "/" + name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(packed.data), packed.length);
+    bundle_.write(name, packed);
   }
 
   ThemePtr load() {
-    std::ofstream(dir_ + "/theme.json") << theme_.dump();
-    std::ofstream(dir_ + "/atlas.json") << atlas_.dump();
-    ScopedBundle bundle(dir_);
+    bundle_.write("theme.json", theme_.dump());
+    bundle_.write("atlas.json", atlas_.dump());
     return ThemePtr(res_load_theme("theme.json"));
   }
 
-  std::string dir_;
+  TempBundle bundle_;
   json theme_;
   json atlas_;
 };
