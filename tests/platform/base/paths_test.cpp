@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -21,12 +22,11 @@ std::string read_all(const std::string& path) {
 }  // namespace
 
 TEST(Paths, XdgFoldersNameTheGame) {
-  setenv("XDG_CACHE_HOME", "/tmp/xdg-cache", 1);
-  setenv("XDG_DATA_HOME", "", 1);
-  setenv("HOME", "/home/someone", 1);
+  ScopedEnv cache("XDG_CACHE_HOME", "/tmp/xdg-cache");
+  ScopedEnv data("XDG_DATA_HOME", "");
+  ScopedEnv home("HOME", "/home/someone");
   EXPECT_EQ(path_cache_dir(), "/tmp/xdg-cache/dustrek");
   EXPECT_EQ(path_data_dir(), "/home/someone/.local/share/dustrek");
-  unsetenv("XDG_CACHE_HOME");
 }
 
 TEST(Paths, JoinUsesOneSlash) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "tests/support/scoped_env.h"
+
 namespace {
 
 TEST(Locale, NamesEveryRegionCodeInEitherCase) {
@@ -35,16 +37,14 @@ TEST(Locale, NameOrderIgnoresCaseAndAccents) {
 }
 
 TEST(Locale, PreferredLanguagesComeFromTheEnvironment) {
-  setenv("LANGUAGE", "cs_CZ:de", 1);
-  setenv("LANG", "en_GB.UTF-8", 1);
-  setenv("LC_ALL", "", 1);
-  unsetenv("LC_MESSAGES");
+  ScopedEnv language("LANGUAGE", "cs_CZ:de");
+  ScopedEnv lang("LANG", "en_GB.UTF-8");
+  ScopedEnv all("LC_ALL", "");
+  ScopedEnv messages("LC_MESSAGES", std::nullopt);
   EXPECT_EQ(Locale::preferredLanguages(), (std::vector<std::string>{"cs-CZ", "de", "en-GB"}));
   unsetenv("LANGUAGE");
   setenv("LANG", "C", 1);
   EXPECT_EQ(Locale::preferredLanguages(), (std::vector<std::string>{"en"}));
-  unsetenv("LANG");
-  unsetenv("LC_ALL");
 }
 
 }  // namespace
