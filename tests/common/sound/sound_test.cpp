@@ -7,6 +7,7 @@
 
 #include "tests/support/audio_probe.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_bundle.h"
 
 namespace {
 
@@ -103,10 +104,11 @@ TEST_F(Sound, SecondInitChangesNothing) {
 
 TEST_F(Sound, MissingProjectIsLoggedAndItsEventsStayNull) {
   sound_destroy();
-  setenv("DUSTREK_BUNDLE", testing::TempDir().c_str(), 1);
   LogCapture log;
-  sound_init();
-  setenv("DUSTREK_BUNDLE", DUSTREK_TEST_BUNDLE_DIR, 1);
+  {
+    TempBundle empty;
+    sound_init();
+  }
   EXPECT_TRUE(log.contains("FMOD error! (37) An invalid parameter was passed to this function. "));
   EXPECT_TRUE(log.contains("FMOD error! (30) "));
   EXPECT_TRUE(sound_bank.started);
