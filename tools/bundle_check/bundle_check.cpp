@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string_view>
 
 #include "platform/base/paths.h"
@@ -50,11 +48,10 @@ class Checker {
     auto found = documents_.find(name);
     if (found != documents_.end()) return found->second.IsObject() ? &found->second : nullptr;
     Document& document = documents_[name];
-    std::ifstream in(path_join(bundle_, name));
-    std::stringstream text;
-    text << in.rdbuf();
-    document.Parse(text.str().c_str());
-    if (!in || document.HasParseError() || !document.IsObject()) {
+    std::string text;
+    bool read = path_read_file(path_join(bundle_, name), &text);
+    document.Parse(text.c_str());
+    if (!read || document.HasParseError() || !document.IsObject()) {
       fault(name + ": not a JSON object");
       document.SetNull();
       return nullptr;

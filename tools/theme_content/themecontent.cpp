@@ -9,11 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -23,11 +21,10 @@
 namespace {
 
 bool read_json(const std::string& path, rapidjson::Document* document) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  document->Parse(text.str().c_str());
-  if (in && !document->HasParseError() && document->IsObject()) return true;
+  std::string text;
+  bool read = path_read_file(path, &text);
+  document->Parse(text.c_str());
+  if (read && !document->HasParseError() && document->IsObject()) return true;
   std::fprintf(stderr, "themecontent: cannot read %s\n", path.c_str());
   return false;
 }
