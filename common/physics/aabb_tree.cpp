@@ -249,6 +249,16 @@ void phys_tree_collide_leaf(AabbTree* tree, AabbTreeNode* root, AabbTreeNode* le
       [&](AabbTreeNode* node) { callback->process_node_pair(node, leaf); });
 }
 
+RaySlab::RaySlab(const Vector3& from, const Vector3& to) {
+  Vector3 segment = to - from;
+  Vector3 direction = phys_normalized(segment);
+  for (int axis = 0; axis < 3; ++axis) {
+    inverse[axis] = direction[axis] == 0.0f ? 1e18f : 1.0f / direction[axis];
+    signs[axis] = inverse[axis] < 0.0f ? 1 : 0;
+  }
+  lambda_max = phys_dot(direction, segment);
+}
+
 bool phys_ray_crosses_box(const Vector3& origin, const Vector3& inverse_direction, const int signs[3],
                           float lambda_max, const Vector3& aabb_min, const Vector3& aabb_max) {
   const Vector3 bounds[2] = {aabb_min, aabb_max};

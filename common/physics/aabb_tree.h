@@ -91,6 +91,15 @@ void phys_tree_point_query(AabbTree* tree, AabbTreeNode* root, float x, float y,
 // Whether two boxes overlap, touching included.
 bool phys_aabb_overlap(const Vector3& a_min, const Vector3& a_max, const Vector3& b_min,
                        const Vector3& b_max);
+// The ray from one point to another as the tree walks take it: 1 / direction per axis (1e18 for a zero
+// component), the signs of those and the ray's length. The points must differ.
+struct RaySlab {
+  RaySlab(const Vector3& from, const Vector3& to);
+
+  Vector3 inverse;
+  int signs[3];
+  float lambda_max;
+};
 // The slab test of a ray against one box, as the tree walks use it.
 bool phys_ray_crosses_box(const Vector3& origin, const Vector3& inverse_direction, const int signs[3],
                           float lambda_max, const Vector3& aabb_min, const Vector3& aabb_max);

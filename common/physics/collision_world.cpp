@@ -57,24 +57,6 @@ bool box_is_finite(const Vector3& aabb_min, const Vector3& aabb_max) {
   return true;
 }
 
-// The ray from one point to another as the tree walks take it: 1 / direction per axis (1e18 for a zero
-// component), the signs of those and the ray's length.
-struct RaySlab {
-  RaySlab(const Vector3& from, const Vector3& to) {
-    Vector3 segment = to - from;
-    Vector3 direction = phys_normalized(segment);
-    for (int axis = 0; axis < 3; ++axis) {
-      inverse[axis] = direction[axis] == 0.0f ? 1e18f : 1.0f / direction[axis];
-      signs[axis] = inverse[axis] < 0.0f ? 1 : 0;
-    }
-    lambda_max = phys_dot(direction, segment);
-  }
-
-  Vector3 inverse;
-  int signs[3];
-  float lambda_max;
-};
-
 // The ray as a shape: a point without margin, moved by the convex cast.
 class RayPointShape : public ConvexShape {
  public:

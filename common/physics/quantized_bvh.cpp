@@ -226,17 +226,8 @@ void phys_bvh_report_aabb_overlap(const QuantizedBvh* bvh, const BvhMeshCallback
 
 void phys_bvh_report_ray_overlap(const QuantizedBvh* bvh, const BvhMeshCallback& record, const Vector3& start,
                                  const Vector3& end, int first, int last) {
-  Vector3 segment = end - start;
-  float length = phys_length(segment);
-  if (!(length > 0.0f)) return;
-  Vector3 u = segment / length;
-  float lambda = phys_dot(u, segment);
-  Vector3 inverse;
-  int sign[3];
-  for (int axis = 0; axis < 3; ++axis) {
-    inverse[axis] = u[axis] == 0.0f ? 1e18f : 1.0f / u[axis];
-    sign[axis] = inverse[axis] < 0.0f ? 1 : 0;
-  }
+  if (!(phys_length(end - start) > 0.0f)) return;
+  const RaySlab ray(start, end);
 
   uint16_t query_min[3], query_max[3];
   bvh->quantize_with_clamp(query_min, phys_min(start, end), false);
@@ -247,9 +238,9 @@ void phys_bvh_report_ray_overlap(const QuantizedBvh* bvh, const BvhMeshCallback&
     const QuantizedBvhNode& node = bvh->nodes[i];
     bool ray_overlap = false;
     if (quantized_overlap(query_min, query_max, node)) {
-      ray_overlap =
-          phys_ray_crosses_box(start, inverse, sign, lambda, bvh->unquantize(node.quantized_aabb_min),
-                               bvh->unquantize(node.quantized_aabb_max));
+      ray_overlap = phys_ray_crosses_box(start, ray.inverse, ray.signs, ray.lambda_max,
+                                         bvh->unquantize(node.quantized_aabb_min),
+                                         bvh->unquantize(node.quantized_aabb_max));
     }
     bool leaf = node.is_leaf();
     if (ray_overlap && leaf) report_leaf(record, node);
