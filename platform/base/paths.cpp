@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "platform/base/log.h"
 
@@ -77,10 +75,24 @@ bool path_make_dirs(const std::string& dir) {
 }
 
 bool path_read_file(const std::string& path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  // Plain reads: a stream would throw on a read error such as a folder's EISDIR.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string content;
+  char chunk[65536];
+  bool ok = true;
+  for (;;) {
+    ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    content.append(chunk, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  if (ok) *bytes = std::move(content);
+  return ok;
 }
 
 bool path_write_file_atomic(const std::string& path, std::string_view bytes) {

@@ -59,6 +59,7 @@ TEST(Paths, ReadFileGivesEveryByteOrFails) {
   ASSERT_TRUE(path_read_file(file, &read));
   EXPECT_EQ(read, "");
   EXPECT_FALSE(path_read_file(path_join(dir, "missing.bin"), &read));
+  EXPECT_FALSE(path_read_file(dir, &read));  // a folder opens but cannot be read
 }
 
 TEST(Paths, MakeDirsCreatesParents) {
