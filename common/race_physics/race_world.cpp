@@ -69,10 +69,7 @@ CollisionObject* phys_add_static_object(CollisionShape* shape, const Transform& 
   object->set_collision_shape(shape);
   object->world_transform = transform;
   ++object->update_revision;
-  if (object->activation_state != kActivationSleeping &&
-      object->activation_state != kActivationAlwaysActive) {
-    object->activation_state = kActivationSleeping;
-  }
+  object->activation_state = kActivationSleeping;
   object->friction = friction;
   ++object->update_revision;
   phys_world->add_object(object, kRaceStaticGroup, kRaceStaticMask);
