@@ -52,13 +52,6 @@ float corner_coordinate(uint32_t index, uint32_t count, uint32_t area_cells, uin
   return std::fma(static_cast<float>(jitter), kJitterStep, base);
 }
 
-// Grows the storage to exactly n when it is smaller, keeping the contents, and sets the size.
-template <typename T>
-void resize_exact(MicroVector<T>& vector, uint32_t n) {
-  vector.reserve_exact(n);
-  vector.size = n;
-}
-
 float texture_origin(float a, float b) {
   return std::min(std::floor(a / kGroundCellSize), std::floor(b / kGroundCellSize));
 }
@@ -203,10 +196,10 @@ void ground_init(const char* decals) {
   grid.width = (area_width * 400u) >> 3;
   grid.height = (area_height * 400u) >> 3;
   const uint32_t count = grid.width * grid.height;
-  resize_exact(grid.cells, count);
-  resize_exact(grid.quads, kGroundQuadVertices * count);
-  resize_exact(grid.blends, kGroundBlendSlots * count);
-  resize_exact(grid.blend_counts, count);
+  grid.cells.resize_exact(count);
+  grid.quads.resize_exact(kGroundQuadVertices * count);
+  grid.blends.resize_exact(kGroundBlendSlots * count);
+  grid.blend_counts.resize_exact(count);
   for (int32_t& blend_count : grid.blend_counts) blend_count = 0;
 
   std::optional<ByteBuffer> payload;
@@ -228,7 +221,7 @@ void ground_init(const char* decals) {
   }
 
   bind_base_surface(theme);
-  resize_exact(grid.surface_textures, theme.surfaces.size);
+  grid.surface_textures.resize_exact(theme.surfaces.size);
   for (uint32_t& texture : grid.surface_textures) texture = 0;
 }
 

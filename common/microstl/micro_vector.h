@@ -90,6 +90,13 @@ struct MicroVector<T, true> : MicroArray<T> {
     if (n > capacity) allocator->free(move_to_storage(n));
   }
 
+  // Sets the size to n after reserve_exact(n). Elements kept keep their values; elements past the
+  // old size hold whatever the storage held, so the caller fills them.
+  void resize_exact(uint32_t n) {
+    reserve_exact(n);
+    size = n;
+  }
+
   // Makes this vector a copy of other's elements; it keeps its own allocator and reallocates (to
   // exactly other.size) only when its capacity is too small.
   void assign(const MicroVector& other) {

@@ -90,9 +90,8 @@ template <typename T>
 void read_list(MeshReader& in, MicroVector<T>& list, const char* what) {
   uint32_t n = in.count(false, sizeof(T), what);
   const uint8_t* bytes = in.take(static_cast<uint64_t>(n) * sizeof(T), what);
-  list.reserve_exact(n);
+  list.resize_exact(n);
   if (n) std::memcpy(static_cast<void*>(list.data), bytes, static_cast<size_t>(n) * sizeof(T));
-  list.size = n;
 }
 
 template <typename T>

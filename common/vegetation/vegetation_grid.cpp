@@ -58,12 +58,6 @@ std::optional<ByteBuffer> decode_coverage(const char* coverage) {
   return payload;
 }
 
-template <typename T>
-void resize_exact(MicroVector<T>& vector, uint32_t n) {
-  vector.reserve_exact(n);
-  vector.size = n;
-}
-
 // Plants the pattern's tree of a painted cell into cell_trees, if it has one and the theme knows it.
 void plant_tree(uint32_t col, uint32_t row, uint8_t group) {
   const VegetationCell* tree = pattern_tree(group, col, row);
@@ -178,7 +172,7 @@ void vegetation_load_editor(const char* coverage) {
   VegetationGrid& grid = vegetation_grid;
   set_size_from_area();
   const uint32_t count = cell_count();
-  resize_exact(grid.cells, count);
+  grid.cells.resize_exact(count);
   if (!grid.tree_pool) {
     grid.tree_pool =
         new TreeObjectPool{kTreeObjectsPerBlock, MicroVector<EditorSceneryObject*>(&heap_allocator),
@@ -190,7 +184,7 @@ void vegetation_load_editor(const char* coverage) {
       for (uint32_t i = 0; i < pool->objects_per_block; ++i) pool->free.append(block + i);
     }
   }
-  resize_exact(grid.cell_trees, count);
+  grid.cell_trees.resize_exact(count);
   std::fill(grid.cell_trees.begin(), grid.cell_trees.end(), nullptr);
   std::optional<ByteBuffer> cells;
   if (coverage && coverage[0]) cells = decode_coverage(coverage);

@@ -65,6 +65,22 @@ TEST(MicroVector, GrowthAfterAnExactReserve) {
   }
 }
 
+TEST(MicroVector, ResizeExactKeepsElementsAndGrowsToExactlyTheSize) {
+  MicroVector<int> vector;
+  for (int i = 0; i < 3; ++i) vector.append(i + 100);  // capacity 8
+  vector.resize_exact(5);
+  EXPECT_EQ(vector.size, 5u);
+  EXPECT_EQ(vector.capacity, 8u);
+  vector.resize_exact(20);
+  EXPECT_EQ(vector.size, 20u);
+  EXPECT_EQ(vector.capacity, 20u);
+  EXPECT_EQ(vector[2], 102);
+  vector.resize_exact(1);
+  EXPECT_EQ(vector.size, 1u);
+  EXPECT_EQ(vector.capacity, 20u);
+  EXPECT_EQ(vector[0], 100);
+}
+
 TEST(MicroVector, AppendingItsOwnElementWhileGrowing) {
   MicroVector<int> vector;
   for (int i = 0; i < 8; ++i) vector.append(i + 100);
