@@ -6,9 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
@@ -26,20 +24,18 @@ JsonStoreFile::JsonStoreFile(std::string path, std::string what)
 Json JsonStoreFile::read() {
   last_read_ = file_signature(path_);
   if (!last_read_.exists) return Json::object();
-  std::ifstream in(path_, std::ios::binary);
-  std::stringstream text;
-  if (!in || !(text << in.rdbuf())) {
-    // An empty file reads as a failed stream too; it is damaged, not unreadable.
-    if (in && last_read_.size == 0) {
-      setAside("the file is empty");
-      return Json::object();
-    }
+  std::string text;
+  if (!path_read_file(path_, &text)) {
     LOG("%s file %s cannot be read (%s); changes will not be saved", what_.c_str(), path_.c_str(),
         std::strerror(errno));
     writable_ = false;
     return Json::object();
   }
-  Json values = Json::parse(text.str(), nullptr, false);
+  if (text.empty()) {
+    setAside("the file is empty");
+    return Json::object();
+  }
+  Json values = Json::parse(text, nullptr, false);
   if (values.is_discarded()) {
     setAside("not valid JSON");
     return Json::object();
