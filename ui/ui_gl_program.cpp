@@ -120,17 +120,8 @@ GLuint ui_gl_upload_argb(GLuint texture, const unsigned char* data, int width, i
       out[x * 4 + 3] = static_cast<unsigned char>(p >> 24);
     }
   }
-  if (texture == 0) {
-    gl.GenTextures(1, &texture);
-    gfx_bind_texture(texture);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    same_size = false;
-  } else {
-    gfx_bind_texture(texture);
-  }
+  if (texture == 0) return gfx_create_texture(width, height, rgba.data());
+  gfx_bind_texture(texture);
   if (same_size) {
     gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   } else {

@@ -159,6 +159,18 @@ void gfx_set_viewport(int width, int height, float scale) {
   gfx_set_camera(gfx_identity_matrix());
 }
 
+GLuint gfx_create_texture(int width, int height, const void* rgba) {
+  GLuint texture = 0;
+  gl.GenTextures(1, &texture);
+  gfx_bind_texture(texture);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return texture;
+}
+
 void gfx_delete_texture(GLuint texture) {
   if (gfx_state.bound_textures[0] == texture) {
     gl.BindTexture(GL_TEXTURE_2D, 0);

@@ -83,6 +83,9 @@ void gfx_set_viewport(int width, int height, float scale);
 // position from the current projection matrix of gfx_state.
 void gfx_set_camera(const float view[16]);
 
+// A new 2D texture of width x height RGBA bytes (null: contents undefined), filtered linearly with
+// its edges clamped, left bound on unit 0 through the cache.
+GLuint gfx_create_texture(int width, int height, const void* rgba);
 // Unbinds the texture from units 0 to 2 where the cache has it, then deletes it.
 void gfx_delete_texture(GLuint texture);
 

@@ -61,13 +61,7 @@ RenderTarget::RenderTarget(int width, int height, int flags, std::shared_ptr<GlD
       stencil_renderbuffer(0) {
   bool multisampled = flags & RENDER_TARGET_MULTISAMPLE;
 
-  gl.GenTextures(1, &texture);
-  gfx_bind_texture(texture);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  texture = gfx_create_texture(width, height, nullptr);
   gfx_bind_texture(0);
 
   if (multisampled) color_renderbuffer = create_renderbuffer(GL_RGBA8, width, height, true);
