@@ -70,8 +70,19 @@ bool JsonStoreFile::write(const Json& values) {
     return false;
   }
   size_t slash = path_.rfind('/');
-  if (slash != std::string::npos && !path_make_dirs(path_.substr(0, slash))) return false;
+  if (slash != std::string::npos) {
+    std::string folder = path_.substr(0, slash);
+    bool made = !path_exists(folder);
+    if (!path_make_dirs(folder)) return false;
+    // The stores hold the player's save and server key: only the owner may reach them. A folder
+    // that was already there may be shared, so only one made here is closed.
+    if (made && ::chmod(folder.c_str(), 0700) != 0)
+      LOG("cannot make %s private (errno %d)", folder.c_str(), errno);
+  }
   // Texts from outside may hold broken UTF-8; they are saved with replacement characters
   // instead of failing the whole write.
-  return path_write_file_atomic(path_, values.dump(2, ' ', false, Json::error_handler_t::replace));
+  if (!path_write_file_atomic(path_, values.dump(2, ' ', false, Json::error_handler_t::replace)))
+    return false;
+  if (::chmod(path_.c_str(), 0600) != 0) LOG("cannot make %s private (errno %d)", path_.c_str(), errno);
+  return true;
 }
