@@ -179,7 +179,8 @@ void TDPlayer::resetGame() {
     services_.cloud->removeObjectForKey(kPlayerSaveChecksumKey);
     services_.settings->synchronize();
   }
-  for (const auto& [key, value] : services_.settings->dictionaryRepresentation().items()) {
+  const Json settings = services_.settings->dictionaryRepresentation();
+  for (const auto& [key, value] : settings.items()) {
     if (key.starts_with(kPaintMarkPrefix)) services_.settings->removeObjectForKey(key);
   }
   for (const char* key : kResetSettingsKeys) services_.settings->removeObjectForKey(key);
