@@ -9,9 +9,10 @@
 #include "platform/foundation/bundle.h"
 #include "tests/support/temp_dir.h"
 
-PlayerWorld::PlayerWorld(RunLoop& run_loop, const std::string& serverAddress)
+PlayerWorld::PlayerWorld(RunLoop& run_loop, const std::string& serverAddress, const std::string& root)
     : loop(run_loop),
-      root_(test_make_temp_dir("player_")),
+      root_(root.empty() ? test_make_temp_dir("player_") : root),
+      owns_root_(root.empty()),
       config_home_("XDG_CONFIG_HOME", root_ + "/config"),
       data_home_("XDG_DATA_HOME", root_ + "/data") {
   settings = std::make_unique<UserDefaults>(path_join(path_config_dir(), "settings.json"), loop);
@@ -36,7 +37,7 @@ PlayerWorld::~PlayerWorld() {
   client.reset();
   cloud.reset();
   settings.reset();
-  std::filesystem::remove_all(root_);
+  if (owns_root_) std::filesystem::remove_all(root_);
 }
 
 PlayerServices PlayerWorld::services() {

@@ -27,10 +27,11 @@ inline constexpr const char* kTestTagSalt = "tagsalt42";
 // What a profile lives in during a test: XDG config and data folders in a temporary folder with the
 // settings store and the cloud store in their usual places, a centre whose posts are recorded, a
 // game-server client at `serverAddress` (none: every request fails), a registered shell fake and a
-// clock the test sets. The profile, the stores and the folder go with the object.
+// clock the test sets. The profile, the stores and the folder go with the object; a folder given as
+// `root` is used instead of a new one and kept.
 class PlayerWorld {
  public:
-  explicit PlayerWorld(RunLoop& loop, const std::string& serverAddress = "");
+  explicit PlayerWorld(RunLoop& loop, const std::string& serverAddress = "", const std::string& root = "");
   ~PlayerWorld();
   PlayerWorld(const PlayerWorld&) = delete;
   PlayerWorld& operator=(const PlayerWorld&) = delete;
@@ -59,6 +60,7 @@ class PlayerWorld {
 
  private:
   std::string root_;
+  bool owns_root_;
   ScopedEnv config_home_;
   ScopedEnv data_home_;
   std::vector<std::string> posted_;

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "app/player/td_player.h"
+#include "platform/foundation/run_loop.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/player_world.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// A temporary folder removed when the test ends, also when it fails. Forked children leave it alone:
+// they end without unwinding.
+struct TestFolder {
+  explicit TestFolder(const std::string& prefix) : path(test_make_temp_dir(prefix)) {}
+  ~TestFolder() { std::filesystem::remove_all(path); }
+  const std::string path;
+};
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs `body` in a child process that ends with std::exit, so the stores write what is pending as at a
+// normal end of the game; true when it ended with status 0.
+bool run_in_child(const std::function<void()>& body) {
+  pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    body();
+    std::exit(0);
+  }
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The profile's saved fields as a save at a fixed time writes them.
+void write_saved_fields(const std::string& path) {
+  std::ofstream(path) << TDPlayer::currentPlayer().saveRecord(1234).dump();
+}
+
+TEST(PlayerPersistence, AProfileChangedInEverySavedFieldIsEqualAfterARestart) {
+  TestFolder folder("player_restart_");
+  const std::string& root = folder.path;
+  auto in_game_folders = [&] {
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+  };
+  bool saved = run_in_child([&] {
+    in_game_folders();
+    TDPlayer& player = TDPlayer::currentPlayer();
+    player.saveCareerMilestone("gotFunds");
+    player.adjustCash(105000);
+    player.adjustCoins(12);
+    player.adjustFame(3400);
+    player.adjustTokens(3);
+    player.setServerID("4711");
+    player.setServerAuth("auth-SECRET-restart");
+    player.setTeamID("9");
+    player.setTeamName("Dust Devils");
+    player.setActiveCar("car-2");
+    player.setAlias("Zden\u011bk");
+    player.setCountry("CZ");
+    player.saveMedal(3, 6123, "stage-1");
+    player.saveStageUnlock("stage-2");
+    player.saveEventUnlock("event-1");
+    player.garage()["car-2"] = {{"paint", 4}, {"upgrades", {"engine-1"}}};
+    player.stats()["car-2"] = {{"races", 17}, {"distance", 12.5}};
+    player.savePlayerDataAndSyncToCloud(true);
+    RunLoop::main().runOnce(0.0);
+    write_saved_fields(root + "/before.json");
+  });
+  ASSERT_TRUE(saved);
+  bool loaded = run_in_child([&] {
+    in_game_folders();
+    write_saved_fields(root + "/after.json");
+  });
+  ASSERT_TRUE(loaded);
+  Json before = Json::parse(read_file(root + "/before.json"), nullptr, false);
+  Json after = Json::parse(read_file(root + "/after.json"), nullptr, false);
+  ASSERT_TRUE(before.is_object());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(after["kGameStateCash"], 105000);
+  EXPECT_EQ(after["kGameStateCareer"]["evlock"].size(), 1u);
+}
+
+// The states the saving child goes through: every field follows from the state's number.
+void set_state(TDPlayer& player, int n) {
+  player.adjustFame(n - player.getFame(), false);
+  player.adjustCoins(2 * n - player.getCoins(), false);
+  player.adjustCash(3 * n - player.getCash(), false);
+  player.setAlias("state-" + std::to_string(n));
+  player.saveMedal(n % 4, n, "stage");
+  player.garage()["car"] = {{"state", n}};
+}
+
+bool holds_state(TDPlayer& player, int n) {
+  return player.getCoins() == 2 * n && player.getCash() == 3 * n &&
+         player.alias() == "state-" + std::to_string(n) && player.getRecordForStageKey("stage") == n &&
+         player.getMedalForStageKey("stage") == n % 4 && player.garage() == Json{{"car", {{"state", n}}}};
+}
+
+// Saves state after state until killed; writes one byte to `ready` once the first is on disk.
+[[noreturn]] void save_until_killed(const std::string& root, int ready) {
+  ManualClockLoop loop;
+  PlayerWorld world(loop, "", root);
+  TDPlayer& player = world.makePlayer();
+  int n = player.getFame();
+  if (!holds_state(player, n)) _exit(3);
+  constexpr int kMaxSaves = 200000;
+  for (int i = 0; i < kMaxSaves; ++i) {
+    set_state(player, ++n);
+    world.now += 1.0;
+    player.secureSavePlayerData();
+    if (!world.settings->synchronize() || !world.cloud->synchronize()) _exit(4);
+    if (i == 0 && write(ready, "r", 1) != 1) _exit(5);
+  }
+  _exit(0);
+}
+
+TEST(PlayerPersistence, ASaveKilledAtAnyInstantLosesNothing) {
+  TestFolder folder("player_kill_");
+  const std::string& root = folder.path;
+  std::string player_id;
+  {
+    ManualClockLoop loop;
+    PlayerWorld world(loop, "", root);
+    TDPlayer& player = world.makePlayer();
+    player_id = player.playerID().value_or("");
+    player.saveCareerMilestone("gotFunds");
+    set_state(player, 1);
+    player.secureSavePlayerData();
+  }
+  unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> delay_us(0, 20000);
+  constexpr int kKills = 40;
+  int last = 1;
+  for (int round = 0; round < kKills && !HasFailure(); ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ready[0]);
+      save_until_killed(root, ready[1]);
+    }
+    close(ready[1]);
+    pollfd waiting = {ready[0], POLLIN, 0};
+    bool started = poll(&waiting, 1, 20000) == 1;
+    usleep(static_cast<useconds_t>(delay_us(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    ASSERT_TRUE(started) << "round " << round << ": the saving child did not start (status " << status << ")";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child ended on its own, status "
+                                     << status;
+
+    LogCapture log;
+    ManualClockLoop loop;
+    PlayerWorld world(loop, "", root);
+    TDPlayer& player = world.makePlayer();
+    int n = player.getFame();
+    EXPECT_EQ(world.postedCount(kGameSaveLoaded), 1) << "round " << round;
+    EXPECT_FALSE(log.contains("checksum not valid")) << "round " << round;
+    EXPECT_EQ(player.playerID(), player_id) << "round " << round;
+    EXPECT_GE(n, last) << "round " << round << ": an earlier state came back";
+    EXPECT_TRUE(holds_state(player, n)) << "round " << round << ": state " << n << " is a mix";
+    last = n;
+  }
+}
+
+}  // namespace
