@@ -120,6 +120,8 @@ TEST_F(PlayerSaveTest, TheLoadTakesMoreFameThenTheNewerCopyAndTiesGoToTheLocalCo
     EXPECT_EQ(player.alias(), c.taken) << c.what;
     EXPECT_EQ(player.playerID(), "PLAYER-1") << c.what;
     EXPECT_EQ(player.serverID(), "4711") << c.what;
+    const Json& taken = std::string(c.taken) == "cloud" ? *c.cloud : *c.local;
+    EXPECT_EQ(player.lastChange(), taken["kGameStateLastChange"].get<double>()) << c.what;
   }
   EXPECT_TRUE(log.contains("icloud XP: 1200, local XP: 1100"));
   EXPECT_TRUE(log.contains("icloud date: 201, local date: 200"));
@@ -247,6 +249,13 @@ TEST_F(PlayerSaveTest, AChangeOfTheChecksumAloneDoesNotReload) {
   EXPECT_EQ(player.getFame(), 0);
   EXPECT_EQ(world.postedCount(kGameSaveLoaded), 1);
   EXPECT_EQ(world.shell->count("gameSaveLoaded"), 0);
+
+  // The server identity changed on its own is taken over, a removed one is not.
+  player.setServerAuth(kAuthKey);
+  world.cloud->setString("9999", "signedInPlayerId");
+  test_post_cloud_change(world.center, *world.cloud, 0, {"signedInPlayerId", "signedInPlayerAuth"});
+  EXPECT_EQ(player.serverID(), "9999");
+  EXPECT_EQ(player.serverAuth(), kAuthKey);
 
   test_post_cloud_change(world.center, *world.cloud, 0, {"sgs", "sgch"});
   EXPECT_EQ(player.getFame(), 800);

@@ -156,6 +156,18 @@ TEST_F(TDPlayerServerTest, NothingIsSentWhileEitherIdentityIsPresent) {
   EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(TDPlayerServerTest, AnAnswerThatIsNoJsonOnlySavesTheIdentityAgain) {
+  TDPlayer& player = world->makePlayer();
+  server.script("POST", "player/add_player", {ScriptedAnswer::Kind::NotJson});
+  registerPlayer(player);
+  EXPECT_FALSE(player.serverID());
+  EXPECT_FALSE(player.serverAuth());
+  spinFor(0.01);
+  Json saved = world->storedRecord(*world->settings);
+  EXPECT_EQ(saved["kGamePlayerId"], *player.playerID());
+  EXPECT_FALSE(saved.contains("signedInPlayerId"));
+}
+
 TEST_F(TDPlayerServerTest, AFailedRegistrationChangesNothing) {
   TDPlayer& player = world->makePlayer();
   player.secureSavePlayerData();
