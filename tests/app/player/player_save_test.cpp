@@ -161,10 +161,11 @@ TEST_F(PlayerSaveTest, AChangedCharacterFailsTheChecksumAndTheCopiesAreKeptAside
   player.adjustFame(30);
   settle();
   EXPECT_EQ(rejectedEntries(), kept);
+  const std::optional<std::string> new_id = player.playerID();
   TDPlayer& again = world.makePlayer();
   EXPECT_EQ(again.getFame(), 30);
   EXPECT_EQ(again.getMedalForStageKey("stage-1"), 2);
-  EXPECT_EQ(again.playerID(), player.playerID());
+  EXPECT_EQ(again.playerID(), new_id);
 }
 
 TEST_F(PlayerSaveTest, ADamagedCopyNeverWinsOverAValidOne) {
