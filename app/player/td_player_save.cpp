@@ -116,6 +116,8 @@ void TDPlayer::keepRejectedCopiesAside(const std::optional<PlayerSaveCopy>& clou
   std::string unique = key;
   for (int n = 2; services_.settings->hasKey(unique); ++n) unique = key + "-" + std::to_string(n);
   services_.settings->setObject(kept, unique);
+  // On disk before any save can replace the copies.
+  services_.settings->synchronize();
   LOG("no stored save verifies; both copies kept aside in the settings as %s", unique.c_str());
 }
 

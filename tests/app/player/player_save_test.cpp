@@ -157,6 +157,9 @@ TEST_F(PlayerSaveTest, AChangedCharacterFailsTheChecksumAndTheCopiesAreKeptAside
   std::vector<std::string> kept = rejectedEntries();
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(world.settings->objectForKey(kept[0]), (Json{{"local", {{"sgs", changed}, {"sgch", checksum}}}}));
+  std::string on_disk;
+  ASSERT_TRUE(path_read_file(world.settingsPath(), &on_disk));
+  EXPECT_TRUE(Json::parse(on_disk, nullptr, false).contains(kept[0])) << "kept aside only in memory";
   player.saveMedal(2, 4500, "stage-1");
   player.adjustFame(30);
   settle();
