@@ -118,7 +118,7 @@ void TDPlayer::keepRejectedCopiesAside(const std::optional<PlayerSaveCopy>& clou
   services_.settings->setObject(kept, unique);
   // On disk before any save can replace the copies.
   services_.settings->synchronize();
-  LOG("no stored save verifies; both copies kept aside in the settings as %s", unique.c_str());
+  LOG("no stored save verifies; the stored copies are kept aside in the settings as %s", unique.c_str());
 }
 
 void TDPlayer::takeRecord(const Json& record) {
