@@ -11,7 +11,9 @@ namespace {
 std::map<std::string, FontFace> load_faces() {
   std::map<std::string, FontFace> faces;
   if (!utils_bundle_path("fonts.json")) return faces;
-  nlohmann::json map = nlohmann::json::parse(utils_read_bundle_text("fonts.json"), nullptr, false);
+  const std::string text = utils_read_bundle_text("fonts.json");
+  utils_check_bundle_json_depth(text, "fonts.json");
+  nlohmann::json map = nlohmann::json::parse(text, nullptr, false);
   if (!map.is_object() || !map.contains("ui_fonts")) return faces;
   for (const auto& [name, face] : map["ui_fonts"].items()) {
     if (!face.is_object() || !face.value("family", nlohmann::json()).is_string()) {

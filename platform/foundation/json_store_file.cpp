@@ -8,6 +8,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_depth.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 
@@ -33,6 +34,10 @@ Json JsonStoreFile::read() {
   }
   if (text.empty()) {
     setAside("the file is empty");
+    return Json::object();
+  }
+  if (!json_depth_within_limit(text)) {
+    setAside(kJsonTooDeepReason);
     return Json::object();
   }
   Json values = Json::parse(text, nullptr, false);

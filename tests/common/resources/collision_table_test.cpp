@@ -119,6 +119,8 @@ TEST(CollisionTableDeathTest, BrokenEntriesStopTheProgram) {
       {"long name", R"({")" + long_name + R"(": {"collision": "circle", "material": "wood"}})", ""},
       {"text mass", R"({"a.mlz": {"collision": "circle", "material": "wood", "mass": "1"}})",
        "\"mass\" of a.mlz must be a number"},
+      // a document no JSON reader takes
+      {"nested too deep", std::string(100000, '['), "collision_physics.json: nested deeper than 256 levels"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);

@@ -225,6 +225,8 @@ TEST_F(BrokenThemeFile, AFileThatIsNoJsonStops) {
   bundle_.write("broken.json", "{\"name\": \"x\",");
   EXPECT_DEATH(res_load_theme("broken.json"), "broken\\.json: not valid JSON");
   EXPECT_DEATH(res_load_theme("absent.json"), "can't open file");
+  bundle_.write("deep.json", std::string(100000, '['));
+  EXPECT_DEATH(res_load_theme("deep.json"), "deep\\.json: nested deeper than 256 levels");
 }
 
 TEST_F(BrokenThemeFile, TheLargestRainLoads) {

@@ -153,12 +153,14 @@ TEST(AudioWav, RejectsWhatItCannotPlay) {
 }
 
 TEST_F(AudioKit, BrokenProjectsAreRefusedWithTheirReason) {
+  const std::string deep = R"({"sound_project": 1, "x": )" + std::string(100000, '[');
   const struct {
     const char* json;
     AudioResult code;
     const char* reason;
   } cases[] = {
       {"{", AUDIO_ERR_BAD_PROJECT, "offset"},
+      {deep.c_str(), AUDIO_ERR_BAD_PROJECT, "broken.json: nested deeper than 256 levels"},
       {R"({"sound_project": 2})", AUDIO_ERR_BAD_PROJECT, "\"sound_project\" must be 1"},
       {R"({"sound_project": 1, "events": [{"path": "x", "layers": []}]})", AUDIO_ERR_BAD_PROJECT,
        "events[0]: \"layers\" must list at least one layer"},

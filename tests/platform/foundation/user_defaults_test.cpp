@@ -162,12 +162,14 @@ TEST_F(UserDefaultsTest, WriteInterruptedBeforeTheRenameKeepsTheOldSettings) {
 TEST_F(UserDefaultsTest, DamagedFileIsSetAsideWithALogLineAndDefaultsApply) {
   struct Case {
     const char* name;
-    const char* contents;
+    std::string contents;
   };
   const Case cases[] = {
       {"cut short", "{\"iTorvandaControlType\": 2, \"kTorvan"},
       {"not a dictionary", "[1, 2, 3]"},
       {"empty", ""},
+      {"nested too deep",
+       R"({"iTorvandaControlType": 2, "x": )" + std::string(1000, '[') + std::string(1000, ']') + "}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
