@@ -1,6 +1,9 @@
 #include "common/physics/internal_edge_info.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "common/physics/collision_object.h"
 #include "common/physics/concave_shapes.h"
@@ -122,11 +125,50 @@ const TriangleInfo* phys_edge_info_find(const InternalEdgeInfo* info, int32_t ke
   const int table_size = info->hash_table.size();
   if (table_size == 0) return nullptr;
   const int slot = key & (table_size - 1);
-  for (int i = info->hash_table[slot]; i != -1; i = info->next_links[i]) {
-    if (i < 0 || i >= info->keys.size() || i >= info->values.size()) return nullptr;  // damaged record
+  // A damaged record cannot send the walk outside its arrays or round a loop: no chain is longer
+  // than the entries.
+  const int entries = std::min(info->keys.size(), info->values.size());
+  int i = info->hash_table[slot];
+  for (int steps = 0; i >= 0 && i < entries && steps < entries; ++steps) {
     if (info->keys[i] == key) return &info->values[i];
+    if (i >= info->next_links.size()) break;
+    i = info->next_links[i];
   }
   return nullptr;
+}
+
+std::string phys_edge_info_link_fault(const InternalEdgeInfo& info) {
+  const int entries = info.keys.size();
+  if (info.values.size() != entries) {
+    return "edge keys (" + std::to_string(entries) + ") and values (" + std::to_string(info.values.size()) +
+           ") differ in count";
+  }
+  if (info.next_links.size() < entries) {
+    return "edge next links (" + std::to_string(info.next_links.size()) + ") are fewer than the entries (" +
+           std::to_string(entries) + ")";
+  }
+  auto outside = [&](int32_t link) { return link < -1 || link >= entries; };
+  std::vector<bool> reached(static_cast<size_t>(entries), false);
+  for (int slot = 0; slot < info.hash_table.size(); ++slot) {
+    int32_t i = info.hash_table[slot];
+    if (outside(i)) {
+      return "edge hash table entry " + std::to_string(slot) + " is " + std::to_string(i) + ", there are " +
+             std::to_string(entries) + " entries";
+    }
+    // Each entry sits in one chain: reaching one twice means a loop or two chains joined.
+    for (; i != -1; i = info.next_links[i]) {
+      if (reached[static_cast<size_t>(i)]) {
+        return "edge chain of hash table entry " + std::to_string(slot) + " reaches entry " +
+               std::to_string(i) + " twice";
+      }
+      reached[static_cast<size_t>(i)] = true;
+      if (outside(info.next_links[i])) {
+        return "edge next link " + std::to_string(i) + " is " + std::to_string(info.next_links[i]) +
+               ", there are " + std::to_string(entries) + " entries";
+      }
+    }
+  }
+  return "";
 }
 
 TriangleInfo* phys_edge_info_insert(InternalEdgeInfo* info, int32_t key) {

@@ -169,6 +169,31 @@ TEST(InternalEdgeInfo, KeysOfPartZeroAreTheTriangleIndicesAndShareChainsByTheirL
   EXPECT_EQ(phys_triangle_key(2, 11), (2 << 21) + 11);
 }
 
+// Records from files are checked at load; the lookup itself still never leaves its arrays or loops.
+TEST(InternalEdgeInfo, LookupInADamagedRecordEndsWithoutAnEntry) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> hash_table, next_links, keys;
+  } cases[] = {
+      {"a link to itself", {0}, {0}, {5}},
+      {"a two-entry loop", {0}, {1, 0}, {6, 8}},
+      {"no links at all", {0}, {}, {5}},
+      {"a link past the keys", {0}, {3}, {5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InternalEdgeInfo info;
+    for (int32_t v : c.hash_table) info.hash_table.push(v);
+    for (int32_t v : c.next_links) info.next_links.push(v);
+    for (int32_t key : c.keys) {
+      info.keys.push(key);
+      info.values.push(TriangleInfo{});
+    }
+    EXPECT_EQ(phys_edge_info_find(&info, 7), nullptr);
+    EXPECT_NE(phys_edge_info_find(&info, c.keys[0]), nullptr);
+  }
+}
+
 TEST(InternalEdgeInfo, DegenerateTrianglesGetNoEntryAndContactsOnThemStay) {
   // Triangle 1 is a sliver with all corners on one line.
   EdgeMesh mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}}, {0, 1, 2, 1, 0, 3});
