@@ -19,8 +19,18 @@ FileSignature file_signature(const std::string& path) {
                        static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
+namespace {
+
+// A temporary file this old is left by a crashed write; a younger one may be another instance of
+// the game writing the same store right now.
+constexpr double kStaleTemporaryAge = 60.0;
+
+}  // namespace
+
 JsonStoreFile::JsonStoreFile(std::string path, std::string what)
-    : path_(std::move(path)), what_(std::move(what)) {}
+    : path_(std::move(path)), what_(std::move(what)) {
+  path_remove_stale_temporaries(path_, kStaleTemporaryAge);
+}
 
 Json JsonStoreFile::read() {
   last_read_ = file_signature(path_);

@@ -16,7 +16,8 @@ struct FileSignature {
 
 FileSignature file_signature(const std::string& path);
 
-// The JSON file that holds one key-value store: a dictionary, written whole and atomically.
+// The JSON file that holds one key-value store: a dictionary, written whole and atomically. Opening
+// it removes the temporary files that crashed writes of it left behind.
 // A file that is not a JSON dictionary is never overwritten: it is renamed aside (with the suffix
 // ".damaged-<unix time>") and reported, and the store starts empty. When it cannot even be set
 // aside, or cannot be read, the store refuses to write so the file is not lost.

@@ -3,7 +3,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-std::string test_make_temp_dir(const std::string& prefix) {
+#include <filesystem>
+
+TempDir::TempDir(const std::string& prefix) {
   std::string pattern = testing::TempDir() + prefix + "XXXXXX";
-  return mkdtemp(pattern.data());
+  if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot create a folder like " << pattern;
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }

@@ -60,7 +60,7 @@ const char* kProject = R"({
 class AudioKit : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = test_make_temp_dir("audio_kit_") + "/";
+    dir_ = folder_.path() + "/";
     write_file(dir_ + "short.wav", audio_wav_encode(tone(441, 0.1f)));
     write_file(dir_ + "low.wav", audio_wav_encode(tone(441, 1.0f)));
     write_file(dir_ + "high.wav", audio_wav_encode(tone(1764, 1.0f)));
@@ -96,6 +96,7 @@ class AudioKit : public testing::Test {
     return value;
   }
 
+  TempDir folder_{"audio_kit_"};
   std::string dir_;
   EventSystem system_;
 };

@@ -14,7 +14,7 @@ namespace {
 class BundleTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir = test_make_temp_dir("foundation_");
+    dir = folder.path();
     path_make_dirs(path_join(dir, "strings"));
     foundation_write_file(path_join(dir, "strings/Editor.json"), R"({"PanicButton": "Back to the track"})");
     foundation_write_file(path_join(dir, "strings/Localizable.json"), R"({"DaysPlural": "days"})");
@@ -25,6 +25,7 @@ class BundleTest : public testing::Test {
     foundation_write_file(path_join(dir, "Info.json"),
                           R"({"CFBundleVersion": "17", "CFBundleShortVersionString": "2.1"})");
   }
+  TempDir folder{"foundation_"};
   std::string dir;
 };
 

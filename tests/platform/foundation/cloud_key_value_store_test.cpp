@@ -18,13 +18,14 @@ class CloudKeyValueStoreTest : public testing::Test {
  protected:
   void SetUp() override {
     loop.useManualClock();
-    path = path_join(path_join(test_make_temp_dir("foundation_"), "cloud"), "kvstore.json");
+    path = path_join(path_join(folder.path(), "cloud"), "kvstore.json");
     center.addObserver(observer, kCloudKeyValueStoreDidChangeExternallyNotification, nullptr,
                        [this](const Notification& n) { changes.push_back(n.userInfo); });
   }
 
   RunLoop loop;
   NotificationCenter center;
+  TempDir folder{"foundation_"};
   std::string path;
   std::shared_ptr<int> observer = std::make_shared<int>(0);
   std::vector<Json> changes;

@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -48,11 +51,12 @@ class UserDefaultsTest : public testing::Test {
  protected:
   void SetUp() override {
     loop.useManualClock();
-    dir = test_make_temp_dir("foundation_");
+    dir = folder.path();
     path = path_join(dir, "settings.json");
   }
 
   RunLoop loop;
+  TempDir folder{"foundation_"};
   std::string dir;
   std::string path;
 };
@@ -153,9 +157,21 @@ TEST_F(UserDefaultsTest, WriteInterruptedBeforeTheRenameKeepsTheOldSettings) {
   ASSERT_EQ(WEXITSTATUS(status), 0) << "the child never reached the rename";
 
   // The new text sits in a temporary file beside the old one, which is untouched.
-  EXPECT_EQ(files_in(dir).size(), 2u);
+  std::vector<std::string> names = files_in(dir);
+  ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(foundation_read_file(path), old_text);
+  {
+    UserDefaults reopened(path, loop);
+    EXPECT_EQ(reopened.stringForKey("kTorvandaVersion"), "old");
+  }
+  EXPECT_EQ(files_in(dir).size(), 2u) << "a fresh temporary file may be another writer's";
+
+  // Once it is old, the store removes it when it opens.
+  const std::string temp = path_join(dir, names[0] == "settings.json" ? names[1] : names[0]);
+  const timespec hour_ago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, temp.c_str(), hour_ago, 0), 0);
   UserDefaults reopened(path, loop);
+  EXPECT_EQ(files_in(dir), std::vector<std::string>{"settings.json"});
   EXPECT_EQ(reopened.stringForKey("kTorvandaVersion"), "old");
 }
 
@@ -173,7 +189,8 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideWithALogLineAndDefaultsApply) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string case_dir = test_make_temp_dir("foundation_");
+    TempDir case_folder("foundation_");
+    const std::string& case_dir = case_folder.path();
     std::string case_path = path_join(case_dir, "settings.json");
     foundation_write_file(case_path, c.contents);
 
