@@ -32,37 +32,37 @@ JsonStoreFile::JsonStoreFile(std::string path, std::string what)
   path_remove_stale_temporaries(path_, kStaleTemporaryAge);
 }
 
-Json JsonStoreFile::read() {
+std::optional<Json> JsonStoreFile::read() {
   last_read_ = file_signature(path_);
+  writable_ = true;
   if (!last_read_.exists) return Json::object();
   std::string text;
   if (!path_read_file(path_, &text)) {
     LOG("%s file %s cannot be read (%s); changes will not be saved", what_.c_str(), path_.c_str(),
         std::strerror(errno));
     writable_ = false;
-    return Json::object();
+    return std::nullopt;
   }
+  const char* damage = nullptr;
+  Json values;
   if (text.empty()) {
-    setAside("the file is empty");
-    return Json::object();
+    damage = "the file is empty";
+  } else if (!json_depth_within_limit(text)) {
+    damage = kJsonTooDeepReason;
+  } else {
+    values = Json::parse(text, nullptr, false);
+    if (values.is_discarded()) {
+      damage = "not valid JSON";
+    } else if (!values.is_object()) {
+      damage = "not a dictionary";
+    }
   }
-  if (!json_depth_within_limit(text)) {
-    setAside(kJsonTooDeepReason);
-    return Json::object();
-  }
-  Json values = Json::parse(text, nullptr, false);
-  if (values.is_discarded()) {
-    setAside("not valid JSON");
-    return Json::object();
-  }
-  if (!values.is_object()) {
-    setAside("not a dictionary");
-    return Json::object();
-  }
-  return values;
+  if (!damage) return values;
+  if (!setAside(damage)) return std::nullopt;
+  return Json::object();
 }
 
-void JsonStoreFile::setAside(const std::string& reason) {
+bool JsonStoreFile::setAside(const std::string& reason) {
   std::string aside = path_ + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   for (int n = 1; path_exists(aside); ++n) {
     aside = path_ + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" +
@@ -72,11 +72,12 @@ void JsonStoreFile::setAside(const std::string& reason) {
     LOG("%s file %s is damaged (%s) and cannot be set aside (%s); changes will not be saved", what_.c_str(),
         path_.c_str(), reason.c_str(), std::strerror(errno));
     writable_ = false;
-    return;
+    return false;
   }
   LOG("%s file %s is damaged (%s); set aside as %s, starting from the defaults", what_.c_str(), path_.c_str(),
       reason.c_str(), aside.c_str());
   last_read_ = FileSignature();
+  return true;
 }
 
 bool JsonStoreFile::write(const Json& values) {

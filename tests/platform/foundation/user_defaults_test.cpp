@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <ctime>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -209,6 +210,44 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideWithALogLineAndDefaultsApply) {
     defaults.setInteger(1, "iTorvandaControlType");
     ASSERT_TRUE(defaults.synchronize());
     EXPECT_EQ(files_in(case_dir).size(), 2u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The store refuses to write over a file it could not take in, so the file is not lost.
+TEST_F(UserDefaultsTest, AFileItCannotReadOrSetAsideIsNeverWrittenOver) {
+  struct Case {
+    const char* what;
+    std::string name;
+    bool folder;  // the path is a folder instead of a file
+    const char* logged;
+  } cases[] = {
+      {"unreadable", "settings.json", true, "cannot be read"},
+      // a name so long that the set-aside name would be too long for the file system
+      {"cannot be set aside", std::string(240, 's'), false, "cannot be set aside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string case_path = path_join(dir, c.name);
+    if (c.folder) {
+      ASSERT_TRUE(path_make_dirs(case_path));
+    } else {
+      foundation_write_file(case_path, "{\"cut");
+    }
+    LogCapture log;
+    UserDefaults defaults(case_path, loop);
+    EXPECT_TRUE(log.contains(c.logged));
+    defaults.setInteger(1, "iTorvandaControlType");
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_TRUE(log.contains("settings not saved: " + case_path + " is kept as it is"));
+    if (!c.folder) {
+      EXPECT_EQ(foundation_read_file(case_path), "{\"cut");
+    }
+    EXPECT_EQ(files_in(dir).size(), 1u);
+    std::filesystem::remove_all(case_path);
   }
 }
 
