@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A fresh, empty folder under the test's temporary folder, its name starting with `prefix`. It is
 // removed with everything in it when the object goes, also when the test fails. A forked child that
@@ -17,3 +18,6 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// The names in the folder, "." and ".." aside, in ascending order.
+std::vector<std::string> test_names_in(const std::string& dir);

@@ -1,13 +1,11 @@
 #include "platform/base/paths.h"
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <ctime>
@@ -45,19 +43,6 @@ extern "C" int fsync(int fd) {
 }
 
 namespace {
-
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* folder = opendir(dir.c_str())) {
-    while (dirent* entry = readdir(folder)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(folder);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string read_all(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -125,7 +110,7 @@ TEST(Paths, AtomicWriteThatFailsAfterItsTemporaryFileLeavesTheOldContentAndNoTem
   LogCapture log;
   EXPECT_FALSE(path_write_file_atomic(target, "new"));
   EXPECT_EQ(read_all(path_join(target, "inside")), "old");
-  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"settings.json"});
+  EXPECT_EQ(test_names_in(dir.path()), std::vector<std::string>{"settings.json"});
 }
 
 TEST(Paths, AtomicWriteKeepsTheReplacedFilesModeAndGivesNewFilesTheUmasks) {

@@ -104,40 +104,20 @@ TEST_F(CloudKeyValueStoreTest, ValuesSurviveARestartAndPendingChangesAreWritten)
   EXPECT_TRUE(changes.empty());
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(CloudKeyValueStoreTest, AFileItCannotReadOrSetAsideIsNeverWrittenOver) {
-  struct Case {
-    const char* what;
-    std::string name;
-    bool folder;  // the path is a folder instead of a file
-    const char* logged;
-  } cases[] = {
-      {"unreadable", "kvstore.json", true, "cannot be read"},
-      // a name so long that the set-aside name would be too long for the file system
-      {"cannot be set aside", std::string(240, 'k'), false, "cannot be set aside"},
-  };
   const std::string dir = path_join(folder.path(), "cloud");
   ASSERT_TRUE(path_make_dirs(dir));
-  for (const Case& c : cases) {
+  for (const UnwritableStoreFile& c : foundation_unwritable_store_files()) {
     SCOPED_TRACE(c.what);
     const std::string case_path = path_join(dir, c.name);
-    if (c.folder) {
-      ASSERT_TRUE(path_make_dirs(case_path));
-    } else {
-      foundation_write_file(case_path, "{\"cut");
-    }
+    foundation_put_unwritable(c, case_path);
     LogCapture log;
     CloudKeyValueStore store(case_path, loop, center);
     EXPECT_TRUE(log.contains(c.logged));
     store.setString("local", "sgs");
     EXPECT_FALSE(store.synchronize());
     EXPECT_TRUE(log.contains("cloud store not saved: " + case_path + " is kept as it is"));
-    if (!c.folder) {
-      EXPECT_EQ(foundation_read_file(case_path), "{\"cut");
-    }
+    EXPECT_TRUE(foundation_unwritable_kept(c, case_path));
     std::filesystem::remove_all(case_path);
   }
   EXPECT_TRUE(changes.empty());

@@ -1,6 +1,5 @@
 #include "platform/foundation/user_defaults.h"
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,18 +23,6 @@ namespace {
 // Set only in a forked child: the process dies the moment a write reaches its rename, as a crash
 // or power cut between the temporary file and the rename would leave it.
 std::atomic<bool> die_before_rename{false};
-
-std::vector<std::string> files_in(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* folder = opendir(dir.c_str())) {
-    while (dirent* entry = readdir(folder)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(folder);
-  }
-  return names;
-}
 
 }  // namespace
 
@@ -158,21 +145,21 @@ TEST_F(UserDefaultsTest, WriteInterruptedBeforeTheRenameKeepsTheOldSettings) {
   ASSERT_EQ(WEXITSTATUS(status), 0) << "the child never reached the rename";
 
   // The new text sits in a temporary file beside the old one, which is untouched.
-  std::vector<std::string> names = files_in(dir);
+  std::vector<std::string> names = test_names_in(dir);
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(foundation_read_file(path), old_text);
   {
     UserDefaults reopened(path, loop);
     EXPECT_EQ(reopened.stringForKey("kTorvandaVersion"), "old");
   }
-  EXPECT_EQ(files_in(dir).size(), 2u) << "a fresh temporary file may be another writer's";
+  EXPECT_EQ(test_names_in(dir).size(), 2u) << "a fresh temporary file may be another writer's";
 
   // Once it is old, the store removes it when it opens.
   const std::string temp = path_join(dir, names[0] == "settings.json" ? names[1] : names[0]);
   const timespec hour_ago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, temp.c_str(), hour_ago, 0), 0);
   UserDefaults reopened(path, loop);
-  EXPECT_EQ(files_in(dir), std::vector<std::string>{"settings.json"});
+  EXPECT_EQ(test_names_in(dir), std::vector<std::string>{"settings.json"});
   EXPECT_EQ(reopened.stringForKey("kTorvandaVersion"), "old");
 }
 
@@ -201,7 +188,7 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideWithALogLineAndDefaultsApply) {
     EXPECT_EQ(defaults.integerForKey("iTorvandaControlType"), 5);
     EXPECT_TRUE(log.contains("settings file " + case_path + " is damaged"));
 
-    std::vector<std::string> names = files_in(case_dir);
+    std::vector<std::string> names = test_names_in(case_dir);
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].rfind("settings.json.damaged-", 0), 0u);
     EXPECT_EQ(foundation_read_file(path_join(case_dir, names[0])), c.contents);
@@ -209,44 +196,24 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideWithALogLineAndDefaultsApply) {
     // The store goes on and saves afresh beside the set-aside copy.
     defaults.setInteger(1, "iTorvandaControlType");
     ASSERT_TRUE(defaults.synchronize());
-    EXPECT_EQ(files_in(case_dir).size(), 2u);
+    EXPECT_EQ(test_names_in(case_dir).size(), 2u);
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The store refuses to write over a file it could not take in, so the file is not lost.
 TEST_F(UserDefaultsTest, AFileItCannotReadOrSetAsideIsNeverWrittenOver) {
-  struct Case {
-    const char* what;
-    std::string name;
-    bool folder;  // the path is a folder instead of a file
-    const char* logged;
-  } cases[] = {
-      {"unreadable", "settings.json", true, "cannot be read"},
-      // a name so long that the set-aside name would be too long for the file system
-      {"cannot be set aside", std::string(240, 's'), false, "cannot be set aside"},
-  };
-  for (const Case& c : cases) {
+  for (const UnwritableStoreFile& c : foundation_unwritable_store_files()) {
     SCOPED_TRACE(c.what);
     const std::string case_path = path_join(dir, c.name);
-    if (c.folder) {
-      ASSERT_TRUE(path_make_dirs(case_path));
-    } else {
-      foundation_write_file(case_path, "{\"cut");
-    }
+    foundation_put_unwritable(c, case_path);
     LogCapture log;
     UserDefaults defaults(case_path, loop);
     EXPECT_TRUE(log.contains(c.logged));
     defaults.setInteger(1, "iTorvandaControlType");
     EXPECT_FALSE(defaults.synchronize());
     EXPECT_TRUE(log.contains("settings not saved: " + case_path + " is kept as it is"));
-    if (!c.folder) {
-      EXPECT_EQ(foundation_read_file(case_path), "{\"cut");
-    }
-    EXPECT_EQ(files_in(dir).size(), 1u);
+    EXPECT_TRUE(foundation_unwritable_kept(c, case_path));
+    EXPECT_EQ(test_names_in(dir).size(), 1u);
     std::filesystem::remove_all(case_path);
   }
 }
