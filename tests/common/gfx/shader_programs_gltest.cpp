@@ -42,7 +42,7 @@ std::vector<ProgramInputs> supplied_inputs() {
       {SHADER_BLOBS, textured, {UNIFORM_TEXTURE0, UNIFORM_TRANSLUCENCY}},
       {SHADER_MODEL, mesh, lit},
       {SHADER_FOLIAGE, mesh, lit},
-      {SHADER_MODELNODE, mesh, {UNIFORM_LIGHTDIR, UNIFORM_TEXTURE0}},
+      {SHADER_MODELNODE, mesh, lit},
       {SHADER_MODEL_TRANSPARENT, mesh, with(lit, {UNIFORM_TRANSLUCENCY})},
       {SHADER_STENCIL_VOLUME, {ATTRIB_POSITION}, {}},
       {SHADER_STENCIL_FSQUAD, {ATTRIB_POSITION}, {UNIFORM_COLOR}},
