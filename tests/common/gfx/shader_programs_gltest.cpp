@@ -205,3 +205,9 @@ TEST(ShaderPrograms, QuadIndexBufferWrapsAtSixteenBits) {
   gl.UnmapBuffer(GL_ARRAY_BUFFER);
   gfx_bind_array_buffer(0);
 }
+
+TEST(ShaderProgramsDeathTest, ModelMatrixWithNoCurrentProgramStops) {
+  test_gfx_prepare();  // a reset leaves no program current
+  ASSERT_EQ(gfx_state.current_program, nullptr);
+  EXPECT_DEATH(gfx_set_model_matrix(gfx_identity_matrix()), "model matrix set with no current program");
+}
