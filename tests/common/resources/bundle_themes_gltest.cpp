@@ -107,29 +107,21 @@ TEST(BundleThemes, EveryDaytimeAndWeatherLightsTheScene) {
 // whole mipmap chain, one level per halving down to 1 x 1, so the far ground does not shimmer.
 TEST(BundleThemes, SurfacesLoadWithTheirWholeMipmapChain) {
   test_gfx_prepare();
-  res_load_theme_list({"themes/theme1.json", "themes/theme2.json", "themes/theme3.json"});
-  for (const Theme* theme : theme_list) {
-    std::vector<std::string> specs;
-    for (const ThemeSurface& surface : theme->surfaces) specs.push_back(surface.texture);
-    for (const ThemeRoadSurface& surface : theme->road_surfaces) specs.push_back(surface.texture);
-    for (const std::string& spec : specs) {
-      SCOPED_TRACE(spec);
-      EXPECT_NE(spec.find("|T"), std::string::npos);
-      gl_recorder_start();
-      const TextureInfo texture = *texture_get(spec.c_str(), false, false);
-      gl_recorder_stop();
-      int levels = 1;
-      for (int size = std::max(texture.width, texture.height); size > 1; size /= 2) ++levels;
-      EXPECT_EQ(gl_recorder_count(GlCall::TexImage2D), static_cast<size_t>(levels));
-      gfx_bind_texture(texture.texture);
-      GLint min_filter = 0;
-      gl.GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
-      EXPECT_EQ(min_filter, GL_LINEAR_MIPMAP_LINEAR);
-      gfx_delete_texture(texture.texture);
-    }
+  for (const std::string& spec : test_bundle_surface_textures()) {
+    SCOPED_TRACE(spec);
+    EXPECT_NE(spec.find("|T"), std::string::npos);
+    gl_recorder_start();
+    const TextureInfo texture = *texture_get(spec.c_str(), false, false);
+    gl_recorder_stop();
+    int levels = 1;
+    for (int size = std::max(texture.width, texture.height); size > 1; size /= 2) ++levels;
+    EXPECT_EQ(gl_recorder_count(GlCall::TexImage2D), static_cast<size_t>(levels));
+    gfx_bind_texture(texture.texture);
+    GLint min_filter = 0;
+    gl.GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+    EXPECT_EQ(min_filter, GL_LINEAR_MIPMAP_LINEAR);
+    gfx_delete_texture(texture.texture);
   }
-  for (Theme* theme : theme_list) delete theme;
-  theme_list.destroy();
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "common/resources/theme.h"
 #include "common/texture/texture_container.h"
 #include "common/utils/codecs.h"
 #include "common/utils/files.h"
+#include "tests/support/theme_fixture.h"
 
 namespace {
 
@@ -71,40 +71,32 @@ float deviation(const Level& level) {
 }
 
 TEST(SurfaceTextures, WholeMipChainSeamlessAndTexturedAtADistance) {
-  res_load_theme_list({"themes/theme1.json", "themes/theme2.json", "themes/theme3.json"});
-  for (const Theme* theme : theme_list) {
-    std::vector<std::string> specs;
-    for (const ThemeSurface& surface : theme->surfaces) specs.push_back(surface.texture);
-    for (const ThemeRoadSurface& surface : theme->road_surfaces) specs.push_back(surface.texture);
-    for (const std::string& spec : specs) {
-      const std::string file = spec.substr(0, spec.find('|'));
-      SCOPED_TRACE(file);
-      std::optional<ByteBuffer> bytes = utils_lz4_unpack(utils_read_bundle_file(file.c_str()));
-      ASSERT_TRUE(bytes);
-      TextureContainer container;
-      std::string error;
-      ASSERT_TRUE(
-          texture_container_parse(bytes->data, static_cast<uint32_t>(bytes->length), &container, &error))
-          << error;
-      ASSERT_EQ(container.format, TEXTURE_RGB888);
-      int levels = 1;
-      for (int size = std::max(container.width, container.height); size > 1; size /= 2) ++levels;
-      EXPECT_EQ(container.level_count, levels);
+  for (const std::string& spec : test_bundle_surface_textures()) {
+    const std::string file = spec.substr(0, spec.find('|'));
+    SCOPED_TRACE(file);
+    std::optional<ByteBuffer> bytes = utils_lz4_unpack(utils_read_bundle_file(file.c_str()));
+    ASSERT_TRUE(bytes);
+    TextureContainer container;
+    std::string error;
+    ASSERT_TRUE(
+        texture_container_parse(bytes->data, static_cast<uint32_t>(bytes->length), &container, &error))
+        << error;
+    ASSERT_EQ(container.format, TEXTURE_RGB888);
+    int levels = 1;
+    for (int size = std::max(container.width, container.height); size > 1; size /= 2) ++levels;
+    EXPECT_EQ(container.level_count, levels);
 
-      const Level full = rgb_level(container, 0);
-      for (bool along_x : {true, false}) {
-        const Steps s = steps(full, along_x);
-        // A crack or joint may run along the edge; a seam stands out from every line inside.
-        EXPECT_LE(s.wrap, 1.25f * s.largest_inside) << (along_x ? "seam along x" : "seam along y");
-      }
-      // The 32-texel level stands for the ground some way off: it keeps a visible pattern.
-      int distant = 0;
-      while ((container.width >> distant) > 32) ++distant;
-      EXPECT_GT(deviation(rgb_level(container, distant)), 4.0f) << "flat at a distance";
+    const Level full = rgb_level(container, 0);
+    for (bool along_x : {true, false}) {
+      const Steps s = steps(full, along_x);
+      // A crack or joint may run along the edge; a seam stands out from every line inside.
+      EXPECT_LE(s.wrap, 1.25f * s.largest_inside) << (along_x ? "seam along x" : "seam along y");
     }
+    // The 32-texel level stands for the ground some way off: it keeps a visible pattern.
+    int distant = 0;
+    while ((container.width >> distant) > 32) ++distant;
+    EXPECT_GT(deviation(rgb_level(container, distant)), 4.0f) << "flat at a distance";
   }
-  for (Theme* theme : theme_list) delete theme;
-  theme_list.destroy();
 }
 
 }  // namespace
