@@ -19,32 +19,31 @@ const Json* value_of(const Json& values, const char* key) {
 // Numbers of a values dictionary are read as 32-bit integers (truncated, clamped), flags as 0 or 1;
 // anything else, or no value at all, as 0.
 int32_t int32_value(const Json& values, const char* key) {
+  constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
   const Json* value = value_of(values, key);
   if (!value) return 0;
   if (value->is_boolean()) return value->get<bool>() ? 1 : 0;
-  if (value->is_number_integer()) {
-    auto number = value->get<int64_t>();
-    if (value->is_number_unsigned() &&
-        value->get<uint64_t>() > uint64_t{std::numeric_limits<int32_t>::max()}) {
-      return std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(std::clamp<int64_t>(number, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-  }
+  if (value->is_number_unsigned())
+    return static_cast<int32_t>(std::min<uint64_t>(value->get<uint64_t>(), kMax));
+  if (value->is_number_integer())
+    return static_cast<int32_t>(std::clamp<int64_t>(value->get<int64_t>(), kMin, kMax));
   if (value->is_number_float()) {
     double number = value->get<double>();
     if (std::isnan(number)) return 0;
-    return static_cast<int32_t>(std::clamp<double>(std::trunc(number), std::numeric_limits<int32_t>::min(),
-                                                   std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(std::clamp<double>(std::trunc(number), kMin, kMax));
   }
   return 0;
 }
 
-// Numbers read as single-precision floats; anything else as 0.
+// Numbers read as single-precision floats (clamped to the float range); anything else as 0.
 double float_value(const Json& values, const char* key) {
+  constexpr double kMax = std::numeric_limits<float>::max();
   const Json* value = value_of(values, key);
   if (!value || !value->is_number()) return 0.0;
-  return static_cast<float>(value->get<double>());
+  double number = value->get<double>();
+  if (std::isnan(number)) return 0.0;
+  return static_cast<float>(std::clamp(number, -kMax, kMax));
 }
 
 std::string text_value(const Json& values, const char* key) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -215,6 +216,33 @@ TEST_F(DatabaseStatements, MissingValuesAreStoredAsEmptyTextOrZero) {
   Json track = db().getConstructionTrackForId(static_cast<int32_t>(id));
   for (const char* key : {"title", "data", "ghost", "country", "city"})
     EXPECT_TRUE(track[key].is_string()) << key;
+}
+
+TEST_F(DatabaseStatements, NumbersOfAValuesDictionaryAreReadAsThirtyTwoBitIntegersAndFloats) {
+  struct Case {
+    Json value;
+    const char* difficulty;  // an integer column
+    const char* length;      // a float column
+  };
+  const Case cases[] = {
+      {2.9, "2", "2.90000009536743"},
+      {-2.9, "-2", "-2.90000009536743"},
+      {true, "1", "0.0"},
+      {"3", "0", "0.0"},
+      {1e12, "2147483647", "999999995904.0"},
+      {-1e12, "-2147483648", "-999999995904.0"},
+      {uint64_t{18000000000000000000u}, "2147483647", "1.80000004047163e+19"},
+      {1e300, "2147483647", "3.40282346638529e+38"},
+      {std::nan(""), "0", "0.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    int64_t id = db().insertConstructionTrack({{"difficulty", c.value}, {"length", c.value}});
+    ASSERT_GT(id, 0);
+    auto row = raw().rows("SELECT difficulty, length FROM construction WHERE id = " + std::to_string(id));
+    EXPECT_EQ(row[0][0], c.difficulty);
+    EXPECT_EQ(row[0][1], c.length);
+  }
 }
 
 TEST_F(DatabaseStatements, TrackCache) {
