@@ -172,6 +172,37 @@ TEST(DatabaseFiles, UnopenableCacheAnswersNullFalseOrMinusOneAndTheOtherTablesWo
   }
 }
 
+TEST(DatabaseFiles, UnopenableDatabaseFileAnswersFailuresAndTheCacheWorks) {
+  TempPlayerStore store;
+  std::filesystem::create_directories(std::filesystem::path(path_data_dir()).parent_path());
+  std::ofstream(path_data_dir()) << "not a folder";
+  LogCapture log;
+  Database& db = store.database();
+  EXPECT_TRUE(log.contains("Error while opening database file. 'unable to open database file'"));
+  EXPECT_TRUE(log.contains("Error while altering table. 'unable to open database file'"));
+  EXPECT_TRUE(log.contains("Error while creating table. 'unable to open database file'"));
+
+  EXPECT_EQ(db.getRecordsCount(), 0);
+  EXPECT_EQ(db.getRecordTimeOnTrack("t1", 1), 0);
+  EXPECT_TRUE(db.getRecordOnTrack("t1", 1).is_null());
+  EXPECT_EQ(db.setRecordOnTrack("t1", 100, "{}", 1, false), -1);
+  EXPECT_TRUE(db.getUnsentRecords().is_null());
+  EXPECT_EQ(db.insertConstructionTrack({{"title", "lost"}}), -1);
+  EXPECT_FALSE(db.updateConstructionTrackWithId(1, Json::object()));
+  EXPECT_TRUE(db.getConstructionTracks().is_null());
+  EXPECT_TRUE(db.getConstructionRecordForTrack(1).is_null());
+  EXPECT_FALSE(db.checkFavouriteTrackForId("t1"));
+  EXPECT_FALSE(db.addTransactionCoins(1, 0, 0, "n"));
+  EXPECT_TRUE(db.getUnsentEvents().is_null());
+  EXPECT_FALSE(db.deleteTrackList(1));
+  EXPECT_TRUE(db.getTrackLists().is_null());
+  EXPECT_TRUE(db.getRally(1).is_null());
+  EXPECT_FALSE(db.getCustomRally("r1"));
+
+  EXPECT_EQ(db.insertCachedTrackWithId("t1", "{}", "a", "b"), 1);
+  EXPECT_EQ(db.getCachedTracks().size(), 1u);
+}
+
 TEST(DatabaseFiles, DuplicateCacheIdAnswersMinusOneLogsTheStatementAndKeepsTheStoredRow) {
   TempPlayerStore store;
   Database& db = store.database();
