@@ -31,7 +31,8 @@ class GLView : public View {
 
   bool drawableMultisample() const { return multisample_; }
   void setDrawableMultisample(bool multisample);
-  // Pixels per point of the render target; the compositor keeps it at the screen's scale.
+  // Pixels per point of the render target: the device profile's scale unless set, so that the
+  // delegate's viewport (its size times that scale) fills it; the compositor scales the frame.
   float contentScaleFactor() const { return scale_; }
   void setContentScaleFactor(float scale);
 

@@ -50,6 +50,7 @@ struct ViewCompositor::Frame {
   bool stencil_cleared = false;
   bool stencil_enabled = false;
   int group_depth = 0;  // faded groups drawn into layers around this point
+  Mat4 projection = mat4_identity();
 };
 
 namespace {
@@ -108,6 +109,7 @@ void ViewCompositor::draw(View& root, Size size, float scale, bool drawGLViews) 
   projection.m[12] = -1;
   projection.m[13] = 1;
   gl.UniformMatrix4fv(ui.projection, 1, GL_FALSE, projection.m);
+  frame.projection = projection;
 
   ViewPresentation p = root.presentation();
   // The root's own placement does not count: its bounds are the picture.
@@ -181,12 +183,14 @@ void ViewCompositor::drawTree(View& view, const ViewPresentation& p, const Mat4&
                               const Clip& parent_clip, Frame& frame) {
   auto* gl_view = dynamic_cast<GLView*>(&view);
   if (gl_view) {
-    gl_view->setContentScaleFactor(frame.scale);
     if (frame.draw_gl_views || gl_view->needsDisplay()) {
       gl_view->display();
       frame.stencil_enabled = false;
-      // The delegate may have changed anything the cache records; take the UI's state again.
+      // The delegate may have changed anything the cache records, even the UI program's uniforms.
+      UiGlProgram& ui = ui_gl_program();
       ui_gl_use_program();
+      gl.UniformMatrix4fv(ui.projection, 1, GL_FALSE, frame.projection.m);
+      gl.Uniform1f(ui.alpha_cut, 0);
     }
   }
 
