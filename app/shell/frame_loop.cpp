@@ -86,34 +86,30 @@ void FrameLoop::run(int refreshes) {
   showWindow();
   while (running_ && loop_.now() < end) {
     double now = loop_.now();
-    bool busy = needs_frame_ || changes_.animating();
+    // A minimised or hidden window shows nothing: no frames until it is back.
+    bool shown = Application::sharedApplication().applicationState() != ApplicationState::Background;
+    bool busy = shown && (needs_frame_ || changes_.animating());
     double wait = busy ? next_frame_ - now : kIdleWait;
     loop_.runOnce(std::clamp(wait, 0.0, end - now));
-    if (running_ && loop_.now() >= next_frame_) drawFrameIfNeeded();
+    if (running_ && shown && loop_.now() >= next_frame_) drawFrameIfNeeded();
   }
   running_ = false;
 }
 
-void FrameLoop::stop() {
-  running_ = false;
-  loop_.stop();
-}
+void FrameLoop::stop() { running_ = false; }
 
 bool FrameLoop::drawFrameIfNeeded() {
+  next_frame_ = loop_.nextRefreshAfter(loop_.now());
   window_->layoutIfNeeded();
   bool changed = changes_.update(*window_);
-  if (!changed && !needs_frame_) {
-    next_frame_ = loop_.nextRefreshAfter(loop_.now());
-    return false;
-  }
-  drawFrame();
-  return true;
+  if (!changed && !needs_frame_) return false;
+  return drawFrame();
 }
 
-void FrameLoop::drawFrame() {
+bool FrameLoop::drawFrame() {
   gl_context_update_size(context_);
   const GlDrawable& drawable = *gl_context_drawable(context_);
-  if (drawable.width <= 0 || drawable.height <= 0) return;
+  if (drawable.width <= 0 || drawable.height <= 0) return false;
   int width = 0, height = 0;
   float scale = 1;
   gl_context_view_size(context_, &width, &height, &scale);
@@ -140,6 +136,7 @@ void FrameLoop::drawFrame() {
   last_present_ = now;
   // A swap that waited for the refresh leaves the loop at the start of the next one.
   next_frame_ = swap_paces_ ? now : loop_.nextRefreshAfter(now);
+  return true;
 }
 
 void FrameLoop::handleWindowEvent(const SDL_Event& event) {

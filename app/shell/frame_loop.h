@@ -37,7 +37,8 @@ class FrameLoop {
   void run(int refreshes = 0);
   void stop();
 
-  // Composites and presents a frame when the tree changed since the last one; true when it did.
+  // Composites and presents a frame when the tree changed since the last one (or the window asked
+  // for one); true when it did.
   bool drawFrameIfNeeded();
 
   // Hands one SDL event to the window and the toolkit's input.
@@ -49,7 +50,8 @@ class FrameLoop {
   void setFirstFrameHandler(std::function<void()> handler) { first_frame_handler_ = std::move(handler); }
 
  private:
-  void drawFrame();
+  // False when there is nothing to draw into (a window of no size).
+  bool drawFrame();
   void handleWindowEvent(const SDL_Event& event);
   void showWindow();
 
