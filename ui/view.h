@@ -30,6 +30,8 @@ struct ViewPresentation {
   Color tintColor;
   float rotationY = 0;
   float perspective = 0;
+
+  bool operator==(const ViewPresentation&) const = default;
 };
 
 // A rectangle of the view tree. Its frame in the superview is its bounds' size placed at its

@@ -97,7 +97,7 @@ bool path_exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-bool path_make_dirs(const std::string& dir) {
+bool path_make_dirs(const std::string& dir, unsigned mode) {
   if (dir.empty()) return false;
   std::string partial;
   size_t start = 0;
@@ -105,7 +105,7 @@ bool path_make_dirs(const std::string& dir) {
     size_t slash = dir.find('/', start);
     if (slash == std::string::npos) slash = dir.size();
     partial = dir.substr(0, slash);
-    if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (!partial.empty() && ::mkdir(partial.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {
       LOG("cannot create folder %s: errno %d", partial.c_str(), errno);
       return false;
     }

@@ -16,8 +16,9 @@ std::string path_data_dir();
 // Joins two path components with one slash.
 std::string path_join(std::string_view dir, std::string_view name);
 
-// Creates the folder and its parents; returns false when it cannot.
-bool path_make_dirs(const std::string& dir);
+// Creates the folder and its missing parents with the permission bits `mode`; returns false when it
+// cannot.
+bool path_make_dirs(const std::string& dir, unsigned mode = 0755);
 
 bool path_exists(const std::string& path);
 

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "platform/foundation/json_fwd.h"
+
+// An alert as the shell shows it. An empty confirm label makes a single-button alert; `figure`
+// chooses its picture; `action` is the code remembered for its answer (0: nothing).
+struct ShellAlert {
+  std::string message;
+  std::string caption;
+  std::string cancelLabel;
+  std::string confirmLabel;
+  int figure = 0;
+  int action = 0;
+};
+
+// The root controller's operations that the player data and the editor rely on. The root controller
+// implements it and registers itself with setSharedInstance; the rest of the program holds it
+// weakly, so a shell that is gone answers zero (see shell_answer).
+class AppShell {
+ public:
+  virtual ~AppShell() = default;
+
+  // The registered shell, or null when none is registered or it is gone.
+  static std::shared_ptr<AppShell> sharedInstance();
+  static void setSharedInstance(std::weak_ptr<AppShell> shell);
+
+  // Screen size in points (`w` the larger side) and the layout scales.
+  virtual int w() = 0;
+  virtual int h() = 0;
+  virtual float iphone_scale() = 0;
+  virtual float ipad_scale() = 0;
+
+  // Screens and transitions.
+  virtual void hideTransition() = 0;
+  virtual void closeEditor() = 0;
+  virtual void showGarageWithOptions(const Json& options) = 0;
+  virtual bool isRaceInProgress() = 0;
+  virtual void gameSaveLoaded() = 0;
+  virtual void showStatusBarAnimated(bool animated) = 0;
+  virtual void updateStatusBar() = 0;
+  virtual void showModalLoaderWithCaption(const std::string& caption) = 0;
+  virtual void hideModalLoader() = 0;
+  virtual std::string default_locale() = 0;
+  virtual std::string versionString() = 0;
+
+  // Alerts.
+  virtual void showAlert(const ShellAlert& alert) = 0;
+  virtual void alertConfirmed() = 0;
+  virtual void showErrorMessage(const std::string& message) = 0;
+  virtual void showLevelupAlertWithTokens(int tokens, int coins, int fuel, int levelBefore, int levelAfter,
+                                          int upgrades) = 0;
+  virtual void showEventUnlockedAlert(const std::string& eventKey) = 0;
+
+  // Network, analytics and social sign-in.
+  virtual bool getNetworkReachable() = 0;
+  virtual void reachabilityChanged(bool reachable) = 0;
+  virtual void checkPlayerOnServer() = 0;
+  virtual void facebookLogin() = 0;
+  virtual bool canUseAnalytics() = 0;
+  virtual void setCanUseAnalytics(bool allowed) = 0;
+  virtual std::string getAnalyticsTid() = 0;
+  virtual void registerEvent(const std::string& event, const Json& dict) = 0;
+  virtual void registerEvent(const std::string& event, const std::string& action, const std::string& label,
+                             const Json& value) = 0;
+  virtual void registerEventCategory(const std::string& category, const std::string& action,
+                                     const Json& metrics) = 0;
+  // Only logs the named event with its parameter and variables while analytics is allowed.
+  virtual void logNamedEvent(const std::string& event, const std::string& paramName,
+                             const std::string& paramValue, const Json& variables) = 0;
+  // The featured track list kept for the run (empty until the first answer).
+  virtual Json featuredTracks() = 0;
+  virtual void setFeaturedTracks(const Json& tracks) = 0;
+};
+
+// Calls `operation` on the registered shell and returns its answer; with no shell, the zero value of
+// the answer's type (and nothing happens).
+template <class Result, class... Params, class... Args>
+Result shell_answer(Result (AppShell::*operation)(Params...), Args&&... args) {
+  std::shared_ptr<AppShell> shell = AppShell::sharedInstance();
+  if constexpr (std::is_void_v<Result>) {
+    if (shell) ((*shell).*operation)(std::forward<Args>(args)...);
+  } else {
+    if (!shell) return Result{};
+    return ((*shell).*operation)(std::forward<Args>(args)...);
+  }
+}

@@ -1,0 +1,242 @@
+#include "platform/net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/key_value_store.h"
+#include "platform/net/curl_setup.h"
+#include "platform/net/http_form.h"
+
+namespace {
+
+// How often a client with pending requests lets libcurl move its transfers.
+constexpr double kPumpInterval = 0.005;
+
+std::string join_address(const std::string& base, const std::string& path) {
+  if (base.empty() || base.back() == '/') return base + path;
+  return base + "/" + path;
+}
+
+}  // namespace
+
+HttpClientConfig http_client_config_from_settings(const KeyValueStore& settings,
+                                                  const std::string& address_key) {
+  HttpClientConfig config;
+  config.base_address = settings.stringForKey(address_key);
+  config.ca_bundle = settings.stringForKey("kTorvandaCABundle");
+  if (settings.hasKey("fTorvandaHttpTimeout") && settings.doubleForKey("fTorvandaHttpTimeout") > 0.0) {
+    config.timeout = settings.doubleForKey("fTorvandaHttpTimeout");
+  }
+  if (!settings.stringForKey("kTorvandaHttpUserAgent").empty()) {
+    config.user_agent = settings.stringForKey("kTorvandaHttpUserAgent");
+  }
+  if (settings.integerForKey("iTorvandaHttpReplyLimit") > 0) {
+    config.max_reply_bytes = static_cast<size_t>(settings.integerForKey("iTorvandaHttpReplyLimit"));
+  }
+  return config;
+}
+
+const char* http_method_name(HttpMethod method) { return method == HttpMethod::Get ? "GET" : "POST"; }
+
+struct HttpClient::Request {
+  HttpMethod method = HttpMethod::Get;
+  std::string path;
+  CURL* easy = nullptr;
+  std::string url;
+  std::string body;
+  std::string reply;
+  size_t max_reply_bytes = 0;
+  bool over_limit = false;
+  // Set when the request cannot start; it then fails on the next pump.
+  std::string refusal;
+  HttpSuccess success;
+  HttpFailure failure;
+};
+
+// A finished request's handler call, made after the client's own bookkeeping is done.
+struct HttpClient::Completion {
+  HttpMethod method = HttpMethod::Get;
+  std::string path;
+  HttpSuccess success;
+  HttpFailure failure;
+  HttpResponse response;
+  HttpError error;
+  bool ok = false;
+};
+
+size_t HttpClient::collectReply(char* data, size_t size, size_t count, void* user) {
+  auto* request = static_cast<Request*>(user);
+  size_t bytes = size * count;
+  if (request->reply.size() + bytes > request->max_reply_bytes) {
+    request->over_limit = true;
+    return 0;
+  }
+  request->reply.append(data, bytes);
+  return bytes;
+}
+
+HttpClient::HttpClient(HttpClientConfig config, RunLoop& loop) : config_(std::move(config)), loop_(loop) {
+  net_curl_init();
+  multi_ = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+  pump_timer_.cancel();
+  for (auto& request : requests_) remove(*request);
+  requests_.clear();
+  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::GET(const std::string& path, const Json& params, HttpSuccess success, HttpFailure failure) {
+  send(HttpMethod::Get, path, params, std::move(success), std::move(failure));
+}
+
+void HttpClient::POST(const std::string& path, const Json& params, HttpSuccess success, HttpFailure failure) {
+  send(HttpMethod::Post, path, params, std::move(success), std::move(failure));
+}
+
+void HttpClient::send(HttpMethod method, const std::string& path, const Json& params, HttpSuccess success,
+                      HttpFailure failure) {
+  auto request = std::make_unique<Request>();
+  request->method = method;
+  request->path = path;
+  request->success = std::move(success);
+  request->failure = std::move(failure);
+  request->max_reply_bytes = config_.max_reply_bytes;
+  std::string form = http_form_encode(params);
+
+  if (config_.base_address.empty()) {
+    request->refusal = "no server address is set";
+  } else {
+    request->url = join_address(config_.base_address, path);
+    if (method == HttpMethod::Get && !form.empty()) request->url += "?" + form;
+    if (method == HttpMethod::Post) request->body = std::move(form);
+
+    CURL* easy = curl_easy_init();
+    request->easy = easy;
+    net_curl_apply_config(easy, request->url, config_);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, config_.user_agent.c_str());
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(config_.max_reply_bytes));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectReply);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
+    if (method == HttpMethod::Post) {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(request->body.size()));
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->body.c_str());
+    }
+    curl_multi_add_handle(static_cast<CURLM*>(multi_), easy);
+  }
+  requests_.push_back(std::move(request));
+  startPumping();
+}
+
+void HttpClient::cancel(HttpMethod method, const std::string& path) {
+  auto matches = [&](const std::unique_ptr<Request>& request) {
+    return request->method == method && request->path == path;
+  };
+  for (auto& request : requests_) {
+    if (matches(request)) remove(*request);
+  }
+  requests_.erase(std::remove_if(requests_.begin(), requests_.end(), matches), requests_.end());
+  if (requests_.empty()) pump_timer_.cancel();
+  // Finished in the same turn but not yet handled: these are dropped too.
+  if (dispatching_) {
+    for (auto& completion : *dispatching_) {
+      if (completion.method == method && completion.path == path) {
+        completion.success = nullptr;
+        completion.failure = nullptr;
+      }
+    }
+  }
+}
+
+size_t HttpClient::pendingCount() const { return requests_.size(); }
+
+void HttpClient::startPumping() {
+  if (pump_timer_.active()) return;
+  pump_timer_ = loop_.every(kPumpInterval, alive_, [this] { pump(); });
+}
+
+void HttpClient::remove(Request& request) {
+  if (!request.easy) return;
+  curl_multi_remove_handle(static_cast<CURLM*>(multi_), request.easy);
+  curl_easy_cleanup(request.easy);
+  request.easy = nullptr;
+}
+
+void HttpClient::finish(Request& request, int curl_result, std::vector<Completion>& done) {
+  Completion completion;
+  completion.method = request.method;
+  completion.path = request.path;
+  completion.success = std::move(request.success);
+  completion.failure = std::move(request.failure);
+  auto result = static_cast<CURLcode>(curl_result);
+  if (!request.refusal.empty()) {
+    completion.error.reason = request.refusal;
+  } else if (result == CURLE_OK) {
+    long status = 0;
+    curl_easy_getinfo(request.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 200 && status <= 299) {
+      completion.ok = true;
+      completion.response.status = status;
+      completion.response.body = std::move(request.reply);
+    } else {
+      completion.error.status = status;
+      completion.error.reason = "HTTP status " + std::to_string(status);
+    }
+  } else if (request.over_limit || result == CURLE_FILESIZE_EXCEEDED) {
+    completion.error.reason = "reply larger than " + std::to_string(request.max_reply_bytes) + " bytes";
+  } else {
+    // The library's fixed text for the code: its detailed message may name the address.
+    completion.error.reason = curl_easy_strerror(result);
+  }
+  remove(request);
+  done.push_back(std::move(completion));
+}
+
+void HttpClient::pump() {
+  auto* multi = static_cast<CURLM*>(multi_);
+  int running = 0;
+  curl_multi_perform(multi, &running);
+
+  std::vector<Completion> done;
+  std::vector<Request*> finished;
+  for (auto& request : requests_) {
+    if (!request->refusal.empty()) {
+      finish(*request, CURLE_OK, done);
+      finished.push_back(request.get());
+    }
+  }
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    Request* request = nullptr;
+    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
+    if (!request) continue;
+    finish(*request, message->data.result, done);
+    finished.push_back(request);
+  }
+  requests_.erase(std::remove_if(requests_.begin(), requests_.end(),
+                                 [&](const std::unique_ptr<Request>& request) {
+                                   return std::find(finished.begin(), finished.end(), request.get()) !=
+                                          finished.end();
+                                 }),
+                  requests_.end());
+  if (requests_.empty()) pump_timer_.cancel();
+
+  // Handlers may send, cancel or even destroy this client.
+  std::weak_ptr<int> alive = alive_;
+  dispatching_ = &done;
+  for (size_t i = 0; i < done.size(); ++i) {
+    if (alive.expired()) return;
+    Completion completion = std::move(done[i]);
+    if (completion.ok) {
+      if (completion.success) completion.success(completion.response);
+    } else if (completion.failure) {
+      completion.failure(completion.error);
+    }
+  }
+  if (!alive.expired()) dispatching_ = nullptr;
+}

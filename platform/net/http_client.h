@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/json_fwd.h"
+#include "platform/foundation/run_loop.h"
+
+class KeyValueStore;
+
+// How one HTTP client reaches its server. TLS certificates are always verified; `ca_bundle` only
+// chooses which authorities are trusted.
+struct HttpClientConfig {
+  // Base address the request paths are relative to; empty: every request fails as a transport failure.
+  std::string base_address;
+  // PEM file of trusted authorities; empty: the system's store.
+  std::string ca_bundle;
+  // Whole-request time limit in seconds.
+  double timeout = 20.0;
+  std::string user_agent = "Dustrek";
+  // Replies longer than this fail instead of being read.
+  size_t max_reply_bytes = 8u << 20;
+};
+
+// The client settings: the address under `address_key`, and the shared keys "kTorvandaCABundle",
+// "fTorvandaHttpTimeout", "kTorvandaHttpUserAgent" and "iTorvandaHttpReplyLimit" where set.
+HttpClientConfig http_client_config_from_settings(const KeyValueStore& settings,
+                                                  const std::string& address_key);
+
+enum class HttpMethod { Get, Post };
+const char* http_method_name(HttpMethod method);
+
+struct HttpResponse {
+  long status = 0;
+  std::string body;
+};
+
+// A transport failure: no connection, a time-out, an oversized reply, or a status outside 200 to 299
+// (then `status` holds it). `reason` never holds the address or the parameters.
+struct HttpError {
+  long status = 0;
+  std::string reason;
+};
+
+using HttpSuccess = std::function<void(const HttpResponse&)>;
+using HttpFailure = std::function<void(const HttpError&)>;
+
+// An HTTP client on libcurl's multi interface. Transfers advance on `loop`'s turns (a timer runs while
+// any request is pending), so every handler runs on the loop's thread, never inside the call that
+// sent the request. A client that is destroyed drops its requests without calling their handlers.
+class HttpClient {
+ public:
+  HttpClient(HttpClientConfig config, RunLoop& loop);
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // GET with the parameters in the query, POST with them as a form body.
+  void send(HttpMethod method, const std::string& path, const Json& params, HttpSuccess success,
+            HttpFailure failure);
+  void GET(const std::string& path, const Json& params, HttpSuccess success, HttpFailure failure);
+  void POST(const std::string& path, const Json& params, HttpSuccess success, HttpFailure failure);
+
+  // Drops every queued or running request with this method and path; their handlers never run.
+  void cancel(HttpMethod method, const std::string& path);
+  // Requests whose handlers are still to run.
+  size_t pendingCount() const;
+
+  const HttpClientConfig& config() const { return config_; }
+  // Applies to requests sent from now on.
+  void setConfig(HttpClientConfig config) { config_ = std::move(config); }
+
+ private:
+  struct Request;
+  struct Completion;
+
+  // Keeps the reply, or stops the transfer once it would pass the request's size limit.
+  static size_t collectReply(char* data, size_t size, size_t count, void* request);
+  void startPumping();
+  void pump();
+  void finish(Request& request, int curl_result, std::vector<Completion>& done);
+  void remove(Request& request);
+
+  HttpClientConfig config_;
+  RunLoop& loop_;
+  void* multi_ = nullptr;
+  std::vector<std::unique_ptr<Request>> requests_;
+  RunLoopHandle pump_timer_;
+  // The completions being handed out in this turn, so that a handler's cancel reaches them.
+  std::vector<Completion>* dispatching_ = nullptr;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};

@@ -1,0 +1,141 @@
+#include "tests/support/fake_app_shell.h"
+
+#include <nlohmann/json.hpp>
+
+int FakeAppShell::count(const std::string& name) const {
+  int n = 0;
+  for (const auto& call : calls) n += call.rfind(name + "(", 0) == 0;
+  return n;
+}
+
+void FakeAppShell::record(const std::string& name, const std::string& arguments) {
+  calls.push_back(name + "(" + arguments + ")");
+}
+
+int FakeAppShell::w() {
+  record("w");
+  return width;
+}
+
+int FakeAppShell::h() {
+  record("h");
+  return height;
+}
+
+float FakeAppShell::iphone_scale() {
+  record("iphone_scale");
+  return phoneScale;
+}
+
+float FakeAppShell::ipad_scale() {
+  record("ipad_scale");
+  return tabletScale;
+}
+
+void FakeAppShell::hideTransition() { record("hideTransition"); }
+void FakeAppShell::closeEditor() { record("closeEditor"); }
+void FakeAppShell::showGarageWithOptions(const Json& options) {
+  record("showGarageWithOptions", options.dump());
+}
+
+bool FakeAppShell::isRaceInProgress() {
+  record("isRaceInProgress");
+  return raceInProgress;
+}
+
+void FakeAppShell::gameSaveLoaded() { record("gameSaveLoaded"); }
+void FakeAppShell::showStatusBarAnimated(bool animated) {
+  record("showStatusBarAnimated", animated ? "1" : "0");
+}
+void FakeAppShell::updateStatusBar() { record("updateStatusBar"); }
+void FakeAppShell::showModalLoaderWithCaption(const std::string& caption) {
+  record("showModalLoaderWithCaption", caption);
+}
+void FakeAppShell::hideModalLoader() { record("hideModalLoader"); }
+
+std::string FakeAppShell::default_locale() {
+  record("default_locale");
+  return locale;
+}
+
+std::string FakeAppShell::versionString() {
+  record("versionString");
+  return version;
+}
+
+void FakeAppShell::showAlert(const ShellAlert& alert) {
+  record("showAlert", Json{{"message", alert.message},
+                           {"caption", alert.caption},
+                           {"cancel", alert.cancelLabel},
+                           {"confirm", alert.confirmLabel},
+                           {"figure", alert.figure},
+                           {"action", alert.action}}
+                          .dump());
+}
+
+void FakeAppShell::alertConfirmed() { record("alertConfirmed"); }
+void FakeAppShell::showErrorMessage(const std::string& message) { record("showErrorMessage", message); }
+
+void FakeAppShell::showLevelupAlertWithTokens(int tokens, int coins, int fuel, int levelBefore,
+                                              int levelAfter, int upgrades) {
+  record("showLevelupAlertWithTokens", Json{tokens, coins, fuel, levelBefore, levelAfter, upgrades}.dump());
+}
+
+void FakeAppShell::showEventUnlockedAlert(const std::string& eventKey) {
+  record("showEventUnlockedAlert", eventKey);
+}
+
+bool FakeAppShell::getNetworkReachable() {
+  record("getNetworkReachable");
+  return networkReachable;
+}
+
+void FakeAppShell::reachabilityChanged(bool reachable) {
+  record("reachabilityChanged", reachable ? "1" : "0");
+}
+void FakeAppShell::checkPlayerOnServer() { record("checkPlayerOnServer"); }
+void FakeAppShell::facebookLogin() { record("facebookLogin"); }
+
+bool FakeAppShell::canUseAnalytics() {
+  record("canUseAnalytics");
+  return analyticsAllowed;
+}
+
+void FakeAppShell::setCanUseAnalytics(bool allowed) {
+  record("setCanUseAnalytics", allowed ? "1" : "0");
+  analyticsAllowed = allowed;
+}
+
+std::string FakeAppShell::getAnalyticsTid() {
+  record("getAnalyticsTid");
+  return trackingId;
+}
+
+void FakeAppShell::registerEvent(const std::string& event, const Json& dict) {
+  record("registerEvent", Json{event, dict}.dump());
+}
+
+void FakeAppShell::registerEvent(const std::string& event, const std::string& action,
+                                 const std::string& label, const Json& value) {
+  record("registerEvent", Json{event, action, label, value}.dump());
+}
+
+void FakeAppShell::registerEventCategory(const std::string& category, const std::string& action,
+                                         const Json& metrics) {
+  record("registerEventCategory", Json{category, action, metrics}.dump());
+}
+
+void FakeAppShell::logNamedEvent(const std::string& event, const std::string& paramName,
+                                 const std::string& paramValue, const Json& variables) {
+  record("logNamedEvent", Json{event, paramName, paramValue, variables}.dump());
+}
+
+Json FakeAppShell::featuredTracks() {
+  record("featuredTracks");
+  return Json::parse(featured);
+}
+
+void FakeAppShell::setFeaturedTracks(const Json& tracks) {
+  record("setFeaturedTracks", tracks.dump());
+  featured = tracks.dump();
+}

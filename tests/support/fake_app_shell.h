@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/shell/app_shell.h"
+
+// A shell that records every call as "name(arguments)" and answers from its public fields.
+class FakeAppShell : public AppShell {
+ public:
+  int width = 1136;
+  int height = 640;
+  float phoneScale = 1.0f;
+  float tabletScale = 1.0f;
+  bool raceInProgress = false;
+  std::string locale = "en_US";
+  std::string version = "1.0";
+  bool networkReachable = false;
+  bool analyticsAllowed = false;
+  std::string trackingId;
+  std::string featured = "[]";  // JSON text of the featured list
+
+  std::vector<std::string> calls;
+  // How many recorded calls begin with `name` followed by "(".
+  int count(const std::string& name) const;
+
+  int w() override;
+  int h() override;
+  float iphone_scale() override;
+  float ipad_scale() override;
+  void hideTransition() override;
+  void closeEditor() override;
+  void showGarageWithOptions(const Json& options) override;
+  bool isRaceInProgress() override;
+  void gameSaveLoaded() override;
+  void showStatusBarAnimated(bool animated) override;
+  void updateStatusBar() override;
+  void showModalLoaderWithCaption(const std::string& caption) override;
+  void hideModalLoader() override;
+  std::string default_locale() override;
+  std::string versionString() override;
+  void showAlert(const ShellAlert& alert) override;
+  void alertConfirmed() override;
+  void showErrorMessage(const std::string& message) override;
+  void showLevelupAlertWithTokens(int tokens, int coins, int fuel, int levelBefore, int levelAfter,
+                                  int upgrades) override;
+  void showEventUnlockedAlert(const std::string& eventKey) override;
+  bool getNetworkReachable() override;
+  void reachabilityChanged(bool reachable) override;
+  void checkPlayerOnServer() override;
+  void facebookLogin() override;
+  bool canUseAnalytics() override;
+  void setCanUseAnalytics(bool allowed) override;
+  std::string getAnalyticsTid() override;
+  void registerEvent(const std::string& event, const Json& dict) override;
+  void registerEvent(const std::string& event, const std::string& action, const std::string& label,
+                     const Json& value) override;
+  void registerEventCategory(const std::string& category, const std::string& action,
+                             const Json& metrics) override;
+  void logNamedEvent(const std::string& event, const std::string& paramName, const std::string& paramValue,
+                     const Json& variables) override;
+  Json featuredTracks() override;
+  void setFeaturedTracks(const Json& tracks) override;
+
+ private:
+  void record(const std::string& name, const std::string& arguments = "");
+};

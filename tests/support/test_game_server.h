@@ -1,0 +1,92 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/json_fwd.h"
+
+class TestTls;
+
+// One request as the test game server received it.
+struct ReceivedRequest {
+  std::string method;
+  std::string path;  // without the leading "/"
+  std::multimap<std::string, std::string> params;
+  std::string user_agent;
+  // False when the request carried credentials the server does not know.
+  bool credentials_ok = true;
+
+  bool has(const std::string& key) const { return params.count(key) > 0; }
+  // The first value of `key`, or empty text.
+  std::string value(const std::string& key) const;
+  // Every value of `key` in the order sent.
+  std::vector<std::string> values(const std::string& key) const;
+  // The parameter names, each once.
+  std::vector<std::string> keys() const;
+};
+
+// A player the server knows: its id and key, and the social id and token it signs in with.
+struct TestServerPlayer {
+  std::string server_id;
+  std::string auth_key;
+  std::string fbid;
+  std::string token;
+  std::string alias;
+  std::string country;
+};
+
+// How a route answers instead of its scripted reply.
+struct ScriptedAnswer {
+  enum class Kind {
+    Code,         // the usual reply with "code" replaced
+    NotJson,      // a 200 answer whose body is not JSON
+    JsonArray,    // a 200 answer whose body is a JSON array
+    ServerError,  // status 500
+    Delay,        // the usual reply after `delay` seconds
+    Drop,         // the connection closes in the middle of the body
+  };
+  Kind kind = Kind::Code;
+  int code = 0;
+  double delay = 0.0;
+};
+
+// The game server (and the analytics "collect" path) on 127.0.0.1 at a port the system picks, inside
+// the test process, over HTTPS when given a TestTls. It speaks every request of the protocol from
+// scripted state, records each request, and checks the credentials each carries: a known
+// "player_id" with its "auth_key" or "server_auth", a known "player_fbid" with its "fbt". Unknown
+// credentials answer code 103.
+class TestGameServer {
+ public:
+  explicit TestGameServer(const TestTls* tls = nullptr);
+  ~TestGameServer();
+  TestGameServer(const TestGameServer&) = delete;
+  TestGameServer& operator=(const TestGameServer&) = delete;
+
+  // "http://127.0.0.1:<port>/" or "https://...".
+  std::string baseAddress() const;
+  int port() const { return port_; }
+
+  void addPlayer(const TestServerPlayer& player);
+  // Keys merged into every code-0 reply of the path (lists, track data, times...).
+  void setReplyFields(const std::string& path, const Json& fields);
+  // From now on `method` `path` answers as scripted.
+  void script(const std::string& method, const std::string& path, ScriptedAnswer answer);
+
+  std::vector<ReceivedRequest> requests() const;
+  // Requests of one path.
+  std::vector<ReceivedRequest> requestsTo(const std::string& path) const;
+  void clearRequests();
+
+  // Stops answering; the port then refuses connections.
+  void stop();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  int port_ = 0;
+};
+
+// A 127.0.0.1 port with nothing listening on it.
+int test_closed_port();
