@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -27,17 +26,16 @@ std::string read_text(const std::string& path) {
 class GameHome {
  public:
   GameHome() = default;
-  ~GameHome() { std::filesystem::remove_all(root_); }
   GameHome(const GameHome&) = delete;
   GameHome& operator=(const GameHome&) = delete;
 
-  std::string path(const std::string& name) const { return root_ + "/" + name; }
+  std::string path(const std::string& name) const { return root_.path() + "/" + name; }
 
  private:
-  std::string root_ = test_make_temp_dir("run_loop_e2e");
-  ScopedEnv config_{"XDG_CONFIG_HOME", root_ + "/config"};
-  ScopedEnv data_{"XDG_DATA_HOME", root_ + "/data"};
-  ScopedEnv cache_{"XDG_CACHE_HOME", root_ + "/cache"};
+  TempDir root_{"run_loop_e2e"};
+  ScopedEnv config_{"XDG_CONFIG_HOME", root_.path() + "/config"};
+  ScopedEnv data_{"XDG_DATA_HOME", root_.path() + "/data"};
+  ScopedEnv cache_{"XDG_CACHE_HOME", root_.path() + "/cache"};
   // The game's own leak report would be the rasteriser's generated code (see the gl test main).
   ScopedEnv asan_{"ASAN_OPTIONS", "detect_leaks=0"};
 };

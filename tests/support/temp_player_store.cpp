@@ -1,15 +1,13 @@
 #include "tests/support/temp_player_store.h"
 
-#include <filesystem>
-
 #include "platform/base/paths.h"
 #include "tests/support/temp_dir.h"
 
 TempPlayerStore::TempPlayerStore()
-    : root_(test_make_temp_dir("player_store_")),
-      data_("XDG_DATA_HOME", path_join(root_, "data")),
-      cache_("XDG_CACHE_HOME", path_join(root_, "cache")),
-      config_("XDG_CONFIG_HOME", path_join(root_, "config")),
+    : root_("player_store_"),
+      data_("XDG_DATA_HOME", path_join(root_.path(), "data")),
+      cache_("XDG_CACHE_HOME", path_join(root_.path(), "cache")),
+      config_("XDG_CONFIG_HOME", path_join(root_.path(), "config")),
       settings_(path_join(path_config_dir(), "settings.json"), loop_) {
   loop_.useManualClock();
   restart();
@@ -18,7 +16,6 @@ TempPlayerStore::TempPlayerStore()
 TempPlayerStore::~TempPlayerStore() {
   Database::resetSharedDatabase();
   settings_.synchronize();  // nothing left for its destructor to write into the removed folder
-  std::filesystem::remove_all(root_);
 }
 
 void TempPlayerStore::restart() { Database::resetSharedDatabase(&settings_); }

@@ -6,6 +6,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 // Fresh XDG data, cache and config folders for the player's local store while the object lives. The
 // shared Database is closed on entry and on exit (before the folders go), and keeps its player
@@ -23,14 +24,14 @@ class TempPlayerStore {
   // Closes the shared store; the next database() opens the files again.
   void restart();
 
-  const std::string& root() const { return root_; }
+  const std::string& root() const { return root_.path(); }
   // Paths of "db.sqlite3" and "cache.sqlite3".
   std::string databasePath() const;
   std::string cachePath() const;
   UserDefaults& settings() { return settings_; }
 
  private:
-  std::string root_;
+  TempDir root_;
   ScopedEnv data_;
   ScopedEnv cache_;
   ScopedEnv config_;

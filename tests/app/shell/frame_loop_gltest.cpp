@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -114,16 +113,12 @@ class FrameLoopGlTest : public UiLoopTest {
     screen.height = kTestDrawableHeight;
     screen.scale = 1;
     device_profile_set_current(screen);
-    folder_ = test_make_temp_dir("frame_loop");
   }
-  void TearDown() override {
-    std::filesystem::remove_all(folder_);
-    device_profile_set_current(saved_profile_);
-  }
+  void TearDown() override { device_profile_set_current(saved_profile_); }
 
   // The frame on screen, through a PNG file.
   Image frameAsPng(const std::string& name) {
-    std::string path = folder_ + "/" + name + ".png";
+    std::string path = folder_.path() + "/" + name + ".png";
     EXPECT_TRUE(screen_snapshot(kTestDrawableWidth, kTestDrawableHeight, 1)->writePNG(path));
     std::optional<Image> image = image_decode(utils_read_file(path), path.c_str());
     EXPECT_TRUE(image.has_value());
@@ -131,7 +126,7 @@ class FrameLoopGlTest : public UiLoopTest {
   }
 
   DeviceProfile saved_profile_;
-  std::string folder_;
+  TempDir folder_{"frame_loop"};
 };
 
 struct Pixel {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -19,7 +18,6 @@ class LaunchSettingsTest : public testing::Test {
   void TearDown() override {
     // Written now, so that the store has nothing left to write into the removed folder.
     store.synchronize();
-    std::filesystem::remove_all(dir);
   }
 
   void apply(std::vector<std::string> arguments) {
@@ -30,7 +28,8 @@ class LaunchSettingsTest : public testing::Test {
   }
 
   RunLoop loop;
-  std::string dir = test_make_temp_dir("launch_settings");
+  TempDir folder{"launch_settings"};
+  std::string dir = folder.path();
   UserDefaults store{dir + "/settings.json", loop};
 };
 
