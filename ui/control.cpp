@@ -9,10 +9,9 @@ void Control::addTarget(WeakOwner target, Action action, ControlEvents events) {
   targets_.push_back({std::move(target), std::move(action), events});
 }
 
-void Control::removeTarget(const void* target, ControlEvents events) {
+void Control::removeTarget(const WeakOwner& target, ControlEvents events) {
   for (auto& t : targets_) {
-    bool same = weak_owner_is_set(t.owner) && t.owner.lock().get() == target;
-    if (same) t.events &= events ? ~events : 0;
+    if (weak_owner_same(t.owner, target)) t.events &= events ? ~events : 0;
   }
   std::erase_if(targets_, [](const Target& t) { return t.events == 0; });
 }
@@ -86,5 +85,5 @@ void Control::touchesCancelled(const TouchSet& touches, const TouchEvent& event)
 bool Control::gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) {
   auto tap = dynamic_cast<const TapGestureRecognizer*>(&recognizer);
   bool single_tap = tap && tap->numberOfTapsRequired() == 1 && tap->numberOfTouchesRequired() == 1;
-  return !(single_tap && recognizer.view().get() != this);
+  return !(single_tap && recognizer.view() != this);
 }

@@ -30,8 +30,9 @@ class Control : public View {
 
   // The action is dropped once `target` dies; an empty owner keeps it for good.
   void addTarget(WeakOwner target, Action action, ControlEvents events);
-  // Removes the target's actions for these events (all its actions for 0).
-  void removeTarget(const void* target, ControlEvents events);
+  // Removes the target's actions for these events (all its actions for 0); `target` is any
+  // pointer to the owner, of whichever base.
+  void removeTarget(const WeakOwner& target, ControlEvents events);
   // Calls the actions of these events, in the order they were added.
   void sendActionsForControlEvents(ControlEvents events);
 

@@ -26,11 +26,7 @@ float axis_of(const Point& p, int axis) { return axis == 0 ? p.x : p.y; }
 ScrollView::ScrollView(const Rect& frame) : View(frame), pan_(std::make_shared<PanGestureRecognizer>()) {
   setClipsToBounds(true);
   pan_->addTarget({}, [this](GestureRecognizer&) { panChanged(); });
-}
-
-void ScrollView::didMoveToWindow() {
-  // Not in the constructor: the recogniser holds its view weakly, which needs the view's owner.
-  if (window() && !pan_->view()) addGestureRecognizer(pan_);
+  addGestureRecognizer(pan_);
 }
 
 ScrollView::~ScrollView() { timer_.cancel(); }

@@ -88,7 +88,6 @@ class ScrollView : public View {
   // After every change of the offset, before the delegate hears of it (subclasses place their
   // content here).
   virtual void contentOffsetDidChange() {}
-  void didMoveToWindow() override;
   // A glide, settle or offset animation is moving the content.
   bool isMoving() const { return motion_ != Motion::None; }
 

@@ -14,7 +14,7 @@ constexpr float kMultiTapDistance = 45;
 
 Window::Window(const Rect& frame) : View(frame) {}
 
-Window::~Window() = default;
+Window::~Window() { releaseSubviewsFromWindow(this); }
 
 void Window::setRootViewController(const std::shared_ptr<ViewController>& controller) {
   if (root_view_controller_ && root_view_controller_->isViewLoaded())
@@ -50,7 +50,7 @@ void Window::touchBegan(int64_t id, Point location) {
   touch->location_ = touch->previous_location_ = location;
   touch->tap_count_ = tapCountFor(location, now);
   touch->view_ = hit;
-  for (View* v = hit.get(); v; v = v->superview().get()) {
+  for (View* v = hit.get(); v; v = v->superview()) {
     for (const auto& recognizer : v->gestureRecognizers()) {
       if (recognizer->takesTouches()) touch->recognizers_.push_back(recognizer);
     }

@@ -69,7 +69,7 @@ class ListViewTest : public UiLoopTest {
       auto cell = list->cellForItemAtIndexPath(path);
       EXPECT_EQ(cell->tag(), path.section * 1000 + path.item);
       EXPECT_EQ(cell->frame(), list->rectForItemAtIndexPath(path));
-      EXPECT_EQ(cell->superview().get(), list.get());
+      EXPECT_EQ(cell->superview(), list.get());
     }
   }
 
