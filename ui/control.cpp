@@ -29,7 +29,7 @@ void Control::sendActionsForControlEvents(ControlEvents events) {
 
 void Control::setEnabled(bool enabled) {
   enabled_ = enabled;
-  setNeedsDisplay();
+  stateDidChange();
   if (!enabled && tracking_) {
     tracking_ = nullptr;
     setHighlighted(false);

@@ -42,12 +42,12 @@ class Control : public View {
   // The state setters also ask for the content to be drawn again in its new look.
   virtual void setSelected(bool selected) {
     selected_ = selected;
-    setNeedsDisplay();
+    stateDidChange();
   }
   bool isHighlighted() const { return highlighted_; }
   virtual void setHighlighted(bool highlighted) {
     highlighted_ = highlighted;
-    setNeedsDisplay();
+    stateDidChange();
   }
   bool isTracking() const { return tracking_ != nullptr; }
 
@@ -56,6 +56,10 @@ class Control : public View {
   void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
   void touchesCancelled(const TouchSet& touches, const TouchEvent& event) override;
   bool gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) override;
+
+ protected:
+  // After a change of the enabled, selected or highlighted state: shows the new look.
+  virtual void stateDidChange() { setNeedsDisplay(); }
 
  private:
   struct Target {
