@@ -190,6 +190,46 @@ TEST_F(ControlDrawingTest, TextFieldShowsItsClearButtonOnlyWhenItHasText) {
   EXPECT_TRUE(grey_at_clear());
 }
 
+// A field framed by an icon on its left.
+class IconField : public TextField {
+ public:
+  using TextField::TextField;
+  Rect textRectForBounds(const Rect& bounds) const override {
+    Rect area = TextField::textRectForBounds(bounds);
+    return rect_make(area.minX() + 30, area.minY(), area.size.width - 30, area.size.height);
+  }
+};
+
+TEST_F(ControlDrawingTest, TextFieldTextStaysInItsRectAndKeepsItsEndInSightWhileTyping) {
+  auto field = std::make_shared<IconField>(rect_make(0, 0, 160, 30));
+  field->setFont(UIFont::fontWithName("EtelkaText", 16));
+  field->setTextColor(Color::rgba(0, 0, 0, 1));
+  field->setTintColor(Color::rgba(0, 0, 1, 1));
+  field->setText("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMIIII");
+  // Columns with ink from the text (dark) or the caret (blue).
+  auto ink = [&](int x0, int x1, bool caret) {
+    auto image = raster(*field);
+    int count = 0;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        UIImage::Pixel p = image->pixelAt(x, y);
+        bool blue = p.a > 200 && p.b > 200 && p.r < 60;
+        bool dark = p.a > 100 && p.b < 100;
+        count += caret ? blue : dark;
+      }
+    }
+    return count;
+  };
+  EXPECT_EQ(ink(0, 30, false), 0);  // never over the icon
+  EXPECT_GT(ink(30, 60, false), 0);
+  // Editing: the end ("IIII", then the caret) shows at the right edge.
+  ASSERT_TRUE(field->becomeFirstResponder());
+  EXPECT_EQ(ink(0, 30, false), 0);
+  EXPECT_GT(ink(140, 160, true), 0);
+  EXPECT_EQ(ink(30, 140, true), 0);
+  field->resignFirstResponder();
+}
+
 TEST_F(ControlDrawingTest, ListCellShowsItsSelectionColourWhileHighlightedOrSelected) {
   ListCell cell(rect_make(0, 0, 40, 10));
   cell.setBackgroundColor(Color::rgba(0, 0, 1, 1));
