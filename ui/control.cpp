@@ -5,6 +5,11 @@
 #include "ui/tap_gesture_recognizer.h"
 #include "ui/touch.h"
 
+namespace {
+constexpr float kFocusRingOutset = 3;
+constexpr float kFocusRingWidth = 2;
+}  // namespace
+
 void Control::addTarget(WeakOwner target, Action action, ControlEvents events) {
   targets_.push_back({std::move(target), std::move(action), events});
 }
@@ -34,6 +39,34 @@ void Control::setEnabled(bool enabled) {
     tracking_ = nullptr;
     setHighlighted(false);
   }
+}
+
+void Control::setFocused(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  if (!focused) {
+    if (focus_ring_) focus_ring_->removeFromSuperview();
+    focus_ring_.reset();
+    stateDidChange();
+    return;
+  }
+  // Over the control's own views, a little outside its edges.
+  focus_ring_ = std::make_shared<View>(
+      rect_make(bounds().minX() - kFocusRingOutset, bounds().minY() - kFocusRingOutset,
+                bounds().size.width + 2 * kFocusRingOutset, bounds().size.height + 2 * kFocusRingOutset));
+  focus_ring_->setUserInteractionEnabled(false);
+  focus_ring_->layer().borderWidth = kFocusRingWidth;
+  focus_ring_->layer().borderColor = Color::white(1, 0.9f);
+  focus_ring_->layer().cornerRadius = kFocusRingOutset;
+  addSubview(focus_ring_);
+  stateDidChange();
+}
+
+void Control::performPrimaryAction() {
+  if (!enabled_) return;
+  auto keep = shared_from_this();
+  sendActionsForControlEvents(kControlEventTouchDown);
+  sendActionsForControlEvents(kControlEventTouchUpInside);
 }
 
 bool Control::tracks(const TouchSet& touches) const {

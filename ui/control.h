@@ -51,6 +51,14 @@ class Control : public View {
   }
   bool isTracking() const { return tracking_ != nullptr; }
 
+  // Focus of a game controller or the keyboard: whether it may take it (enabled controls do),
+  // whether it has it (the window sets it and shows a ring around it), and what a press of A or
+  // Return on it does (a touch down and up inside, by default).
+  virtual bool canBecomeFocused() const { return enabled_; }
+  bool isFocused() const { return focused_; }
+  void setFocused(bool focused);
+  virtual void performPrimaryAction();
+
   void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;
   void touchesMoved(const TouchSet& touches, const TouchEvent& event) override;
   void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
@@ -73,5 +81,7 @@ class Control : public View {
   bool enabled_ = true;
   bool selected_ = false;
   bool highlighted_ = false;
+  bool focused_ = false;
+  std::shared_ptr<View> focus_ring_;
   const Touch* tracking_ = nullptr;
 };

@@ -116,6 +116,8 @@ class TextField : public Control {
   void clear();
 
   void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
+  // A press of A or Return on the focused field starts editing it.
+  void performPrimaryAction() override { becomeFirstResponder(); }
 
   // The text (or, when empty, the placeholder in a faded text colour) clipped to the text
   // rectangle, from its left edge; while editing, a caret in the tint colour after the text, and

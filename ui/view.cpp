@@ -191,6 +191,11 @@ std::shared_ptr<View> View::hitTest(Point point) {
   return shared_from_this();
 }
 
+std::shared_ptr<View> View::preferredFocusedView() {
+  auto controller = viewController();
+  return controller ? controller->preferredFocusedView() : nullptr;
+}
+
 bool View::pointInside(Point point) const { return bounds_.contains(point); }
 
 void View::addSubview(const std::shared_ptr<View>& view) { insertSubviewAt(view, subviews_.size()); }

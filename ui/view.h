@@ -104,6 +104,12 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // interaction, views with a running animation that does not allow it, points outside.
   virtual std::shared_ptr<View> hitTest(Point point);
   virtual bool pointInside(Point point) const;
+  // The control a game controller or the arrow keys should focus first when this view is the front
+  // screen: its controller's choice by default (null: the first in reading order).
+  virtual std::shared_ptr<View> preferredFocusedView();
+  // A wheel or touchpad turned over this view by `delta` points of content; true when this view
+  // scrolled (the window offers it to the views under the pointer, deepest first).
+  virtual bool scrollWheel(Point /*delta*/) { return false; }
 
   // The tree.
   View* superview() const { return superview_; }

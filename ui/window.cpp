@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/run_loop.h"
+#include "ui/control.h"
 #include "ui/gesture_recognizer.h"
 #include "ui/ui_run_loop.h"
 #include "ui/view_controller.h"
@@ -152,6 +153,52 @@ void Window::dispatch(const std::shared_ptr<Touch>& touch, Change change) {
     std::erase(touches_, touch);
   }
   for (const auto& recognizer : recognizers) recognizer->resetIfOver();
+}
+
+void Window::wheelScrolled(Point location, Point delta) {
+  auto hit = hitTest(convertPointFromView(location, nullptr));
+  for (View* v = hit.get(); v; v = v->superview()) {
+    if (v->scrollWheel(delta)) return;
+  }
+}
+
+void Window::setFocus(const std::shared_ptr<Control>& control) {
+  auto old = focused_.lock();
+  if (old == control) return;
+  if (old) old->setFocused(false);
+  focused_ = control;
+  if (control) control->setFocused(true);
+}
+
+std::shared_ptr<Control> Window::currentFocus(bool& moved_there) {
+  moved_there = false;
+  auto scope = focus_front_scope(*this);
+  if (!scope) {
+    setFocus(nullptr);
+    return nullptr;
+  }
+  auto candidates = focus_candidates(*scope);
+  auto focused = focused_.lock();
+  if (focused && std::find(candidates.begin(), candidates.end(), focused) != candidates.end()) return focused;
+  moved_there = true;
+  auto first = focus_initial(*scope, candidates);
+  setFocus(first);
+  return first;
+}
+
+void Window::moveFocus(FocusDirection direction) {
+  bool moved_there = false;
+  auto focused = currentFocus(moved_there);
+  if (!focused || moved_there) return;
+  auto candidates = focus_candidates(*focus_front_scope(*this));
+  std::erase(candidates, focused);
+  if (auto next = focus_next(focus_frame_in_window(*focused), direction, candidates)) setFocus(next);
+}
+
+void Window::pressFocused() {
+  bool moved_there = false;
+  auto focused = currentFocus(moved_there);
+  if (focused && !moved_there) focused->performPrimaryAction();
 }
 
 void Window::pressBack() {

@@ -1,0 +1,195 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/device/device_profile.h"
+#include "tests/ui/ui_test_loop.h"
+#include "ui/button.h"
+#include "ui/list_view.h"
+#include "ui/sdl_touch_input.h"
+#include "ui/view_controller.h"
+#include "ui/window.h"
+
+namespace {
+
+struct ManyRows : ListViewDataSource {
+  int numberOfItemsInSection(ListView&, int) override { return 100; }
+  std::shared_ptr<ListCell> cellForItemAtIndexPath(ListView& list, IndexPath) override {
+    return list.dequeueReusableCell("row");
+  }
+};
+
+// A screen of three buttons in a row that records its presses and the back press.
+class ThreeButtons : public ViewController {
+ public:
+  void viewDidLoad() override {
+    for (int i = 0; i < 3; ++i) {
+      auto button = std::make_shared<Button>(rect_make(40 + 200 * static_cast<float>(i), 150, 160, 60));
+      button->addTarget(
+          {}, [this, i](Control&) { pressed.push_back(i); }, kControlEventTouchUpInside);
+      view()->addSubview(button);
+      buttons.push_back(button);
+    }
+  }
+  std::shared_ptr<View> preferredFocusedView() override { return preferred; }
+  void pressesBegan() override { ++backs; }
+
+  std::vector<std::shared_ptr<Button>> buttons;
+  std::shared_ptr<View> preferred;
+  std::vector<int> pressed;
+  int backs = 0;
+};
+
+class DesktopInputTest : public UiLoopTest {
+ protected:
+  void SetUp() override {
+    saved_profile = device_profile_current();
+    DeviceProfile profile;
+    profile.width = 640;
+    profile.height = 360;
+    profile.scale = 2;
+    device_profile_set_current(profile);
+    window = std::make_shared<Window>(rect_make(0, 0, 640, 360));
+  }
+  void TearDown() override { device_profile_set_current(saved_profile); }
+
+  // Which of the screen's buttons has the focus (-1: none).
+  int focused() const {
+    for (size_t i = 0; i < screen->buttons.size(); ++i) {
+      if (screen->buttons[i]->isFocused()) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  void showThreeButtons() {
+    screen = std::make_shared<ThreeButtons>();
+    window->setRootViewController(screen);
+  }
+
+  static SDL_Event key(SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    return e;
+  }
+  static SDL_Event pad(SDL_GameControllerButton button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<uint8_t>(button);
+    return e;
+  }
+  static SDL_Event stick(SDL_GameControllerAxis axis, int16_t value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<uint8_t>(axis);
+    e.caxis.value = value;
+    return e;
+  }
+  static SDL_Event wheel(int x, int y, float dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    e.wheel.preciseY = dy;
+    e.wheel.y = static_cast<int>(dy);
+    return e;
+  }
+
+  DeviceProfile saved_profile;
+  std::shared_ptr<Window> window;
+  std::shared_ptr<ThreeButtons> screen;
+};
+
+TEST_F(DesktopInputTest, WheelScrollsTheListUnderThePointerWithinItsLimits) {
+  auto rows = std::make_shared<ManyRows>();
+  auto list = std::make_shared<ListView>(rect_make(0, 0, 320, 360));
+  list->registerCellClass<ListCell>("row");
+  list->setDataSource(rows);
+  window->addSubview(list);
+  list->layoutIfNeeded();
+  SdlTouchInput input(window, {1280, 720});  // the SDL window at twice the points
+
+  // Three notches towards the user move the content up by three steps, over a cell as well.
+  EXPECT_TRUE(input.handleEvent(wheel(200, 200, -3)));
+  EXPECT_FLOAT_EQ(list->contentOffset().y, 120);
+  ASSERT_EQ(list->verticalScrollIndicator()->superview(), list.get());
+  EXPECT_GT(list->verticalScrollIndicator()->frame().minY(), 120);  // rides along, below the top
+  // A touchpad's fraction of a notch.
+  input.handleEvent(wheel(200, 200, 0.25f));
+  EXPECT_FLOAT_EQ(list->contentOffset().y, 110);
+  // Never past the ends; outside the list nothing moves.
+  input.handleEvent(wheel(200, 200, 10));
+  EXPECT_FLOAT_EQ(list->contentOffset().y, 0);
+  input.handleEvent(wheel(200, 200, -1000));
+  EXPECT_FLOAT_EQ(list->contentOffset().y, 100 * 44 - 360);
+  input.handleEvent(wheel(1000, 200, 3));
+  EXPECT_FLOAT_EQ(list->contentOffset().y, 100 * 44 - 360);
+  // The indicator fades once the wheel rests.
+  loop.advance(1);
+  EXPECT_EQ(list->verticalScrollIndicator()->superview(), nullptr);
+}
+
+TEST_F(DesktopInputTest, ControllerAndKeyboardMoveTheFocusThroughButtonsAndPressOne) {
+  struct Way {
+    const char* what;
+    SDL_Event left, right, press;
+  };
+  const Way ways[] = {
+      {"d-pad", pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+       pad(SDL_CONTROLLER_BUTTON_A)},
+      {"arrow keys", key(SDLK_LEFT), key(SDLK_RIGHT), key(SDLK_RETURN)},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    showThreeButtons();
+    SdlTouchInput input(window, {640, 360});
+    EXPECT_EQ(focused(), -1);
+    // The first move only puts the focus, on the first button in reading order.
+    EXPECT_TRUE(input.handleEvent(way.right));
+    EXPECT_EQ(focused(), 0);
+    struct Step {
+      bool right;
+      int focus;
+    };
+    for (Step step : {Step{true, 1}, Step{true, 2}, Step{true, 2}, Step{false, 1}}) {
+      input.handleEvent(step.right ? way.right : way.left);
+      EXPECT_EQ(focused(), step.focus);
+    }
+    EXPECT_TRUE(input.handleEvent(way.press));
+    EXPECT_EQ(screen->pressed, std::vector<int>{1});
+  }
+}
+
+TEST_F(DesktopInputTest, StickMovesTheFocusOncePerPushAndTheScreenChoosesTheFirstFocus) {
+  showThreeButtons();
+  screen->preferred = screen->buttons[1];
+  SdlTouchInput input(window, {640, 360});
+  input.handleEvent(stick(SDL_CONTROLLER_AXIS_LEFTX, 32767));
+  EXPECT_EQ(focused(), 1);  // the screen's choice
+  input.handleEvent(stick(SDL_CONTROLLER_AXIS_LEFTX, 0));
+  input.handleEvent(stick(SDL_CONTROLLER_AXIS_LEFTX, 30000));
+  input.handleEvent(stick(SDL_CONTROLLER_AXIS_LEFTX, 32767));  // still the same push
+  EXPECT_EQ(focused(), 2);
+  input.handleEvent(stick(SDL_CONTROLLER_AXIS_LEFTX, 2000));
+  input.handleEvent(stick(SDL_CONTROLLER_AXIS_LEFTX, -32768));
+  EXPECT_EQ(focused(), 1);
+  // A button that can no longer take the focus hands it back to the screen's choice.
+  screen->buttons[1]->setEnabled(false);
+  screen->preferred = screen->buttons[2];
+  input.handleEvent(pad(SDL_CONTROLLER_BUTTON_A));
+  EXPECT_EQ(focused(), 2);
+  EXPECT_TRUE(screen->pressed.empty());
+}
+
+TEST_F(DesktopInputTest, EscapeAndControllerBReachTheScreensBackPress) {
+  showThreeButtons();
+  SdlTouchInput input(window, {640, 360});
+  EXPECT_TRUE(input.handleEvent(key(SDLK_ESCAPE)));
+  EXPECT_TRUE(input.handleEvent(pad(SDL_CONTROLLER_BUTTON_B)));
+  EXPECT_EQ(screen->backs, 2);
+  EXPECT_TRUE(screen->pressed.empty());
+}
+
+}  // namespace
