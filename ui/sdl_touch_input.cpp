@@ -17,6 +17,29 @@ constexpr float kWheelStep = 40;
 // after it came back inside the second.
 constexpr int kStickPush = 32767 / 2;
 constexpr int kStickRelease = 32767 / 4;
+struct FocusKey {
+  int32_t code;
+  FocusDirection direction;
+};
+constexpr FocusKey kArrowKeys[] = {{SDLK_UP, FocusDirection::Up},
+                                   {SDLK_DOWN, FocusDirection::Down},
+                                   {SDLK_LEFT, FocusDirection::Left},
+                                   {SDLK_RIGHT, FocusDirection::Right}};
+constexpr FocusKey kDpadButtons[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, FocusDirection::Up},
+                                     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, FocusDirection::Down},
+                                     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, FocusDirection::Left},
+                                     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, FocusDirection::Right}};
+
+// Moves the focus when `code` is one of the keys; false when it is none of them.
+bool move_focus(Window& window, int32_t code, const FocusKey (&keys)[4]) {
+  for (const FocusKey& k : keys) {
+    if (k.code != code) continue;
+    window.moveFocus(k.direction);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SdlTouchInput::SdlTouchInput(std::weak_ptr<Window> window, Size window_size)
@@ -46,23 +69,7 @@ bool SdlTouchInput::handleKey(Window& window, const SDL_Event& event) {
     window.pressFocused();
     return true;
   }
-  if (TextField::currentFirstResponder()) return false;
-  switch (key) {
-    case SDLK_UP:
-      window.moveFocus(FocusDirection::Up);
-      return true;
-    case SDLK_DOWN:
-      window.moveFocus(FocusDirection::Down);
-      return true;
-    case SDLK_LEFT:
-      window.moveFocus(FocusDirection::Left);
-      return true;
-    case SDLK_RIGHT:
-      window.moveFocus(FocusDirection::Right);
-      return true;
-    default:
-      return false;
-  }
+  return !TextField::currentFirstResponder() && move_focus(window, key, kArrowKeys);
 }
 
 bool SdlTouchInput::handleControllerButton(Window& window, const SDL_Event& event) {
@@ -73,20 +80,8 @@ bool SdlTouchInput::handleControllerButton(Window& window, const SDL_Event& even
     case SDL_CONTROLLER_BUTTON_A:
       window.pressFocused();
       return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      window.moveFocus(FocusDirection::Up);
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      window.moveFocus(FocusDirection::Down);
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      window.moveFocus(FocusDirection::Left);
-      return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      window.moveFocus(FocusDirection::Right);
-      return true;
     default:
-      return false;
+      return move_focus(window, event.cbutton.button, kDpadButtons);
   }
 }
 

@@ -1,11 +1,7 @@
-#include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "platform/device/device_profile.h"
-#include "tests/ui/ui_test_loop.h"
+#include "tests/ui/sdl_input_test.h"
 #include "ui/button.h"
 #include "ui/list_view.h"
 #include "ui/sdl_touch_input.h"
@@ -42,19 +38,8 @@ class ThreeButtons : public ViewController {
   int backs = 0;
 };
 
-class DesktopInputTest : public UiLoopTest {
+class DesktopInputTest : public SdlInputTest {
  protected:
-  void SetUp() override {
-    saved_profile = device_profile_current();
-    DeviceProfile profile;
-    profile.width = 640;
-    profile.height = 360;
-    profile.scale = 2;
-    device_profile_set_current(profile);
-    window = std::make_shared<Window>(rect_make(0, 0, 640, 360));
-  }
-  void TearDown() override { device_profile_set_current(saved_profile); }
-
   // Which of the screen's buttons has the focus (-1: none).
   int focused() const {
     for (size_t i = 0; i < screen->buttons.size(); ++i) {
@@ -68,37 +53,6 @@ class DesktopInputTest : public UiLoopTest {
     window->setRootViewController(screen);
   }
 
-  static SDL_Event key(SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = sym;
-    return e;
-  }
-  static SDL_Event pad(SDL_GameControllerButton button) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERBUTTONDOWN;
-    e.cbutton.button = static_cast<uint8_t>(button);
-    return e;
-  }
-  static SDL_Event stick(SDL_GameControllerAxis axis, int16_t value) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = static_cast<uint8_t>(axis);
-    e.caxis.value = value;
-    return e;
-  }
-  static SDL_Event wheel(int x, int y, float dy) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.mouseX = x;
-    e.wheel.mouseY = y;
-    e.wheel.preciseY = dy;
-    e.wheel.y = static_cast<int>(dy);
-    return e;
-  }
-
-  DeviceProfile saved_profile;
-  std::shared_ptr<Window> window;
   std::shared_ptr<ThreeButtons> screen;
 };
 

@@ -135,8 +135,8 @@ TEST_F(WidgetPixelsGlTest, ButtonTitleShrinksToItsFactorBeforeBeingCut) {
   // Both stay inside the button; the shrunk title is smaller by about its factor.
   EXPECT_LE(fixed_ink.size.width, 120);
   EXPECT_LE(shrunk_ink.size.width, 120);
-  EXPECT_NEAR(shrunk_ink.size.height / fixed_ink.size.height, shrinking->titleLabel()->displayedFontSize() / 20,
-              0.12f);
+  EXPECT_NEAR(shrunk_ink.size.height / fixed_ink.size.height,
+              shrinking->titleLabel()->displayedFontSize() / 20, 0.12f);
   EXPECT_LT(shrinking->titleLabel()->displayedFontSize(), 19);
   EXPECT_GE(shrinking->titleLabel()->displayedFontSize(), 15);
 }
