@@ -108,6 +108,24 @@ bool ScrollView::scrollWheel(Point delta) {
   return true;
 }
 
+void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
+  Point offset = contentOffset();
+  Point target = offset;
+  float view_min[2] = {offset.x, offset.y};
+  float view_len[2] = {bounds().size.width, bounds().size.height};
+  float rect_min[2] = {rect.minX(), rect.minY()};
+  float rect_len[2] = {rect.size.width, rect.size.height};
+  for (int axis = 0; axis < 2; ++axis) {
+    float& t = axis_of(target, axis);
+    // Past the far edge: bring its end in; before the near edge (or too long): its start.
+    if (rect_min[axis] + rect_len[axis] > view_min[axis] + view_len[axis])
+      t = rect_min[axis] + rect_len[axis] - view_len[axis];
+    if (rect_min[axis] < t) t = rect_min[axis];
+    t = std::clamp(t, axis_of(minContentOffset(), axis), axis_of(maxContentOffset(), axis));
+  }
+  if (!(target == offset)) setContentOffset(target, animated);
+}
+
 void ScrollView::flashScrollIndicators() { showIndicators(); }
 
 void ScrollView::showIndicators() {

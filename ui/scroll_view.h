@@ -89,6 +89,10 @@ class ScrollView : public View {
   const std::shared_ptr<View>& verticalScrollIndicator() const { return indicators_[1]; }
   const std::shared_ptr<View>& horizontalScrollIndicator() const { return indicators_[0]; }
 
+  // Scrolls as little as needed (within the resting limits) for `rect`, in content coordinates,
+  // to be in sight.
+  void scrollRectToVisible(const Rect& rect, bool animated);
+
   // A wheel or touchpad moves the offset by `delta` points within the resting limits, on the
   // axes that scroll; false when it could not move at all (so an outer view may take it).
   bool scrollWheel(Point delta) override;

@@ -5,6 +5,7 @@
 #include "platform/foundation/run_loop.h"
 #include "ui/control.h"
 #include "ui/gesture_recognizer.h"
+#include "ui/scroll_view.h"
 #include "ui/ui_run_loop.h"
 #include "ui/view_controller.h"
 
@@ -167,7 +168,16 @@ void Window::setFocus(const std::shared_ptr<Control>& control) {
   if (old == control) return;
   if (old) old->setFocused(false);
   focused_ = control;
-  if (control) control->setFocused(true);
+  if (!control) return;
+  control->setFocused(true);
+  // Scrolling content brings the focused control into sight, the innermost first.
+  for (View* v = control->superview(); v; v = v->superview()) {
+    if (auto* scroll = dynamic_cast<ScrollView*>(v)) {
+      Point a = control->convertPointToView({control->bounds().minX(), control->bounds().minY()}, scroll);
+      scroll->scrollRectToVisible(
+          rect_make(a.x, a.y, control->bounds().size.width, control->bounds().size.height), true);
+    }
+  }
 }
 
 std::shared_ptr<Control> Window::currentFocus(bool& moved_there) {

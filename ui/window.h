@@ -39,7 +39,7 @@ class Window : public View {
   // The focus of a game controller or the keyboard, on the controls of the front screen (see
   // focus_front_scope). The first move puts it on the screen's preferred control (else the first
   // in reading order); a focus whose control left that screen or can no longer take it starts
-  // over the same way.
+  // over the same way. Scroll views around the newly focused control scroll it into sight.
   void moveFocus(FocusDirection direction);
   // A or Return: the focused control's primary action (the first press only puts the focus).
   void pressFocused();

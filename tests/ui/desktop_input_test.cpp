@@ -4,6 +4,7 @@
 #include "tests/ui/sdl_input_test.h"
 #include "ui/button.h"
 #include "ui/list_view.h"
+#include "ui/scroll_view.h"
 #include "ui/sdl_touch_input.h"
 #include "ui/view_controller.h"
 #include "ui/window.h"
@@ -135,6 +136,32 @@ TEST_F(DesktopInputTest, StickMovesTheFocusOncePerPushAndTheScreenChoosesTheFirs
   input.handleEvent(pad(SDL_CONTROLLER_BUTTON_A));
   EXPECT_EQ(focused(), 2);
   EXPECT_TRUE(screen->pressed.empty());
+}
+
+TEST_F(DesktopInputTest, FocusScrollsItsControlIntoSight) {
+  auto scroll = std::make_shared<ScrollView>(rect_make(0, 0, 640, 200));
+  scroll->setContentSize({640, 600});
+  std::vector<std::shared_ptr<Button>> buttons;
+  for (int i = 0; i < 3; ++i) {
+    buttons.push_back(std::make_shared<Button>(rect_make(100, 20 + 250 * static_cast<float>(i), 200, 60)));
+    scroll->addSubview(buttons.back());
+  }
+  window->addSubview(scroll);
+  SdlTouchInput input(window, {640, 360});
+  input.handleEvent(key(SDLK_DOWN));
+  ASSERT_TRUE(buttons[0]->isFocused());
+  input.handleEvent(key(SDLK_DOWN));
+  ASSERT_TRUE(buttons[1]->isFocused());
+  loop.advance(1);
+  EXPECT_FLOAT_EQ(scroll->contentOffset().y, 270 + 60 - 200);  // its bottom at the view's
+  input.handleEvent(key(SDLK_DOWN));
+  loop.advance(1);
+  EXPECT_FLOAT_EQ(scroll->contentOffset().y, 520 + 60 - 200);
+  input.handleEvent(key(SDLK_UP));
+  input.handleEvent(key(SDLK_UP));
+  loop.advance(1);
+  EXPECT_TRUE(buttons[0]->isFocused());
+  EXPECT_FLOAT_EQ(scroll->contentOffset().y, 20);  // its top at the view's
 }
 
 TEST_F(DesktopInputTest, EscapeAndControllerBReachTheScreensBackPress) {
