@@ -170,7 +170,10 @@ void Spline::calclengths() {
 float Spline::arcval2t(float s) const {
   uint32_t segments = segment_start_lengths.size;
   if (segments == 0 || arctables.size < segments) return 0;
-  s = s > 0 ? std::min(s, total_length) : 0;  // NaN counts as the start
+  if (!(s > 0)) return 0;  // NaN counts as the start
+  // The total is summed in another order than a segment's start plus its length, so the end is
+  // matched here rather than through the tables.
+  if (s >= total_length) return float(segments);
 
   // The last segment whose start length is at most s.
   const float* starts = segment_start_lengths.begin();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <random>
 
 namespace {
 
@@ -156,6 +157,24 @@ TEST(SplineArcLength, EndsAndOutsideValuesClamp) {
   EXPECT_EQ(spline.t2arcval(3), spline.total_length);
   EXPECT_EQ(spline.t2arcval(7), spline.total_length);
   EXPECT_NEAR(spline.t2arcval(1), spline.segment_start_lengths[1], 1e-4);
+}
+
+TEST(SplineArcLength, TotalLengthGivesTheLastParameterOnRandomSplines) {
+  // Summing the tables into the total rounds differently from a segment's start plus its length.
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<float> coordinate(-500, 500);
+  std::uniform_int_distribution<uint32_t> count(2, 24);
+  for (int trial = 0; trial < 200; ++trial) {
+    Spline spline;
+    uint32_t n = count(rng);
+    for (uint32_t i = 0; i < n; ++i) {
+      spline.points.append(SplinePoint{{0, 0}, {coordinate(rng), coordinate(rng)}, {0, 0}, 0});
+    }
+    spline.calchandles();
+    for (uint32_t i = 0; i + 1 < n; ++i) spline.buildarctable(i, 0.001f, 0);
+    spline.calclengths();
+    ASSERT_EQ(spline.arcval2t(spline.total_length), float(n - 1)) << "trial " << trial;
+  }
 }
 
 TEST(SplineArcLength, RoundTripsWithinTheTableResolution) {
