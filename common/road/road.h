@@ -123,6 +123,8 @@ struct Road : Spline {
 // The width a segment counts with for geometry and hit tests: a bridge (automatic or set) narrower
 // than 10 counts as 9 wide.
 int32_t road_effective_width(const RoadSegment& segment);
+// The same rule for a width and a bridge state given apart.
+int32_t road_width_as(int32_t width, bool bridge);
 
 // Makes the segment storage hold exactly n segments (n = 0 frees it); existing segments are copied
 // over, new ones are default.

@@ -49,6 +49,11 @@ struct Spline {
   void calclengths();
   // The parameter at distance s along the spline (clamped to the spline).
   float arcval2t(float s) const;
+  // The fraction of segment k (0 to 1) at distance `local` into it, read from its table alone (1 at
+  // or past its end, 0 for an empty table or a segment without one).
+  float segment_arcval2f(uint32_t k, float local) const;
+  // The point at fraction f of segment k: eval(k + f) without the rounding of adding k.
+  Vec2 eval_segment(uint32_t k, float f) const;
   // The distance along the spline from its start to parameter t (clamped to the spline).
   float t2arcval(float t) const;
 
