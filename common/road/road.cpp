@@ -140,6 +140,8 @@ void road_segment_assign(RoadSegment* target, const RoadSegment& source) {
   target->hill_entry_samples = source.hill_entry_samples;
   target->hill_exit_samples = source.hill_exit_samples;
   target->blend_samples = source.blend_samples;
+  target->coarse_box = source.coarse_box;
+  target->first_crossing = source.first_crossing;
   target->selected = source.selected;
   target->dirty = source.dirty;
 }
@@ -197,6 +199,9 @@ void road_insert_point(Road* road, uint32_t index, Vec2 position) {
   road->segments.insert_at(index, RoadSegment());
   inherit_settings(&road->segments[index], road->segments[index - 1]);
   for (uint32_t k = index + 1; k < road->segments.size; ++k) shift_ramp_params(&road->segments[k], 1);
+  for (RoadSegment& segment : road->segments) {
+    if (segment.first_crossing >= int32_t(index)) ++segment.first_crossing;
+  }
   // Tables may not be built yet (a road the editor has just drawn); they are made by the builder.
   if (index <= road->arctables.size) {
     grow_by_one(road->arctables);
@@ -216,6 +221,11 @@ void road_remove_point(Road* road, uint32_t index) {
   if (had_segments) {
     road->segments.remove_at(dropped);
     for (uint32_t k = dropped; k < road->segments.size; ++k) shift_ramp_params(&road->segments[k], -1);
+    for (RoadSegment& segment : road->segments) {
+      int32_t& crossing = segment.first_crossing;
+      if (crossing == int32_t(dropped)) crossing = kRoadCrossingUnknown;  // look again
+      if (crossing > int32_t(dropped)) --crossing;
+    }
     if (dropped < road->arctables.size) road->arctables.remove_at(dropped);
   }
   road->points.remove_at(index);

@@ -72,10 +72,10 @@ void insert_reach(MicroSet* set, int32_t row, int32_t count) {
 
 // The automatic bridges. Rows whose bridge state changes join the set with the rows they reach and
 // the bridge runs around them.
-void update_auto_bridges(Road* road, MicroSet* set) {
+void update_auto_bridges(Road* road, MicroSet* set, const MicroVector<AxisBox>& old_boxes) {
   int32_t n = int32_t(road->segments.size);
   MicroVector<uint8_t> bridges(scratch_allocator);
-  road_find_crossings(*road, &bridges);
+  road_find_crossings(road, *set, old_boxes, &bridges);
   for (int32_t p = 0; p < n; ++p) {
     RoadSegment& s = road->segments[p];
     bool changed = s.auto_bridge ? bridges[p] != 1 : bridges[p] != (s.bridge ? 1 : 0);
@@ -115,6 +115,8 @@ void road_build_geometry(Road* road, const MicroHashSet& rows, MicroVector<int32
   int32_t last = -1;
   for (int32_t row : set) last = row;
 
+  MicroVector<AxisBox> old_boxes(scratch_allocator);
+  for (int32_t row : set) old_boxes.append(road->segments[row].coarse_box);
   for (int32_t row : set) {
     RoadSegment& s = road->segments[row];
     s.dirty = 0;
@@ -123,7 +125,7 @@ void road_build_geometry(Road* road, const MicroHashSet& rows, MicroVector<int32
     road_sample_arc_points(*road, uint32_t(row), &s.centre_points);
     road_build_coarse_edges(road, uint32_t(row), row == last);
   }
-  update_auto_bridges(road, &set);
+  update_auto_bridges(road, &set, old_boxes);
   // A changed bridge state changes the effective width the outlines are drawn with.
   for (int32_t row : set) road_update_borders(road, row, row + 1);
   build_arc_samples(road, set);

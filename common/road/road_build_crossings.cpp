@@ -11,30 +11,14 @@ constexpr float kBoxesPerCell = 2.0f;
 // Cells per axis at most, so that one enormous box cannot make the grid huge.
 constexpr uint32_t kMaxCellsPerAxis = 1024;
 
-bool is_hill_level(const RoadSegment& s) { return s.level > 0; }
-
-// The box around both coarse edges; false for a segment without them.
-bool coarse_box(const RoadSegment& s, AxisBox* box) {
-  if (s.coarse_left_edge.empty() || s.coarse_right_edge.empty()) return false;
-  AxisBox b{s.coarse_left_edge[0].x, s.coarse_left_edge[0].y, s.coarse_left_edge[0].x,
-            s.coarse_left_edge[0].y};
-  auto grow = [&b](const MicroVector<Vec2>& line) {
-    for (Vec2 p : line) {
-      b.min_x = std::min(b.min_x, p.x);
-      b.min_y = std::min(b.min_y, p.y);
-      b.max_x = std::max(b.max_x, p.x);
-      b.max_y = std::max(b.max_y, p.y);
-    }
-  };
-  grow(s.coarse_left_edge);
-  grow(s.coarse_right_edge);
-  *box = b;
-  return std::isfinite(b.min_x) && std::isfinite(b.min_y) && std::isfinite(b.max_x) && std::isfinite(b.max_y);
-}
-
 bool boxes_overlap(const AxisBox& a, const AxisBox& b) {
   return a.min_x <= b.max_x && b.min_x <= a.max_x && a.min_y <= b.max_y && b.min_y <= a.max_y;
 }
+
+bool is_empty(const AxisBox& b) { return b.min_x > b.max_x; }
+
+// Segments that take part in the crossing test: not hills, with coarse edges.
+bool takes_part(const RoadSegment& s) { return s.level <= 0 && !is_empty(s.coarse_box); }
 
 bool coarse_edges_cross(const RoadSegment& a, const RoadSegment& b) {
   return road_intersect_polylines(a.coarse_left_edge, b.coarse_left_edge) ||
@@ -43,57 +27,54 @@ bool coarse_edges_cross(const RoadSegment& a, const RoadSegment& b) {
          road_intersect_polylines(a.coarse_right_edge, b.coarse_right_edge);
 }
 
-// A uniform grid over the segments' coarse boxes: each segment is listed in every cell its box
-// touches, cells in row-major order, segments of a cell in ascending order.
+// A uniform grid over the coarse boxes of the segments that take part: each is listed in every cell
+// its box touches, cells in row-major order (a counting sort, no allocation per cell).
 class BoxGrid {
  public:
-  BoxGrid(const MicroVector<AxisBox>& boxes, const MicroVector<uint8_t>& valid)
-      : starts_(scratch_allocator), rows_(scratch_allocator) {
-    AxisBox bounds{0, 0, 0, 0};
-    bool any = false;
-    for (uint32_t i = 0; i < boxes.size; ++i) {
-      if (!valid[i]) continue;
-      bounds = any ? geom_box_union(bounds, boxes[i]) : boxes[i];
-      any = true;
+  explicit BoxGrid(const Road& road) : road_(road), starts_(scratch_allocator), rows_(scratch_allocator) {
+    uint32_t n = road.segments.size;
+    AxisBox bounds = kRoadEmptyBox;
+    for (const RoadSegment& s : road.segments) {
+      if (takes_part(s)) bounds = geom_box_union(bounds, s.coarse_box);
     }
+    if (is_empty(bounds)) bounds = {0, 0, 0, 0};
     origin_ = {bounds.min_x, bounds.min_y};
     float extent = std::max(bounds.max_x - bounds.min_x, bounds.max_y - bounds.min_y);
-    auto per_axis = uint32_t(std::ceil(std::sqrt(float(boxes.size) / kBoxesPerCell)));
+    auto per_axis = uint32_t(std::ceil(std::sqrt(float(n) / kBoxesPerCell)));
     per_axis = std::clamp(per_axis, 1u, kMaxCellsPerAxis);
     cell_ = extent > 0 ? extent / float(per_axis) : 1.0f;
-    columns_ = uint32_t(std::floor((bounds.max_x - bounds.min_x) / cell_)) + 1;
-    rows_count_ = uint32_t(std::floor((bounds.max_y - bounds.min_y) / cell_)) + 1;
+    columns_ = std::min(uint32_t((bounds.max_x - bounds.min_x) / cell_) + 1, kMaxCellsPerAxis);
+    lines_ = std::min(uint32_t((bounds.max_y - bounds.min_y) / cell_) + 1, kMaxCellsPerAxis);
 
-    // Counting sort: cell sizes, their starts, then the segments.
-    starts_.resize_exact(columns_ * rows_count_ + 1);
+    starts_.resize_exact(columns_ * lines_ + 1);
     for (uint32_t& start : starts_) start = 0;
-    for_each_listing(boxes, valid, [this](uint32_t cell, uint32_t) { ++starts_[cell + 1]; });
+    for_each_listing([this](uint32_t cell, uint32_t) { ++starts_[cell + 1]; });
     for (uint32_t c = 1; c < starts_.size; ++c) starts_[c] += starts_[c - 1];
     rows_.resize_exact(starts_[starts_.size - 1]);
     MicroVector<uint32_t> fill(scratch_allocator);
     fill.assign(starts_);
-    for_each_listing(boxes, valid, [&](uint32_t cell, uint32_t row) { rows_[fill[cell]++] = row; });
+    for_each_listing([&](uint32_t cell, uint32_t row) { rows_[fill[cell]++] = row; });
   }
 
-  // Calls f(row) once for every listed segment whose box may overlap `box`: each pair is reported
-  // in one cell only, the one holding the lower corner of the two boxes' overlap.
+  // Calls f(row) once for every listed segment whose box overlaps `box`: a pair is reported in the
+  // one cell that holds the lower corner of the two boxes' overlap.
   template <typename F>
-  bool any_of_near(const AxisBox& box, const MicroVector<AxisBox>& boxes, F&& f) const {
+  void for_each_near(const AxisBox& box, F&& f) const {
+    if (is_empty(box)) return;
     CellRange r = range(box);
     for (uint32_t y = r.y0; y <= r.y1; ++y) {
       for (uint32_t x = r.x0; x <= r.x1; ++x) {
         uint32_t cell = y * columns_ + x;
         for (uint32_t k = starts_[cell]; k < starts_[cell + 1]; ++k) {
           uint32_t row = rows_[k];
-          const AxisBox& other = boxes[row];
+          const AxisBox& other = road_.segments[row].coarse_box;
           if (!boxes_overlap(box, other)) continue;
           if (column(std::max(box.min_x, other.min_x)) != x || line(std::max(box.min_y, other.min_y)) != y)
             continue;
-          if (f(row)) return true;
+          f(row);
         }
       }
     }
-    return false;
   }
 
  private:
@@ -104,67 +85,79 @@ class BoxGrid {
   uint32_t axis_cell(float v, float origin, uint32_t count) const {
     float c = std::floor((v - origin) / cell_);
     if (!(c > 0)) return 0;
-    return std::min(uint32_t(c), count - 1);
+    return c >= float(count - 1) ? count - 1 : uint32_t(c);
   }
   uint32_t column(float x) const { return axis_cell(x, origin_.x, columns_); }
-  uint32_t line(float y) const { return axis_cell(y, origin_.y, rows_count_); }
+  uint32_t line(float y) const { return axis_cell(y, origin_.y, lines_); }
   CellRange range(const AxisBox& b) const {
     return {column(b.min_x), line(b.min_y), column(b.max_x), line(b.max_y)};
   }
 
   template <typename F>
-  void for_each_listing(const MicroVector<AxisBox>& boxes, const MicroVector<uint8_t>& valid, F&& f) const {
-    for (uint32_t i = 0; i < boxes.size; ++i) {
-      if (!valid[i]) continue;
-      CellRange r = range(boxes[i]);
+  void for_each_listing(F&& f) const {
+    for (uint32_t i = 0; i < road_.segments.size; ++i) {
+      const RoadSegment& s = road_.segments[i];
+      if (!takes_part(s)) continue;
+      CellRange r = range(s.coarse_box);
       for (uint32_t y = r.y0; y <= r.y1; ++y) {
         for (uint32_t x = r.x0; x <= r.x1; ++x) f(y * columns_ + x, i);
       }
     }
   }
 
+  const Road& road_;
   Vec2 origin_{};
   float cell_ = 1;
   uint32_t columns_ = 1;
-  uint32_t rows_count_ = 1;
+  uint32_t lines_ = 1;
   MicroVector<uint32_t> starts_;
   MicroVector<uint32_t> rows_;
 };
 
+// The first segment from a + 2 on that takes part and crosses a, or -1.
+int32_t first_crossing_of(const Road& road, const BoxGrid& grid, uint32_t a) {
+  const RoadSegment& sa = road.segments[a];
+  if (!takes_part(sa)) return -1;
+  int32_t first = -1;
+  grid.for_each_near(sa.coarse_box, [&](uint32_t j) {
+    if (j < a + 2 || (first >= 0 && j >= uint32_t(first))) return;
+    if (coarse_edges_cross(sa, road.segments[j])) first = int32_t(j);
+  });
+  return first;
+}
+
 }  // namespace
 
-void road_find_crossings(const Road& road, MicroVector<uint8_t>* bridges) {
-  uint32_t n = road.segments.size;
-  bridges->clear();
-  bridges->reserve_exact(n);
-  for (const RoadSegment& s : road.segments) bridges->append(s.bridge ? 1 : 0);
-  if (n < 3) return;
+void road_find_crossings(Road* road, const MicroSet& rows, const MicroVector<AxisBox>& old_boxes,
+                         MicroVector<uint8_t>* bridges) {
+  uint32_t n = road->segments.size;
+  BoxGrid grid(*road);
 
-  MicroVector<AxisBox> boxes(scratch_allocator);
-  MicroVector<uint8_t> valid(scratch_allocator);
-  boxes.resize_exact(n);
-  valid.resize_exact(n);
-  for (uint32_t i = 0; i < n; ++i) {
-    const RoadSegment& s = road.segments[i];
-    valid[i] = !is_hill_level(s) && coarse_box(s, &boxes[i]) ? 1 : 0;
+  // A segment looks for its first crossing again when it has not looked yet, when its own coarse
+  // edges were rebuilt, or when those of a later segment were rebuilt near it, old place or new.
+  MicroVector<uint8_t> look(scratch_allocator);
+  look.resize_exact(n);
+  for (uint32_t a = 0; a < n; ++a) look[a] = road->segments[a].first_crossing == kRoadCrossingUnknown;
+  uint32_t k = 0;
+  for (int32_t row : rows) {
+    look[uint32_t(row)] = 1;
+    auto mark_earlier = [&](uint32_t a) {
+      if (a + 2 <= uint32_t(row)) look[a] = 1;
+    };
+    grid.for_each_near(old_boxes[k++], mark_earlier);
+    grid.for_each_near(road->segments[row].coarse_box, mark_earlier);
   }
+  for (uint32_t a = 0; a < n; ++a) {
+    if (look[a]) road->segments[a].first_crossing = first_crossing_of(*road, grid, a);
+  }
+
   // The search of segment a ends at the first user bridge from a + 2 on that is not a hill.
-  MicroVector<uint32_t> search_end(scratch_allocator);
-  search_end.resize_exact(n + 1);
-  search_end[n] = n;
-  for (uint32_t j = n; j-- > 0;) {
-    const RoadSegment& s = road.segments[j];
-    search_end[j] = s.bridge && !is_hill_level(s) ? j : search_end[j + 1];
-  }
-
-  BoxGrid grid(boxes, valid);
-  for (uint32_t a = 0; a + 2 < n; ++a) {
-    if (!valid[a] || (*bridges)[a]) continue;  // a user bridge is raised already
-    uint32_t end = search_end[a + 2];
-    const RoadSegment& sa = road.segments[a];
-    bool crosses = grid.any_of_near(boxes[a], boxes, [&](uint32_t j) {
-      return j >= a + 2 && j < end && coarse_edges_cross(sa, road.segments[j]);
-    });
-    if (crosses) (*bridges)[a] = 1;
+  bridges->resize_exact(n);
+  uint32_t search_end = n;
+  for (uint32_t a = n; a-- > 0;) {
+    if (a + 2 < n && road->segments[a + 2].bridge && road->segments[a + 2].level <= 0) search_end = a + 2;
+    const RoadSegment& s = road->segments[a];
+    bool crossed = s.level <= 0 && s.first_crossing >= 0 && uint32_t(s.first_crossing) < search_end;
+    (*bridges)[a] = s.bridge || crossed ? 1 : 0;
   }
 }

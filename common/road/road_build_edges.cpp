@@ -148,9 +148,10 @@ void road_offset_lines(const MicroVector<Vec2>& centre, const RoadOffsetPair* pa
 
 void road_build_coarse_edges(Road* road, uint32_t row, bool last_of_set) {
   RoadSegment& s = road->segments[row];
-  RoadOffsetPair pair{&s.coarse_left_edge, &s.coarse_right_edge,
-                      float(road_width_as(s.width, s.bridge)) * 0.5f};
+  float half = float(road_width_as(s.width, s.bridge)) * 0.5f;
+  RoadOffsetPair pair{&s.coarse_left_edge, &s.coarse_right_edge, half};
   road_offset_lines(s.centre_points, &pair, 1);
+  s.coarse_box = kRoadEmptyBox;
   if (s.coarse_left_edge.empty()) return;
   uint32_t last = s.coarse_left_edge.size - 1;
   if (row >= 1 && !road->segments[row - 1].coarse_left_edge.empty()) {
@@ -163,6 +164,15 @@ void road_build_coarse_edges(Road* road, uint32_t row, bool last_of_set) {
     s.coarse_left_edge[last] = next.coarse_left_edge[0];
     s.coarse_right_edge[last] = next.coarse_right_edge[0];
   }
+  AxisBox box{s.coarse_left_edge[0].x, s.coarse_left_edge[0].y, s.coarse_left_edge[0].x,
+              s.coarse_left_edge[0].y};
+  for (const MicroVector<Vec2>* line : {&s.coarse_left_edge, &s.coarse_right_edge}) {
+    for (Vec2 p : *line) box = geom_box_with_point(box, p.x, p.y);
+  }
+  // A box that is not a number overlaps nothing, as the polyline test would find no crossing.
+  bool finite = std::isfinite(box.min_x) && std::isfinite(box.min_y) && std::isfinite(box.max_x) &&
+                std::isfinite(box.max_y);
+  if (finite) s.coarse_box = box;
 }
 
 void road_build_edge_lines(Road* road, uint32_t row) {

@@ -67,9 +67,12 @@ void road_build_normals(Road* road, uint32_t row);
 
 // Each segment's bridge state after the crossing test: its user bridge byte, or 1 where its coarse
 // edges cross those of a later segment (from two on, before the next user bridge; hills neither
-// cross nor are crossed). Candidates come from a uniform grid of the coarse edges' boxes, so the cost
-// follows the segments near each other rather than the square of the road's length.
-void road_find_crossings(const Road& road, MicroVector<uint8_t>* bridges);
+// cross nor are crossed). Each segment remembers its first crossing; only the segments that have not
+// looked yet, those of `rows` (whose coarse edges were rebuilt; old_boxes holds their boxes before, in
+// the set's order) and those near them look again, through a uniform grid of the coarse boxes, so
+// the cost follows the segments near the edit rather than the square of the road's length.
+void road_find_crossings(Road* road, const MicroSet& rows, const MicroVector<AxisBox>& old_boxes,
+                         MicroVector<uint8_t>* bridges);
 
 // --- Edge lines and joins (road_build_edges.cpp) ---
 

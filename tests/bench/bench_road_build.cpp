@@ -98,4 +98,60 @@ void BM_RoadRebuildAfterMovingOnePoint(benchmark::State& state) {
 }
 BENCHMARK(BM_RoadRebuildAfterMovingOnePoint)->Unit(benchmark::kMicrosecond);
 
+// The longest road a track may have: 8,192 points in four rows of loops 14 units apart that cross
+// their own earlier stretches (automatic bridges), joined by 400-unit straights, with changing
+// surfaces and no user bridges or hills.
+void make_long_road(Road* road) {
+  constexpr int kPoints = 8192, kPerRow = 2048;
+  for (int i = 0; i < kPoints; ++i) {
+    int row = i / kPerRow, along = i % kPerRow;
+    int column = row % 2 == 0 ? along : kPerRow - 1 - along;
+    float a = float(i) * 0.45f;
+    road_append_point(
+        road, {float(column) * 14.0f + 90.0f * std::cos(a), float(row) * 400.0f + 90.0f * std::sin(a)});
+  }
+  for (uint32_t i = 0; i < road->segments.size; ++i) {
+    name_segment(&road->segments[i], i % 25 < 12 ? "asphalt" : "gravel", i % 17 < 9 ? "grass" : "sand");
+  }
+  road_update_borders(road, 0, int32_t(road->segments.size));
+}
+
+void BM_LongRoadBuildFull(benchmark::State& state) {
+  current_theme = bench_theme();
+  hill_slope_rings = 2;
+  Road road;
+  make_long_road(&road);
+  for (auto _ : state) build_everything(&road);
+  uint32_t bridges = 0;
+  for (const RoadSegment& s : road.segments) bridges += s.auto_bridge;
+  state.counters["auto_bridges"] = bridges;
+  road_destroy(&road);
+}
+BENCHMARK(BM_LongRoadBuildFull)->Unit(benchmark::kMillisecond);
+
+// A drag step of the editor on the long road: the point moves, the handles and outlines follow, and
+// the segments whose curve changed are rebuilt.
+void BM_LongRoadDragRebuild(benchmark::State& state) {
+  current_theme = bench_theme();
+  hill_slope_rings = 2;
+  Road road;
+  make_long_road(&road);
+  build_everything(&road);
+  const int32_t moved = 4100;
+  float dy = 0.5f;
+  MicroVector<int32_t> rebuilt;
+  for (auto _ : state) {
+    road.points[moved].position.y += dy;
+    dy = -dy;
+    road.calchandles();
+    road_update_borders(&road, moved - 2, moved + 2);
+    MicroHashSet rows;
+    for (int32_t i = moved - 2; i <= moved + 1; ++i) rows.insert(i);
+    road_build_geometry(&road, rows, &rebuilt);
+  }
+  state.counters["rows"] = rebuilt.size;
+  road_destroy(&road);
+}
+BENCHMARK(BM_LongRoadDragRebuild)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
