@@ -17,8 +17,23 @@ bool boxes_overlap(const AxisBox& a, const AxisBox& b) {
 
 bool is_empty(const AxisBox& b) { return b.min_x > b.max_x; }
 
-// Segments that take part in the crossing test: not hills, with coarse edges.
-bool takes_part(const RoadSegment& s) { return s.level <= 0 && !is_empty(s.coarse_box); }
+// What the test reads of each segment, gathered once: segments are large records, and the grid and
+// the passes below visit every one of them.
+struct Entry {
+  AxisBox box;  // empty for a segment that takes no part: a hill, or one without coarse edges
+  int32_t first_crossing;
+  uint8_t bridge;
+  uint8_t hill;  // never raised and never crossed
+};
+
+void gather(const Road& road, MicroVector<Entry>* entries) {
+  entries->resize_exact(road.segments.size);
+  for (uint32_t i = 0; i < road.segments.size; ++i) {
+    const RoadSegment& s = road.segments[i];
+    bool hill = s.level > 0;
+    (*entries)[i] = {hill ? kRoadEmptyBox : s.coarse_box, s.first_crossing, s.bridge, hill};
+  }
+}
 
 bool coarse_edges_cross(const RoadSegment& a, const RoadSegment& b) {
   return road_intersect_polylines(a.coarse_left_edge, b.coarse_left_edge) ||
@@ -31,12 +46,11 @@ bool coarse_edges_cross(const RoadSegment& a, const RoadSegment& b) {
 // its box touches, cells in row-major order (a counting sort, no allocation per cell).
 class BoxGrid {
  public:
-  explicit BoxGrid(const Road& road) : road_(road), starts_(scratch_allocator), rows_(scratch_allocator) {
-    uint32_t n = road.segments.size;
+  explicit BoxGrid(const MicroVector<Entry>& entries)
+      : entries_(entries), starts_(scratch_allocator), rows_(scratch_allocator) {
+    uint32_t n = entries.size;
     AxisBox bounds = kRoadEmptyBox;
-    for (const RoadSegment& s : road.segments) {
-      if (takes_part(s)) bounds = geom_box_union(bounds, s.coarse_box);
-    }
+    for (const Entry& e : entries) bounds = geom_box_union(bounds, e.box);
     if (is_empty(bounds)) bounds = {0, 0, 0, 0};
     origin_ = {bounds.min_x, bounds.min_y};
     float extent = std::max(bounds.max_x - bounds.min_x, bounds.max_y - bounds.min_y);
@@ -67,7 +81,7 @@ class BoxGrid {
         uint32_t cell = y * columns_ + x;
         for (uint32_t k = starts_[cell]; k < starts_[cell + 1]; ++k) {
           uint32_t row = rows_[k];
-          const AxisBox& other = road_.segments[row].coarse_box;
+          const AxisBox& other = entries_[row].box;
           if (!boxes_overlap(box, other)) continue;
           if (column(std::max(box.min_x, other.min_x)) != x || line(std::max(box.min_y, other.min_y)) != y)
             continue;
@@ -95,17 +109,16 @@ class BoxGrid {
 
   template <typename F>
   void for_each_listing(F&& f) const {
-    for (uint32_t i = 0; i < road_.segments.size; ++i) {
-      const RoadSegment& s = road_.segments[i];
-      if (!takes_part(s)) continue;
-      CellRange r = range(s.coarse_box);
+    for (uint32_t i = 0; i < entries_.size; ++i) {
+      if (is_empty(entries_[i].box)) continue;
+      CellRange r = range(entries_[i].box);
       for (uint32_t y = r.y0; y <= r.y1; ++y) {
         for (uint32_t x = r.x0; x <= r.x1; ++x) f(y * columns_ + x, i);
       }
     }
   }
 
-  const Road& road_;
+  const MicroVector<Entry>& entries_;
   Vec2 origin_{};
   float cell_ = 1;
   uint32_t columns_ = 1;
@@ -115,11 +128,12 @@ class BoxGrid {
 };
 
 // The first segment from a + 2 on that takes part and crosses a, or -1.
-int32_t first_crossing_of(const Road& road, const BoxGrid& grid, uint32_t a) {
+int32_t first_crossing_of(const Road& road, const MicroVector<Entry>& entries, const BoxGrid& grid,
+                          uint32_t a) {
+  if (is_empty(entries[a].box)) return -1;
   const RoadSegment& sa = road.segments[a];
-  if (!takes_part(sa)) return -1;
   int32_t first = -1;
-  grid.for_each_near(sa.coarse_box, [&](uint32_t j) {
+  grid.for_each_near(entries[a].box, [&](uint32_t j) {
     if (j < a + 2 || (first >= 0 && j >= uint32_t(first))) return;
     if (coarse_edges_cross(sa, road.segments[j])) first = int32_t(j);
   });
@@ -131,33 +145,34 @@ int32_t first_crossing_of(const Road& road, const BoxGrid& grid, uint32_t a) {
 void road_find_crossings(Road* road, const MicroSet& rows, const MicroVector<AxisBox>& old_boxes,
                          MicroVector<uint8_t>* bridges) {
   uint32_t n = road->segments.size;
-  BoxGrid grid(*road);
+  MicroVector<Entry> entries(scratch_allocator);
+  gather(*road, &entries);
+  BoxGrid grid(entries);
 
   // A segment looks for its first crossing again when it has not looked yet, when its own coarse
   // edges were rebuilt, or when those of a later segment were rebuilt near it, old place or new.
-  MicroVector<uint8_t> look(scratch_allocator);
-  look.resize_exact(n);
-  for (uint32_t a = 0; a < n; ++a) look[a] = road->segments[a].first_crossing == kRoadCrossingUnknown;
   uint32_t k = 0;
   for (int32_t row : rows) {
-    look[uint32_t(row)] = 1;
-    auto mark_earlier = [&](uint32_t a) {
-      if (a + 2 <= uint32_t(row)) look[a] = 1;
+    auto look_again = [&](uint32_t a) {
+      if (a + 2 <= uint32_t(row)) entries[a].first_crossing = kRoadCrossingUnknown;
     };
-    grid.for_each_near(old_boxes[k++], mark_earlier);
-    grid.for_each_near(road->segments[row].coarse_box, mark_earlier);
+    grid.for_each_near(old_boxes[k++], look_again);
+    grid.for_each_near(entries[uint32_t(row)].box, look_again);
+    entries[uint32_t(row)].first_crossing = kRoadCrossingUnknown;
   }
   for (uint32_t a = 0; a < n; ++a) {
-    if (look[a]) road->segments[a].first_crossing = first_crossing_of(*road, grid, a);
+    if (entries[a].first_crossing != kRoadCrossingUnknown) continue;
+    entries[a].first_crossing = first_crossing_of(*road, entries, grid, a);
+    road->segments[a].first_crossing = entries[a].first_crossing;
   }
 
   // The search of segment a ends at the first user bridge from a + 2 on that is not a hill.
   bridges->resize_exact(n);
   uint32_t search_end = n;
   for (uint32_t a = n; a-- > 0;) {
-    if (a + 2 < n && road->segments[a + 2].bridge && road->segments[a + 2].level <= 0) search_end = a + 2;
-    const RoadSegment& s = road->segments[a];
-    bool crossed = s.level <= 0 && s.first_crossing >= 0 && uint32_t(s.first_crossing) < search_end;
-    (*bridges)[a] = s.bridge || crossed ? 1 : 0;
+    if (a + 2 < n && entries[a + 2].bridge && !entries[a + 2].hill) search_end = a + 2;
+    int32_t first = entries[a].first_crossing;
+    bool crossed = !entries[a].hill && first >= 0 && uint32_t(first) < search_end;
+    (*bridges)[a] = entries[a].bridge || crossed ? 1 : 0;
   }
 }

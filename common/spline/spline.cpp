@@ -96,10 +96,12 @@ Vec2 Spline::tangent(float t) const {
   return normalised_or_zero(derivative);
 }
 
-void Spline::calchandles() {
+void Spline::calchandles() { calchandles(0, points.size); }
+
+void Spline::calchandles(uint32_t first, uint32_t last) {
   uint32_t n = points.size;
   if (n < 2) return;
-  for (uint32_t i = 0; i < n; ++i) {
+  for (uint32_t i = first; i <= last && i < n; ++i) {
     SplinePoint& point = points[i];
     Vec2 p = point.position;
     point.in_handle = p;

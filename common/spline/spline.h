@@ -42,6 +42,9 @@ struct Spline {
   Vec2 tangent(float t) const;
   // Recomputes the in- and out-handles of every point from its neighbours and straight flags.
   void calchandles();
+  // The same for points first to last only (clamped to the spline): after one point moves, its
+  // neighbours' handles and its own are all that change.
+  void calchandles(uint32_t first, uint32_t last);
   // Rebuilds segment i's arc table: entries are added where the curve leaves the chords by more
   // than `tolerance` or a chord is longer than `max_chord` (no limit when max_chord <= 0).
   void buildarctable(uint32_t i, float tolerance, float max_chord);

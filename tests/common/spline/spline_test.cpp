@@ -145,6 +145,21 @@ TEST(SplineArcTable, SubdivisionStopsAtItsDepthBound) {
   for (const auto& table : broken.arctables) EXPECT_LE(table.size, (1u << kArcTableMaxDepth) + 1);
 }
 
+TEST(SplineHandles, AMovedPointChangesOnlyItsOwnAndItsNeighboursHandles) {
+  Spline full = make_spline({{0, 0}, {30, 0}, {40, 30}, {80, 30}, {60, -20}, {20, -40}}, {3});
+  Spline ranged = make_spline({{0, 0}, {30, 0}, {40, 30}, {80, 30}, {60, -20}, {20, -40}}, {3});
+  for (Spline* s : {&full, &ranged}) s->points[3].position = {85, 45};
+  full.calchandles();
+  ranged.calchandles(2, 4);
+  for (uint32_t i = 0; i < full.points.size; ++i) {
+    expect_near(ranged.points[i].in_handle, full.points[i].in_handle, 0);
+    expect_near(ranged.points[i].out_handle, full.points[i].out_handle, 0);
+  }
+  // Past the end is clamped.
+  ranged.calchandles(4, 99);
+  expect_near(ranged.points[5].in_handle, full.points[5].in_handle, 0);
+}
+
 TEST(SplineArcLength, EndsAndOutsideValuesClamp) {
   Spline spline = make_spline({{0, 0}, {30, 0}, {40, 30}, {80, 30}});
   EXPECT_EQ(spline.arcval2t(0), 0);
