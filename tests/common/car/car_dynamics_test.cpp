@@ -157,6 +157,30 @@ TEST(CarStep, ReversingIsLimitedByTheDamageFactor) {
   }
 }
 
+TEST(CarStep, ReversesInGearZero) {
+  // The engine note climbs with the reverse speed, past the rpm that engages 1st gear going forward.
+  CarDynamics car = make_car();
+  CarStepInput in = running_on();
+  in.brake = true;
+  for (int i = 0; i < 600; ++i) {
+    car_step_with_ideal_chassis(car, in);
+    ASSERT_EQ(car.gearbox.gear, 0) << "step " << i;
+  }
+  EXPECT_FLOAT_EQ(car.speed, -0.3f);
+  EXPECT_GT(car.gearbox.rpm, 3400.0f);
+
+  // Gas from reverse brakes to a stop first; 1st gear engages only once the car no longer rolls back
+  // (the gearbox sees the speed of the step before).
+  in.brake = false;
+  in.gas = true;
+  for (int i = 0; i < 600; ++i) {
+    car_step_with_ideal_chassis(car, in);
+    if (car.gearbox.gear != 0) ASSERT_GE(car.prev_speed, 0.0f) << "step " << i;
+  }
+  EXPECT_GT(car.speed, 0.0f);
+  EXPECT_GE(car.gearbox.gear, 1);
+}
+
 TEST(CarStep, ReleasedSteeringRelaxes) {
   for (bool analog : {false, true}) {
     SCOPED_TRACE(analog ? "analog" : "buttons");
