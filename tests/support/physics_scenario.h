@@ -13,13 +13,16 @@
 
 class CollisionShape;
 class IndexedTriangleMesh;
+struct InternalEdgeInfo;
 
-// A test car: a box-like hull on four suspension rays, driven by the car model.
+// A test car: a box-like hull on four suspension rays, driven by the car model. The hard points sit at
+// chassis z 0; the hull reaches below them, as a car body does, so that a hard landing puts the body on
+// the ground while the suspension rays still start above it.
 struct TestCarSpec {
   float mass = 1000.0f;
-  float half_width = 0.9f;   // hull, x
-  float half_length = 2.0f;  // hull, y (forward)
-  float hull_bottom = 0.1f;  // hull, z in chassis axes
+  float half_width = 0.9f;     // hull, x
+  float half_length = 2.0f;    // hull, y (forward)
+  float hull_bottom = -0.25f;  // hull, z in chassis axes
   float hull_top = 0.8f;
   float rest_length = 0.3f;
   float stiffness = 40.0f;
@@ -64,7 +67,9 @@ class PhysicsScenario {
   // Static objects are made by phys_add_static_object, as the race makes its colliders.
   // The ground plane z = 0 under the given transform (static, asleep).
   CollisionObject* add_plane(float friction = 0.5f, const Transform& placed = Transform{});
-  // A static triangle mesh (three indices per triangle).
+  // A static triangle mesh (three indices per triangle), made as the race makes its road colliders:
+  // a tree over the triangles and internal-edge info, which the scenario's contact-added callback
+  // applies to new contacts as the race's does.
   CollisionObject* add_mesh(const std::vector<Vector3>& vertices, const std::vector<uint16_t>& indices,
                             float friction = 0.5f);
   // A static box, e.g. a trigger once it is given collision flag 4.
@@ -101,6 +106,7 @@ class PhysicsScenario {
 
   std::vector<std::unique_ptr<CollisionShape>> shapes_;
   std::vector<std::unique_ptr<IndexedTriangleMesh>> meshes_;
+  std::vector<std::unique_ptr<InternalEdgeInfo>> edge_infos_;
   std::vector<std::unique_ptr<CollisionObject>> objects_;
   std::vector<std::unique_ptr<TestCar>> cars_;
   std::FILE* dump_ = nullptr;
