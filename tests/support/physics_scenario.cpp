@@ -156,7 +156,7 @@ TestCar* PhysicsScenario::add_test_car(const TestCarSpec& spec, const Vector3& p
   vehicle->damping_relaxation = spec.damping_relaxation;
   vehicle->max_travel_cm = spec.travel_cm;
   vehicle->max_force = spec.max_force;
-  vehicle->chassis_mass = spec.mass;
+  vehicle->chassis_mass = spec.chassis_mass > 0.0f ? spec.chassis_mass : spec.mass;
   const Vector3 down = {0.0f, 0.0f, -1.0f, 0.0f};
   const Vector3 axle = {1.0f, 0.0f, 0.0f, 0.0f};
   const float x = spec.wheel_x;

@@ -39,6 +39,9 @@ struct TestCarSpec {
   float decel = 0.005f;
   float power_coeficient = 0.000069f;
   float grip = 1.0f;
+  // The vehicle's chassis mass, which scales the car model's push on the body; 0 takes `mass`, as the
+  // race does.
+  float chassis_mass = 0.0f;
 };
 
 struct TestCar {

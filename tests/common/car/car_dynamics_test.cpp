@@ -266,25 +266,31 @@ TEST(CarStep, TiltHasADeadZoneAndFullLockAt25Degrees) {
 TEST(CarStep, YawFollowsSteeringAndDirectionOfTravel) {
   struct Case {
     float speed;
-    bool brake;
     float yaw_sign;
   };
   const Case cases[] = {
-      {0.3f, false, 1.0f},    // forward, steering left: heading grows
-      {-0.1f, false, -1.0f},  // backwards the turn reverses
-      {0.0f, false, 0.0f},    // standing: no turn
+      {0.3f, 1.0f},    // forward, steering left: heading grows
+      {-0.1f, -1.0f},  // backwards the turn reverses
+      {0.0f, 0.0f},    // standing: no turn
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed);
-    CarDynamics car = make_car();
-    set_moving(car, c.speed, 0);
-    car.steering = 0.6f;
-    CarStepInput in = running_on();
-    in.left = true;
-    car.prev_speed = car.speed;
-    car_step(car, in);
-    EXPECT_EQ(sign_of(car.yaw_rate), c.yaw_sign);
-    EXPECT_EQ(car.heading, car.yaw_rate);
+    float yaw[2];
+    for (bool brake : {false, true}) {
+      CarDynamics car = make_car();
+      set_moving(car, c.speed, 0);
+      car.steering = 0.6f;
+      CarStepInput in = running_on();
+      in.left = true;
+      in.brake = brake;
+      car.prev_speed = car.speed;
+      car_step(car, in);
+      EXPECT_EQ(sign_of(car.yaw_rate), c.yaw_sign) << brake;
+      EXPECT_EQ(car.heading, car.yaw_rate) << brake;
+      yaw[brake] = car.yaw_rate;
+    }
+    // Braking turns 2 % less than rolling at the same speed and steering.
+    EXPECT_FLOAT_EQ(yaw[1], 0.98f * yaw[0]);
   }
 }
 
