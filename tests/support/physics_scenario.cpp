@@ -37,6 +37,18 @@ bool touches(const ContactManifold* m, const CollisionObject* object) {
 
 }  // namespace
 
+float test_car_resting_height(const TestCarSpec& spec) {
+  return spec.wheel_radius + spec.rest_length - 5.0f / spec.stiffness;
+}
+
+CarStepInput test_car_running_input(std::string_view surface) {
+  CarStepInput input{};
+  input.race_state = 2;
+  input.surface = surface;
+  input.condition = 1.0f;
+  return input;
+}
+
 PhysicsScenario::PhysicsScenario(const Vector3& gravity) {
   phys_init();
   world = phys_world;

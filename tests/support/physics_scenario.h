@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/car/car_dynamics.h"
@@ -43,6 +44,13 @@ struct TestCarSpec {
   // race does.
   float chassis_mass = 0.0f;
 };
+
+// The chassis height at which the springs hold the car on level ground: the wheel radius plus the spring
+// compressed by its quarter of the weight (gravity 20).
+float test_car_resting_height(const TestCarSpec& spec);
+
+// A race step's input while the race runs on the surface, condition new, no pedal or steering.
+CarStepInput test_car_running_input(std::string_view surface = "asphalt");
 
 struct TestCar {
   std::unique_ptr<CollisionShape> hull;

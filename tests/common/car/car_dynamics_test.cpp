@@ -175,7 +175,9 @@ TEST(CarStep, ReversesInGearZero) {
   in.gas = true;
   for (int i = 0; i < 600; ++i) {
     car_step_with_ideal_chassis(car, in);
-    if (car.gearbox.gear != 0) ASSERT_GE(car.prev_speed, 0.0f) << "step " << i;
+    if (car.gearbox.gear != 0) {
+      ASSERT_GE(car.prev_speed, 0.0f) << "step " << i;
+    }
   }
   EXPECT_GT(car.speed, 0.0f);
   EXPECT_GE(car.gearbox.gear, 1);

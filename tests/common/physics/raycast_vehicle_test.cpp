@@ -11,12 +11,6 @@ namespace {
 
 constexpr float kGravity = 20.0f;
 
-// The chassis height at which the springs hold the car on the ground plane: wheel radius plus the
-// compressed spring.
-float resting_height(const TestCarSpec& spec) {
-  return spec.wheel_radius + spec.rest_length - 5.0f / spec.stiffness;
-}
-
 Vector3 above_origin(float z) { return {0.0f, 0.0f, z, 0.0f}; }
 
 }  // namespace
@@ -37,7 +31,7 @@ TEST(RaycastVehicle, StaticCompressionIsFiveOverStiffnessForEveryMass) {
           << mass;
       EXPECT_NEAR(wheel.suspension_force, mass * kGravity / 4.0f, mass * 1e-3f) << mass;
     }
-    EXPECT_NEAR(car->chassis->world_transform.origin.z, resting_height(spec), 1e-3f) << mass;
+    EXPECT_NEAR(car->chassis->world_transform.origin.z, test_car_resting_height(spec), 1e-3f) << mass;
   }
 }
 
@@ -47,7 +41,7 @@ TEST(RaycastVehicle, SettlingOscillationDecays) {
   scenario.add_plane();
   // Dropped from the uncompressed height: the springs overshoot, then settle.
   TestCar* car = scenario.add_test_car(spec, above_origin(spec.wheel_radius + spec.rest_length), 0.0f);
-  float target = resting_height(spec);
+  float target = test_car_resting_height(spec);
   float first_second = 0.0f, second_second = 0.0f, third_second = 0.0f;
   for (int n = 0; n < 180; ++n) {
     scenario.step();
@@ -147,7 +141,7 @@ TEST(RaycastVehicle, TriggerInFrontOfTheGroundCountsAsAMiss) {
   gate.origin = {0.0f, 0.0f, 0.35f, 0.0f};
   CollisionObject* trigger = scenario.add_static_box({5.0f, 5.0f, 0.05f, 0.0f}, gate);
   trigger->collision_flags |= kCollisionFlagNoContactResponse;
-  TestCar* car = scenario.add_test_car(spec, above_origin(resting_height(spec)), 0.0f);
+  TestCar* car = scenario.add_test_car(spec, above_origin(test_car_resting_height(spec)), 0.0f);
   car->vehicle->update_vehicle(scenario.world);
   for (const WheelInfo& wheel : car->vehicle->wheels) {
     EXPECT_FALSE(wheel.in_contact);
@@ -160,7 +154,7 @@ TEST(RaycastVehicle, WheelsSpinWithTheGroundSpeed) {
   TestCarSpec spec;
   PhysicsScenario scenario;
   scenario.add_plane();
-  TestCar* car = scenario.add_test_car(spec, above_origin(resting_height(spec)), 0.0f);
+  TestCar* car = scenario.add_test_car(spec, above_origin(test_car_resting_height(spec)), 0.0f);
   car->chassis->linear_velocity = {0.0f, 6.0f, 0.0f, 0.0f};
   car->vehicle->update_vehicle(scenario.world);
   const WheelInfo& wheel = car->vehicle->wheels[0];
@@ -207,7 +201,7 @@ TEST(RaycastVehicle, TiltedCarRocksBackToLevel) {
     TestCarSpec spec;
     PhysicsScenario scenario;
     scenario.add_plane();
-    TestCar* car = scenario.add_test_car(spec, above_origin(resting_height(spec)), 0.0f);
+    TestCar* car = scenario.add_test_car(spec, above_origin(test_car_resting_height(spec)), 0.0f);
     Transform tilted = car->chassis->world_transform;
     tilted.basis = phys_quaternion_to_basis(phys_quaternion_from_axis_angle(c.axis, 0.07f));
     car->chassis->set_world_transform(tilted);
@@ -249,7 +243,7 @@ TEST(RaycastVehicle, DampingActsInTheDirectionTheSpringMoves) {
     spec.damping_relaxation = c.relaxation;
     PhysicsScenario scenario;
     scenario.add_plane();
-    const float rest = resting_height(spec);
+    const float rest = test_car_resting_height(spec);
     TestCar* car = scenario.add_test_car(spec, above_origin(rest + 0.1f), 0.0f);
     float deepest = 0.0f;
     int deepest_step = 0;
@@ -267,7 +261,9 @@ TEST(RaycastVehicle, DampingActsInTheDirectionTheSpringMoves) {
     EXPECT_GE(deepest, c.deepest_below);
     EXPECT_LE(deepest, c.deepest_below_max);
     // Neither overshoots back above its resting height.
-    if (deepest_step > 0) EXPECT_LT(above_after_deepest, 0.005f);
+    if (deepest_step > 0) {
+      EXPECT_LT(above_after_deepest, 0.005f);
+    }
     EXPECT_NEAR(car->chassis->world_transform.origin.z, rest, 1e-3f);
   }
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string_view>
 
 #include "common/physics/rigid_body.h"
 #include "tests/support/physics_scenario.h"
@@ -14,22 +13,10 @@ namespace {
 constexpr float kKmhPerSpeed = 216.0f;
 constexpr float kDegreesPerRadian = 57.29578f;
 
-float resting_height(const TestCarSpec& spec) {
-  return spec.wheel_radius + spec.rest_length - 5.0f / spec.stiffness;
-}
-
-CarStepInput running_on(std::string_view surface) {
-  CarStepInput input{};
-  input.race_state = 2;
-  input.surface = surface;
-  input.condition = 1.0f;
-  return input;
-}
-
 // A car settled on the plane, heading along +y at the speed, in 4th gear.
 TestCar* add_moving_car(PhysicsScenario& scenario, const TestCarSpec& spec, float kmh) {
   scenario.add_plane();
-  TestCar* car = scenario.add_test_car(spec, {0.0f, 0.0f, resting_height(spec), 0.0f}, 0.0f);
+  TestCar* car = scenario.add_test_car(spec, {0.0f, 0.0f, test_car_resting_height(spec), 0.0f}, 0.0f);
   scenario.step(10);
   const float speed = kmh / kKmhPerSpeed;
   car->chassis->linear_velocity = {0.0f, speed * 60.0f, 0.0f, 0.0f};
@@ -77,7 +64,7 @@ TEST(CarHandling, DriftHeldThroughACorner) {
     TestCarSpec spec;
     PhysicsScenario scenario;
     TestCar* car = add_moving_car(scenario, spec, c.kmh);
-    CarStepInput input = running_on(c.surface);
+    CarStepInput input = test_car_running_input(c.surface);
     int straightened = -1;
     for (int n = 0; n < c.corner + 120; ++n) {
       const bool cornering = n < c.corner;
@@ -123,7 +110,7 @@ TEST(CarHandling, CoastingLosesTheRollingOfEachSurface) {
     TestCar* car = add_moving_car(scenario, spec, 100.0f);
     for (const Surface& surface : {c.first, c.second}) {
       SCOPED_TRACE(surface.name);
-      const CarStepInput input = running_on(surface.name);
+      const CarStepInput input = test_car_running_input(surface.name);
       const float before = car->model.speed;
       for (int n = 0; n < kSteps; ++n) {
         scenario.drive(car, input);
@@ -148,7 +135,7 @@ TEST(CarHandling, AHeavierChassisTakesAProportionallySmallerPush) {
     spec.max_force = 12.0f * body_mass;  // as the default car: twelve times its weight in kg
     PhysicsScenario scenario;
     TestCar* car = add_moving_car(scenario, spec, 60.0f);
-    CarStepInput input = running_on("gravel");
+    CarStepInput input = test_car_running_input("gravel");
     input.gas = true;
     const float share = 1000.0f / body_mass;
     for (int n = 0; n < 120; ++n) {

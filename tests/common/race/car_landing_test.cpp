@@ -15,19 +15,6 @@ namespace {
 
 constexpr float kDegree = 0.017453292f;
 
-float resting_height(const TestCarSpec& spec) {
-  return spec.wheel_radius + spec.rest_length - 5.0f / spec.stiffness;
-}
-
-CarStepInput gas_held() {
-  CarStepInput input{};
-  input.race_state = 2;
-  input.surface = "asphalt";
-  input.condition = 1.0f;
-  input.gas = true;
-  return input;
-}
-
 // A road-like strip of 4 × 2-unit cells, two triangles each, over x in ±10, rising evenly from height
 // z0 at y0 to z1 at y1.
 void add_strip(PhysicsScenario& scenario, float y0, float z0, float y1, float z1) {
@@ -58,15 +45,21 @@ float lowest_hard_point(const TestCar& car, float ground) {
   return lowest;
 }
 
-// Gives a car heading along +y the speed, in the chassis and in the car model alike.
-void launch(TestCar* car, float forward, float sink) {
+// A car heading along +y with its chassis `above` its resting height over the ground level, moving at
+// the speeds in m/s, in the chassis and in the car model alike.
+TestCar* add_moving_car(PhysicsScenario& scenario, float ground, float above, float forward, float sink) {
+  const TestCarSpec spec;
+  TestCar* car =
+      scenario.add_test_car(spec, {0.0f, 0.0f, ground + test_car_resting_height(spec) + above, 0.0f}, 0.0f);
   car->chassis->linear_velocity = {0.0f, forward, -sink, 0.0f};
   car->model.speed = forward / 60.0f;
   car->model.velocity[1] = forward / 60.0f;
+  return car;
 }
 
 void drive_for(PhysicsScenario& scenario, TestCar* car, int steps) {
-  const CarStepInput input = gas_held();
+  CarStepInput input = test_car_running_input();
+  input.gas = true;
   for (int n = 0; n < steps; ++n) {
     scenario.drive(car, input);
     scenario.step();
@@ -81,14 +74,14 @@ void expect_drives_on(PhysicsScenario& scenario, TestCar* car, float ground) {
   EXPECT_EQ(car->vehicle->wheels_in_contact, 4);
   EXPECT_GT(pose.basis.rows[2].z, 0.99f) << "not upright";
   EXPECT_GT(lowest_hard_point(*car, ground), spec.wheel_radius) << "rays start too low";
-  EXPECT_NEAR(pose.origin.z - ground, resting_height(spec), 0.1f);
+  EXPECT_NEAR(pose.origin.z - ground, test_car_resting_height(spec), 0.1f);
   EXPECT_LT(std::fabs(race_heading_of(*car->chassis)), 5.0f * kDegree);
   float y = pose.origin.y;
   drive_for(scenario, car, 120);
   EXPECT_EQ(car->vehicle->wheels_in_contact, 4);
   EXPECT_GT(pose.origin.y - y, 2.0f);
   EXPECT_GT(car->model.speed, 0.0f);
-  EXPECT_NEAR(pose.origin.z - ground, resting_height(spec), 0.1f);
+  EXPECT_NEAR(pose.origin.z - ground, test_car_resting_height(spec), 0.1f);
 }
 
 }  // namespace
@@ -114,17 +107,11 @@ TEST(CarLanding, ComesDownOnItsWheelsAndDrivesOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestCarSpec spec;
     PhysicsScenario scenario;
     scenario.add_plane();
-    float ground = 0.0f;
-    if (c.deck) {
-      add_strip(scenario, -20.0f, kDeckHeight, 400.0f, kDeckHeight);
-      ground = kDeckHeight;
-    }
-    TestCar* car =
-        scenario.add_test_car(spec, {0.0f, 0.0f, ground + resting_height(spec) + c.drop, 0.0f}, 0.0f);
-    launch(car, c.forward, c.sink);
+    const float ground = c.deck ? kDeckHeight : 0.0f;
+    if (c.deck) add_strip(scenario, -20.0f, kDeckHeight, 400.0f, kDeckHeight);
+    TestCar* car = add_moving_car(scenario, ground, c.drop, c.forward, c.sink);
     drive_for(scenario, car, 180);
     expect_drives_on(scenario, car, ground);
   }
@@ -146,19 +133,15 @@ TEST(CarLanding, JumpsOffARampOrADeckAndLandsOnItsWheels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestCarSpec spec;
     PhysicsScenario scenario;
     scenario.add_plane();
-    float start = 0.0f;
     if (c.ramp) {
       add_strip(scenario, 10.0f, 0.0f, 30.0f, c.takeoff_height);
     } else {
       add_strip(scenario, -20.0f, c.takeoff_height, 30.0f, c.takeoff_height);
-      start = c.takeoff_height;
     }
     if (c.landing_height > 0.0f) add_strip(scenario, 40.0f, c.landing_height, 400.0f, c.landing_height);
-    TestCar* car = scenario.add_test_car(spec, {0.0f, 0.0f, start + resting_height(spec), 0.0f}, 0.0f);
-    launch(car, c.forward, 0.0f);
+    TestCar* car = add_moving_car(scenario, c.ramp ? 0.0f : c.takeoff_height, 0.0f, c.forward, 0.0f);
     bool flew = false;
     for (int n = 0; n < 240; ++n) {
       drive_for(scenario, car, 1);
