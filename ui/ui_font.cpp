@@ -20,7 +20,15 @@ std::map<std::string, FontFace> load_faces() {
       LOG("fonts.json: the face of \"%s\" has no family", name.c_str());
       continue;
     }
-    faces[name] = {face["family"].get<std::string>(), face.value("weight", 400)};
+    int weight = 400;
+    if (face.contains("weight")) {
+      const nlohmann::json& value = face["weight"];
+      if (!value.is_number_integer() || value.get<int64_t>() < 100 || value.get<int64_t>() > 900)
+        FATAL("fonts.json: ui_fonts.%s.weight %s is not a whole number from 100 to 900", name.c_str(),
+              value.dump().c_str());
+      weight = value.get<int>();
+    }
+    faces[name] = {face["family"].get<std::string>(), weight};
   }
   return faces;
 }

@@ -14,6 +14,9 @@
 namespace {
 
 constexpr float kPi = 3.1415927f;
+// The largest dot product of a contact normal with a face normal that still counts as a contact from
+// behind the face: sin(-30°).
+constexpr float kAgainstTheFace = -0.5f;
 
 void link_entry(InternalEdgeInfo* info, int i) {
   const int slot = info->keys[i] & (info->hash_table.size() - 1);
@@ -258,7 +261,9 @@ void phys_adjust_internal_edge_contact(ManifoldPoint& point, const CollisionObje
       return;
     }
   }
-  // A flat or concave edge: the face normal, unless the contact pushes against the face.
-  if (phys_dot(n, m) < 0.0f) return;
+  // A flat or concave edge: the face normal, unless the contact pushes against the face. A body sunk a
+  // little into the face touches the next triangle's edge with a normal along the surface, tipped below
+  // it by the body's own pitch; only a normal well below the surface (over 30°) comes from behind.
+  if (phys_dot(n, m) < kAgainstTheFace) return;
   set_contact_normal(point, transform, n);
 }

@@ -113,7 +113,12 @@ TEST(InternalEdgeInfo, CoplanarNeighboursStoreAngleZeroOnTheEdgeTheyShare) {
     Vector3 expected;
   } cases[] = {
       {"tilted normal near the edge becomes the face normal", near_diagonal, unit(-0.4f, 0.4f, 1), face},
+      // A body sunk a little into the face, passing the shared edge: its side touches the edge of the
+      // next triangle with a normal along the surface, tilted slightly down by the body's own pitch.
+      {"normal along the surface becomes the face normal", near_diagonal, unit(-1, 1, -0.02f), face},
+      {"normal 8 degrees below the surface becomes the face normal", near_diagonal, unit(-1, 1, -0.2f), face},
       {"normal against the face stays", near_diagonal, unit(-0.4f, 0.4f, -1), unit(-0.4f, 0.4f, -1)},
+      {"normal 35 degrees below the surface stays", near_diagonal, unit(-1, 1, -1), unit(-1, 1, -1)},
       {"contact 0.14 from the edge stays", {0.6f, 0.4f, 0.0f}, unit(-0.4f, 0.4f, 1), unit(-0.4f, 0.4f, 1)},
   };
   for (const Case& c : cases) expect_vec(square.corrected(0, c.point, c.normal), c.expected, 1e-5f, c.what);
