@@ -1,8 +1,11 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <memory>
 
+#include "app/shell/frame_loop.h"
 #include "app/shell/game_window.h"
+#include "app/shell/launch_settings.h"
 #include "app/shell/sound_launch.h"
 #include "common/gfx/shader_programs.h"
 #include "common/microstl/pool_allocator.h"
@@ -10,9 +13,15 @@
 #include "common/utils/device.h"
 #include "platform/base/log.h"
 #include "platform/device/device_profile.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/gl/gl_context.h"
+#include "ui/application.h"
+#include "ui/view_controller.h"
 
 int main(int argc, char** argv) {
+  // Its clock starts here, so loop times are times since launch.
+  RunLoop& loop = RunLoop::main();
   // glibc would otherwise hand the software rasteriser's buffers back to the kernel every frame.
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   LOG("Dustrek starting");
@@ -20,7 +29,7 @@ int main(int argc, char** argv) {
   // A headless run makes no sound: the sound kit then plays into its silent sink.
   if (window_options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
   launch_sound();
-  start_sound_system_timer(RunLoop::main());
+  start_sound_system_timer(loop);
   engine_install_scratch_allocator();
   device_profile_set_current(device_profile_from_launch(argc, argv, std::getenv("DUSTREK_DEVICE")));
   utils_detect_device();
@@ -28,8 +37,18 @@ int main(int argc, char** argv) {
   if (!gl_context) return EXIT_FAILURE;
   gfx_init(gl_context);
   res_load_game_resources();
+  apply_launch_settings(argc, argv, UserDefaults::standardUserDefaults());
 
-  game_window_run(gl_context, window_options);
+  {
+    FrameLoop frame_loop(gl_context, loop);
+    frame_loop.setFirstFrameHandler([&loop] { LOG("first frame shown %.3f s after launch", loop.now()); });
+    // The application shell's root controller takes this place; until then an empty screen.
+    frame_loop.setRootViewController(std::make_shared<ViewController>());
+    frame_loop.run(window_options.frames);
+    Application::sharedApplication().terminate();
+    LOG("run ended after %.2f s: %ld frames drawn, %ld sound updates", loop.now(), frame_loop.framesDrawn(),
+        sound_system_updates());
+  }
   gl_context_destroy(gl_context);
   return 0;
 }

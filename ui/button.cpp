@@ -1,11 +1,18 @@
 #include "ui/button.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "ui/graphics_context.h"
 #include "ui/text_layout.h"
 
 namespace {
+
+// The default looks: pressed keeps this share of the brightness, disabled of the opacity.
+constexpr float kPressedShade = 0.6f;
+constexpr float kDisabledAlpha = 0.45f;
 
 template <typename T>
 T value_or(const T* value, const T& fallback) {
@@ -90,29 +97,78 @@ ButtonContentLayout Button::layoutContent(Size image, Size title) const {
   return layout;
 }
 
-bool Button::drawsContent() const {
-  ControlState now = state();
-  return backgroundImageForState(now) || imageForState(now) || !titleForState(now).empty();
+Button::Button(const Rect& frame)
+    : Control(frame), image_view_(std::make_shared<ImageView>()), title_label_(std::make_shared<Label>()) {
+  title_label_->setTextAlignment(TextAlignment::Center);
+  addSubview(image_view_);
+  addSubview(title_label_);
+  refreshContent();
 }
 
-void Button::drawRect(GraphicsContext& context, const Rect& rect) {
+void Button::setTitleMinimumScaleFactor(float factor) {
+  title_label_->setMinimumScaleFactor(factor);
+  title_label_->setAdjustsFontSizeToFitWidth(factor < 1);
+}
+
+Button::DefaultLook Button::defaultLook() const {
   ControlState now = state();
-  Color tint = presentation().tintColor;
-  if (auto background = backgroundImageForState(now))
-    context.drawImage(*background, rect, ContentMode::ScaleToFill, tint);
+  bool own = titles_.exact(now) || title_colors_.exact(now) || shadow_colors_.exact(now) ||
+             images_.exact(now) || backgrounds_.exact(now);
+  if (own) return DefaultLook::None;
+  if (!isEnabled()) return DefaultLook::Disabled;
+  return isHighlighted() ? DefaultLook::Pressed : DefaultLook::None;
+}
+
+void Button::refreshContent() {
+  setNeedsDisplay();
+  ControlState now = state();
+  DefaultLook look = defaultLook();
   auto image = imageForState(now);
   std::string title = titleForState(now);
-  TextStyle style;
-  style.font = title_font_;
+  Color color = titleColorForState(now);
+  Color shadow = titleShadowColorForState(now);
+  if (look == DefaultLook::Pressed) {
+    color = {color.r * kPressedShade, color.g * kPressedShade, color.b * kPressedShade, color.a};
+  } else if (look == DefaultLook::Disabled) {
+    color.a *= kDisabledAlpha;
+    shadow.a *= kDisabledAlpha;
+  }
+  image_view_->setImage(image);
+  image_view_->setAlpha(look == DefaultLook::Pressed    ? kPressedShade
+                        : look == DefaultLook::Disabled ? kDisabledAlpha
+                                                        : 1);
+  title_label_->setText(title);
+  title_label_->setFont(title_font_);
+  title_label_->setTextColor(color);
+  title_label_->setShadowColor(shadow);
+  title_label_->setShadowOffset(title_shadow_offset_);
+
   Size title_size = title.empty() ? Size{} : text_size(title, title_font_);
   ButtonContentLayout layout = layoutContent(image ? image->size() : Size{}, title_size);
-  if (image) context.drawImage(*image, layout.image, ContentMode::ScaleToFill, tint);
-  if (title.empty()) return;
-  Color shadow = titleShadowColorForState(now);
-  if (shadow.a > 0) {
-    Rect shadowed = layout.title;
-    shadowed.origin = shadowed.origin + Point{title_shadow_offset_.width, title_shadow_offset_.height};
-    text_draw(context.cairo(), title, style, shadowed, shadow);
+  image_view_->setFrame(layout.image);
+  // Room for the shadow around the centred title, so that it is not cut at the label's edge.
+  float dx = std::abs(title_shadow_offset_.width);
+  float dy = std::abs(title_shadow_offset_.height);
+  title_label_->setFrame(rect_make(layout.title.minX() - dx, layout.title.minY() - dy,
+                                   layout.title.size.width + 2 * dx, layout.title.size.height + 2 * dy));
+}
+
+bool Button::drawsContent() const { return backgroundImageForState(state()) != nullptr; }
+
+void Button::drawRect(GraphicsContext& context, const Rect& rect) {
+  auto background = backgroundImageForState(state());
+  if (!background) return;
+  DefaultLook look = defaultLook();
+  cairo_t* cr = context.cairo();
+  cairo_push_group(cr);
+  context.drawImage(*background, rect, ContentMode::ScaleToFill, presentation().tintColor);
+  if (look == DefaultLook::Pressed) {
+    // Darkens only what the background covers.
+    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1 - kPressedShade);
+    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
+    cairo_fill(cr);
   }
-  text_draw(context.cairo(), title, style, layout.title, titleColorForState(now));
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, look == DefaultLook::Disabled ? kDisabledAlpha : 1);
 }

@@ -30,8 +30,9 @@ class Control : public View {
 
   // The action is dropped once `target` dies; an empty owner keeps it for good.
   void addTarget(WeakOwner target, Action action, ControlEvents events);
-  // Removes the target's actions for these events (all its actions for 0).
-  void removeTarget(const void* target, ControlEvents events);
+  // Removes the target's actions for these events (all its actions for 0); `target` is any
+  // pointer to the owner, of whichever base.
+  void removeTarget(const WeakOwner& target, ControlEvents events);
   // Calls the actions of these events, in the order they were added.
   void sendActionsForControlEvents(ControlEvents events);
 
@@ -41,20 +42,32 @@ class Control : public View {
   // The state setters also ask for the content to be drawn again in its new look.
   virtual void setSelected(bool selected) {
     selected_ = selected;
-    setNeedsDisplay();
+    stateDidChange();
   }
   bool isHighlighted() const { return highlighted_; }
   virtual void setHighlighted(bool highlighted) {
     highlighted_ = highlighted;
-    setNeedsDisplay();
+    stateDidChange();
   }
   bool isTracking() const { return tracking_ != nullptr; }
+
+  // Focus of a game controller or the keyboard: whether it may take it (enabled controls do),
+  // whether it has it (the window sets it and shows a ring around it), and what a press of A or
+  // Return on it does (a touch down and up inside, by default).
+  virtual bool canBecomeFocused() const { return enabled_; }
+  bool isFocused() const { return focused_; }
+  void setFocused(bool focused);
+  virtual void performPrimaryAction();
 
   void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;
   void touchesMoved(const TouchSet& touches, const TouchEvent& event) override;
   void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
   void touchesCancelled(const TouchSet& touches, const TouchEvent& event) override;
   bool gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) override;
+
+ protected:
+  // After a change of the enabled, selected or highlighted state: shows the new look.
+  virtual void stateDidChange() { setNeedsDisplay(); }
 
  private:
   struct Target {
@@ -68,5 +81,7 @@ class Control : public View {
   bool enabled_ = true;
   bool selected_ = false;
   bool highlighted_ = false;
+  bool focused_ = false;
+  std::shared_ptr<View> focus_ring_;
   const Touch* tracking_ = nullptr;
 };

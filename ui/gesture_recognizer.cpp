@@ -86,7 +86,7 @@ bool GestureRecognizer::isTerminal() const {
          state_ == GestureRecognizerState::Failed;
 }
 
-bool GestureRecognizer::takesTouches() const { return enabled_ && !isTerminal() && !view_.expired(); }
+bool GestureRecognizer::takesTouches() const { return enabled_ && !isTerminal() && view_ != nullptr; }
 
 void GestureRecognizer::deliver(Delivery delivery, const TouchSet& touches, const TouchEvent& event) {
   if (!takesTouches()) return;
@@ -124,7 +124,7 @@ std::vector<std::shared_ptr<GestureRecognizer>> GestureRecognizer::rivals() cons
   std::vector<std::shared_ptr<GestureRecognizer>> out;
   for (const auto& touch : touches_) {
     for (const auto& other : touch->gestureRecognizers()) {
-      if (other.get() == this || other->view_.expired()) continue;
+      if (other.get() == this || !other->view_) continue;
       if (std::find(out.begin(), out.end(), other) == out.end()) out.push_back(other);
     }
   }
@@ -205,7 +205,7 @@ void GestureRecognizer::resetIfOver() {
 }
 
 void GestureRecognizer::viewRemoved() {
-  view_.reset();
+  view_ = nullptr;
   state_ = GestureRecognizerState::Possible;
   touches_.clear();
   reset();

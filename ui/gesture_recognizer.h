@@ -45,7 +45,8 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   void addTarget(WeakOwner target, Action action);
 
   GestureRecognizerState state() const { return state_; }
-  std::shared_ptr<View> view() const { return view_.lock(); }
+  // The view it is attached to (cleared when it is removed or the view dies).
+  View* view() const { return view_; }
   bool isEnabled() const { return enabled_; }
   // Disabling a running gesture cancels it (a possible one fails).
   void setEnabled(bool enabled);
@@ -103,7 +104,7 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   };
 
   GestureRecognizerState state_ = GestureRecognizerState::Possible;
-  std::weak_ptr<View> view_;
+  View* view_ = nullptr;
   bool enabled_ = true;
   bool cancels_touches_in_view_ = true;
   std::weak_ptr<GestureRecognizerDelegate> delegate_;

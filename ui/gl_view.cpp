@@ -1,5 +1,117 @@
 #include "ui/gl_view.h"
 
+#include <cmath>
+
+#include "common/gfx/gfx_state.h"
+#include "common/gfx/render_target.h"
+#include "platform/device/device_profile.h"
+#include "platform/gl/gl_context.h"
+
+namespace {
+
+// What the delegate's drawing may change and the caller's drawing needs back: the bound
+// framebuffer, its viewport and the engine's current render target.
+class SavedBinding {
+ public:
+  SavedBinding() : target_(gfx_state.current_render_target) {
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer_);
+    gl.GetIntegerv(GL_VIEWPORT, viewport_);
+  }
+  ~SavedBinding() {
+    gfx_state.current_render_target = target_;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer_));
+    gl.Viewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+  }
+  SavedBinding(const SavedBinding&) = delete;
+  SavedBinding& operator=(const SavedBinding&) = delete;
+
+ private:
+  RenderTarget* target_;
+  GLint framebuffer_ = 0;
+  GLint viewport_[4] = {};
+};
+
+}  // namespace
+
+GLView::GLView(const Rect& frame) : View(frame) {}
+
+GLView::~GLView() = default;
+
+void GLView::setDrawableMultisample(bool multisample) {
+  if (multisample == multisample_) return;
+  multisample_ = multisample;
+  setNeedsDisplay();
+}
+
+void GLView::setContentScaleFactor(float scale) {
+  if (scale == scale_) return;
+  scale_ = scale;
+  setNeedsDisplay();
+}
+
+int GLView::pixelWidth() const {
+  float scale = scale_ > 0 ? scale_ : device_profile_current().scale;
+  return static_cast<int>(std::ceil(bounds().size.width * scale));
+}
+
+int GLView::pixelHeight() const {
+  float scale = scale_ > 0 ? scale_ : device_profile_current().scale;
+  return static_cast<int>(std::ceil(bounds().size.height * scale));
+}
+
+GLuint GLView::texture() const { return target_ && displayed_ ? target_->texture : 0; }
+
+bool GLView::needsDisplay() const {
+  if (!displayed_ || displayed_version_ != contentVersion()) return true;
+  return !target_ || target_->width != pixelWidth() || target_->height != pixelHeight();
+}
+
+void GLView::displayIfNeeded() {
+  if (needsDisplay()) display();
+}
+
+void GLView::releaseTarget() {
+  target_.reset();
+  drawable_.reset();
+  displayed_ = false;
+}
+
+void GLView::prepareTarget() {
+  int width = pixelWidth(), height = pixelHeight();
+  int flags = RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL |
+              (multisample_ ? RENDER_TARGET_MULTISAMPLE : 0);
+  if (target_ && target_->width == width && target_->height == height && target_->flags == flags) return;
+  releaseTarget();
+  drawable_ = std::make_shared<GlDrawable>();
+  target_ = std::make_unique<RenderTarget>(width, height, flags, drawable_);
+  drawable_->framebuffer = multisample_ ? target_->multisample_framebuffer : target_->framebuffer;
+  drawable_->width = width;
+  drawable_->height = height;
+}
+
 void GLView::display() {
-  if (auto delegate = delegate_.lock()) delegate->drawInRect(*this, bounds());
+  auto delegate = delegate_.lock();
+  // Whatever happens, this frame is the one asked for.
+  setNeedsDisplay();
+  displayed_version_ = contentVersion();
+  if (!gfx_state.context) {
+    if (delegate) delegate->drawInRect(*this, bounds());
+    return;
+  }
+  if (pixelWidth() <= 0 || pixelHeight() <= 0) return;
+  SavedBinding saved;
+  prepareTarget();
+  target_->bind();
+  gl.Disable(GL_SCISSOR_TEST);
+  gl.Disable(GL_STENCIL_TEST);
+  if (!displayed_) {
+    // A new target holds undefined pixels until the delegate's first frame covers them.
+    gl.ClearColor(0, 0, 0, 0);
+    gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  if (delegate) delegate->drawInRect(*this, bounds());
+  // The delegate may have left targets of its own: leave ours, resolving its samples.
+  gfx_state.current_render_target = target_.get();
+  gfx_unbind_render_target();
+  displayed_ = true;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/device/device_profile.h"
+#include "platform/foundation/notification_center.h"
+#include "ui/application.h"
 #include "ui/ui_run_loop.h"
 
 GLViewController::~GLViewController() {
@@ -43,8 +45,23 @@ void GLViewController::setPaused(bool paused) {
   }
 }
 
+void GLViewController::observeApplication() {
+  if (observing_) return;
+  observing_ = true;
+  NotificationCenter& center = NotificationCenter::defaultCenter();
+  center.addObserver(weak_from_this(), kApplicationWillResignActiveNotification, nullptr,
+                     [this](const Notification&) {
+                       if (pause_on_resign_) setPaused(true);
+                     });
+  center.addObserver(weak_from_this(), kApplicationDidBecomeActiveNotification, nullptr,
+                     [this](const Notification&) {
+                       if (resume_on_active_) setPaused(false);
+                     });
+}
+
 void GLViewController::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
+  observeApplication();
   appeared_ = true;
   if (!paused_) startFrames();
 }

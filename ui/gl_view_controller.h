@@ -9,7 +9,8 @@
 // The controller of a GL screen (race, editor, garage): its view is a GLView it draws; while the
 // view is in the window and the controller is not paused, a display link on the UI run loop calls
 // update() and then draws a frame (drawInRect through the view's display()) at the preferred rate.
-// A subclass that paces its frames with a display link of its own pauses these.
+// A subclass that paces its frames with a display link of its own pauses these. The frames pause
+// while the application is not active, unless the controller says otherwise.
 class GLViewController : public ViewController, public GLViewDelegate {
  public:
   GLViewController() = default;
@@ -22,6 +23,11 @@ class GLViewController : public ViewController, public GLViewDelegate {
   int framesPerSecond() const;
   bool isPaused() const { return paused_; }
   void setPaused(bool paused);
+  // Pausing when the application will resign active, resuming when it becomes active again.
+  bool pauseOnWillResignActive() const { return pause_on_resign_; }
+  void setPauseOnWillResignActive(bool pause) { pause_on_resign_ = pause; }
+  bool resumeOnDidBecomeActive() const { return resume_on_active_; }
+  void setResumeOnDidBecomeActive(bool resume) { resume_on_active_ = resume; }
   // Seconds between the last two updates (0 before the second one).
   double timeSinceLastUpdate() const { return time_since_last_update_; }
   long framesDisplayed() const { return frames_displayed_; }
@@ -41,11 +47,15 @@ class GLViewController : public ViewController, public GLViewDelegate {
  private:
   int frameInterval() const;
   void startFrames();
+  void observeApplication();
   void frame(DisplayLink& link);
 
   int preferred_fps_ = 30;
   bool paused_ = false;
   bool appeared_ = false;
+  bool pause_on_resign_ = true;
+  bool resume_on_active_ = true;
+  bool observing_ = false;
   double time_since_last_update_ = 0;
   double last_update_ = -1;
   long frames_displayed_ = 0;

@@ -5,11 +5,13 @@
 
 #include "platform/base/log.h"
 #include "ui/graphics_context.h"
+#include "ui/label.h"
 #include "ui/touch.h"
 
 namespace {
 
 constexpr double kItemAnimationDuration = 0.3;
+constexpr float kSeparatorThickness = 1;
 
 bool intersects(const Rect& a, const Rect& b) {
   return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
@@ -20,6 +22,23 @@ bool has_touch(const TouchSet& touches, const Touch* touch) {
 }
 
 }  // namespace
+
+ListCell::ListCell(const Rect& frame) : View(frame), separator_(std::make_shared<View>()) {
+  separator_->setHidden(true);
+  separator_->setUserInteractionEnabled(false);
+  addSubview(separator_);
+}
+
+void ListCell::showSeparator(const Color& color, const EdgeInsets& inset) {
+  separator_->setHidden(color.a <= 0);
+  if (separator_->isHidden()) return;
+  separator_->setBackgroundColor(color);
+  const Rect& b = bounds();
+  separator_->setFrame(rect_make(b.minX() + inset.left, b.maxY() - kSeparatorThickness,
+                                 std::max(b.size.width - inset.left - inset.right, 0.0f),
+                                 kSeparatorThickness));
+  bringSubviewToFront(*separator_);
+}
 
 void ListCell::drawRect(GraphicsContext& context, const Rect& rect) {
   context.setFillColor(selection_color_);
@@ -243,7 +262,6 @@ void ListView::updateVisibleSet() {
     if (!visible_cells_.contains(path)) visible_cells_[path] = makeCell(path);
   }
 
-  auto delegate = delegate_.lock();
   for (int s = 0; s < numberOfSections(); ++s) {
     Rect header = displayedHeaderRect(s);
     bool shown = header.size.height > 0 && intersects(header, visible);
@@ -251,8 +269,8 @@ void ListView::updateVisibleSet() {
     if (!shown && found != visible_headers_.end()) {
       found->second->removeFromSuperview();
       visible_headers_.erase(found);
-    } else if (shown && found == visible_headers_.end() && delegate) {
-      if (auto view = delegate->viewForHeaderInSection(*this, s)) {
+    } else if (shown && found == visible_headers_.end()) {
+      if (auto view = makeHeader(s)) {
         view->setFrame(header);
         addSubview(view);
         visible_headers_[s] = view;
@@ -269,8 +287,32 @@ void ListView::updateVisibleSet() {
   }
 }
 
+std::shared_ptr<View> ListView::makeHeader(int section) {
+  if (auto delegate = delegate_.lock()) {
+    if (auto view = delegate->viewForHeaderInSection(*this, section)) return view;
+  }
+  auto source = data_source_.lock();
+  std::string title = source ? source->titleForHeaderInSection(*this, section) : std::string();
+  if (title.empty()) return nullptr;
+  const ListHeaderTitleStyle& style = header_title_style_;
+  auto header = std::make_shared<View>(
+      rect_make(0, 0, bounds().size.width, rectForHeaderInSection(section).size.height));
+  header->setBackgroundColor(style.backgroundColor);
+  auto label = std::make_shared<Label>(
+      rect_make(style.inset, 0, std::max(header->bounds().size.width - 2 * style.inset, 0.0f),
+                header->bounds().size.height));
+  label->setText(title);
+  label->setFont(style.font);
+  label->setTextColor(style.textColor);
+  header->addSubview(label);
+  return header;
+}
+
 void ListView::placeViews() {
-  for (const auto& [path, cell] : visible_cells_) cell->setFrame(rectForItemAtIndexPath(path));
+  for (const auto& [path, cell] : visible_cells_) {
+    cell->setFrame(rectForItemAtIndexPath(path));
+    if (layout_ == ListLayout::Table) cell->showSeparator(separator_color_, separator_inset_);
+  }
   for (const auto& [section, header] : visible_headers_) header->setFrame(displayedHeaderRect(section));
 }
 

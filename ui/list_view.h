@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/scroll_view.h"
+#include "ui/ui_font.h"
 #include "ui/ui_image.h"  // EdgeInsets
 
 class ListView;
@@ -26,7 +27,7 @@ struct IndexPath {
 // reuse identifier and come back through dequeueReusableCell once they left the visible part.
 class ListCell : public View {
  public:
-  using View::View;
+  explicit ListCell(const Rect& frame = {});
 
   const std::string& reuseIdentifier() const { return reuse_identifier_; }
   bool isHighlighted() const { return highlighted_; }
@@ -52,8 +53,15 @@ class ListCell : public View {
   bool drawsContent() const override { return selection_color_.a > 0 && (highlighted_ || selected_); }
   void drawRect(GraphicsContext& context, const Rect& rect) override;
 
+  // The line along the bottom edge that the list draws between rows (hidden when the list has
+  // none), kept above the cell's own views.
+  const std::shared_ptr<View>& separatorView() const { return separator_; }
+
  private:
   friend class ListView;
+  void showSeparator(const Color& color, const EdgeInsets& inset);
+
+  std::shared_ptr<View> separator_;
   std::string reuse_identifier_;
   bool highlighted_ = false;
   bool selected_ = false;
@@ -68,6 +76,17 @@ class ListViewDataSource {
   virtual int numberOfItemsInSection(ListView& list, int section) = 0;
   // A cell from list.dequeueReusableCell, filled for the item.
   virtual std::shared_ptr<ListCell> cellForItemAtIndexPath(ListView& list, IndexPath path) = 0;
+  // Table sections: the title the list shows in a header of its own when the delegate gives no
+  // header view (empty: none).
+  virtual std::string titleForHeaderInSection(ListView&, int /*section*/) { return {}; }
+};
+
+// The look of the headers a table makes for its section titles.
+struct ListHeaderTitleStyle {
+  UIFont font = UIFont::fontWithName("EtelkaText-Bold", 15);
+  Color textColor = Color::white(1, 1);
+  Color backgroundColor = Color::white(0.25f, 0.9f);
+  float inset = 15;  // of the title from the left edge
 };
 
 // How items look and what touching them does. Every method is optional.
@@ -139,6 +158,14 @@ class ListView : public ScrollView {
   void setMinimumInteritemSpacing(float spacing) { interitem_spacing_ = spacing; }
   const EdgeInsets& sectionInset() const { return section_inset_; }
   void setSectionInset(const EdgeInsets& inset) { section_inset_ = inset; }
+  // Table rows: a line of this colour along the bottom of each row, its ends inset by the left
+  // and right insets; clear (the default) draws none. Applies to cells placed from then on.
+  const Color& separatorColor() const { return separator_color_; }
+  void setSeparatorColor(const Color& color) { separator_color_ = color; }
+  const EdgeInsets& separatorInset() const { return separator_inset_; }
+  void setSeparatorInset(const EdgeInsets& inset) { separator_inset_ = inset; }
+  const ListHeaderTitleStyle& headerTitleStyle() const { return header_title_style_; }
+  void setHeaderTitleStyle(const ListHeaderTitleStyle& style) { header_title_style_ = style; }
 
   // Asks the data source again for everything; the selection is cleared.
   void reloadData();
@@ -207,6 +234,8 @@ class ListView : public ScrollView {
   // Moves the cells and the selection to the new paths, then shows the change.
   void applyUpdate(const ItemMapping& mapping, const std::set<IndexPath>& fresh, ListItemAnimation animation);
   void unhighlight();
+  // The delegate's header view for the section, else one showing the data source's title.
+  std::shared_ptr<View> makeHeader(int section);
 
   ListLayout layout_;
   std::weak_ptr<ListViewDataSource> data_source_;
@@ -220,6 +249,9 @@ class ListView : public ScrollView {
   float line_spacing_ = 10;
   float interitem_spacing_ = 10;
   EdgeInsets section_inset_;
+  Color separator_color_ = Color::clear();
+  EdgeInsets separator_inset_;
+  ListHeaderTitleStyle header_title_style_;
 
   bool loaded_ = false;
   Size laid_out_size_;

@@ -17,6 +17,13 @@ constexpr float kPageFlickSpeed = 200.0f;
 constexpr float kBounceStiffness = 12.0f;
 constexpr double kPageSettleDuration = 0.3;
 constexpr double kDefaultAnimationDuration = 0.3;
+// Scroll indicators: thickness, distance from the edges, shortest length, how long they stay after
+// the last move and how long they take to fade.
+constexpr float kIndicatorThickness = 3;
+constexpr float kIndicatorMargin = 2;
+constexpr float kIndicatorMinLength = 8;
+constexpr double kIndicatorLinger = 0.5;
+constexpr double kIndicatorFade = 0.25;
 
 float& axis_of(Point& p, int axis) { return axis == 0 ? p.x : p.y; }
 float axis_of(const Point& p, int axis) { return axis == 0 ? p.x : p.y; }
@@ -26,14 +33,19 @@ float axis_of(const Point& p, int axis) { return axis == 0 ? p.x : p.y; }
 ScrollView::ScrollView(const Rect& frame) : View(frame), pan_(std::make_shared<PanGestureRecognizer>()) {
   setClipsToBounds(true);
   pan_->addTarget({}, [this](GestureRecognizer&) { panChanged(); });
+  addGestureRecognizer(pan_);
+  for (auto& bar : indicators_) {
+    bar = std::make_shared<View>();
+    bar->setUserInteractionEnabled(false);
+    bar->setBackgroundColor(Color::white(0, 0.45f));
+    bar->layer().cornerRadius = kIndicatorThickness / 2;
+  }
 }
 
-void ScrollView::didMoveToWindow() {
-  // Not in the constructor: the recogniser holds its view weakly, which needs the view's owner.
-  if (window() && !pan_->view()) addGestureRecognizer(pan_);
+ScrollView::~ScrollView() {
+  timer_.cancel();
+  indicator_fade_.cancel();
 }
-
-ScrollView::~ScrollView() { timer_.cancel(); }
 
 Point ScrollView::minContentOffset() const { return {-content_inset_.left, -content_inset_.top}; }
 
@@ -75,7 +87,104 @@ void ScrollView::moveContentOffset(Point offset) {
   auto keep = shared_from_this();
   setBounds({offset, bounds().size});
   contentOffsetDidChange();
+  if (dragging_ || motion_ == Motion::Glide || motion_ == Motion::Settle) showIndicators();
   if (auto delegate = delegate_.lock()) delegate->scrollViewDidScroll(*this);
+}
+
+bool ScrollView::scrollWheel(Point delta) {
+  Point offset = contentOffset();
+  Point wanted = offset;
+  for (int axis = 0; axis < 2; ++axis) {
+    if (!isScrollEnabled() || !scrollsOnAxis(axis)) continue;
+    float lo = axis_of(minContentOffset(), axis);
+    float hi = axis_of(maxContentOffset(), axis);
+    axis_of(wanted, axis) = std::clamp(axis_of(offset, axis) + axis_of(delta, axis), lo, hi);
+  }
+  if (wanted == offset) return false;
+  auto keep = shared_from_this();
+  stopMotion();
+  moveContentOffset(wanted);
+  showIndicators();
+  return true;
+}
+
+void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
+  Point offset = contentOffset();
+  Point target = offset;
+  float view_min[2] = {offset.x, offset.y};
+  float view_len[2] = {bounds().size.width, bounds().size.height};
+  float rect_min[2] = {rect.minX(), rect.minY()};
+  float rect_len[2] = {rect.size.width, rect.size.height};
+  for (int axis = 0; axis < 2; ++axis) {
+    float& t = axis_of(target, axis);
+    // Past the far edge: bring its end in; before the near edge (or too long): its start.
+    if (rect_min[axis] + rect_len[axis] > view_min[axis] + view_len[axis])
+      t = rect_min[axis] + rect_len[axis] - view_len[axis];
+    if (rect_min[axis] < t) t = rect_min[axis];
+    t = std::clamp(t, axis_of(minContentOffset(), axis), axis_of(maxContentOffset(), axis));
+  }
+  if (!(target == offset)) setContentOffset(target, animated);
+}
+
+void ScrollView::flashScrollIndicators() { showIndicators(); }
+
+void ScrollView::showIndicators() {
+  for (int axis = 0; axis < 2; ++axis) {
+    View& bar = *indicators_[axis];
+    bool shows = (axis == 0 ? shows_horizontal_indicator_ : shows_vertical_indicator_) &&
+                 axis_of(maxContentOffset(), axis) > axis_of(minContentOffset(), axis);
+    if (!shows) {
+      bar.removeFromSuperview();
+      continue;
+    }
+    bar.removeAllAnimations();
+    bar.setAlpha(1);
+    if (bar.superview() != this) addSubview(indicators_[axis]);
+    bringSubviewToFront(bar);
+  }
+  placeIndicators();
+  indicator_fade_.cancel();
+  std::weak_ptr<View> weak = weak_from_this();
+  indicator_fade_ = ui_run_loop().after(kIndicatorLinger, weak, [this] { fadeIndicators(); });
+}
+
+void ScrollView::placeIndicators() {
+  Rect b = bounds();
+  Size content = content_size_;
+  for (int axis = 0; axis < 2; ++axis) {
+    View& bar = *indicators_[axis];
+    if (bar.superview() != this) continue;
+    float view_length = axis == 0 ? b.size.width : b.size.height;
+    float content_length = std::max(axis == 0 ? content.width : content.height, view_length);
+    float track = view_length - 2 * kIndicatorMargin - kIndicatorThickness;
+    float length = std::max(track * view_length / content_length, kIndicatorMinLength);
+    float range = axis_of(maxContentOffset(), axis) - axis_of(minContentOffset(), axis);
+    float along =
+        range > 0 ? (axis_of(contentOffset(), axis) - axis_of(minContentOffset(), axis)) / range : 0;
+    float start = kIndicatorMargin + std::clamp(along, 0.0f, 1.0f) * (track - length);
+    // In content coordinates: the bars ride along with the bounds' origin.
+    bar.setFrame(axis == 0 ? rect_make(b.minX() + start, b.maxY() - kIndicatorMargin - kIndicatorThickness,
+                                       length, kIndicatorThickness)
+                           : rect_make(b.maxX() - kIndicatorMargin - kIndicatorThickness, b.minY() + start,
+                                       kIndicatorThickness, length));
+  }
+}
+
+void ScrollView::fadeIndicators() {
+  if (dragging_ || motion_ == Motion::Glide || motion_ == Motion::Settle) {
+    showIndicators();  // still moving: stay
+    return;
+  }
+  for (auto& bar : indicators_) {
+    if (bar->superview() != this) continue;
+    std::weak_ptr<View> weak_bar = bar;
+    View::animateWithDuration(
+        kIndicatorFade, [&] { bar->setAlpha(0); },
+        [weak_bar](bool finished) {
+          auto faded = weak_bar.lock();
+          if (finished && faded) faded->removeFromSuperview();
+        });
+  }
 }
 
 void ScrollView::touchesBegan(const TouchSet& touches, const TouchEvent& event) {

@@ -30,7 +30,8 @@ class ScrollViewDelegate {
 // rests between -inset (top, left) and contentSize + inset - bounds size; a drag past those
 // limits follows the finger at half speed and springs back (when bouncing), a released drag
 // glides on and slows down on the run loop's clock. With paging the content stops at multiples
-// of the bounds' size.
+// of the bounds' size. While the content moves under the user's hand (drag, glide, wheel) thin
+// bars along the right and bottom edges show which part is in sight; they fade out soon after.
 class ScrollView : public View {
  public:
   // The share of speed kept per millisecond while gliding.
@@ -78,6 +79,24 @@ class ScrollView : public View {
 
   void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
+  bool showsVerticalScrollIndicator() const { return shows_vertical_indicator_; }
+  void setShowsVerticalScrollIndicator(bool shows) { shows_vertical_indicator_ = shows; }
+  bool showsHorizontalScrollIndicator() const { return shows_horizontal_indicator_; }
+  void setShowsHorizontalScrollIndicator(bool shows) { shows_horizontal_indicator_ = shows; }
+  // Shows the indicators for a moment.
+  void flashScrollIndicators();
+  // The bars while shown (subviews then), else not in the tree.
+  const std::shared_ptr<View>& verticalScrollIndicator() const { return indicators_[1]; }
+  const std::shared_ptr<View>& horizontalScrollIndicator() const { return indicators_[0]; }
+
+  // Scrolls as little as needed (within the resting limits) for `rect`, in content coordinates,
+  // to be in sight.
+  void scrollRectToVisible(const Rect& rect, bool animated);
+
+  // A wheel or touchpad moves the offset by `delta` points within the resting limits, on the
+  // axes that scroll; false when it could not move at all (so an outer view may take it).
+  bool scrollWheel(Point delta) override;
+
   // A finger put on gliding or settling content stops it; lifted without a drag, the content
   // moves on to a page or back inside its limits, or rests there.
   void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;
@@ -88,7 +107,6 @@ class ScrollView : public View {
   // After every change of the offset, before the delegate hears of it (subclasses place their
   // content here).
   virtual void contentOffsetDidChange() {}
-  void didMoveToWindow() override;
   // A glide, settle or offset animation is moving the content.
   bool isMoving() const { return motion_ != Motion::None; }
 
@@ -117,6 +135,10 @@ class ScrollView : public View {
   // One step of an offset animation or page settle; true when it arrived.
   bool animationStep();
   void finishMotion(Motion motion);
+  // Shows the bars where the content in sight puts them and schedules their fade.
+  void showIndicators();
+  void placeIndicators();
+  void fadeIndicators();
 
   Size content_size_;
   EdgeInsets content_inset_;
@@ -141,4 +163,9 @@ class ScrollView : public View {
   double animation_start_ = 0;
   double animation_duration_ = 0;
   std::function<void(bool)> animation_completion_;
+  // Index 0 horizontal, 1 vertical.
+  bool shows_horizontal_indicator_ = true;
+  bool shows_vertical_indicator_ = true;
+  std::shared_ptr<View> indicators_[2];
+  RunLoopHandle indicator_fade_;
 };

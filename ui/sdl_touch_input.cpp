@@ -2,12 +2,44 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "platform/device/device_profile.h"
+#include "ui/text_field.h"
 #include "ui/window.h"
 
 namespace {
 // The mouse's touch; finger ids are SDL's, which are never negative.
 constexpr int64_t kMouseTouchId = -1;
+// Points of content one notch of a mouse wheel scrolls.
+constexpr float kWheelStep = 40;
+// A stick moves the focus once when pushed past the first share of its travel, and again only
+// after it came back inside the second.
+constexpr int kStickPush = 32767 / 2;
+constexpr int kStickRelease = 32767 / 4;
+struct FocusKey {
+  int32_t code;
+  FocusDirection direction;
+};
+constexpr FocusKey kArrowKeys[] = {{SDLK_UP, FocusDirection::Up},
+                                   {SDLK_DOWN, FocusDirection::Down},
+                                   {SDLK_LEFT, FocusDirection::Left},
+                                   {SDLK_RIGHT, FocusDirection::Right}};
+constexpr FocusKey kDpadButtons[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, FocusDirection::Up},
+                                     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, FocusDirection::Down},
+                                     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, FocusDirection::Left},
+                                     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, FocusDirection::Right}};
+
+// Moves the focus when `code` is one of the keys; false when it is none of them.
+bool move_focus(Window& window, int32_t code, const FocusKey (&keys)[4]) {
+  for (const FocusKey& k : keys) {
+    if (k.code != code) continue;
+    window.moveFocus(k.direction);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SdlTouchInput::SdlTouchInput(std::weak_ptr<Window> window, Size window_size)
@@ -23,6 +55,54 @@ Point SdlTouchInput::mousePoint(float x, float y) const {
 Point SdlTouchInput::fingerPoint(float x, float y) const {
   const DeviceProfile& screen = device_profile_current();
   return {x * screen.width, y * screen.height};
+}
+
+bool SdlTouchInput::handleKey(Window& window, const SDL_Event& event) {
+  SDL_Keycode key = event.key.keysym.sym;
+  if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+    if (event.key.repeat) return false;  // a held key presses once
+    window.pressBack();
+    return true;
+  }
+  if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+    if (event.key.repeat) return false;
+    window.pressFocused();
+    return true;
+  }
+  return !TextField::currentFirstResponder() && move_focus(window, key, kArrowKeys);
+}
+
+bool SdlTouchInput::handleControllerButton(Window& window, const SDL_Event& event) {
+  switch (event.cbutton.button) {
+    case SDL_CONTROLLER_BUTTON_B:
+      window.pressBack();
+      return true;
+    case SDL_CONTROLLER_BUTTON_A:
+      window.pressFocused();
+      return true;
+    default:
+      return move_focus(window, event.cbutton.button, kDpadButtons);
+  }
+}
+
+bool SdlTouchInput::handleStick(Window& window, const SDL_Event& event) {
+  int axis = event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX   ? 0
+             : event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY ? 1
+                                                             : -1;
+  if (axis < 0) return false;
+  int value = event.caxis.value;
+  int& pushed = stick_pushed_[axis];
+  if (pushed != 0) {
+    if (std::abs(value) < kStickRelease) pushed = 0;
+    return true;
+  }
+  if (std::abs(value) < kStickPush) return true;
+  pushed = value < 0 ? -1 : 1;
+  // SDL's stick y grows downwards, as the window's does.
+  FocusDirection direction = axis == 0 ? (pushed < 0 ? FocusDirection::Left : FocusDirection::Right)
+                                       : (pushed < 0 ? FocusDirection::Up : FocusDirection::Down);
+  window.moveFocus(direction);
+  return true;
 }
 
 bool SdlTouchInput::handleEvent(const SDL_Event& event) {
@@ -57,15 +137,19 @@ bool SdlTouchInput::handleEvent(const SDL_Event& event) {
     case SDL_FINGERUP:
       window->touchEnded(event.tfinger.fingerId, fingerPoint(event.tfinger.x, event.tfinger.y));
       return true;
+    case SDL_MOUSEWHEEL: {
+      float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      window->wheelScrolled(
+          mousePoint(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)),
+          {event.wheel.preciseX * kWheelStep * flip, -event.wheel.preciseY * kWheelStep * flip});
+      return true;
+    }
     case SDL_KEYDOWN:
-      if (event.key.repeat || (event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.sym != SDLK_AC_BACK))
-        return false;
-      window->pressBack();
-      return true;
+      return handleKey(*window, event);
     case SDL_CONTROLLERBUTTONDOWN:
-      if (event.cbutton.button != SDL_CONTROLLER_BUTTON_B) return false;
-      window->pressBack();
-      return true;
+      return handleControllerButton(*window, event);
+    case SDL_CONTROLLERAXISMOTION:
+      return handleStick(*window, event);
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         window_size_ = {static_cast<float>(event.window.data1), static_cast<float>(event.window.data2)};

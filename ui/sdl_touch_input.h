@@ -7,12 +7,15 @@
 union SDL_Event;
 class Window;
 
-// Turns SDL input into the window's touches and back press. The left mouse button held down is
-// one touch; each finger of a touch screen is one touch. Positions become points of the current
-// device profile: mouse coordinates through the ratio of the profile's size to the SDL window's
-// size, finger coordinates (0 to 1 across the window) times the profile's size. Escape, the
-// system back key and a game controller's B button are the back press. A window that loses the
-// input focus cancels its touches; a resized one changes the ratio.
+// Turns SDL input into the window's touches, wheel scrolling, focus moves and back press. The left
+// mouse button held down is one touch; each finger of a touch screen is one touch. Positions
+// become points of the current device profile: mouse coordinates through the ratio of the
+// profile's size to the SDL window's size, finger coordinates (0 to 1 across the window) times the
+// profile's size. The mouse wheel and a touchpad's scroll scroll the views under the pointer. A
+// game controller's d-pad or left stick and the arrow keys move the focus (the arrows not while a
+// text field is being edited: the text input comes first), its A button and Return press the
+// focused control; Escape, the system back key and the controller's B button are the back press.
+// A window that loses the input focus cancels its touches; a resized one changes the ratio.
 class SdlTouchInput {
  public:
   // `window_size`: the SDL window's size in SDL's window coordinates.
@@ -25,9 +28,14 @@ class SdlTouchInput {
 
  private:
   Point mousePoint(float x, float y) const;
+  bool handleKey(Window& window, const SDL_Event& event);
+  bool handleControllerButton(Window& window, const SDL_Event& event);
+  bool handleStick(Window& window, const SDL_Event& event);
   Point fingerPoint(float x, float y) const;
 
   std::weak_ptr<Window> window_;
   Size window_size_;
   bool mouse_down_ = false;
+  // Per stick axis (x, y): the direction it was pushed to, until it comes back to the middle.
+  int stick_pushed_[2] = {0, 0};
 };

@@ -1,6 +1,7 @@
 #include "ui/text_field.h"
 
 #include <SDL.h>
+#include <cairo.h>
 
 #include <algorithm>
 
@@ -14,6 +15,9 @@ namespace {
 std::weak_ptr<TextField> g_first_responder;
 
 bool g_text_input_on = false;
+
+// The caret and a little air after the text.
+constexpr float kCaretRoom = 4;
 
 // The platform's text input runs while a field is being edited (on phones it shows the keyboard).
 void switch_text_input(bool on) {
@@ -189,24 +193,39 @@ void TextField::touchesEnded(const TouchSet& touches, const TouchEvent& event) {
   }
 }
 
+Rect TextField::textRectForBounds(const Rect& bounds) const {
+  Rect area = bounds;
+  if (isClearButtonVisible()) area.size.width = std::max(clearButtonRect().minX() - bounds.minX(), 0.0f);
+  return area;
+}
+
 void TextField::drawRect(GraphicsContext& context, const Rect& rect) {
-  Rect text_area = rect;
-  if (isClearButtonVisible()) text_area.size.width = std::max(clearButtonRect().minX() - rect.minX(), 0.0f);
+  Rect area = textRectForBounds(rect);
+  cairo_t* cr = context.cairo();
+  cairo_save(cr);
+  cairo_rectangle(cr, area.minX(), area.minY(), area.size.width, area.size.height);
+  cairo_clip(cr);
   TextStyle style;
   style.font = font_;
   style.lineBreakMode = LineBreakMode::Clip;
   std::string shown = text();
+  float width = shown.empty() ? 0 : text_size(shown, font_).width;
+  // While typing, the end of a long text stays in sight with the caret after it.
+  float shift = isEditing() ? std::max(width + kCaretRoom - area.size.width, 0.0f) : 0;
+  Rect line = rect_make(area.minX() - shift, area.minY(), std::max(area.size.width, width + kCaretRoom),
+                        area.size.height);
   if (shown.empty()) {
-    text_draw(context.cairo(), placeholder_, style, text_area,
+    text_draw(cr, placeholder_, style, line,
               {text_color_.r, text_color_.g, text_color_.b, text_color_.a * 0.4f});
   } else {
-    text_draw(context.cairo(), shown, style, text_area, text_color_);
+    text_draw(cr, shown, style, line, text_color_);
   }
   if (isEditing()) {
-    float caret = std::min(rect.minX() + text_size(shown, font_).width + 1, text_area.maxX() - 2);
     context.setFillColor(presentation().tintColor);
-    context.fillRect(rect_make(caret, rect.midY() - font_.size * 0.6f, 2, font_.size * 1.2f));
+    context.fillRect(
+        rect_make(line.minX() + width + 1, area.midY() - font_.size * 0.6f, 2, font_.size * 1.2f));
   }
+  cairo_restore(cr);
   if (!isClearButtonVisible()) return;
   Rect button = clearButtonRect();
   float side = std::min(button.size.width, button.size.height) * 0.5f;

@@ -96,6 +96,9 @@ class TextField : public Control {
   // The clear button: shown by its mode when there is text; a square at the right end.
   bool isClearButtonVisible() const;
   Rect clearButtonRect() const;
+  // Where the text shows, clipped: the bounds up to the clear button while it is visible.
+  // Subclasses inset it for their frames and icons.
+  virtual Rect textRectForBounds(const Rect& bounds) const;
 
   // Editing. Becoming the first responder (when the delegate lets it) ends the editing of the
   // field that was; false when refused.
@@ -113,9 +116,12 @@ class TextField : public Control {
   void clear();
 
   void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
+  // A press of A or Return on the focused field starts editing it.
+  void performPrimaryAction() override { becomeFirstResponder(); }
 
-  // The text (or, when empty, the placeholder in a faded text colour) from the left edge, cut
-  // before the clear button; a caret in the tint colour after the text while editing; the clear
+  // The text (or, when empty, the placeholder in a faded text colour) clipped to the text
+  // rectangle, from its left edge; while editing, a caret in the tint colour after the text, and
+  // a text too long for the rectangle moved left so that its end and the caret show. The clear
   // button as a grey disc with a cross.
   bool drawsContent() const override { return true; }
   void drawRect(GraphicsContext& context, const Rect& rect) override;

@@ -45,6 +45,7 @@ View::~View() {
   auto animations = std::move(property_animations_);
   for (auto& animation : animations) animation.group->animationInterrupted();
   for (auto& recognizer : recognizers_) recognizer->viewRemoved();
+  for (auto& sub : subviews_) sub->superview_ = nullptr;
 }
 
 Rect View::frame() const {
@@ -115,7 +116,7 @@ void View::setBackgroundColor(const Color& color) {
 
 Color View::tintColor() const {
   if (tint_color_) return *tint_color_;
-  if (auto sup = superview()) return sup->tintColor();
+  if (superview_) return superview_->tintColor();
   return Color::white(1, 1);
 }
 
@@ -150,6 +151,26 @@ void View::cancelPropertyAnimation(ViewProperty property) {
   group->animationInterrupted();
 }
 
+void View::stopRepeatingAnimations() {
+  // A repeating animation never ends by itself, and its completion often holds the view.
+  std::vector<std::shared_ptr<ViewAnimationGroup>> stopped;
+  std::erase_if(property_animations_, [&stopped](const PropertyAnimation& a) {
+    if (!(a.group->options() & kAnimationRepeat)) return false;
+    stopped.push_back(a.group);
+    return true;
+  });
+  for (auto& group : stopped) group->animationInterrupted();
+}
+
+void View::releaseSubviewsFromWindow(Window* window) {
+  auto subviews = std::move(subviews_);
+  subviews_.clear();
+  for (const auto& sub : subviews) {
+    sub->superview_ = nullptr;
+    sub->moveToWindow(window, nullptr);
+  }
+}
+
 bool View::blocksTouchesWhileAnimating() const {
   return std::any_of(
       property_animations_.begin(), property_animations_.end(),
@@ -168,6 +189,11 @@ std::shared_ptr<View> View::hitTest(Point point) {
     if (auto hit = (*it)->hitTest(inside)) return hit;
   }
   return shared_from_this();
+}
+
+std::shared_ptr<View> View::preferredFocusedView() {
+  auto controller = viewController();
+  return controller ? controller->preferredFocusedView() : nullptr;
 }
 
 bool View::pointInside(Point point) const { return bounds_.contains(point); }
@@ -193,39 +219,31 @@ size_t View::indexOfSubview(const View& view) const {
   return subviews_.size();
 }
 
-// A view reaches its subviews and recognisers through weak links to itself, which do not exist
-// before a shared_ptr owns it: building a tree inside a constructor would leave it unlinked.
-static void require_owned(const View& view, const char* operation) {
-  if (view.weak_from_this().expired())
-    FATAL("%s on a view no shared_ptr owns yet (inside its constructor?)", operation);
-}
-
 void View::insertSubviewAt(const std::shared_ptr<View>& view, size_t index) {
-  require_owned(*this, "addSubview");
   if (!view || view.get() == this || isDescendantOfView(*view)) {
     LOG("a view cannot become its own subview");
     return;
   }
   Window* old_window = view->window();
-  if (auto old_superview = view->superview()) {
+  if (View* old_superview = view->superview_) {
     auto& siblings = old_superview->subviews_;
     size_t old_index = old_superview->indexOfSubview(*view);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(old_index));
-    if (old_superview.get() == this && old_index < index) --index;
+    if (old_superview == this && old_index < index) --index;
   }
   index = std::min(index, subviews_.size());
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
-  view->superview_ = weak_from_this();
+  view->superview_ = this;
   view->moveToWindow(old_window, window());
 }
 
 void View::removeFromSuperview() {
-  auto sup = superview();
+  View* sup = superview_;
   if (!sup) return;
   auto keep = shared_from_this();
   Window* old_window = window();
   sup->subviews_.erase(sup->subviews_.begin() + static_cast<std::ptrdiff_t>(sup->indexOfSubview(*this)));
-  superview_.reset();
+  superview_ = nullptr;
   moveToWindow(old_window, nullptr);
 }
 
@@ -254,7 +272,7 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
 }
 
 bool View::isDescendantOfView(const View& view) const {
-  for (const View* v = this; v; v = v->superview_.lock().get()) {
+  for (const View* v = this; v; v = v->superview_) {
     if (v == &view) return true;
   }
   return false;
@@ -262,7 +280,7 @@ bool View::isDescendantOfView(const View& view) const {
 
 Window* View::window() const {
   const View* top = this;
-  while (auto sup = top->superview_.lock()) top = sup.get();
+  while (top->superview_) top = top->superview_;
   return dynamic_cast<Window*>(const_cast<View*>(top));
 }
 
@@ -271,6 +289,7 @@ void View::moveToWindow(Window* old_window, Window* new_window) {
   auto keep = shared_from_this();
   auto subviews = subviews_;
   for (const auto& sub : subviews) sub->moveToWindow(old_window, new_window);
+  if (!new_window) stopRepeatingAnimations();
   didMoveToWindow();
   if (auto controller = view_controller_.lock()) {
     if (old_window) {
@@ -286,7 +305,7 @@ void View::moveToWindow(Window* old_window, Window* new_window) {
 
 AffineTransform View::transformToWindow() const {
   AffineTransform total;
-  for (const View* v = this; v; v = v->superview_.lock().get()) {
+  for (const View* v = this; v; v = v->superview_) {
     total = total.concat(to_superview(v->center_, v->bounds_, v->transform_));
   }
   return total;
@@ -313,12 +332,11 @@ void View::layoutIfNeeded() {
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
   if (auto old_view = recognizer->view()) {
-    if (old_view.get() == this) return;
+    if (old_view == this) return;
     old_view->removeGestureRecognizer(*recognizer);
   }
-  require_owned(*this, "addGestureRecognizer");
   recognizers_.push_back(recognizer);
-  recognizer->view_ = weak_from_this();
+  recognizer->view_ = this;
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
@@ -403,5 +421,5 @@ void View::drawRect(GraphicsContext& /*context*/, const Rect& /*rect*/) {}
 
 Responder* View::nextResponder() const {
   if (auto controller = view_controller_.lock()) return controller.get();
-  return superview_.lock().get();
+  return superview_;
 }

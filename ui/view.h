@@ -30,13 +30,17 @@ struct ViewPresentation {
   Color tintColor;
   float rotationY = 0;
   float perspective = 0;
+
+  bool operator==(const ViewPresentation&) const = default;
 };
 
 // A rectangle of the view tree. Its frame in the superview is its bounds' size placed at its
 // centre and turned by its transform (about the centre); its bounds' origin is the point of its
 // own coordinates at its top-left corner (the content offset of a scrolling view). Subviews are
 // drawn and hit in order, the last on top. Views are held by std::shared_ptr; a view holds its
-// subviews and gesture recognisers, and its superview and controller weakly.
+// subviews and gesture recognisers, and its controller weakly. Its superview is a plain pointer
+// that the superview clears when it lets the view go or dies, so a view may build its subtree in
+// its constructor.
 //
 // Changes of alpha, centre, frame, bounds, transform, background and tint colour made inside
 // animateWithDuration's block animate; elsewhere they show at once and stop the running
@@ -100,9 +104,15 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // interaction, views with a running animation that does not allow it, points outside.
   virtual std::shared_ptr<View> hitTest(Point point);
   virtual bool pointInside(Point point) const;
+  // The control a game controller or the arrow keys should focus first when this view is the front
+  // screen: its controller's choice by default (null: the first in reading order).
+  virtual std::shared_ptr<View> preferredFocusedView();
+  // A wheel or touchpad turned over this view by `delta` points of content; true when this view
+  // scrolled (the window offers it to the views under the pointer, deepest first).
+  virtual bool scrollWheel(Point /*delta*/) { return false; }
 
   // The tree.
-  std::shared_ptr<View> superview() const { return superview_.lock(); }
+  View* superview() const { return superview_; }
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
   // Adds on top; a view that has a superview leaves it first.
   void addSubview(const std::shared_ptr<View>& view);
@@ -176,6 +186,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
  private:
   friend class ViewController;
+  friend class Window;
   friend class ViewAnimationGroup;
 
   struct PropertyAnimation {
@@ -197,6 +208,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Records an animation from `before` inside an animation block, else stops the running one.
   void propertyChanged(ViewProperty property, const PropertyValue& before);
   void cancelPropertyAnimation(ViewProperty property);
+  void stopRepeatingAnimations();
+  // Lets every subview go as if removed from `window` (the window is dying).
+  void releaseSubviewsFromWindow(Window* window);
   void pruneLayerAnimations() const;
   bool blocksTouchesWhileAnimating() const;
   // Window arrival and departure of this subtree, with the controllers' appearance calls.
@@ -222,7 +236,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   ViewLayer layer_;
   uint64_t content_version_ = 0;
 
-  std::weak_ptr<View> superview_;
+  View* superview_ = nullptr;
   std::vector<std::shared_ptr<View>> subviews_;
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
   std::weak_ptr<ViewController> view_controller_;

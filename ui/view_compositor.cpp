@@ -7,6 +7,7 @@
 
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/render_target.h"
+#include "platform/gl/gl_context.h"
 #include "ui/gl_view.h"
 #include "ui/ui_gl_program.h"
 #include "ui/view_content.h"
@@ -48,6 +49,8 @@ struct ViewCompositor::Frame {
   bool draw_gl_views;
   bool stencil_cleared = false;
   bool stencil_enabled = false;
+  int group_depth = 0;  // faded groups drawn into layers around this point
+  Mat4 projection = mat4_identity();
 };
 
 namespace {
@@ -71,6 +74,11 @@ Point mat_apply(const Mat4& mat, float x, float y) {
   float w = m[3] * x + m[7] * y + m[15];
   if (std::fabs(w) < 1e-6f) w = 1e-6f;
   return {px / w, py / w};
+}
+
+// The rectangle for a texture whose rows run bottom-up (a render target's): drawn upside down.
+Rect bottom_up(const Rect& rect) {
+  return rect_make(rect.minX(), rect.maxY(), rect.size.width, -rect.size.height);
 }
 
 Color premultiplied(const Color& c, float alpha) {
@@ -101,6 +109,7 @@ void ViewCompositor::draw(View& root, Size size, float scale, bool drawGLViews) 
   projection.m[12] = -1;
   projection.m[13] = 1;
   gl.UniformMatrix4fv(ui.projection, 1, GL_FALSE, projection.m);
+  frame.projection = projection;
 
   ViewPresentation p = root.presentation();
   // The root's own placement does not count: its bounds are the picture.
@@ -117,22 +126,72 @@ void ViewCompositor::drawView(View& view, const Mat4& to_window, float parent_al
   ViewPresentation p = view.presentation();
   float alpha = parent_alpha * p.alpha;
   if (alpha <= 0.002f) return;
+  bool group =
+      p.alpha < 1 && std::ranges::any_of(view.subviews(), [](const auto& v) { return !v->isHidden(); });
+  if (group) {
+    drawGroup(view, p, to_window, alpha, parent_clip, frame);
+  } else {
+    drawTree(view, p, to_window, alpha, parent_clip, frame);
+  }
+}
 
-  if (auto* gl_view = dynamic_cast<GLView*>(&view); gl_view && frame.draw_gl_views) {
-    // The delegate draws the scene where it likes; the picture is taken where it was.
-    GLint framebuffer = 0, viewport[4] = {};
+void ViewCompositor::drawGroup(View& view, const ViewPresentation& p, const Mat4& to_window, float alpha,
+                               const Clip& parent_clip, Frame& frame) {
+  GLint outer = 0, viewport[4] = {};
+  gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &outer);
+  gl.GetIntegerv(GL_VIEWPORT, viewport);
+  RenderTarget& layer = groupLayer(frame.group_depth, viewport[2], viewport[3]);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
+  gl.Viewport(0, 0, viewport[2], viewport[3]);
+  gl.Disable(GL_SCISSOR_TEST);
+  gl.StencilMask(0xFF);
+  gl.ClearColor(0, 0, 0, 0);
+  gl.ClearStencil(0);
+  gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // The subtree at full strength on its own picture, which then fades as one.
+  Frame inner = frame;
+  inner.stencil_cleared = true;
+  ++inner.group_depth;
+  Clip clip = parent_clip;
+  clip.stencil = 0;
+  drawTree(view, p, to_window, 1.0f, clip, inner);
+  frame.stencil_enabled = inner.stencil_enabled;
+  gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
+  gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  applyClip(parent_clip, frame);
+  drawQuad(mat4_identity(), bottom_up(rect_make(0, 0, frame.size.width, frame.size.height)), layer.texture,
+           Color::white(alpha, alpha));
+}
+
+RenderTarget& ViewCompositor::groupLayer(int depth, int width, int height) {
+  if (group_layers_.size() <= static_cast<size_t>(depth)) group_layers_.resize(depth + 1);
+  std::unique_ptr<RenderTarget>& layer = group_layers_[depth];
+  if (!layer || layer->width != width || layer->height != height) {
+    GLint framebuffer = 0;
     gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    gl.GetIntegerv(GL_VIEWPORT, viewport);
-    RenderTarget* target = gfx_state.current_render_target;
-    gl.Disable(GL_SCISSOR_TEST);
-    gl.Disable(GL_STENCIL_TEST);
-    frame.stencil_enabled = false;
-    gl_view->display();
-    gfx_state.current_render_target = target;
+    RenderTarget* current = gfx_state.current_render_target;
+    layer.reset();
+    layer = std::make_unique<RenderTarget>(width, height, RENDER_TARGET_COLOR | RENDER_TARGET_STENCIL,
+                                           gl_context_drawable(gfx_state.context));
+    gfx_state.current_render_target = current;
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-    gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    // The delegate may have changed anything the cache records; take the UI's state again.
-    ui_gl_use_program();
+  }
+  return *layer;
+}
+
+void ViewCompositor::drawTree(View& view, const ViewPresentation& p, const Mat4& to_window, float alpha,
+                              const Clip& parent_clip, Frame& frame) {
+  auto* gl_view = dynamic_cast<GLView*>(&view);
+  if (gl_view) {
+    if (frame.draw_gl_views || gl_view->needsDisplay()) {
+      gl_view->display();
+      frame.stencil_enabled = false;
+      // The delegate may have changed anything the cache records, even the UI program's uniforms.
+      UiGlProgram& ui = ui_gl_program();
+      ui_gl_use_program();
+      gl.UniformMatrix4fv(ui.projection, 1, GL_FALSE, frame.projection.m);
+      gl.Uniform1f(ui.alpha_cut, 0);
+    }
   }
 
   Entry* content = contentFor(view, p, frame);
@@ -144,6 +203,10 @@ void ViewCompositor::drawView(View& view, const Mat4& to_window, float parent_al
   } else if (p.backgroundColor.a > 0) {
     applyClip(parent_clip, frame);
     drawQuad(to_window, p.bounds, ui_gl_program().white_texture, premultiplied(p.backgroundColor, alpha));
+  }
+  if (gl_view && gl_view->texture()) {
+    applyClip(parent_clip, frame);
+    drawQuad(to_window, bottom_up(p.bounds), gl_view->texture(), Color::white(alpha, alpha));
   }
 
   if (view.subviews().empty()) return;

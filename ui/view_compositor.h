@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "common/model/mat4.h"
 #include "platform/gl/gl_api.h"
 #include "ui/view.h"
+
+struct RenderTarget;
 
 // Counts of the compositor's work, for tests and benchmarks.
 struct CompositorStats {
@@ -26,9 +29,10 @@ class ViewCompositor {
   ViewCompositor& operator=(const ViewCompositor&) = delete;
 
   // Composites `root` and its subviews into the bound framebuffer, whose size is `size` points at
-  // `scale` pixels per point; the root's bounds sit at the top-left corner. GL views show what is
-  // in the framebuffer already (their controller drew the frame before), unless `drawGLViews` asks
-  // to draw them here through their delegates (off-screen pictures of a tree).
+  // `scale` pixels per point (the viewport); the root's bounds sit at the top-left corner. GL views
+  // show their last frame, drawn here first when they need one or when `drawGLViews` asks for a
+  // fresh frame of each (off-screen pictures of a tree). A view whose alpha is below 1 fades with
+  // its subviews as one picture, drawn on a layer first.
   void draw(View& root, Size size, float scale, bool drawGLViews = false);
 
   const CompositorStats& stats() const { return stats_; }
@@ -46,6 +50,14 @@ class ViewCompositor {
   };
 
   void drawView(View& view, const Mat4& to_window, float alpha, const Clip& clip, Frame& frame);
+  // The view and its subviews at `alpha`, straight into the bound framebuffer.
+  void drawTree(View& view, const ViewPresentation& presentation, const Mat4& to_window, float alpha,
+                const Clip& clip, Frame& frame);
+  // The view and its subviews on a layer, then the layer at `alpha`.
+  void drawGroup(View& view, const ViewPresentation& presentation, const Mat4& to_window, float alpha,
+                 const Clip& clip, Frame& frame);
+  // The layer of the faded groups nested `depth` deep, width x height pixels.
+  RenderTarget& groupLayer(int depth, int width, int height);
   // The view's content texture, rasterised now when the content changed; null entry for none.
   Entry* contentFor(View& view, const ViewPresentation& presentation, Frame& frame);
   void drawQuad(const Mat4& to_window, const Rect& rect, GLuint texture, const Color& premultiplied);
@@ -57,6 +69,7 @@ class ViewCompositor {
   void prune();
 
   std::unordered_map<const View*, std::unique_ptr<Entry>> entries_;
+  std::vector<std::unique_ptr<RenderTarget>> group_layers_;
   uint64_t frame_number_ = 0;
   CompositorStats stats_;
 };

@@ -30,4 +30,4 @@ void ViewController::viewDidAppear(bool) {}
 void ViewController::viewWillDisappear(bool) {}
 void ViewController::viewDidDisappear(bool) {}
 
-Responder* ViewController::nextResponder() const { return view_ ? view_->superview().get() : nullptr; }
+Responder* ViewController::nextResponder() const { return view_ ? view_->superview() : nullptr; }

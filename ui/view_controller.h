@@ -27,6 +27,10 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   virtual void viewWillDisappear(bool animated);
   virtual void viewDidDisappear(bool animated);
 
+  // The control the focus of a game controller or the arrow keys starts on when this screen is
+  // in front (null: the first in reading order).
+  virtual std::shared_ptr<View> preferredFocusedView() { return nullptr; }
+
   Responder* nextResponder() const override;
 
  protected:

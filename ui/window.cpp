@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/foundation/run_loop.h"
+#include "ui/control.h"
 #include "ui/gesture_recognizer.h"
+#include "ui/scroll_view.h"
 #include "ui/ui_run_loop.h"
 #include "ui/view_controller.h"
 
@@ -14,7 +16,7 @@ constexpr float kMultiTapDistance = 45;
 
 Window::Window(const Rect& frame) : View(frame) {}
 
-Window::~Window() = default;
+Window::~Window() { releaseSubviewsFromWindow(this); }
 
 void Window::setRootViewController(const std::shared_ptr<ViewController>& controller) {
   if (root_view_controller_ && root_view_controller_->isViewLoaded())
@@ -50,7 +52,7 @@ void Window::touchBegan(int64_t id, Point location) {
   touch->location_ = touch->previous_location_ = location;
   touch->tap_count_ = tapCountFor(location, now);
   touch->view_ = hit;
-  for (View* v = hit.get(); v; v = v->superview().get()) {
+  for (View* v = hit.get(); v; v = v->superview()) {
     for (const auto& recognizer : v->gestureRecognizers()) {
       if (recognizer->takesTouches()) touch->recognizers_.push_back(recognizer);
     }
@@ -152,6 +154,61 @@ void Window::dispatch(const std::shared_ptr<Touch>& touch, Change change) {
     std::erase(touches_, touch);
   }
   for (const auto& recognizer : recognizers) recognizer->resetIfOver();
+}
+
+void Window::wheelScrolled(Point location, Point delta) {
+  auto hit = hitTest(convertPointFromView(location, nullptr));
+  for (View* v = hit.get(); v; v = v->superview()) {
+    if (v->scrollWheel(delta)) return;
+  }
+}
+
+void Window::setFocus(const std::shared_ptr<Control>& control) {
+  auto old = focused_.lock();
+  if (old == control) return;
+  if (old) old->setFocused(false);
+  focused_ = control;
+  if (!control) return;
+  control->setFocused(true);
+  // Scrolling content brings the focused control into sight, the innermost first.
+  for (View* v = control->superview(); v; v = v->superview()) {
+    if (auto* scroll = dynamic_cast<ScrollView*>(v)) {
+      Point a = control->convertPointToView({control->bounds().minX(), control->bounds().minY()}, scroll);
+      scroll->scrollRectToVisible(
+          rect_make(a.x, a.y, control->bounds().size.width, control->bounds().size.height), true);
+    }
+  }
+}
+
+std::shared_ptr<Control> Window::currentFocus(bool& moved_there) {
+  moved_there = false;
+  auto scope = focus_front_scope(*this);
+  if (!scope) {
+    setFocus(nullptr);
+    return nullptr;
+  }
+  auto candidates = focus_candidates(*scope);
+  auto focused = focused_.lock();
+  if (focused && std::find(candidates.begin(), candidates.end(), focused) != candidates.end()) return focused;
+  moved_there = true;
+  auto first = focus_initial(*scope, candidates);
+  setFocus(first);
+  return first;
+}
+
+void Window::moveFocus(FocusDirection direction) {
+  bool moved_there = false;
+  auto focused = currentFocus(moved_there);
+  if (!focused || moved_there) return;
+  auto candidates = focus_candidates(*focus_front_scope(*this));
+  std::erase(candidates, focused);
+  if (auto next = focus_next(focus_frame_in_window(*focused), direction, candidates)) setFocus(next);
+}
+
+void Window::pressFocused() {
+  bool moved_there = false;
+  auto focused = currentFocus(moved_there);
+  if (focused && !moved_there) focused->performPrimaryAction();
 }
 
 void Window::pressBack() {

@@ -4,9 +4,11 @@
 #include <functional>
 #include <memory>
 
+#include "ui/focus_navigation.h"
 #include "ui/touch.h"
 #include "ui/view.h"
 
+class Control;
 class ViewController;
 
 // The root of the view tree, in screen points. It turns the platform's touches into touch events
@@ -30,6 +32,19 @@ class Window : public View {
   // Cancels every touch down (the window lost the input focus).
   void cancelAllTouches();
 
+  // A wheel or touchpad over `location` (window points) turned by `delta` points of content:
+  // offered to the views under it, deepest first, until one scrolls.
+  void wheelScrolled(Point location, Point delta);
+
+  // The focus of a game controller or the keyboard, on the controls of the front screen (see
+  // focus_front_scope). The first move puts it on the screen's preferred control (else the first
+  // in reading order); a focus whose control left that screen or can no longer take it starts
+  // over the same way. Scroll views around the newly focused control scroll it into sight.
+  void moveFocus(FocusDirection direction);
+  // A or Return: the focused control's primary action (the first press only puts the focus).
+  void pressFocused();
+  std::shared_ptr<Control> focusedControl() const { return focused_.lock(); }
+
   // The back press: to the root view controller (else the window itself).
   void pressBack();
   // What a back press that no responder took does (nothing unless set; the game leaves).
@@ -46,10 +61,15 @@ class Window : public View {
   std::shared_ptr<Touch> moveTouch(int64_t id, Point location);
   void dispatch(const std::shared_ptr<Touch>& touch, Change change);
   int tapCountFor(Point location, double time) const;
+  // The focused control while it is still on the front screen and can take the focus, else the
+  // screen's first focus (put there); null when the front screen has no control.
+  std::shared_ptr<Control> currentFocus(bool& moved_there);
+  void setFocus(const std::shared_ptr<Control>& control);
 
   std::shared_ptr<ViewController> root_view_controller_;
   std::function<void()> default_back_action_;
   TouchSet touches_;
+  std::weak_ptr<Control> focused_;
   // The last touch that ended, for counting taps in a row.
   Point last_tap_location_;
   double last_tap_time_ = -1e9;

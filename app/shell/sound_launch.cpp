@@ -8,6 +8,8 @@ constexpr float kLaunchMusicVolume = 0.6f;
 constexpr float kLaunchSfxVolume = 1.0f;
 constexpr double kSoundTickSeconds = 1.0 / 30.0;
 
+long g_updates = 0;
+
 }  // namespace
 
 void launch_sound() {
@@ -20,4 +22,9 @@ RunLoopHandle start_sound_system_timer(RunLoop& loop) {
   return loop.every(kSoundTickSeconds, {}, update_sound_system);
 }
 
-void update_sound_system() { sound_check_result(sound_bank.event_system.update()); }
+void update_sound_system() {
+  ++g_updates;
+  sound_check_result(sound_bank.event_system.update());
+}
+
+long sound_system_updates() { return g_updates; }

@@ -11,3 +11,5 @@ RunLoopHandle start_sound_system_timer(RunLoop& loop);
 
 // One tick of the sound: the event system's update, its result to sound_check_result.
 void update_sound_system();
+// Ticks so far in this run, for the run's closing log line.
+long sound_system_updates();

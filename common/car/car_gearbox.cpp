@@ -37,9 +37,10 @@ int highest_gear_above(const CarGearbox& gb, float v, const float (&threshold)[7
 }
 
 // Chooses the gear when no change runs; returns the rpm target of the step, -1 when gear 1 just
-// engaged from standing.
+// engaged from standing. Reversing is done in gear 0: its engine note may pass 3400 rpm, which must
+// not engage 1st gear while the car rolls backwards.
 float choose_gear(CarGearbox& gb, float v) {
-  if (gb.gear == 0 && gb.rpm > 3400.0f) {
+  if (gb.gear == 0 && gb.rpm > 3400.0f && v >= 0.0f) {
     gb.gear = 1;
     gb.shift_timer = gb.shift_time / 4;
     return -1.0f;

@@ -41,6 +41,7 @@ const rapidjson::Value* list_member(const rapidjson::Document& document, const c
 std::string font_bundle_file(const char* name) {
   if (!utils_bundle_path("fonts.json")) return name;
   const std::string text = utils_read_bundle_text("fonts.json");
+  utils_check_bundle_json_depth(text, "fonts.json");
   rapidjson::Document map;
   map.Parse(text.c_str(), text.size());
   if (map.HasParseError() || !map.IsObject()) FATAL("fonts.json: not a JSON object");
@@ -54,6 +55,7 @@ std::string font_bundle_file(const char* name) {
 }
 
 std::string font_parse(Font* font, const std::string& text, const char* file_name) {
+  utils_check_bundle_json_depth(text, file_name);
   rapidjson::Document document;
   document.Parse(text.c_str(), text.size());
   if (document.HasParseError() || !document.IsObject()) FATAL("%s: not a JSON object", file_name);

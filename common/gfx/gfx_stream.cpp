@@ -40,7 +40,9 @@ void gfx_delete_stream_buffers(GLuint buffers[GFX_STREAM_BUFFERS], GLuint vertex
 void* gfx_map_stream_buffer(GLuint buffer, GLsync* fence, int bytes) {
   gfx_wait_delete_sync(fence);
   gfx_bind_array_buffer(buffer);
-  return gl.MapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+  void* mapped = gl.MapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+  if (!mapped) FATAL("cannot map stream buffer %u (%d bytes)", buffer, bytes);
+  return mapped;
 }
 
 void gfx_unmap_stream_buffer() { gl.UnmapBuffer(GL_ARRAY_BUFFER); }

@@ -31,6 +31,7 @@ void gfx_delete_stream_buffers(GLuint buffers[GFX_STREAM_BUFFERS], GLuint vertex
 
 // Waits for the buffer's fence, binds the buffer and maps its first `bytes` bytes (above 0) for
 // writing, unsynchronised: the fence said the GPU is done with it. Unmap with gfx_unmap_stream_buffer.
+// A map that fails stops the program.
 void* gfx_map_stream_buffer(GLuint buffer, GLsync* fence, int bytes);
 void gfx_unmap_stream_buffer();
 

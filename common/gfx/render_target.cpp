@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/gfx/gfx_state.h"
+#include "platform/base/log.h"
 #include "platform/gl/gl_context.h"
 
 namespace {
@@ -38,6 +39,11 @@ void attach_depth_and_stencil(const RenderTarget& target) {
   }
 }
 
+// The screen viewport is computed in whole points: it needs the content scale of a set viewport.
+void require_screen_viewport() {
+  if (gfx_state.content_scale <= 0) FATAL("render target made before the first viewport");
+}
+
 // The screen viewport after leaving a target: whole points of the view, in pixels.
 void set_screen_viewport() {
   float scale = gfx_state.content_scale;
@@ -59,6 +65,7 @@ RenderTarget::RenderTarget(int width, int height, int flags, std::shared_ptr<GlD
       color_renderbuffer(0),
       depth_renderbuffer(0),
       stencil_renderbuffer(0) {
+  if (!gfx_state.current_render_target) require_screen_viewport();
   bool multisampled = flags & RENDER_TARGET_MULTISAMPLE;
 
   texture = gfx_create_texture(width, height, nullptr);
@@ -128,6 +135,7 @@ void RenderTarget::bind() {
 
 void gfx_unbind_render_target() {
   RenderTarget* target = gfx_state.current_render_target;
+  if (!target) FATAL("no render target is current");
   unbind_vertex_state();
   if (target->flags & RENDER_TARGET_MULTISAMPLE) {
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, target->multisample_framebuffer);

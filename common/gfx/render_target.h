@@ -28,7 +28,8 @@ struct RenderTarget {
   GLuint stencil_renderbuffer;  // equals depth_renderbuffer when both flags are set
 
   // Creates the GL objects, then binds the view's drawable again (a target current before stays
-  // recorded as current).
+  // recorded as current). With no target current, a viewport must have been set (gfx_set_viewport),
+  // else the program stops.
   RenderTarget(int width, int height, int flags, std::shared_ptr<GlDrawable> view);
   ~RenderTarget();
   RenderTarget(const RenderTarget&) = delete;
@@ -39,5 +40,5 @@ struct RenderTarget {
 };
 
 // Leaves the current target: resolves a multisampled one into its texture, binds the view's
-// drawable again and restores the screen viewport. Only while a target is current.
+// drawable again and restores the screen viewport. With no target current the program stops.
 void gfx_unbind_render_target();

@@ -123,6 +123,7 @@ void gfx_use_program(ShaderProgramId id) {
 
 void gfx_set_model_matrix(const float m[16]) {
   ShaderProgram* program = gfx_state.current_program;
+  if (!program) FATAL("model matrix set with no current program");
   if (compares_model_matrix(program)) {
     bool equal = true;
     for (int i = 0; i < 16 && equal; ++i) equal = program->cached_model[i] == m[i];

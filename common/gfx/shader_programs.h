@@ -116,7 +116,8 @@ const char* uniform_slot_name(UniformSlot slot);
 void gfx_use_program(ShaderProgramId id);
 
 // Uploads m as u_model of the current program. solid, solid_fog, sprite, model, model_fog,
-// model_transparent and font compare with their cached matrix first and skip an equal one.
+// model_transparent and font compare with their cached matrix first and skip an equal one. With no
+// current program (as after a reset) the program stops.
 void gfx_set_model_matrix(const float m[16]);
 
 // Uploads u_translucency of the program when it differs from the cached value; only then is the program

@@ -18,6 +18,8 @@ GroundGrid ground_grid;
 namespace {
 
 constexpr float kOuterMargin = 52.0f;
+// A cell is saved in four bits.
+constexpr uint8_t kGroundMaxValue = 15;
 constexpr float kCornerShift = 2.6f;
 // 65535 x this = 5.2: an inner corner moves up to 2.6 units either way.
 constexpr float kJitterStep = 7.934691e-5f;
@@ -226,6 +228,11 @@ void ground_init(const char* decals) {
 }
 
 void ground_paint_at(Vec2 point, uint8_t value) {
+  if (value > kGroundMaxValue) {
+    LOG("ground: value %u does not fit a cell of the decals (at most %u), not painted", value,
+        kGroundMaxValue);
+    return;
+  }
   GroundGrid& grid = ground_grid;
   const float qx = point.x / kGroundCellSize;
   const float qy = point.y / kGroundCellSize;
@@ -285,4 +292,15 @@ std::string ground_encode_grid() {
   }
   payload.length = static_cast<int32_t>(payload_bytes);
   return utils_base64_encode(utils_deflate_buffer(payload));
+}
+
+void ground_destroy() {
+  GroundGrid& grid = ground_grid;
+  grid.width = 0;
+  grid.height = 0;
+  grid.cells.destroy();
+  grid.surface_textures.destroy();
+  grid.quads.destroy();
+  grid.blends.destroy();
+  grid.blend_counts.destroy();
 }

@@ -59,7 +59,8 @@ void ground_build_blend_quad(uint32_t type, GroundBlendVertex* destination, int3
 
 // The editor's ground brush: stores value (0 erases, else theme surface index + 1) in the inner cell
 // whose centre is nearest to point and rebuilds it and its eight neighbours. Painting the base
-// surface erases; painting the value a cell already holds changes nothing.
+// surface erases; painting the value a cell already holds changes nothing. A value above 15 does not
+// fit the "decals" text and is logged and refused.
 void ground_paint_at(Vec2 point, uint8_t value);
 
 // Makes the theme surface of that name the base surface, clears the cells painted with it and binds
@@ -68,3 +69,7 @@ void ground_select_surface(const char* name);
 
 // The grid's "decals" text: cells two per byte (low nibble first), deflated, in base64.
 std::string ground_encode_grid();
+
+// The editor's and the race's teardown: frees the cells, quads, blends and surface texture names; the
+// grid is left 0 x 0 until the next ground_init.
+void ground_destroy();

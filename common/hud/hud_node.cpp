@@ -17,8 +17,8 @@ void hud_release(HudNode* node) {
 }
 
 HudNode::~HudNode() {
-  gfx_delete_buffer(&vertex_buffer);
   gfx_delete_vertex_array(&vertex_array);
+  gfx_delete_buffer(&vertex_buffer);
   if (label) {
     text_free(label);
     delete label;

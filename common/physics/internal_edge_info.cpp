@@ -1,6 +1,9 @@
 #include "common/physics/internal_edge_info.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "common/physics/collision_object.h"
 #include "common/physics/concave_shapes.h"
@@ -11,6 +14,9 @@
 namespace {
 
 constexpr float kPi = 3.1415927f;
+// The largest dot product of a contact normal with a face normal that still counts as a contact from
+// behind the face: sin(-30°).
+constexpr float kAgainstTheFace = -0.5f;
 
 void link_entry(InternalEdgeInfo* info, int i) {
   const int slot = info->keys[i] & (info->hash_table.size() - 1);
@@ -122,11 +128,50 @@ const TriangleInfo* phys_edge_info_find(const InternalEdgeInfo* info, int32_t ke
   const int table_size = info->hash_table.size();
   if (table_size == 0) return nullptr;
   const int slot = key & (table_size - 1);
-  for (int i = info->hash_table[slot]; i != -1; i = info->next_links[i]) {
-    if (i < 0 || i >= info->keys.size() || i >= info->values.size()) return nullptr;  // damaged record
+  // A damaged record cannot send the walk outside its arrays or round a loop: no chain is longer
+  // than the entries.
+  const int entries = std::min(info->keys.size(), info->values.size());
+  int i = info->hash_table[slot];
+  for (int steps = 0; i >= 0 && i < entries && steps < entries; ++steps) {
     if (info->keys[i] == key) return &info->values[i];
+    if (i >= info->next_links.size()) break;
+    i = info->next_links[i];
   }
   return nullptr;
+}
+
+std::string phys_edge_info_link_fault(const InternalEdgeInfo& info) {
+  const int entries = info.keys.size();
+  if (info.values.size() != entries) {
+    return "edge keys (" + std::to_string(entries) + ") and values (" + std::to_string(info.values.size()) +
+           ") differ in count";
+  }
+  if (info.next_links.size() < entries) {
+    return "edge next links (" + std::to_string(info.next_links.size()) + ") are fewer than the entries (" +
+           std::to_string(entries) + ")";
+  }
+  auto outside = [&](int32_t link) { return link < -1 || link >= entries; };
+  std::vector<bool> reached(static_cast<size_t>(entries), false);
+  for (int slot = 0; slot < info.hash_table.size(); ++slot) {
+    int32_t i = info.hash_table[slot];
+    if (outside(i)) {
+      return "edge hash table entry " + std::to_string(slot) + " is " + std::to_string(i) + ", there are " +
+             std::to_string(entries) + " entries";
+    }
+    // Each entry sits in one chain: reaching one twice means a loop or two chains joined.
+    for (; i != -1; i = info.next_links[i]) {
+      if (reached[static_cast<size_t>(i)]) {
+        return "edge chain of hash table entry " + std::to_string(slot) + " reaches entry " +
+               std::to_string(i) + " twice";
+      }
+      reached[static_cast<size_t>(i)] = true;
+      if (outside(info.next_links[i])) {
+        return "edge next link " + std::to_string(i) + " is " + std::to_string(info.next_links[i]) +
+               ", there are " + std::to_string(entries) + " entries";
+      }
+    }
+  }
+  return "";
 }
 
 TriangleInfo* phys_edge_info_insert(InternalEdgeInfo* info, int32_t key) {
@@ -216,7 +261,9 @@ void phys_adjust_internal_edge_contact(ManifoldPoint& point, const CollisionObje
       return;
     }
   }
-  // A flat or concave edge: the face normal, unless the contact pushes against the face.
-  if (phys_dot(n, m) < 0.0f) return;
+  // A flat or concave edge: the face normal, unless the contact pushes against the face. A body sunk a
+  // little into the face touches the next triangle's edge with a normal along the surface, tipped below
+  // it by the body's own pitch; only a normal well below the surface (over 30°) comes from behind.
+  if (phys_dot(n, m) < kAgainstTheFace) return;
   set_contact_normal(point, transform, n);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/physics/aligned_array.h"
 
@@ -44,6 +45,11 @@ inline int32_t phys_triangle_key(int part, int triangle_index) { return (part <<
 // The entry of the key, or null. The slot is the key masked by the hash table's size, so a record read
 // from a file (whose value array holds exactly its entries) is found the same way as a generated one.
 const TriangleInfo* phys_edge_info_find(const InternalEdgeInfo* info, int32_t key);
+// Why the record's links cannot be followed safely, or empty when they can: keys and values must
+// match in count, every entry needs a next link, every hash table entry and next link of an entry
+// must be -1 or an entry, and each entry may be reached once (no loop). Mesh files are checked with
+// it when they load.
+std::string phys_edge_info_link_fault(const InternalEdgeInfo& info);
 // Appends a default entry (flags 0, no neighbours) under a key that is not present yet and returns it.
 TriangleInfo* phys_edge_info_insert(InternalEdgeInfo* info, int32_t key);
 

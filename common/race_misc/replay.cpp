@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/utils/codecs.h"
+#include "platform/base/json_depth.h"
 #include "platform/base/log.h"
 
 namespace {
@@ -125,9 +126,12 @@ std::string replay_encode(const MicroVector<ReplaySample>& samples) {
 MicroVector<ReplaySample> replay_decode(std::string_view text) {
   if (text.empty()) return MicroVector<ReplaySample>(&heap_allocator);
 
-  // Iterative parsing: a deeply nested text from outside cannot exhaust the stack.
+  if (!json_depth_within_limit(text)) {
+    LOG("replay record: %s", kJsonTooDeepReason);
+    return MicroVector<ReplaySample>(&heap_allocator);
+  }
   rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+  doc.Parse(text.data(), text.size());
   if (doc.HasParseError() || !doc.IsArray() || doc.Size() != 3) {
     LOG("replay zaznam ma prilis stary format...");
     return MicroVector<ReplaySample>(&heap_allocator);

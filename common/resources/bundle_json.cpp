@@ -20,6 +20,7 @@ const rapidjson::Value& json_of(const void* value) { return *static_cast<const r
 
 BundleJsonFile::BundleJsonFile(const char* name) : document_(std::make_unique<Document>()), name_(name) {
   std::string text = utils_read_bundle_text(name);
+  utils_check_bundle_json_depth(text, name);
   document_->json.Parse(text.c_str(), text.size());
   if (document_->json.HasParseError()) {
     FATAL("%s: not valid JSON (%s at offset %zu)", name,

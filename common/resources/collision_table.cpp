@@ -162,6 +162,7 @@ CollisionPhysics::~CollisionPhysics() { free_mesh_names(mesh_names); }
 
 void res_load_collision_table(const char* file_name) {
   std::string text = utils_read_bundle_text(file_name);
+  utils_check_bundle_json_depth(text, file_name);
   rapidjson::Document document;
   document.Parse(text.c_str(), text.size());
   if (document.HasParseError() || !document.IsObject()) FATAL("%s: not a JSON object", file_name);

@@ -44,14 +44,14 @@ int32_t read_num_drops(const BundleJsonValue& value) {
     LOG("%s", value.where().c_str());
     FATAL("num_drops nesmi byt vetsi nez %d!", kRainDropHardLimit);
   }
-  // Four vertices a drop; a negative count wraps to a huge one and is refused here as well.
-  uint32_t quads = 4u * static_cast<uint32_t>(drops);
-  if (quads > static_cast<uint32_t>(max_vbo_quads)) {
+  // Four vertices a drop, counted in 64 bits so that no negative count wraps into the budget.
+  const int64_t quads = 4 * static_cast<int64_t>(drops);
+  if (drops < 0 || quads > max_vbo_quads) {
     LOG("%s", value.where().c_str());
     FATAL(
-        "pro konfiguraci \"fog_rain\" s num_drops=%d je nutne zvysit max_vbo_quads (gfx) alespon na %d "
+        "pro konfiguraci \"fog_rain\" s num_drops=%d je nutne zvysit max_vbo_quads (gfx) alespon na %lld "
         "(resp. hodnota by mela byt beze zbytku delitelna 16)!",
-        drops, static_cast<int32_t>(quads));
+        drops, static_cast<long long>(quads));
   }
   return drops;
 }

@@ -122,6 +122,8 @@ void read_collision_block(MeshReader& in, Mesh* mesh) {
   read_aligned(in, info->next_links, "edge next links");
   read_aligned(in, info->keys, "edge keys");
   read_aligned(in, info->values, "edge values");
+  const std::string fault = phys_edge_info_link_fault(*info);
+  if (!fault.empty()) FATAL("mesh %s: %s", in.file(), fault.c_str());
 
   mesh->bvh = new QuantizedBvh();
   size_t offset = in.offset();

@@ -19,7 +19,8 @@ struct Mesh;
 // Bytes after the last section are ignored.
 
 // Fills an empty mesh from the unpacked bytes of the named file. Mesh files are bundle data: a count
-// that runs past the end, an index outside its array or a tree the physics reader refuses stops the
+// that runs past the end, an index outside its array, edge info whose links cannot be followed
+// (phys_edge_info_link_fault) or a tree the physics reader refuses stops the
 // program with a message naming the file; nothing is ever read past `size`.
 void mesh_file_parse(Mesh* mesh, const uint8_t* data, uint32_t size, const char* file_name);
 

@@ -62,6 +62,7 @@ void read_frame(const rapidjson::Value& frame, size_t index, const char* file_na
 
 SpriteAtlas* res_load_atlas(const char* file_name) {
   std::string text = utils_read_bundle_text(file_name);
+  utils_check_bundle_json_depth(text, file_name);
   rapidjson::Document document;
   document.Parse(text.c_str(), text.size());
   if (document.HasParseError() || !document.IsObject()) FATAL("%s: not a JSON object", file_name);

@@ -57,6 +57,15 @@ void inherit_settings(RoadSegment* segment, const RoadSegment& from) {
   segment->minimap = from.minimap;
 }
 
+// Ramp ends and starts are road parameters: a segment that moves to another index takes them along.
+// Unset values (-1, or 0 before the first build) stay as they are.
+void shift_ramp_params(RoadSegment* segment, float by) {
+  for (float* t : {&segment->bridge_entry_end, &segment->bridge_exit_start, &segment->hill_entry_end,
+                   &segment->hill_exit_start}) {
+    if (*t > 0) *t += by;
+  }
+}
+
 SplinePoint bare_point(Vec2 position) { return SplinePoint{{0, 0}, position, {0, 0}, 0}; }
 
 // Grows a full vector to exactly one more element, as point insertion does.
@@ -87,9 +96,10 @@ RoadSegment& RoadSegment::operator=(const RoadSegment& other) {
   return *this;
 }
 
+int32_t road_width_as(int32_t width, bool bridge) { return bridge && width < 10 ? 9 : width; }
+
 int32_t road_effective_width(const RoadSegment& segment) {
-  bool bridge = segment.auto_bridge || segment.bridge;
-  return bridge && segment.width < 10 ? 9 : segment.width;
+  return road_width_as(segment.width, segment.auto_bridge || segment.bridge);
 }
 
 void road_reserve_segments(Road* road, uint32_t n) { reserve_exactly(road->segments, n); }
@@ -130,6 +140,8 @@ void road_segment_assign(RoadSegment* target, const RoadSegment& source) {
   target->hill_entry_samples = source.hill_entry_samples;
   target->hill_exit_samples = source.hill_exit_samples;
   target->blend_samples = source.blend_samples;
+  target->coarse_box = source.coarse_box;
+  target->first_crossing = source.first_crossing;
   target->selected = source.selected;
   target->dirty = source.dirty;
 }
@@ -186,6 +198,10 @@ void road_insert_point(Road* road, uint32_t index, Vec2 position) {
   grow_by_one(road->segments);
   road->segments.insert_at(index, RoadSegment());
   inherit_settings(&road->segments[index], road->segments[index - 1]);
+  for (uint32_t k = index + 1; k < road->segments.size; ++k) shift_ramp_params(&road->segments[k], 1);
+  for (RoadSegment& segment : road->segments) {
+    if (segment.first_crossing >= int32_t(index)) ++segment.first_crossing;
+  }
   // Tables may not be built yet (a road the editor has just drawn); they are made by the builder.
   if (index <= road->arctables.size) {
     grow_by_one(road->arctables);
@@ -204,6 +220,12 @@ void road_remove_point(Road* road, uint32_t index) {
   uint32_t dropped = index + 1 == n && n >= 2 ? n - 2 : index;
   if (had_segments) {
     road->segments.remove_at(dropped);
+    for (uint32_t k = dropped; k < road->segments.size; ++k) shift_ramp_params(&road->segments[k], -1);
+    for (RoadSegment& segment : road->segments) {
+      int32_t& crossing = segment.first_crossing;
+      if (crossing == int32_t(dropped)) crossing = kRoadCrossingUnknown;  // look again
+      if (crossing > int32_t(dropped)) --crossing;
+    }
     if (dropped < road->arctables.size) road->arctables.remove_at(dropped);
   }
   road->points.remove_at(index);

@@ -12,6 +12,10 @@ inline constexpr uint32_t kRoadNameMax = 33;
 
 using RoadOutline = OrientedRect;
 
+inline constexpr int32_t kRoadCrossingUnknown = -2;
+// A box that overlaps nothing.
+inline constexpr AxisBox kRoadEmptyBox{1e30f, 1e30f, -1e30f, -1e30f};
+
 // The 44-byte vertex of a segment's vertex lists. Each list fills the fields it needs.
 struct RoadVertex {
   float position[3];
@@ -99,6 +103,13 @@ struct RoadSegment {
   int32_t hill_exit_samples = 0;
   int32_t blend_samples = 0;
 
+  // The crossing test's memory (never stored): the box around both coarse edges (empty while they
+  // are), and the first later segment from two on whose coarse edges cross this one's, regardless of
+  // user bridges between them (-1 for none; kRoadCrossingUnknown until the builder has looked). Point
+  // insertion and removal keep the index pointing at the same segment.
+  AxisBox coarse_box{kRoadEmptyBox};
+  int32_t first_crossing = kRoadCrossingUnknown;
+
   uint8_t selected = 0;  // highlighted in the editor
   uint8_t dirty = 0;     // geometry must be rebuilt; set by the editor and the race, cleared by the builder
 
@@ -123,6 +134,8 @@ struct Road : Spline {
 // The width a segment counts with for geometry and hit tests: a bridge (automatic or set) narrower
 // than 10 counts as 9 wide.
 int32_t road_effective_width(const RoadSegment& segment);
+// The same rule for a width and a bridge state given apart.
+int32_t road_width_as(int32_t width, bool bridge);
 
 // Makes the segment storage hold exactly n segments (n = 0 frees it); existing segments are copied
 // over, new ones are default.

@@ -1,11 +1,11 @@
 #include "common/road/road_build.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/microstl/micro_set.h"
 #include "common/resources/theme.h"
 #include "common/road/road_build_steps.h"
-#include "common/road/road_queries.h"
 #include "common/texture/texture_cache.h"
 #include "platform/base/log.h"
 
@@ -60,65 +60,63 @@ void look_up_textures(RoadSegment* segment, uint32_t row) {
               });
 }
 
-// The automatic bridges: a segment that crosses a later one (neither a hill nor past a user bridge)
-// is raised over it. Rows whose bridge state changes join the set with the bridge runs around them.
-void update_auto_bridges(Road* road, MicroSet* set) {
-  uint32_t n = road->segments.size;
+// How far an edit of one row reaches: a row reads its neighbours' kinds, levels, textures, end
+// points and first or last normals, and a neighbour's own sampling can change with the edited row, so
+// the rows two away read changed points too.
+constexpr int32_t kRowReach = 2;
+
+void insert_reach(MicroSet* set, int32_t row, int32_t count) {
+  for (int32_t r = std::max(row - kRowReach, 0); r <= std::min(row + kRowReach, count - 1); ++r)
+    set->insert(r);
+}
+
+// The automatic bridges. Rows whose bridge state changes join the set with the rows they reach and
+// the bridge runs around them.
+void update_auto_bridges(Road* road, MicroSet* set, const MicroVector<AxisBox>& old_boxes) {
+  int32_t n = int32_t(road->segments.size);
   MicroVector<uint8_t> bridges(scratch_allocator);
-  bridges.reserve_exact(n);
-  for (const RoadSegment& s : road->segments) bridges.append(s.bridge ? 1 : 0);
-  for (uint32_t a = 0; a + 2 < n; ++a) {
-    const RoadSegment& sa = road->segments[a];
-    if (sa.level > 0) continue;
-    for (uint32_t j = a + 2; j < n; ++j) {
-      const RoadSegment& sj = road->segments[j];
-      if (sj.level > 0) continue;
-      if (bridges[j]) break;
-      if (!geom_test_obb_overlap(sa.road_outline, sj.road_outline)) continue;
-      if (road_intersect_polylines(sa.coarse_left_edge, sj.coarse_left_edge) ||
-          road_intersect_polylines(sa.coarse_left_edge, sj.coarse_right_edge) ||
-          road_intersect_polylines(sa.coarse_right_edge, sj.coarse_left_edge) ||
-          road_intersect_polylines(sa.coarse_right_edge, sj.coarse_right_edge)) {
-        bridges[a] = 1;
-        break;
-      }
-    }
-  }
-  for (uint32_t p = 0; p < n; ++p) {
+  road_find_crossings(road, *set, old_boxes, &bridges);
+  for (int32_t p = 0; p < n; ++p) {
     RoadSegment& s = road->segments[p];
     bool changed = s.auto_bridge ? bridges[p] != 1 : bridges[p] != (s.bridge ? 1 : 0);
     if (!changed) continue;
-    set->insert(int32_t(p));
-    for (uint32_t q = p; q > 0 && bridges[q - 1]; --q) set->insert(int32_t(q - 1));
-    for (uint32_t q = p + 1; q < n && bridges[q]; ++q) set->insert(int32_t(q));
+    insert_reach(set, p, n);
+    for (int32_t q = p; q > 0 && bridges[q - 1]; --q) set->insert(q - 1);
+    for (int32_t q = p + 1; q < n && bridges[q]; ++q) set->insert(q);
     s.auto_bridge = bridges[p];
   }
 }
 
-// The centreline samples of every row of the set, from a copy of the spline with its own handles.
+// The centreline samples of every row of the set, each from a copy of the points its curve depends
+// on (the row's two points and one on each side) with the handles computed afresh.
 void build_arc_samples(Road* road, const MicroSet& set) {
-  Spline fine;
-  fine.points.assign(road->points);
-  fine.calchandles();
+  Spline window;
+  uint32_t points = road->points.size;
   for (int32_t row : set) {
-    fine.buildarctable(uint32_t(row), kSampleTableTolerance, kSampleTableMaxChord);
-    road->segments[row].arc_samples.assign(fine.arctables[uint32_t(row)]);
+    uint32_t first = row >= 1 ? uint32_t(row) - 1 : 0;
+    uint32_t last = std::min(uint32_t(row) + 2, points - 1);
+    window.points.clear();
+    for (uint32_t i = first; i <= last; ++i) window.points.append(road->points[i]);
+    window.calchandles();
+    uint32_t local = uint32_t(row) - first;
+    window.buildarctable(local, kSampleTableTolerance, kSampleTableMaxChord);
+    road->segments[row].arc_samples.assign(window.arctables[local]);
   }
 }
 
 }  // namespace
 
-void road_build_geometry(Road* road, const MicroHashSet& rows) {
+void road_build_geometry(Road* road, const MicroHashSet& rows, MicroVector<int32_t>* rebuilt) {
   int32_t count = int32_t(road->segments.size);
   MicroSet set(kWorkingSetNodesPerBlock, scratch_allocator);
   for (int32_t key : rows) {
-    if (key < 0 || key >= count) continue;
-    set.insert(key);
-    if (key + 1 < count) set.insert(key + 1);
+    if (key >= 0 && key < count) insert_reach(&set, key, count);
   }
   int32_t last = -1;
   for (int32_t row : set) last = row;
 
+  MicroVector<AxisBox> old_boxes(scratch_allocator);
+  for (int32_t row : set) old_boxes.append(road->segments[row].coarse_box);
   for (int32_t row : set) {
     RoadSegment& s = road->segments[row];
     s.dirty = 0;
@@ -127,10 +125,11 @@ void road_build_geometry(Road* road, const MicroHashSet& rows) {
     road_sample_arc_points(*road, uint32_t(row), &s.centre_points);
     road_build_coarse_edges(road, uint32_t(row), row == last);
   }
-  update_auto_bridges(road, &set);
+  update_auto_bridges(road, &set, old_boxes);
+  // A changed bridge state changes the effective width the outlines are drawn with.
+  for (int32_t row : set) road_update_borders(road, row, row + 1);
   build_arc_samples(road, set);
   road->calclengths();
-
   for (int32_t row : set) {
     road_build_centre_points(road, uint32_t(row));
     road_build_edge_lines(road, uint32_t(row));
@@ -147,6 +146,10 @@ void road_build_geometry(Road* road, const MicroHashSet& rows) {
     road_build_bridge_meshes(road, uint32_t(row), &parapet_s);
     road_build_blend_meshes(road, uint32_t(row));
     road_build_hill_slopes(road, uint32_t(row), hill_slope_rings);
+  }
+  if (rebuilt) {
+    rebuilt->clear();
+    for (int32_t row : set) rebuilt->append(row);
   }
 }
 

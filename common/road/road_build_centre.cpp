@@ -217,12 +217,13 @@ void road_refine_start(const MicroVector<Vec2>& points, MicroVector<Vec2>* refin
 void road_sample_uniform(const Road& road, uint32_t row, MicroVector<Vec2>* points) {
   points->clear();
   if (road.points.size < 2) return;
-  uint32_t start_row = std::min(row, road.points.size - 2);
-  float s0 = start_row < road.segment_start_lengths.size ? road.segment_start_lengths[start_row] : 0;
-  float end = s0 + row_length(road, row);
-  for (float s = s0; s <= end;) {
-    points->append(road.eval(road.arcval2t(s)));
-    // Far along a very long road one step no longer changes s: sampling stops there.
+  uint32_t k = std::min(row, road.points.size - 2);
+  // Measured and evaluated within the segment, so that the samples do not depend on the rounding of
+  // the lengths before it or of its index.
+  float end = row_length(road, row);
+  for (float s = 0; s <= end;) {
+    points->append(road.eval_segment(k, road.segment_arcval2f(k, s)));
+    // On an absurdly long segment one step no longer changes s: sampling stops there.
     float next = s + kRoadUniformStep;
     if (!(next > s)) break;
     s = next;

@@ -104,34 +104,34 @@ void visit_joined_lines(RoadSegment& s, const RoadSegment& other, F&& f) {
   }
 }
 
+// Of two neighbours of one effective width, the later one's first points are the shared ones: the
+// earlier one takes them as its last points and the later one keeps them.
 void join_with_prev(RoadSegment& s, const RoadSegment& prev) {
-  if (prev.left_edge.empty() || prev.right_edge.empty()) return;
-  bool same_width = road_effective_width(s) == road_effective_width(prev);
-  Vec2 a = prev.left_edge[prev.left_edge.size - 1];
-  Vec2 b = prev.right_edge[prev.right_edge.size - 1];
-  visit_joined_lines(s, prev, [&](MicroVector<Vec2>& mine, const MicroVector<Vec2>& theirs) {
-    if (mine.empty() || theirs.empty()) return;
-    if (same_width) {
-      mine[0] = theirs[theirs.size - 1];
-    } else if (mine.size >= 2) {
-      move_onto_line(&mine[0], mine[1], a, b);
-    }
+  if (prev.left_edge.empty() || road_effective_width(s) != road_effective_width(prev)) return;
+  visit_joined_lines(s, prev, [](MicroVector<Vec2>& mine, const MicroVector<Vec2>& theirs) {
+    if (!mine.empty() && !theirs.empty()) mine[0] = theirs[theirs.size - 1];
   });
 }
 
+// Of two neighbours of different widths, the later one keeps its own first points and each line of
+// the earlier one ends where its last step meets the later one's start line: the line across its
+// first centre point, taken from its centre points rather than from its joined edges, so that a
+// rebuild of the earlier segment alone ends it where a build of both does.
 void join_with_next(RoadSegment& s, const RoadSegment& next) {
-  if (next.left_edge.empty() || next.right_edge.empty()) return;
-  bool same_width = road_effective_width(s) == road_effective_width(next);
-  Vec2 a = next.left_edge[0];
-  Vec2 b = next.right_edge[0];
+  if (next.left_edge.empty() || next.centre_points.size < 2) return;
+  if (road_effective_width(s) == road_effective_width(next)) {
+    visit_joined_lines(s, next, [](MicroVector<Vec2>& mine, const MicroVector<Vec2>& theirs) {
+      if (!mine.empty() && !theirs.empty()) mine[mine.size - 1] = theirs[0];
+    });
+    return;
+  }
+  Vec2 c = next.centre_points[0];
+  Vec2 across = road_left_normal(c, next.centre_points[1]) * road_half_width(next);
+  Vec2 a = c + across, b = c - across;
   visit_joined_lines(s, next, [&](MicroVector<Vec2>& mine, const MicroVector<Vec2>& theirs) {
-    if (mine.empty() || theirs.empty()) return;
+    if (mine.size < 2 || theirs.empty()) return;
     uint32_t last = mine.size - 1;
-    if (same_width) {
-      mine[last] = theirs[0];
-    } else if (mine.size >= 2) {
-      move_onto_line(&mine[last], mine[last - 1], a, b);
-    }
+    move_onto_line(&mine[last], mine[last - 1], a, b);
   });
 }
 
@@ -148,8 +148,10 @@ void road_offset_lines(const MicroVector<Vec2>& centre, const RoadOffsetPair* pa
 
 void road_build_coarse_edges(Road* road, uint32_t row, bool last_of_set) {
   RoadSegment& s = road->segments[row];
-  RoadOffsetPair pair{&s.coarse_left_edge, &s.coarse_right_edge, road_half_width(s)};
+  float half = float(road_width_as(s.width, s.bridge)) * 0.5f;
+  RoadOffsetPair pair{&s.coarse_left_edge, &s.coarse_right_edge, half};
   road_offset_lines(s.centre_points, &pair, 1);
+  s.coarse_box = kRoadEmptyBox;
   if (s.coarse_left_edge.empty()) return;
   uint32_t last = s.coarse_left_edge.size - 1;
   if (row >= 1 && !road->segments[row - 1].coarse_left_edge.empty()) {
@@ -162,6 +164,15 @@ void road_build_coarse_edges(Road* road, uint32_t row, bool last_of_set) {
     s.coarse_left_edge[last] = next.coarse_left_edge[0];
     s.coarse_right_edge[last] = next.coarse_right_edge[0];
   }
+  AxisBox box{s.coarse_left_edge[0].x, s.coarse_left_edge[0].y, s.coarse_left_edge[0].x,
+              s.coarse_left_edge[0].y};
+  for (const MicroVector<Vec2>* line : {&s.coarse_left_edge, &s.coarse_right_edge}) {
+    for (Vec2 p : *line) box = geom_box_with_point(box, p.x, p.y);
+  }
+  // A box that is not a number overlaps nothing, as the polyline test would find no crossing.
+  bool finite = std::isfinite(box.min_x) && std::isfinite(box.min_y) && std::isfinite(box.max_x) &&
+                std::isfinite(box.max_y);
+  if (finite) s.coarse_box = box;
 }
 
 void road_build_edge_lines(Road* road, uint32_t row) {

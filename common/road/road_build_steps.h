@@ -48,8 +48,8 @@ void road_sample_arc_points(const Road& road, uint32_t row, MicroVector<Vec2>* p
 void road_subdivide_points(MicroVector<Vec2>* points, float max_step);
 // The list with its first 10 units (up to the first point at or past them) subdivided to steps of 3.
 void road_refine_start(const MicroVector<Vec2>& points, MicroVector<Vec2>* refined);
-// Points every kRoadUniformStep along the row from its start; the row's end is added when the row is
-// shorter than one step, so that every segment has two points.
+// Points every kRoadUniformStep along the row, measured from the row's start in its own arc table;
+// the row's end is added when the row is shorter than one step, so that every segment has two points.
 void road_sample_uniform(const Road& road, uint32_t row, MicroVector<Vec2>* points);
 // The index k (1 <= k <= n - 1) of the first point at least `distance` along the points from point 0,
 // n - 1 when none is; 0 for fewer than two points. from_end counts from the last point instead.
@@ -63,6 +63,17 @@ void road_build_blend_samples(Road* road, uint32_t row);
 void road_build_heights(Road* road, uint32_t row);
 void road_build_normals(Road* road, uint32_t row);
 
+// --- Automatic bridges (road_build_crossings.cpp) ---
+
+// Each segment's bridge state after the crossing test: its user bridge byte, or 1 where its coarse
+// edges cross those of a later segment (from two on, before the next user bridge; hills neither
+// cross nor are crossed). Each segment remembers its first crossing; only the segments that have not
+// looked yet, those of `rows` (whose coarse edges were rebuilt; old_boxes holds their boxes before, in
+// the set's order) and those near them look again, through a uniform grid of the coarse boxes, so
+// the cost follows the segments near the edit rather than the square of the road's length.
+void road_find_crossings(Road* road, const MicroSet& rows, const MicroVector<AxisBox>& old_boxes,
+                         MicroVector<uint8_t>* bridges);
+
 // --- Edge lines and joins (road_build_edges.cpp) ---
 
 // One pair of lines offset to both sides of a centre line.
@@ -74,7 +85,8 @@ struct RoadOffsetPair {
 // Fills each pair with the centre points offset to the left and right, mitred at inner points.
 void road_offset_lines(const MicroVector<Vec2>& centre, const RoadOffsetPair* pairs, uint32_t count);
 
-// The coarse edges of the row, stitched to the neighbours' coarse edges.
+// The coarse edges of the row, stitched to the neighbours' coarse edges. They feed the crossing test,
+// so their width counts the user's bridge byte but not the automatic one the test decides.
 void road_build_coarse_edges(Road* road, uint32_t row, bool last_of_set);
 // Road, border, verge and hill lines, after the row's centre points.
 void road_build_edge_lines(Road* road, uint32_t row);

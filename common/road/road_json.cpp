@@ -34,9 +34,6 @@ __attribute__((format(printf, 1, 2))) bool reject(const char* format, ...) {
 
 bool valid_coordinate(double v) { return std::isfinite(v) && std::fabs(v) <= kRoadMaxCoordinate; }
 
-// A gate or checkpoint lies on the road: a parameter from 0 to the segment count.
-bool valid_gate(double t, uint32_t segments) { return std::isfinite(t) && t >= 0 && t <= double(segments); }
-
 bool valid_width(double w) { return w >= 0 && w <= kRoadMaxWidth; }
 bool valid_level(double l) { return l >= 0 && l <= kRoadMaxLevel; }
 
@@ -202,7 +199,7 @@ bool read_index_list(BlobReader& in, const char* field, MicroHashSet* into) {
   return true;
 }
 
-bool read_checkpoints(BlobReader& in, Road* road, uint32_t segments) {
+bool read_checkpoints(BlobReader& in, Road* road) {
   uint32_t count;
   if (!in.count(&count, 4, "checkpoint count")) return false;
   if (count > kRoadMaxCheckpoints) return reject("%u checkpoints, more than %u", count, kRoadMaxCheckpoints);
@@ -210,17 +207,13 @@ bool read_checkpoints(BlobReader& in, Road* road, uint32_t segments) {
   for (uint32_t i = 0; i < count; ++i) {
     float t;
     in.f32(&t, "checkpoint", int(i));
-    if (!valid_gate(t, segments)) return reject("checkpoint %u at %g is not on the road", i, t);
     road->checkpoints.append(t);
   }
   return true;
 }
 
-bool read_gates(BlobReader& in, Road* road, uint32_t segments) {
-  if (!in.f32(&road->start, "start") || !in.f32(&road->finish, "finish")) return false;
-  if (!valid_gate(road->start, segments)) return reject("start at %g is not on the road", road->start);
-  if (!valid_gate(road->finish, segments)) return reject("finish at %g is not on the road", road->finish);
-  return true;
+bool read_gates(BlobReader& in, Road* road) {
+  return in.f32(&road->start, "start") && in.f32(&road->finish, "finish");
 }
 
 bool read_minimap(BlobReader& in, Road* road) {
@@ -250,8 +243,8 @@ bool read_first(const Layout& layout, BlobReader& in, Road* road) {
   road_reserve_segments(road, segments);
 
   bool main = !road->secondary;
-  if (main && !read_gates(in, road, segments)) return false;
-  if (main && layout.checkpoints_in_first() && !read_checkpoints(in, road, segments)) return false;
+  if (main && !read_gates(in, road)) return false;
+  if (main && layout.checkpoints_in_first() && !read_checkpoints(in, road)) return false;
   if (layout.minimap_list()) {
     if (!read_minimap(in, road)) return false;
   } else if (main) {
@@ -303,7 +296,7 @@ bool read_segment_rest(const Layout& layout, BlobReader& in, bool secondary, int
 
 bool read_rest(const Layout& layout, BlobReader& in, Road* road) {
   uint32_t segments = road->segments.size;
-  if (layout.version == 1 && !read_checkpoints(in, road, segments)) return false;
+  if (layout.version == 1 && !read_checkpoints(in, road)) return false;
   for (uint32_t i = 0; i < segments; ++i) {
     if (!read_segment_rest(layout, in, road->secondary, int(i), &road->segments[i])) return false;
   }
@@ -375,12 +368,11 @@ bool legacy_straight(const Json& dictionary, Road* road) {
   return true;
 }
 
-// A fraction of the road (0 to 1) as a road parameter; 0 when the key is missing.
+// A fraction of the road (0 to 1) as a road parameter; 0 when the key is missing. A fraction off the
+// road gives a parameter off it, which road_fit_limits then treats as any gate off the road.
 bool legacy_fraction(const Json& value, const char* what, int index, uint32_t segments, float* out) {
   double fraction;
   if (!legacy_number(value, what, index, &fraction)) return false;
-  if (!(fraction >= 0 && fraction <= 1))
-    return reject("legacy %s %d at %g is not on the road", what, index, fraction);
   *out = float(fraction * segments);
   return true;
 }
@@ -467,8 +459,9 @@ bool load_legacy(const Json& dictionary, Road* road) {
          legacy_surfaces(dictionary, road);
 }
 
-// Checkpoints in driving order, outlines, arc tables and lengths.
+// Gates within the limits, checkpoints in driving order, outlines, arc tables and lengths.
 void finish_road(Road* road) {
+  road_fit_limits(road);
   std::sort(road->checkpoints.begin(), road->checkpoints.end());
   if (road->finish < road->start) std::reverse(road->checkpoints.begin(), road->checkpoints.end());
   uint32_t segments = road->segments.size;
@@ -488,7 +481,60 @@ bool load_any(const Json& dictionary, Road* road) {
   return load_versioned(dictionary, number >= kCurrentVersion ? kCurrentVersion : int(number), road);
 }
 
+template <typename T>
+T clamped_logged(T value, T lo, T hi, const char* what, uint32_t segment) {
+  T fitted = std::clamp(value, lo, hi);
+  if (fitted != value) LOG("road segment %u: %s %d out of range, saved as %d", segment, what, value, fitted);
+  return fitted;
+}
+
+void fit_gate(float* t, const char* what, uint32_t segments) {
+  if (road_gate_fits(*t, segments)) return;
+  LOG("road: %s at %g is off the road of %u segments, none", what, *t, segments);
+  *t = -1;
+}
+
 }  // namespace
+
+bool road_gate_fits(float t, uint32_t segments) {
+  return t == -1 || (std::isfinite(t) && t >= 0 && t <= float(segments));
+}
+
+void road_fit_limits(Road* road) {
+  uint32_t segments = road->segments.size;
+  fit_gate(&road->start, "start", segments);
+  fit_gate(&road->finish, "finish", segments);
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < road->checkpoints.size; ++i) {
+    float t = road->checkpoints[i];
+    if (t != -1 && road_gate_fits(t, segments)) {
+      road->checkpoints[kept++] = t;
+    } else {
+      LOG("road: checkpoint %u at %g is off the road of %u segments, dropped", i, t, segments);
+    }
+  }
+  road->checkpoints.resize_exact(kept);
+  for (uint32_t i = 0; i < segments; ++i) {
+    RoadSegment& s = road->segments[i];
+    s.width = clamped_logged(s.width, 0, kRoadMaxWidth, "width", i);
+    s.level = clamped_logged(s.level, 0, kRoadMaxLevel, "level", i);
+  }
+}
+
+bool road_has_course(const Road& road) { return road.points.size >= 2; }
+
+bool road_load_main_json(const Json& dictionary, Road* road) {
+  Road loaded;
+  if (!road_load_json(dictionary, &loaded)) return false;
+  if (!road_has_course(loaded)) {
+    LOG("road dictionary refused: a main road needs two points, it has %u", loaded.points.size);
+    road_destroy(&loaded);
+    return false;
+  }
+  road_destroy(road);
+  *road = std::move(loaded);
+  return true;
+}
 
 bool road_load_json(const Json& dictionary, Road* road) {
   Road loaded;
@@ -500,6 +546,7 @@ bool road_load_json(const Json& dictionary, Road* road) {
 }
 
 Json road_save_json(Road* road) {
+  road_fit_limits(road);
   bool secondary = road->secondary != 0;
   uint32_t segments = road->segments.size;
   BlobWriter first;

@@ -72,6 +72,14 @@ Vec2 Spline::eval(float t) const {
   return spline_segment_point(*this, i, t - float(i));
 }
 
+Vec2 Spline::eval_segment(uint32_t k, float f) const {
+  uint32_t n = points.size;
+  if (n == 0) return {0, 0};
+  if (k + 1 >= n) return points[n - 1].position;
+  if (n == 2) return points[0].position + (points[1].position - points[0].position) * f;
+  return spline_segment_point(*this, k, f);
+}
+
 Vec2 Spline::tangent(float t) const {
   uint32_t n = points.size;
   if (n <= 1) return {0, 0};
@@ -88,10 +96,12 @@ Vec2 Spline::tangent(float t) const {
   return normalised_or_zero(derivative);
 }
 
-void Spline::calchandles() {
+void Spline::calchandles() { calchandles(0, points.size); }
+
+void Spline::calchandles(uint32_t first, uint32_t last) {
   uint32_t n = points.size;
   if (n < 2) return;
-  for (uint32_t i = 0; i < n; ++i) {
+  for (uint32_t i = first; i <= last && i < n; ++i) {
     SplinePoint& point = points[i];
     Vec2 p = point.position;
     point.in_handle = p;
@@ -170,25 +180,29 @@ void Spline::calclengths() {
 float Spline::arcval2t(float s) const {
   uint32_t segments = segment_start_lengths.size;
   if (segments == 0 || arctables.size < segments) return 0;
-  s = s > 0 ? std::min(s, total_length) : 0;  // NaN counts as the start
+  if (!(s > 0)) return 0;  // NaN counts as the start
+  // The total is summed in another order than a segment's start plus its length, so the end is
+  // matched here rather than through the tables.
+  if (s >= total_length) return float(segments);
 
   // The last segment whose start length is at most s.
   const float* starts = segment_start_lengths.begin();
   uint32_t k = segments < 2 ? 0 : uint32_t(std::upper_bound(starts, starts + segments, s) - starts) - 1;
-  const MicroVector<ArcTableEntry>& table = arctables[k];
-  if (table.empty()) return float(k);
-  float local = s - starts[k];
+  return float(k) + segment_arcval2f(k, s - starts[k]);
+}
 
+float Spline::segment_arcval2f(uint32_t k, float local) const {
+  if (k >= arctables.size || arctables[k].empty()) return 0;
+  const MicroVector<ArcTableEntry>& table = arctables[k];
   // The last entry whose length is at most the distance into the segment.
   const ArcTableEntry* after = std::upper_bound(table.begin(), table.end(), local,
                                                 [](float v, const ArcTableEntry& e) { return v < e.length; });
   uint32_t j = after == table.begin() ? 0 : uint32_t(after - table.begin()) - 1;
-  if (j + 1 >= table.size) return float(k + 1);
+  if (j + 1 >= table.size) return 1;
   const ArcTableEntry& e0 = table[j];
   const ArcTableEntry& e1 = table[j + 1];
   float span = e1.length - e0.length;
-  float t = span > 0 ? e0.t + (e1.t - e0.t) * (local - e0.length) / span : e0.t;
-  return float(k) + t;
+  return span > 0 ? e0.t + (e1.t - e0.t) * (local - e0.length) / span : e0.t;
 }
 
 float Spline::t2arcval(float t) const {

@@ -42,6 +42,9 @@ struct Spline {
   Vec2 tangent(float t) const;
   // Recomputes the in- and out-handles of every point from its neighbours and straight flags.
   void calchandles();
+  // The same for points first to last only (clamped to the spline): after one point moves, its
+  // neighbours' handles and its own are all that change.
+  void calchandles(uint32_t first, uint32_t last);
   // Rebuilds segment i's arc table: entries are added where the curve leaves the chords by more
   // than `tolerance` or a chord is longer than `max_chord` (no limit when max_chord <= 0).
   void buildarctable(uint32_t i, float tolerance, float max_chord);
@@ -49,6 +52,11 @@ struct Spline {
   void calclengths();
   // The parameter at distance s along the spline (clamped to the spline).
   float arcval2t(float s) const;
+  // The fraction of segment k (0 to 1) at distance `local` into it, read from its table alone (1 at
+  // or past its end, 0 for an empty table or a segment without one).
+  float segment_arcval2f(uint32_t k, float local) const;
+  // The point at fraction f of segment k: eval(k + f) without the rounding of adding k.
+  Vec2 eval_segment(uint32_t k, float f) const;
   // The distance along the spline from its start to parameter t (clamped to the spline).
   float t2arcval(float t) const;
 

@@ -17,7 +17,6 @@ constexpr char kMagic[4] = {'D', 'T', 'X', '1'};
 constexpr uint32_t kHeaderBytes = 16;
 
 struct FormatInfo {
-  const char* name;
   GLenum gl_format;
   GLenum gl_type;
   int32_t bytes_per_pixel;
@@ -25,14 +24,10 @@ struct FormatInfo {
 };
 
 const FormatInfo formats[TEXTURE_FORMAT_COUNT] = {
-    {"rgba8888", GL_RGBA, GL_UNSIGNED_BYTE, 4, true},
-    {"rgb888", GL_RGB, GL_UNSIGNED_BYTE, 3, false},
-    {"rgb565", GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2, false},
-    {"rgba4444", GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 2, true},
-    {"rgba5551", GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 2, true},
-    {"la88", GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 2, true},
-    {"l8", GL_LUMINANCE, GL_UNSIGNED_BYTE, 1, false},
-    {"a8", GL_ALPHA, GL_UNSIGNED_BYTE, 1, true},
+    {GL_RGBA, GL_UNSIGNED_BYTE, 4, true},          {GL_RGB, GL_UNSIGNED_BYTE, 3, false},
+    {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2, false},   {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 2, true},
+    {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 2, true}, {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 2, true},
+    {GL_LUMINANCE, GL_UNSIGNED_BYTE, 1, false},    {GL_ALPHA, GL_UNSIGNED_BYTE, 1, true},
 };
 
 int32_t level_extent(int32_t size, int32_t level) { return std::max(1, size >> level); }
@@ -124,16 +119,6 @@ void append_level(ByteBuffer& out, const std::vector<uint8_t>& rgba, int32_t wid
 }
 
 }  // namespace
-
-bool texture_format_from_name(const char* name, TextureFormat* format) {
-  for (int i = 0; i < TEXTURE_FORMAT_COUNT; ++i) {
-    if (std::strcmp(formats[i].name, name) == 0) {
-      *format = static_cast<TextureFormat>(i);
-      return true;
-    }
-  }
-  return false;
-}
 
 bool texture_container_parse(const uint8_t* data, uint32_t size, TextureContainer* out, std::string* error) {
   if (size < kHeaderBytes || std::memcmp(data, kMagic, 4) != 0) {

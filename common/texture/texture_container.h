@@ -38,9 +38,6 @@ struct TextureContainer {
 // Parses a container; false with the reason in *error when it is not a well-formed one.
 bool texture_container_parse(const uint8_t* data, uint32_t size, TextureContainer* out, std::string* error);
 
-// "rgba8888" and so on; false for an unknown name.
-bool texture_format_from_name(const char* name, TextureFormat* format);
-
 // A container of the straight-alpha RGBA pixels (rows top to bottom) converted to the format, with the
 // whole mipmap chain (box filtered) when mipmaps is true. Sizes from 1 to the maximum.
 ByteBuffer texture_container_encode(const uint8_t* rgba, int32_t width, int32_t height, TextureFormat format,

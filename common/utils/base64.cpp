@@ -22,8 +22,15 @@ std::optional<ByteBuffer> utils_base64_decode(const char* text) {
     LOG("base64: text of %zu characters is too long", size);
     return std::nullopt;
   }
-  // Characters after the last whole group are ignored, as the stored data of older versions expects.
+  // Characters after the last whole group are ignored, as the stored data of older versions expects,
+  // but they must still be base64.
   size_t whole = size / 4 * 4;
+  for (size_t i = whole; i < size; ++i) {
+    if (base64_value(text[i]) == -2) {
+      LOG("base64: character %zu is not base64", i);
+      return std::nullopt;
+    }
+  }
   ByteBuffer out = byte_buffer_make(static_cast<int32_t>(size));
   for (size_t group = 0; group < whole; group += 4) {
     bool last = group + 4 == whole;

@@ -28,9 +28,10 @@ std::optional<ByteBuffer> utils_inflate_buffer(const ByteBuffer& stream, int32_t
 // complete stream of no data.
 ByteBuffer utils_deflate_buffer(const ByteBuffer& bytes);
 
-// Decodes padded standard base64 (RFC 4648 alphabet, no line breaks or spaces). No value when the
-// text holds a character outside the alphabet, misplaced "=" padding, or a trailing group of fewer
-// than four characters (a cut-off text). An empty text gives an empty buffer.
+// Decodes padded standard base64 (RFC 4648 alphabet, no line breaks or spaces). A trailing group of
+// fewer than four characters is ignored. No value when the text holds a character outside the
+// alphabet (in that trailing group as well) or misplaced "=" padding. An empty text gives an empty
+// buffer.
 std::optional<ByteBuffer> utils_base64_decode(const char* text);
 
 // Standard base64 of the buffer's bytes with "=" padding and no line breaks.

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/log.h"
@@ -39,5 +40,6 @@ std::string utils_md5_hex(const std::string& text) {
 }
 
 std::string utils_sha1_hex(const std::string& text) {
-  return digest_hex(EVP_sha1(), text.data(), utf16_length(text));
+  // Text that is not UTF-8 can count more units than it has bytes.
+  return digest_hex(EVP_sha1(), text.data(), std::min(utf16_length(text), text.size()));
 }

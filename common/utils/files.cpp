@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/base/json_depth.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 
@@ -67,6 +68,10 @@ ByteBuffer utils_read_bundle_file(const char* name) {
 std::string utils_read_bundle_text(const char* name) {
   ByteBuffer bytes = utils_read_bundle_file(name);
   return std::string(reinterpret_cast<const char*>(bytes.data), bytes.length);
+}
+
+void utils_check_bundle_json_depth(const std::string& text, const char* name) {
+  if (!json_depth_within_limit(text)) FATAL("%s: %s", name, kJsonTooDeepReason);
 }
 
 std::optional<std::string> utils_cache_path(std::string_view component) {

@@ -24,6 +24,10 @@ ByteBuffer utils_read_bundle_file(const char* name);
 // The resource's content as UTF-8 text; a missing resource stops the program.
 std::string utils_read_bundle_text(const char* name);
 
+// Stops the program, naming the bundle file, when its JSON text nests deeper than kJsonMaxDepth
+// (platform/base/json_depth.h). Every reader of bundle JSON calls it before parsing.
+void utils_check_bundle_json_depth(const std::string& text, const char* name);
+
 // The game's cache folder (see path_cache_dir) joined with the component when it is not empty.
 // Creates nothing. No value (after a log line) when the component would reach outside the cache
 // folder: it may be built from outside data such as a friend's id.

@@ -8,7 +8,8 @@
 #include "common/utils/json_fwd.h"
 
 // JSON text in and out for the application layer. Each function logs one line and returns no value
-// on failure; callers treat that as the absence of data.
+// on failure; callers treat that as the absence of data. The readers refuse documents nested deeper
+// than kJsonMaxDepth (platform/base/json_depth.h).
 
 // Compact JSON text with the keys of every object in ascending order. Any value may be the top
 // level. No value when the tree holds something JSON cannot write (a NaN or infinite number, bytes,

@@ -225,6 +225,8 @@ EditorSceneryObject* vegetation_paint_at(Vec2 point, uint8_t group) {
 
 void vegetation_fill_rect(const AxisBox& rect, uint8_t group) {
   check_group(group);
+  // Group 0 erases, which a fill of unpainted cells cannot do.
+  if (group == 0) FATAL("vegetation group 0 cannot fill a rectangle");
   for_each_cell(cell_window(rect), [&](uint32_t col, uint32_t row, uint32_t cell) {
     if (vegetation_grid.cells[cell]) return;
     vegetation_grid.cells[cell] = group;

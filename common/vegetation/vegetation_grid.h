@@ -64,7 +64,7 @@ void vegetation_create_all_objects();
 EditorSceneryObject* vegetation_paint_at(Vec2 point, uint8_t group);
 
 // Paints the group (1 to 3) into every unpainted cell of the rectangle's window (one cell beyond each
-// edge) and plants their trees; painted cells keep their group.
+// edge) and plants their trees; painted cells keep their group. Group 0 or above 3 stops the program.
 void vegetation_fill_rect(const AxisBox& rect, uint8_t group);
 
 // Plants the missing trees of the painted cells in the rectangle's window and puts lifted trees back

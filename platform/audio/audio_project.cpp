@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "platform/base/json_depth.h"
 #include "platform/base/paths.h"
 
 namespace {
@@ -261,6 +262,10 @@ AudioResult audio_project_load(const std::string& path, AudioProject* out, std::
   if (!path_read_file(path, &content)) {
     *error = path + ": cannot open";
     return AUDIO_ERR_FILE_NOT_FOUND;
+  }
+  if (!json_depth_within_limit(content)) {
+    *error = path + ": " + kJsonTooDeepReason;
+    return AUDIO_ERR_BAD_PROJECT;
   }
   rapidjson::Document document;
   document.Parse(content.c_str(), content.size());

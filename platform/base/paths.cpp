@@ -1,5 +1,6 @@
 #include "platform/base/paths.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <random>
 
 #include "platform/base/log.h"
 
@@ -28,6 +31,44 @@ std::string xdg_dir(const char* variable, const char* home_fallback) {
     base = path_join(home.empty() ? "/tmp" : home, home_fallback);
   }
   return path_join(base, "dustrek");
+}
+
+struct FolderAndName {
+  std::string folder;
+  std::string name;
+};
+
+FolderAndName split_path(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Temporary files are named ".<name>.<6 letters or digits>" beside the file they replace.
+constexpr size_t kTemporarySuffixLength = 6;
+
+// Creates a new temporary file for the target, closed on exec, with the mode the umask gives a
+// new file; its path goes to *temp. -1 with errno set when none can be made.
+int open_temporary(const FolderAndName& target, std::string* temp) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937 random(std::random_device{}() ^ static_cast<unsigned>(::getpid()));
+  std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix;
+    for (size_t i = 0; i < kTemporarySuffixLength; ++i) suffix += kLetters[letter(random)];
+    *temp = path_join(target.folder, "." + target.name + "." + suffix);
+    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool sync_folder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  return ok;
 }
 
 }  // namespace
@@ -56,7 +97,7 @@ bool path_exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-bool path_make_dirs(const std::string& dir) {
+bool path_make_dirs(const std::string& dir, unsigned mode) {
   if (dir.empty()) return false;
   std::string partial;
   size_t start = 0;
@@ -64,7 +105,7 @@ bool path_make_dirs(const std::string& dir) {
     size_t slash = dir.find('/', start);
     if (slash == std::string::npos) slash = dir.size();
     partial = dir.substr(0, slash);
-    if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (!partial.empty() && ::mkdir(partial.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {
       LOG("cannot create folder %s: errno %d", partial.c_str(), errno);
       return false;
     }
@@ -96,11 +137,9 @@ bool path_read_file(const std::string& path, std::string* bytes) {
 }
 
 bool path_write_file_atomic(const std::string& path, std::string_view bytes) {
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = path_join(dir, "." + name + ".XXXXXX");
-  int fd = ::mkstemp(temp.data());
+  const FolderAndName parts = split_path(path);
+  std::string temp;
+  int fd = open_temporary(parts, &temp);
   if (fd < 0) {
     LOG("cannot write %s: no temporary file (errno %d)", path.c_str(), errno);
     return false;
@@ -118,12 +157,41 @@ bool path_write_file_atomic(const std::string& path, std::string_view bytes) {
     data += written;
     left -= static_cast<size_t>(written);
   }
-  ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  // A file that exists keeps its mode; a new one has the mode the umask gave the temporary file.
+  struct stat old_file;
+  if (ok && ::stat(path.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode)) {
+    ok = ::fchmod(fd, old_file.st_mode & 07777) == 0;
+  }
+  ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
     LOG("cannot write %s (errno %d)", path.c_str(), errno);
     ::unlink(temp.c_str());
+    return false;
   }
-  return ok;
+  // The rename itself lives in the folder: until the folder reaches the disk a power cut can undo it.
+  if (!sync_folder(parts.folder)) {
+    LOG("cannot write %s: its folder cannot be synced (errno %d)", path.c_str(), errno);
+    return false;
+  }
+  return true;
+}
+
+void path_remove_stale_temporaries(const std::string& path, double min_age_seconds) {
+  const FolderAndName parts = split_path(path);
+  DIR* folder = ::opendir(parts.folder.c_str());
+  if (!folder) return;
+  const std::string prefix = "." + parts.name + ".";
+  const time_t now = ::time(nullptr);
+  while (dirent* entry = ::readdir(folder)) {
+    std::string_view found = entry->d_name;
+    if (found.size() != prefix.size() + kTemporarySuffixLength || !found.starts_with(prefix)) continue;
+    std::string stale = path_join(parts.folder, found);
+    struct stat info;
+    if (::lstat(stale.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::difftime(now, info.st_mtime) < min_age_seconds) continue;
+    if (::unlink(stale.c_str()) == 0) LOG("removed %s, left by an interrupted write", stale.c_str());
+  }
+  ::closedir(folder);
 }

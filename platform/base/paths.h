@@ -16,15 +16,23 @@ std::string path_data_dir();
 // Joins two path components with one slash.
 std::string path_join(std::string_view dir, std::string_view name);
 
-// Creates the folder and its parents; returns false when it cannot.
-bool path_make_dirs(const std::string& dir);
+// Creates the folder and its missing parents with the permission bits `mode`; returns false when it
+// cannot.
+bool path_make_dirs(const std::string& dir, unsigned mode = 0755);
 
 bool path_exists(const std::string& path);
 
 // Reads the whole file into *bytes; false when it cannot be opened or read.
 bool path_read_file(const std::string& path, std::string* bytes);
 
-// Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it over
-// the target, so a crash leaves either the old file or the new one. Returns false on any failure
-// (the old file is then untouched).
+// Writes the bytes to a temporary file in the same folder, flushes it to disk, renames it over the
+// target and flushes the folder, so a crash or power cut leaves either the old file or the new one.
+// An existing file keeps its mode; a new one gets the mode the umask gives. Returns false on any
+// failure: the old file is then untouched, except when only the final folder flush failed (the new
+// content is then in place but may not survive a power cut).
 bool path_write_file_atomic(const std::string& path, std::string_view bytes);
+
+// Removes the temporary files that interrupted path_write_file_atomic calls for this path left
+// behind, those last changed at least min_age_seconds ago (younger ones may belong to a write another
+// process is making now). Logs each removal.
+void path_remove_stale_temporaries(const std::string& path, double min_age_seconds);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_depth.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 
@@ -13,6 +14,10 @@ Json read_bundle_dictionary(const std::string& path) {
   if (!path_exists(path)) return Json::object();
   std::string text;
   path_read_file(path, &text);
+  if (!json_depth_within_limit(text)) {
+    LOG("bundle file %s is not a JSON dictionary (%s); ignoring it", path.c_str(), kJsonTooDeepReason);
+    return Json::object();
+  }
   Json dictionary = Json::parse(text, nullptr, false);
   if (dictionary.is_discarded() || !dictionary.is_object()) {
     LOG("bundle file %s is not a JSON dictionary; ignoring it", path.c_str());

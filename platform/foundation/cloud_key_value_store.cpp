@@ -33,7 +33,7 @@ CloudKeyValueStore::CloudKeyValueStore(std::string path, RunLoop& loop, Notifica
     : KeyValueStore(loop, kCloudWriteDelay),
       file_(std::move(path), "cloud store"),
       center_(center),
-      on_disk_(std::make_unique<Json>(file_.read())),
+      on_disk_(std::make_unique<Json>(file_.read().value_or(Json::object()))),
       values_(std::make_unique<Json>(*on_disk_)) {
   watch_ = loop.every(kCloudWatchInterval, lifetime(), [this] {
     if (file_signature(file_.path()) != file_.lastRead()) takeOutsideChanges(true);
@@ -47,7 +47,10 @@ CloudKeyValueStore::~CloudKeyValueStore() {
 }
 
 void CloudKeyValueStore::takeOutsideChanges(bool notify) {
-  Json now_on_disk = file_.read();
+  // A file that cannot be taken in changes nothing: the values stay and nobody is told.
+  std::optional<Json> read = file_.read();
+  if (!read) return;
+  Json now_on_disk = std::move(*read);
   Json changed = Json::array();
   auto note = [&](const std::string& key, const Json* value) {
     const Json* before = find_in(*on_disk_, key);

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_depth.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 
@@ -18,36 +19,50 @@ FileSignature file_signature(const std::string& path) {
                        static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
-JsonStoreFile::JsonStoreFile(std::string path, std::string what)
-    : path_(std::move(path)), what_(std::move(what)) {}
+namespace {
 
-Json JsonStoreFile::read() {
+// A temporary file this old is left by a crashed write; a younger one may be another instance of
+// the game writing the same store right now.
+constexpr double kStaleTemporaryAge = 60.0;
+
+}  // namespace
+
+JsonStoreFile::JsonStoreFile(std::string path, std::string what)
+    : path_(std::move(path)), what_(std::move(what)) {
+  path_remove_stale_temporaries(path_, kStaleTemporaryAge);
+}
+
+std::optional<Json> JsonStoreFile::read() {
   last_read_ = file_signature(path_);
+  writable_ = true;
   if (!last_read_.exists) return Json::object();
   std::string text;
   if (!path_read_file(path_, &text)) {
     LOG("%s file %s cannot be read (%s); changes will not be saved", what_.c_str(), path_.c_str(),
         std::strerror(errno));
     writable_ = false;
-    return Json::object();
+    return std::nullopt;
   }
+  const char* damage = nullptr;
+  Json values;
   if (text.empty()) {
-    setAside("the file is empty");
-    return Json::object();
+    damage = "the file is empty";
+  } else if (!json_depth_within_limit(text)) {
+    damage = kJsonTooDeepReason;
+  } else {
+    values = Json::parse(text, nullptr, false);
+    if (values.is_discarded()) {
+      damage = "not valid JSON";
+    } else if (!values.is_object()) {
+      damage = "not a dictionary";
+    }
   }
-  Json values = Json::parse(text, nullptr, false);
-  if (values.is_discarded()) {
-    setAside("not valid JSON");
-    return Json::object();
-  }
-  if (!values.is_object()) {
-    setAside("not a dictionary");
-    return Json::object();
-  }
-  return values;
+  if (!damage) return values;
+  if (!setAside(damage)) return std::nullopt;
+  return Json::object();
 }
 
-void JsonStoreFile::setAside(const std::string& reason) {
+bool JsonStoreFile::setAside(const std::string& reason) {
   std::string aside = path_ + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
   for (int n = 1; path_exists(aside); ++n) {
     aside = path_ + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" +
@@ -57,11 +72,12 @@ void JsonStoreFile::setAside(const std::string& reason) {
     LOG("%s file %s is damaged (%s) and cannot be set aside (%s); changes will not be saved", what_.c_str(),
         path_.c_str(), reason.c_str(), std::strerror(errno));
     writable_ = false;
-    return;
+    return false;
   }
   LOG("%s file %s is damaged (%s); set aside as %s, starting from the defaults", what_.c_str(), path_.c_str(),
       reason.c_str(), aside.c_str());
   last_read_ = FileSignature();
+  return true;
 }
 
 bool JsonStoreFile::write(const Json& values) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/json_fwd.h"
@@ -16,17 +17,20 @@ struct FileSignature {
 
 FileSignature file_signature(const std::string& path);
 
-// The JSON file that holds one key-value store: a dictionary, written whole and atomically.
+// The JSON file that holds one key-value store: a dictionary, written whole and atomically. Opening
+// it removes the temporary files that crashed writes of it left behind.
 // A file that is not a JSON dictionary is never overwritten: it is renamed aside (with the suffix
 // ".damaged-<unix time>") and reported, and the store starts empty. When it cannot even be set
-// aside, or cannot be read, the store refuses to write so the file is not lost.
+// aside, or cannot be read, the store refuses to write so the file is not lost, until a later read
+// succeeds.
 class JsonStoreFile {
  public:
   // `what` names the store in log lines ("settings", "cloud store").
   JsonStoreFile(std::string path, std::string what);
 
-  // The dictionary on disk; an empty one when the file is missing, unreadable or damaged.
-  Json read();
+  // The dictionary on disk; an empty one when the file is missing or was damaged and set aside. No
+  // value when the file cannot be read or cannot be set aside: the caller keeps what it has.
+  std::optional<Json> read();
   // Writes the dictionary; false (and logged) when it cannot.
   bool write(const Json& values);
 
@@ -35,7 +39,8 @@ class JsonStoreFile {
   const FileSignature& lastRead() const { return last_read_; }
 
  private:
-  void setAside(const std::string& reason);
+  // Renames the damaged file aside; false when it cannot.
+  bool setAside(const std::string& reason);
 
   std::string path_;
   std::string what_;

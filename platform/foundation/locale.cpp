@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/base/json_depth.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 #include "platform/foundation/bundle.h"
@@ -19,6 +20,7 @@ const std::map<std::string, std::string>& country_names() {
       FATAL("bundle file countries.json is missing from %s", Bundle::mainBundle().bundlePath().c_str());
     std::string text;
     path_read_file(path, &text);
+    if (!json_depth_within_limit(text)) FATAL("bundle file %s: %s", path.c_str(), kJsonTooDeepReason);
     nlohmann::json table = nlohmann::json::parse(text, nullptr, false);
     if (table.is_discarded() || !table.is_object())
       FATAL("bundle file %s is not a JSON dictionary", path.c_str());

@@ -16,20 +16,18 @@ ObserverToken NotificationCenter::addObserver(WeakOwner owner, const std::string
   // Dead observers are swept here, so a centre that is only ever added to stays small.
   std::erase_if(observations_,
                 [](const Observation& o) { return weak_owner_is_set(o.owner) && o.owner.expired(); });
-  const void* address = owner.lock().get();
   ObserverToken token = next_token_++;
-  observations_.push_back({token, std::move(owner), address, name, object, std::move(callback)});
+  observations_.push_back({token, std::move(owner), name, object, std::move(callback)});
   return token;
 }
 
-void NotificationCenter::removeObserver(const void* owner) {
-  if (!owner) return;
-  std::erase_if(observations_, [owner](const Observation& o) { return o.owner_address == owner; });
+void NotificationCenter::removeObserver(const WeakOwner& owner) {
+  std::erase_if(observations_, [&owner](const Observation& o) { return weak_owner_same(o.owner, owner); });
 }
 
-void NotificationCenter::removeObserver(const void* owner, const std::string& name, const void* object) {
+void NotificationCenter::removeObserver(const WeakOwner& owner, const std::string& name, const void* object) {
   std::erase_if(observations_, [&](const Observation& o) {
-    return o.owner_address == owner && o.name == name && (!object || o.object == object);
+    return weak_owner_same(o.owner, owner) && o.name == name && (!object || o.object == object);
   });
 }
 

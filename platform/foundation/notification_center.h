@@ -39,10 +39,10 @@ class NotificationCenter {
   // (any object when null), as long as `owner` lives.
   ObserverToken addObserver(WeakOwner owner, const std::string& name, const void* object, Callback callback);
 
-  // Removes every observation of `owner` (the object the owner pointer points to).
-  void removeObserver(const void* owner);
+  // Removes every observation of `owner` (any shared or weak pointer to it, of whichever base).
+  void removeObserver(const WeakOwner& owner);
   // Removes the owner's observations of `name`, limited to `object` when it is not null.
-  void removeObserver(const void* owner, const std::string& name, const void* object = nullptr);
+  void removeObserver(const WeakOwner& owner, const std::string& name, const void* object = nullptr);
   void removeObserver(ObserverToken token);
 
   void postNotificationName(const std::string& name, const void* object = nullptr);
@@ -55,7 +55,6 @@ class NotificationCenter {
   struct Observation {
     ObserverToken token;
     WeakOwner owner;
-    const void* owner_address;
     std::string name;
     const void* object;
     Callback callback;

@@ -25,7 +25,7 @@ UserDefaults& UserDefaults::standardUserDefaults() {
 UserDefaults::UserDefaults(std::string path, RunLoop& loop)
     : KeyValueStore(loop, kSettingsWriteDelay),
       file_(std::move(path), "settings"),
-      values_(std::make_unique<Json>(file_.read())),
+      values_(std::make_unique<Json>(file_.read().value_or(Json::object()))),
       registered_(std::make_unique<Json>(Json::object())) {}
 
 UserDefaults::~UserDefaults() {

@@ -13,6 +13,12 @@ inline bool weak_owner_is_set(const WeakOwner& owner) {
   return owner.owner_before(empty) || empty.owner_before(owner);
 }
 
+// True when both name the same owner, whichever of its bases each was taken from; an owner that
+// died still matches itself (weak_from_this in a destructor).
+inline bool weak_owner_same(const WeakOwner& a, const WeakOwner& b) {
+  return weak_owner_is_set(a) && !a.owner_before(b) && !b.owner_before(a);
+}
+
 // Keeps the owner alive in `keep` for the length of a call; false when the owner was set and has
 // died, so the call must not run.
 inline bool weak_owner_lock(const WeakOwner& owner, std::shared_ptr<const void>& keep) {

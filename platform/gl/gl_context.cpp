@@ -143,6 +143,8 @@ bool gl_context_make_current(GlContext* context) {
 
 bool gl_context_is_headless(const GlContext* context) { return context->headless; }
 
+SDL_Window* gl_context_sdl_window(const GlContext* context) { return context->window; }
+
 std::shared_ptr<GlDrawable> gl_context_drawable(GlContext* context) { return context->drawable; }
 
 void gl_context_view_size(const GlContext* context, int* width, int* height, float* scale) {

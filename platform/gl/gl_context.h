@@ -22,6 +22,7 @@ struct GlDrawable {
 void gl_drawable_bind(const GlDrawable& drawable);
 
 struct GlContext;
+struct SDL_Window;
 
 // Opens a window of width x height points with an ES 3.0 context (RGBA8, depth 24, stencil 8,
 // double-buffered, vsync where the driver has it) and makes it current. Null, with the reason
@@ -38,6 +39,8 @@ void gl_context_destroy(GlContext* context);
 
 bool gl_context_make_current(GlContext* context);
 bool gl_context_is_headless(const GlContext* context);
+// The SDL window of a window context; null for a headless one.
+SDL_Window* gl_context_sdl_window(const GlContext* context);
 
 // The drawable; its size follows the window's pixel size (refreshed by gl_context_update_size).
 std::shared_ptr<GlDrawable> gl_context_drawable(GlContext* context);

@@ -1,4 +1,4 @@
-// Model part with a fixed share of sky light and the sun
+// Scenery batch cell, lit by the daytime's ambient light and the sun
 
 attribute vec4 a_position;
 attribute vec3 a_normal;

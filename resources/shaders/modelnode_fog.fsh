@@ -1,8 +1,10 @@
-// Model part with a fixed share of sky light and the sun, fogged
+// Scenery batch cell, lit by the daytime's ambient light and the sun, fogged
 
 precision mediump float;
 
 uniform sampler2D u_texture0;
+uniform vec3 u_ambient;
+uniform vec3 u_diffuse;
 uniform vec3 u_fog_color;
 
 varying vec2 v_tex0;
@@ -11,6 +13,7 @@ varying float v_fog;
 
 void main() {
   vec4 color = texture2D(u_texture0, v_tex0);
-  gl_FragColor = vec4(color.rgb * (0.45 + 0.55 * v_lambert), color.a);
+  vec3 light = u_ambient + u_diffuse * v_lambert;
+  gl_FragColor = vec4(color.rgb * light, color.a);
   gl_FragColor.rgb = mix(u_fog_color, gl_FragColor.rgb, v_fog);
 }

@@ -63,39 +63,70 @@ void build_everything(Road* road) {
   road_build_geometry(road, rows);
 }
 
-void BM_RoadBuildFull(benchmark::State& state) {
+// The long road: 8,192 points (the most a road may have) in four rows of loops 14 units apart that
+// cross their own earlier stretches (automatic bridges), joined by 400-unit straights, with changing
+// surfaces and no user bridges or hills.
+void make_long_road(Road* road) {
+  constexpr int kPoints = 8192, kPerRow = 2048;
+  for (int i = 0; i < kPoints; ++i) {
+    int row = i / kPerRow, along = i % kPerRow;
+    int column = row % 2 == 0 ? along : kPerRow - 1 - along;
+    float a = float(i) * 0.45f;
+    road_append_point(
+        road, {float(column) * 14.0f + 90.0f * std::cos(a), float(row) * 400.0f + 90.0f * std::sin(a)});
+  }
+  for (uint32_t i = 0; i < road->segments.size; ++i) {
+    name_segment(&road->segments[i], i % 25 < 12 ? "asphalt" : "gravel", i % 17 < 9 ? "grass" : "sand");
+  }
+  road_update_borders(road, 0, int32_t(road->segments.size));
+}
+
+// Builds every row of the road over and over.
+void build_full(benchmark::State& state, void (*make)(Road*), int32_t rings) {
   current_theme = bench_theme();
-  hill_slope_rings = 11;
+  hill_slope_rings = rings;
   Road road;
-  make_bench_road(&road);
+  make(&road);
   for (auto _ : state) build_everything(&road);
   uint32_t bridges = 0;
   for (const RoadSegment& s : road.segments) bridges += s.auto_bridge;
   state.counters["auto_bridges"] = bridges;
   road_destroy(&road);
 }
-BENCHMARK(BM_RoadBuildFull)->Unit(benchmark::kMillisecond);
 
-// What the editor does on every drag step: move a point, recompute the handles and outlines, mark
-// the four segments the handles change with the one before them, and rebuild.
-void BM_RoadRebuildAfterMovingOnePoint(benchmark::State& state) {
+// What the editor does on every drag step: move a point, recompute the handles and outlines, and
+// rebuild the four segments whose curve the point's handles change.
+void drag_point(benchmark::State& state, void (*make)(Road*), int32_t moved) {
   current_theme = bench_theme();
   hill_slope_rings = 2;
   Road road;
-  make_bench_road(&road);
+  make(&road);
   build_everything(&road);
-  const int32_t moved = 100;
   float dy = 0.5f;
+  MicroVector<int32_t> rebuilt;
   for (auto _ : state) {
     road.points[moved].position.y += dy;
     dy = -dy;
-    road.calchandles();
+    road.calchandles(uint32_t(moved) - 1, uint32_t(moved) + 1);
     road_update_borders(&road, moved - 2, moved + 2);
-    for (int32_t i = moved - 3; i <= moved + 1; ++i) road.segments[i].dirty = 1;
-    road_rebuild_dirty(&road);
+    MicroHashSet rows;
+    for (int32_t i = moved - 2; i <= moved + 1; ++i) rows.insert(i);
+    road_build_geometry(&road, rows, &rebuilt);
   }
+  state.counters["rows"] = rebuilt.size;
   road_destroy(&road);
 }
+
+void BM_RoadBuildFull(benchmark::State& state) { build_full(state, make_bench_road, 11); }
+BENCHMARK(BM_RoadBuildFull)->Unit(benchmark::kMillisecond);
+
+void BM_RoadRebuildAfterMovingOnePoint(benchmark::State& state) { drag_point(state, make_bench_road, 100); }
 BENCHMARK(BM_RoadRebuildAfterMovingOnePoint)->Unit(benchmark::kMicrosecond);
+
+void BM_LongRoadBuildFull(benchmark::State& state) { build_full(state, make_long_road, 11); }
+BENCHMARK(BM_LongRoadBuildFull)->Unit(benchmark::kMillisecond);
+
+void BM_LongRoadDragRebuild(benchmark::State& state) { drag_point(state, make_long_road, 4100); }
+BENCHMARK(BM_LongRoadDragRebuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

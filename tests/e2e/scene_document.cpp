@@ -129,7 +129,8 @@ const SceneTheme kSceneThemes[3] = {
 };
 // clang-format on
 
-const SceneLandmarks kSceneLandmarks = {{201, 80}, {170, 160}, {100, 230}, {200, 28, 10}, {200, 170, 2}};
+const SceneLandmarks kSceneLandmarks = {{201, 80},          {170, 160},    {100, 230},   {150, 140, 1.6f},
+                                        {200.4f, 62, 4.8f}, {200, 28, 10}, {200, 170, 2}};
 
 Json scene_track_document(const SceneTheme& theme) {
   uint32_t scenery_length = 0;

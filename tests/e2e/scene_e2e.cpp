@@ -45,19 +45,14 @@ struct Frame {
     return at(std::clamp(px, 0, kWidth - 1), std::clamp(py, 0, kHeight - 1));
   }
 
-  // Mean brightness and mean colourfulness (largest minus smallest channel), 0 to 255.
-  struct Stats {
-    float brightness, colour;
-  };
-  Stats stats() const {
-    double sum = 0, spread = 0;
+  // Mean colourfulness (largest minus smallest channel), 0 to 255.
+  float colour() const {
+    double spread = 0;
     for (size_t i = 0; i < rgba.size(); i += 4) {
       int r = rgba[i], g = rgba[i + 1], b = rgba[i + 2];
-      sum += (r + g + b) / 3.0;
       spread += std::max({r, g, b}) - std::min({r, g, b});
     }
-    const double n = static_cast<double>(kWidth) * kHeight;
-    return {static_cast<float>(sum / n), static_cast<float>(spread / n)};
+    return static_cast<float>(spread / (static_cast<double>(kWidth) * kHeight));
   }
 
   // How far the band of ground just below the horizon (the far end of the area) differs from the
@@ -123,7 +118,8 @@ TEST(SceneFrames, TrackUnderEveryDaytimeAndWeather) {
 
   const char* daytimes[] = {"day", "dusk", "night"};
   const char* weathers[] = {"clear", "rain", "fog"};
-  Frame::Stats stats[3][3];
+  float colours[3][3];
+  int house[3][3], gate[3][3];  // brightness of the lit scenery
   float fades[3][3];
   for (int daytime = 1; daytime <= 3; ++daytime) {
     for (int weather = 1; weather <= 3; ++weather) {
@@ -132,13 +128,15 @@ TEST(SceneFrames, TrackUnderEveryDaytimeAndWeather) {
       Frame frame = render(document);
       write_picture(frame,
                     std::string("scene_") + daytimes[daytime - 1] + "_" + weathers[weather - 1] + ".png");
-      stats[daytime - 1][weather - 1] = frame.stats();
+      colours[daytime - 1][weather - 1] = frame.colour();
 
       const SceneLandmarks& l = kSceneLandmarks;
       const uint8_t* sky = frame.at(kWidth / 2, kHeight - 4);
       const uint8_t* road = frame.at_world(l.road.x, l.road.y, 0);
       const uint8_t* ground = frame.at_world(l.ground.x, l.ground.y, 0);
       const uint8_t* forest = frame.at_world(l.forest.x, l.forest.y, 4);
+      house[daytime - 1][weather - 1] = brightness(frame.at_world(l.house[0], l.house[1], l.house[2]));
+      gate[daytime - 1][weather - 1] = brightness(frame.at_world(l.gate[0], l.gate[1], l.gate[2]));
       // Asphalt is grey by day and dusk; the grass and the forest are green where their colour is not
       // lost in the dark or the fog, and by day the forest's crowns are darker than the open grass.
       EXPECT_NE(brightness(road), brightness(ground)) << "road on the ground";
@@ -164,9 +162,13 @@ TEST(SceneFrames, TrackUnderEveryDaytimeAndWeather) {
       for (int c = 0; c < 3; ++c) EXPECT_EQ(sky[c], sky_left[c]);
     }
   }
+  // The scenery takes the daytime's light: darker at dusk than by day, much darker at night.
   for (int weather = 0; weather < 3; ++weather) {
     SCOPED_TRACE(weathers[weather]);
-    EXPECT_LT(stats[2][weather].brightness, 0.6f * stats[0][weather].brightness) << "night darker than day";
+    for (const auto& [what, probe] : {std::pair{"house", house}, std::pair{"gate", gate}}) {
+      EXPECT_LT(probe[1][weather], probe[0][weather]) << what << " darker at dusk than by day";
+      EXPECT_LT(probe[2][weather], 0.6f * probe[0][weather]) << what << " darker at night than by day";
+    }
   }
   // Fog greys the picture: the far ground fades into the fog's colour at every daytime, and by day and
   // night the picture holds less colour (the dusk fog itself is a warm colour).
@@ -174,7 +176,7 @@ TEST(SceneFrames, TrackUnderEveryDaytimeAndWeather) {
     SCOPED_TRACE(daytimes[daytime]);
     EXPECT_LT(fades[daytime][2], 0.5f * fades[daytime][0]) << "far ground fades into the fog";
     if (daytime != 1) {
-      EXPECT_LT(stats[daytime][2].colour, 0.8f * stats[daytime][0].colour) << "fog greyer than clear";
+      EXPECT_LT(colours[daytime][2], 0.8f * colours[daytime][0]) << "fog greyer than clear";
     }
   }
 }

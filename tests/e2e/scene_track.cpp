@@ -319,9 +319,8 @@ void SceneTrack::draw(int width, int height) {
   if (tree_shadows_.tree) {
     gl.Enable(GL_POLYGON_OFFSET_FILL);
     gl.PolygonOffset(-0.5f, 0);
-    const ShaderProgramId blobs = weather_program(SHADER_BLOBS);
-    gfx_use_program(blobs);
-    gl.Uniform1f(shader_programs[blobs].uniform_locations[UNIFORM_TRANSLUCENCY], light.translucency);
+    // The reset loaded the blobs' translucency, as a race draws them.
+    gfx_use_program(weather_program(SHADER_BLOBS));
     gfx_set_render_state(DEPTH_LESS | BLEND_ALPHA);
     gfx_bind_texture(tree_shadow_texture_);
     if (tree_sprites_) {

@@ -24,6 +24,8 @@ struct SceneLandmarks {
   Vec2 road;        // on the road near the camera
   Vec2 ground;      // open grass beside the road
   Vec2 forest;      // inside the left forest
+  float house[3];   // on the front wall of the house left of the road
+  float gate[3];    // on the start gate's banner over the road
   float camera[3];  // the eye
   float target[3];  // the point looked at
 };

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "common/physics/internal_edge_info.h"
 #include "common/mesh/shadow_volume.h"
 #include "common/physics/indexed_triangle_mesh.h"
+#include "common/physics/internal_edge_info.h"
 #include "common/physics/quantized_bvh.h"
 
 namespace {
@@ -39,9 +39,10 @@ void add_collision(Mesh* mesh) {
   info->edge_distance_threshold = 2.0f;
   info->max_edge_angle = 3.0f;
   info->zero_area_threshold = 4.0f;
+  // Hash table entries -1, 0 and 1; entry 0's chain goes on to entry 2.
   for (int32_t i = 0; i < 3; ++i) {
     info->hash_table.push(i - 1);
-    info->next_links.push(-i);
+    info->next_links.push(i == 0 ? 2 : -1);
     info->keys.push(100 + i);
     info->values.push({i, {0.5f * static_cast<float>(i), 1.0f, kInternalEdgeNoNeighbour}});
   }

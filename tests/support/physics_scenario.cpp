@@ -1,5 +1,6 @@
 #include "tests/support/physics_scenario.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +10,8 @@
 #include "common/physics/contact_manifold.h"
 #include "common/physics/convex_shapes.h"
 #include "common/physics/indexed_triangle_mesh.h"
+#include "common/physics/internal_edge_info.h"
+#include "common/physics/quantized_bvh.h"
 #include "common/race/car_chassis_exchange.h"
 
 namespace {
@@ -20,28 +23,51 @@ Transform yawed(const Vector3& position, float heading) {
   return t;
 }
 
+// The internal-edge part of the race's contact-added callback: a contact on a mesh triangle gets a
+// normal out of the surface rather than out of an edge shared with the next triangle.
+bool correct_internal_edges(ManifoldPoint& point, const CollisionObjectRef* ref0, int, int,
+                            const CollisionObjectRef* ref1, int part1, int index1) {
+  phys_adjust_internal_edge_contact(point, ref1, ref0, part1, index1);
+  return false;
+}
+
 bool touches(const ContactManifold* m, const CollisionObject* object) {
   return m->point_count > 0 && (m->body0 == object || m->body1 == object);
 }
 
 }  // namespace
 
+float test_car_resting_height(const TestCarSpec& spec) {
+  return spec.wheel_radius + spec.rest_length - 5.0f / spec.stiffness;
+}
+
+CarStepInput test_car_running_input(std::string_view surface) {
+  CarStepInput input{};
+  input.race_state = 2;
+  input.surface = surface;
+  input.condition = 1.0f;
+  return input;
+}
+
 PhysicsScenario::PhysicsScenario(const Vector3& gravity) {
   phys_init();
   world = phys_world;
   world->set_gravity(gravity);
+  phys_contact_added_callback = correct_internal_edges;
 }
 
 PhysicsScenario::PhysicsScenario(DynamicsWorld* existing) : world(existing), owns_world_(false) {}
 
 PhysicsScenario::~PhysicsScenario() {
   if (dump_) std::fclose(dump_);
+  if (phys_contact_added_callback == correct_internal_edges) phys_contact_added_callback = nullptr;
   world->actions.clear();
   for (auto& object : objects_) world->remove_object(object.get());
   objects_.clear();
   if (owns_world_) {
     cars_.clear();
     shapes_.clear();
+    edge_infos_.clear();
     meshes_.clear();
     phys_shutdown();
   }
@@ -67,10 +93,23 @@ CollisionObject* PhysicsScenario::add_mesh(const std::vector<Vector3>& vertices,
                                            const std::vector<uint16_t>& indices, float friction) {
   meshes_.emplace_back(new IndexedTriangleMesh());
   IndexedTriangleMesh* mesh = meshes_.back().get();
-  for (const Vector3& v : vertices) mesh->add_vertex(v);
+  Vector3 low = {FLT_MAX, FLT_MAX, FLT_MAX, 0.0f};
+  Vector3 high = {-FLT_MAX, -FLT_MAX, -FLT_MAX, 0.0f};
+  for (const Vector3& v : vertices) {
+    mesh->add_vertex(v);
+    low = phys_min(low, v);
+    high = phys_max(high, v);
+  }
   for (uint16_t i : indices) mesh->add_index(i);
-  shapes_.emplace_back(new TriangleMeshShape(mesh));
-  return add_static(shapes_.back().get(), Transform{}, friction);
+  auto* bvh = new QuantizedBvh();
+  phys_optimized_bvh_build(bvh, mesh, low, high);
+  auto* shape = new BvhTriangleMeshShape(mesh, bvh, true);
+  shapes_.emplace_back(shape);
+  edge_infos_.emplace_back(new InternalEdgeInfo());
+  phys_generate_internal_edge_info(shape, edge_infos_.back().get());
+  CollisionObject* object = add_static(shape, Transform{}, friction);
+  object->collision_flags |= kCollisionFlagContactCallback;
+  return object;
 }
 
 RigidBody* PhysicsScenario::add_box(const Vector3& half_extents, float mass, const Transform& placed,
@@ -116,6 +155,7 @@ TestCar* PhysicsScenario::add_test_car(const TestCarSpec& spec, const Vector3& p
   objects_.emplace_back(chassis);
   chassis->setup(info);
   chassis->activation_state = kActivationAlwaysActive;
+  chassis->collision_flags |= kCollisionFlagContactCallback;
   chassis->angular_damping = {0.99994f, 0.0f, 0.99994f, 0.0f};
   world->add_rigid_body(chassis, kRaceCarGroup, kRaceCarMask);
   car->chassis = chassis;
@@ -128,7 +168,7 @@ TestCar* PhysicsScenario::add_test_car(const TestCarSpec& spec, const Vector3& p
   vehicle->damping_relaxation = spec.damping_relaxation;
   vehicle->max_travel_cm = spec.travel_cm;
   vehicle->max_force = spec.max_force;
-  vehicle->chassis_mass = spec.mass;
+  vehicle->chassis_mass = spec.chassis_mass > 0.0f ? spec.chassis_mass : spec.mass;
   const Vector3 down = {0.0f, 0.0f, -1.0f, 0.0f};
   const Vector3 axle = {1.0f, 0.0f, 0.0f, 0.0f};
   const float x = spec.wheel_x;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/car/car_dynamics.h"
@@ -13,13 +14,16 @@
 
 class CollisionShape;
 class IndexedTriangleMesh;
+struct InternalEdgeInfo;
 
-// A test car: a box-like hull on four suspension rays, driven by the car model.
+// A test car: a box-like hull on four suspension rays, driven by the car model. The hard points sit at
+// chassis z 0; the hull reaches below them, as a car body does, so that a hard landing puts the body on
+// the ground while the suspension rays still start above it.
 struct TestCarSpec {
   float mass = 1000.0f;
-  float half_width = 0.9f;   // hull, x
-  float half_length = 2.0f;  // hull, y (forward)
-  float hull_bottom = 0.1f;  // hull, z in chassis axes
+  float half_width = 0.9f;     // hull, x
+  float half_length = 2.0f;    // hull, y (forward)
+  float hull_bottom = -0.25f;  // hull, z in chassis axes
   float hull_top = 0.8f;
   float rest_length = 0.3f;
   float stiffness = 40.0f;
@@ -36,7 +40,17 @@ struct TestCarSpec {
   float decel = 0.005f;
   float power_coeficient = 0.000069f;
   float grip = 1.0f;
+  // The vehicle's chassis mass, which scales the car model's push on the body; 0 takes `mass`, as the
+  // race does.
+  float chassis_mass = 0.0f;
 };
+
+// The chassis height at which the springs hold the car on level ground: the wheel radius plus the spring
+// compressed by its quarter of the weight (gravity 20).
+float test_car_resting_height(const TestCarSpec& spec);
+
+// A race step's input while the race runs on the surface, condition new, no pedal or steering.
+CarStepInput test_car_running_input(std::string_view surface = "asphalt");
 
 struct TestCar {
   std::unique_ptr<CollisionShape> hull;
@@ -64,7 +78,9 @@ class PhysicsScenario {
   // Static objects are made by phys_add_static_object, as the race makes its colliders.
   // The ground plane z = 0 under the given transform (static, asleep).
   CollisionObject* add_plane(float friction = 0.5f, const Transform& placed = Transform{});
-  // A static triangle mesh (three indices per triangle).
+  // A static triangle mesh (three indices per triangle), made as the race makes its road colliders:
+  // a tree over the triangles and internal-edge info, which the scenario's contact-added callback
+  // applies to new contacts as the race's does.
   CollisionObject* add_mesh(const std::vector<Vector3>& vertices, const std::vector<uint16_t>& indices,
                             float friction = 0.5f);
   // A static box, e.g. a trigger once it is given collision flag 4.
@@ -101,6 +117,7 @@ class PhysicsScenario {
 
   std::vector<std::unique_ptr<CollisionShape>> shapes_;
   std::vector<std::unique_ptr<IndexedTriangleMesh>> meshes_;
+  std::vector<std::unique_ptr<InternalEdgeInfo>> edge_infos_;
   std::vector<std::unique_ptr<CollisionObject>> objects_;
   std::vector<std::unique_ptr<TestCar>> cars_;
   std::FILE* dump_ = nullptr;

@@ -4,13 +4,10 @@
 #include <fstream>
 
 #include "platform/base/paths.h"
-#include "tests/support/temp_dir.h"
 
-TempCacheFolder::TempCacheFolder() : root_(test_make_temp_dir("cache_")), env_("XDG_CACHE_HOME", root_) {
+TempCacheFolder::TempCacheFolder() : root_("cache_"), env_("XDG_CACHE_HOME", root_.path()) {
   std::filesystem::create_directories(path_cache_dir());
 }
-
-TempCacheFolder::~TempCacheFolder() { std::filesystem::remove_all(root_); }
 
 std::string TempCacheFolder::path(const std::string& name) const { return path_join(path_cache_dir(), name); }
 

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 // A fresh game cache folder (XDG_CACHE_HOME pointed at a temporary folder) while the object lives;
 // the variable is restored and the folder removed at the end.
 class TempCacheFolder {
  public:
   TempCacheFolder();
-  ~TempCacheFolder();
   TempCacheFolder(const TempCacheFolder&) = delete;
   TempCacheFolder& operator=(const TempCacheFolder&) = delete;
 
@@ -18,6 +18,6 @@ class TempCacheFolder {
   void write(const std::string& name, const std::string& bytes) const;
 
  private:
-  std::string root_;
+  TempDir root_;
   ScopedEnv env_;
 };

@@ -7,9 +7,6 @@
 #include <openssl/x509v3.h>
 
 #include <cstdio>
-#include <filesystem>
-
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -57,8 +54,7 @@ TestTls::TestTls() {
   server_key_ = EVP_EC_gen("P-256");
   server_cert_ = make_certificate("127.0.0.1", 2, server_key_, ca_cert_, ca_key_);
 
-  folder_ = test_make_temp_dir("test_tls_");
-  ca_file_ = folder_ + "/ca.pem";
+  ca_file_ = folder_.path() + "/ca.pem";
   FILE* file = std::fopen(ca_file_.c_str(), "wb");
   if (file) {
     PEM_write_X509(file, ca_cert_);
@@ -71,6 +67,4 @@ TestTls::~TestTls() {
   EVP_PKEY_free(server_key_);
   X509_free(ca_cert_);
   EVP_PKEY_free(ca_key_);
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
 }

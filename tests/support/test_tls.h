@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 typedef struct x509_st X509;
 typedef struct evp_pkey_st EVP_PKEY;
 
@@ -21,7 +23,7 @@ class TestTls {
   EVP_PKEY* serverKey() const { return server_key_; }
 
  private:
-  std::string folder_;
+  TempDir folder_{"test_tls_"};
   std::string ca_file_;
   EVP_PKEY* ca_key_ = nullptr;
   X509* ca_cert_ = nullptr;

@@ -10,6 +10,18 @@ ThemePtr test_load_fixture_theme(const char* file_name) {
   return ThemePtr(res_load_theme(file_name));
 }
 
+std::vector<std::string> test_bundle_surface_textures() {
+  res_load_theme_list({"themes/theme1.json", "themes/theme2.json", "themes/theme3.json"});
+  std::vector<std::string> specs;
+  for (Theme* theme : theme_list) {
+    for (const ThemeSurface& surface : theme->surfaces) specs.push_back(surface.texture);
+    for (const ThemeRoadSurface& surface : theme->road_surfaces) specs.push_back(surface.texture);
+    delete theme;
+  }
+  theme_list.destroy();
+  return specs;
+}
+
 ScopedScene::ScopedScene(Theme* theme, int daytime, int weather)
     : saved_theme_(current_theme), saved_daytime_(current_daytime), saved_weather_(current_weather) {
   current_theme = theme;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/scoped_env.h"
 
@@ -23,6 +24,9 @@ using ThemePtr = std::unique_ptr<Theme, ThemeDeleter>;
 
 // Loads a theme file of tests/fixtures/theme.
 ThemePtr test_load_fixture_theme(const char* file_name);
+
+// The texture specs of every ground and road surface of the bundle's themes (loaded and freed again).
+std::vector<std::string> test_bundle_surface_textures();
 
 // Sets the current theme, daytime and weather while it lives, then restores them.
 class ScopedScene {

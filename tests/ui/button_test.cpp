@@ -137,4 +137,33 @@ TEST_F(ButtonTest, ContentLayoutHonoursInsetsAndAlignment) {
   }
 }
 
+TEST_F(ButtonTest, TitleShrinksToItsFactorBeforeItIsCut) {
+  struct Case {
+    const char* title;
+    float factor;
+    float shown_size;  // of the 20-point font
+  };
+  const Case cases[] = {
+      {"GO", 0.75f, 20},           // fits: never shrinks
+      {"GARAGE RACE", 1, 20},      // may not shrink: cut
+      {"GARAGE RACE", 0.75f, 15},  // shrinks as far as allowed, then cut
+      {"GARAGE", 0.75f, 0},        // shrinks part of the way: between 15 and 20
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    button->setTitleFont(UIFont::fontWithName("EtelkaText-Bold", 20));
+    button->setTitleMinimumScaleFactor(c.factor);
+    button->setTitle(c.title, kControlStateNormal);
+    button->setContentEdgeInsets({0, 15, 0, 15});
+    float shown = button->titleLabel()->displayedFontSize();
+    if (c.shown_size > 0) {
+      EXPECT_NEAR(shown, c.shown_size, 0.6f);
+    } else {
+      EXPECT_GT(shown, 15.5f);
+      EXPECT_LT(shown, 19.5f);
+    }
+    EXPECT_LE(button->titleLabel()->frame().size.width, 70);
+  }
+}
+
 }  // namespace

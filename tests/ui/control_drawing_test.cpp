@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/ui/subtree_raster.h"
 #include "tests/ui/ui_test_loop.h"
 #include "ui/button.h"
 #include "ui/list_view.h"
@@ -59,7 +60,7 @@ TEST_F(ControlDrawingTest, ButtonDrawsTheArtworkOfItsStateAndRedrawsWhenItChange
                    kControlStateNormal);
   button->setTintColor(Color::rgba(0, 1, 0, 1));
 
-  auto normal = raster(*button);
+  auto normal = subtree_raster(*button);
   ASSERT_NE(normal, nullptr);
   EXPECT_TRUE(near(normal->pixelAt(0, 0), kBlue));     // the cap stays 2 points wide when stretched
   EXPECT_TRUE(near(normal->pixelAt(5, 10), kWhite));   // the stretched middle
@@ -68,7 +69,7 @@ TEST_F(ControlDrawingTest, ButtonDrawsTheArtworkOfItsStateAndRedrawsWhenItChange
   uint64_t version = button->contentVersion();
   button->setHighlighted(true);
   EXPECT_NE(button->contentVersion(), version);
-  auto highlighted = raster(*button);
+  auto highlighted = subtree_raster(*button);
   EXPECT_TRUE(near(highlighted->pixelAt(0, 0), kRed));
   EXPECT_TRUE(near(highlighted->pixelAt(30, 10), kGreen));  // no highlighted image: the normal one
 }
@@ -80,7 +81,7 @@ TEST_F(ControlDrawingTest, ButtonTitleShadowFallsByItsOffset) {
   button.setTitleColor(Color::rgba(1, 1, 1, 1), kControlStateNormal);
   button.setTitleShadowColor(Color::rgba(1, 0, 0, 1), kControlStateNormal);
   button.setTitleShadowOffset({0, 12});
-  auto image = raster(button);
+  auto image = subtree_raster(button);
   ASSERT_NE(image, nullptr);
   int white = 0, red_below = 0;
   for (int y = 0; y < 40; ++y) {
@@ -92,6 +93,53 @@ TEST_F(ControlDrawingTest, ButtonTitleShadowFallsByItsOffset) {
   }
   EXPECT_GT(white, 40);
   EXPECT_GT(red_below, 10);
+}
+
+TEST_F(ControlDrawingTest, ButtonWithoutItsOwnLookForAStateShowsTheDefaultOne) {
+  struct Case {
+    const char* what;
+    bool highlighted;
+    bool enabled;
+    bool own_highlighted_background;
+    UIImage::Pixel background;  // in the middle
+  };
+  const Case cases[] = {
+      {"normal", false, true, false, {255, 255, 255, 255}},
+      {"pressed, darkened", true, true, false, {153, 153, 153, 255}},
+      {"pressed with its own look", true, true, true, {255, 0, 0, 255}},
+      {"disabled, faded", false, false, false, {255, 255, 255, 115}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Button button(rect_make(0, 0, 60, 20));
+    button.setBackgroundImage(solid(8, 8, kWhite), kControlStateNormal);
+    if (c.own_highlighted_background) button.setBackgroundImage(solid(8, 8, kRed), kControlStateHighlighted);
+    button.setHighlighted(c.highlighted);
+    button.setEnabled(c.enabled);
+    EXPECT_TRUE(near(subtree_raster(button)->pixelAt(5, 10), c.background));
+  }
+}
+
+// Screens put badges and glows between a button's background and its title.
+TEST_F(ControlDrawingTest, ViewsAddedToAButtonStackUnderOrOverItsTitle) {
+  auto button = std::make_shared<Button>(rect_make(0, 0, 80, 40));
+  button->setTitle("WWW", kControlStateNormal);
+  button->setTitleFont(UIFont::fontWithName("EtelkaText-Bold", 24));
+  button->setTitleColor(Color::rgba(1, 1, 1, 1), kControlStateNormal);
+  auto under = std::make_shared<View>(button->bounds());
+  under->setBackgroundColor(Color::rgba(0, 0, 1, 1));
+  button->insertSubviewBelowSubview(under, *button->titleLabel());
+  auto white = [&] {
+    auto image = subtree_raster(*button);
+    int count = 0;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 80; ++x) count += near(image->pixelAt(x, y), kWhite);
+    }
+    return count;
+  };
+  EXPECT_GT(white(), 40);
+  button->bringSubviewToFront(*under);
+  EXPECT_EQ(white(), 0);
 }
 
 TEST_F(ControlDrawingTest, SliderTracksMeetUnderTheThumb) {
@@ -140,6 +188,46 @@ TEST_F(ControlDrawingTest, TextFieldShowsItsClearButtonOnlyWhenItHasText) {
   EXPECT_FALSE(grey_at_clear());
   field.setText("name");
   EXPECT_TRUE(grey_at_clear());
+}
+
+// A field framed by an icon on its left.
+class IconField : public TextField {
+ public:
+  using TextField::TextField;
+  Rect textRectForBounds(const Rect& bounds) const override {
+    Rect area = TextField::textRectForBounds(bounds);
+    return rect_make(area.minX() + 30, area.minY(), area.size.width - 30, area.size.height);
+  }
+};
+
+TEST_F(ControlDrawingTest, TextFieldTextStaysInItsRectAndKeepsItsEndInSightWhileTyping) {
+  auto field = std::make_shared<IconField>(rect_make(0, 0, 160, 30));
+  field->setFont(UIFont::fontWithName("EtelkaText", 16));
+  field->setTextColor(Color::rgba(0, 0, 0, 1));
+  field->setTintColor(Color::rgba(0, 0, 1, 1));
+  field->setText("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMIIII");
+  // Columns with ink from the text (dark) or the caret (blue).
+  auto ink = [&](int x0, int x1, bool caret) {
+    auto image = raster(*field);
+    int count = 0;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        UIImage::Pixel p = image->pixelAt(x, y);
+        bool blue = p.a > 200 && p.b > 200 && p.r < 60;
+        bool dark = p.a > 100 && p.b < 100;
+        count += caret ? blue : dark;
+      }
+    }
+    return count;
+  };
+  EXPECT_EQ(ink(0, 30, false), 0);  // never over the icon
+  EXPECT_GT(ink(30, 60, false), 0);
+  // Editing: the end ("IIII", then the caret) shows at the right edge.
+  ASSERT_TRUE(field->becomeFirstResponder());
+  EXPECT_EQ(ink(0, 30, false), 0);
+  EXPECT_GT(ink(140, 160, true), 0);
+  EXPECT_EQ(ink(30, 140, true), 0);
+  field->resignFirstResponder();
 }
 
 TEST_F(ControlDrawingTest, ListCellShowsItsSelectionColourWhileHighlightedOrSelected) {

@@ -99,10 +99,27 @@ TEST_F(ControlTest, RemovedTargetGetsNoMoreEvents) {
   int calls = 0;
   button->addTarget(
       target, [&](Control&) { ++calls; }, kControlEventValueChanged | kControlEventTouchDown);
-  button->removeTarget(target.get(), kControlEventValueChanged);
+  button->removeTarget(target, kControlEventValueChanged);
   button->sendActionsForControlEvents(kControlEventValueChanged);
   button->sendActionsForControlEvents(kControlEventTouchDown);
   EXPECT_EQ(calls, 1);
+}
+
+// An owner whose view base is not its first base: its address as a view differs from its own.
+struct ListenerBase {
+  virtual ~ListenerBase() = default;
+  int listened = 0;
+};
+struct OwnerView : ListenerBase, View {};
+
+TEST_F(ControlTest, TargetIsRemovedByItsOwnerWhateverBaseItWasAddedAs) {
+  auto owner = std::make_shared<OwnerView>();
+  int calls = 0;
+  button->addTarget(
+      std::static_pointer_cast<View>(owner), [&](Control&) { ++calls; }, kControlEventValueChanged);
+  button->removeTarget(owner, 0);
+  button->sendActionsForControlEvents(kControlEventValueChanged);
+  EXPECT_EQ(calls, 0);
 }
 
 TEST_F(ControlTest, ButtonWinsOverASingleTapOfItsSuperview) {

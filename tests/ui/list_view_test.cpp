@@ -9,6 +9,7 @@
 
 #include "tests/ui/scroll_test_support.h"
 #include "tests/ui/ui_test_loop.h"
+#include "ui/label.h"
 #include "ui/window.h"
 
 namespace {
@@ -69,7 +70,7 @@ class ListViewTest : public UiLoopTest {
       auto cell = list->cellForItemAtIndexPath(path);
       EXPECT_EQ(cell->tag(), path.section * 1000 + path.item);
       EXPECT_EQ(cell->frame(), list->rectForItemAtIndexPath(path));
-      EXPECT_EQ(cell->superview().get(), list.get());
+      EXPECT_EQ(cell->superview(), list.get());
     }
   }
 
@@ -223,6 +224,47 @@ TEST_F(ListViewTest, HorizontalFlowFillsColumnsAndScrollsToAnItemCentred) {
   window->touchEnded(1, {150, 50});
   ASSERT_FALSE(rows->log.empty());
   EXPECT_EQ(rows->log.back(), "select 0.18");
+}
+
+// Two sections with titles and no header views of their own.
+struct TitledRows : ListViewDataSource {
+  int numberOfSections(ListView&) override { return 2; }
+  int numberOfItemsInSection(ListView&, int) override { return 3; }
+  std::shared_ptr<ListCell> cellForItemAtIndexPath(ListView& list, IndexPath) override {
+    return list.dequeueReusableCell("row");
+  }
+  std::string titleForHeaderInSection(ListView&, int section) override { return section ? "" : "FRIENDS"; }
+};
+
+TEST_F(ListViewTest, TableDrawsSeparatorsAndTitledHeaders) {
+  auto titled = std::make_shared<TitledRows>();
+  list->setDataSource(titled);
+  list->setDelegate(std::weak_ptr<ListViewDelegate>());
+  list->setSectionHeaderHeight(24);
+  list->setSeparatorColor(Color::rgba(1, 0, 0, 1));
+  list->setSeparatorInset({0, 15, 0, 5});
+  list->layoutIfNeeded();
+
+  for (IndexPath path : list->indexPathsForVisibleItems()) {
+    const View& line = *list->cellForItemAtIndexPath(path)->separatorView();
+    EXPECT_FALSE(line.isHidden());
+    EXPECT_EQ(line.frame(), rect_make(15, 43, 280, 1));
+    EXPECT_EQ(line.backgroundColor(), Color::rgba(1, 0, 0, 1));
+    EXPECT_EQ(line.superview()->subviews().back().get(), &line);  // over the cell's own views
+  }
+  // A title makes a header; a section without one has none.
+  auto header = list->headerViewForSection(0);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->frame(), rect_make(0, 0, 300, 24));
+  auto title = std::dynamic_pointer_cast<Label>(header->subviews().front());
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->text(), "FRIENDS");
+  EXPECT_FALSE(list->headerViewForSection(1));
+
+  // Clear again: no lines on the cells placed from then on.
+  list->setSeparatorColor(Color::clear());
+  list->reloadData();
+  for (const auto& cell : list->visibleCells()) EXPECT_TRUE(cell->separatorView()->isHidden());
 }
 
 TEST_F(ListViewTest, UnregisteredReuseIdentifierStopsTheProgram) {

@@ -5,8 +5,7 @@
 
 #include <vector>
 
-#include "platform/device/device_profile.h"
-#include "tests/ui/ui_test_loop.h"
+#include "tests/ui/sdl_input_test.h"
 #include "ui/window.h"
 
 namespace {
@@ -26,46 +25,14 @@ class PointLog : public View {
   std::vector<Point> log;
 };
 
-class SdlTouchInputTest : public UiLoopTest {
+class SdlTouchInputTest : public SdlInputTest {
  protected:
   void SetUp() override {
-    saved_profile = device_profile_current();
-    DeviceProfile profile;
-    profile.width = 640;
-    profile.height = 360;
-    profile.scale = 2;
-    device_profile_set_current(profile);
-    window = std::make_shared<Window>(rect_make(0, 0, 640, 360));
+    SdlInputTest::SetUp();
     view = std::make_shared<PointLog>(rect_make(0, 0, 640, 360));
     window->addSubview(view);
   }
-  void TearDown() override { device_profile_set_current(saved_profile); }
 
-  static SDL_Event mouse(uint32_t type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    return e;
-  }
-
-  static SDL_Event finger(uint32_t type, SDL_FingerID id, float x, float y) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    return e;
-  }
-
-  DeviceProfile saved_profile;
-  std::shared_ptr<Window> window;
   std::shared_ptr<PointLog> view;
 };
 

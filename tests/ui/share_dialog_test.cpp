@@ -101,7 +101,7 @@ TEST_F(ShareDialogTest, SaveButtonSavesIntoThePicturesFolderAndCloseRemovesTheDi
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "mine"), {}), 1);
 
   tap(*dialog->closeButton());
-  EXPECT_EQ(dialog->superview(), screen);  // fading out
+  EXPECT_EQ(dialog->superview(), screen.get());  // fading out
   loop.advance(0.3);
   EXPECT_EQ(dialog->superview(), nullptr);
 }

@@ -252,6 +252,33 @@ TEST_F(ViewAnimationTest, AutoreverseRepeatGoesBackAndForthUntilRemoved) {
   EXPECT_FLOAT_EQ(shownAlpha(), 1);
 }
 
+// A pulsing view whose completion holds it: leaving the window (by removal or with the window)
+// stops the pulse with false and lets the view go.
+TEST_F(ViewAnimationTest, RepeatingAnimationStopsWhenItsViewLeavesTheWindow) {
+  for (bool window_dies : {false, true}) {
+    SCOPED_TRACE(window_dies ? "window dies" : "view removed");
+    auto window = std::make_shared<Window>(rect_make(0, 0, 100, 100));
+    auto pulsing = std::make_shared<View>(rect_make(0, 0, 10, 10));
+    window->addSubview(pulsing);
+    std::vector<bool> seen;
+    View::animateWithDuration(
+        1.0, 0, kAnimationRepeat | kAnimationAutoreverse, [&] { pulsing->setAlpha(0.5f); },
+        [pulsing, &seen](bool finished) { seen.push_back(finished && pulsing != nullptr); });
+    std::weak_ptr<View> weak = pulsing;
+    pulsing.reset();
+    loop.advance(3);
+    ASSERT_FALSE(weak.expired());
+    if (window_dies) {
+      window.reset();
+    } else {
+      weak.lock()->removeFromSuperview();
+    }
+    loop.advance(0);
+    EXPECT_EQ(seen, std::vector<bool>{false});
+    EXPECT_TRUE(weak.expired());
+  }
+}
+
 TEST_F(ViewAnimationTest, AutoreverseOnceEndsOnTheNewValue) {
   view->setAlpha(0);
   View::animateWithDuration(

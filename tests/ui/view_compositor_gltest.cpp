@@ -391,7 +391,7 @@ class GreenScene : public GLViewDelegate {
   int frames = 0;
 };
 
-TEST_F(ViewCompositorGlTest, PicturesIncludeTheGlSceneAndTheScreenShowsWhatItsControllerDrew) {
+TEST_F(ViewCompositorGlTest, GlViewsShowTheirOwnFrameAndDrawOnlyWhenAsked) {
   auto root = std::make_shared<View>(rect_make(0, 0, 100, 60));
   auto scene = std::make_shared<GreenScene>();
   auto gl_view = std::make_shared<GLView>(rect_make(0, 0, 100, 60));
@@ -406,7 +406,7 @@ TEST_F(ViewCompositorGlTest, PicturesIncludeTheGlSceneAndTheScreenShowsWhatItsCo
   EXPECT_NEAR(picture->pixelAt(50, 40).g, 128, 2);
   EXPECT_EQ(picture->pixelAt(20, 20).r, 255);
 
-  // On screen the GL view's area keeps what is there (red here): its controller draws it.
+  // On screen the GL view shows its last frame over what was there, without drawing it again.
   ViewCompositor compositor;
   gl.ClearColor(1, 0, 0, 1);
   gfx_clear(GL_COLOR_BUFFER_BIT);
@@ -414,9 +414,107 @@ TEST_F(ViewCompositorGlTest, PicturesIncludeTheGlSceneAndTheScreenShowsWhatItsCo
   EXPECT_EQ(scene->frames, 1);
   std::shared_ptr<UIImage> shot = screen_snapshot(kTestDrawableWidth, kTestDrawableHeight, 1);
   ASSERT_NE(shot, nullptr);
-  EXPECT_EQ(shot->pixelAt(50, 40).r, 255);
+  EXPECT_NEAR(shot->pixelAt(50, 40).g, 128, 2);
+  EXPECT_EQ(shot->pixelAt(50, 40).r, 0);
   EXPECT_EQ(shot->pixelAt(20, 20).g, 255);
   EXPECT_EQ(shot->pixelAt(20, 20).b, 255);
+
+  // A request draws one frame at the next compositing; a new size draws one too.
+  gl_view->setNeedsDisplay();
+  compositor.draw(*root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+  compositor.draw(*root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+  EXPECT_EQ(scene->frames, 2);
+  gl_view->setFrame(rect_make(0, 0, 80, 60));
+  compositor.draw(*root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+  EXPECT_EQ(scene->frames, 3);
+}
+
+// A scene split into a red top half and a blue bottom half.
+class SplitScene : public GLViewDelegate {
+ public:
+  void drawInRect(GLView& /*view*/, const Rect& /*rect*/) override {
+    GLint viewport[4] = {};
+    gl.GetIntegerv(GL_VIEWPORT, viewport);
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Scissor(0, 0, viewport[2], viewport[3] / 2);
+    gl.ClearColor(0, 0, 1, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    gl.Scissor(0, viewport[3] / 2, viewport[2], viewport[3] - viewport[3] / 2);
+    gl.ClearColor(1, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    gl.Disable(GL_SCISSOR_TEST);
+    size = {viewport[2], viewport[3]};
+  }
+  std::pair<int, int> size;  // of the last frame
+};
+
+// The first view's frame is multisampled and resolved before it is shown.
+TEST_F(ViewCompositorGlTest, GlViewContentIsUprightAtItsScaleAndTakesTheViewsAlphaAndTransform) {
+  auto root = std::make_shared<View>(rect_make(0, 0, 100, 100));
+  root->setBackgroundColor(Color::rgba(0, 0, 0, 1));
+  auto scene = std::make_shared<SplitScene>();
+  auto gl_view = std::make_shared<GLView>(rect_make(10, 10, 40, 40));
+  gl_view->setDelegate(scene);
+  gl_view->setDrawableMultisample(true);
+  gl_view->setAlpha(0.5f);
+  root->addSubview(gl_view);
+  // Turned half way round: its red top shows at the bottom.
+  auto turned = std::make_shared<GLView>(rect_make(60, 10, 30, 40));
+  turned->setDelegate(scene);
+  turned->setTransform(AffineTransform::rotation(std::numbers::pi_v<float>));
+  root->addSubview(turned);
+
+  std::shared_ptr<UIImage> image = view_render_to_image(*root, 2);
+  EXPECT_EQ(scene->size, std::make_pair(60, 80));
+  EXPECT_NEAR(image->pixelAt(2 * 30, 2 * 15).r, 128, 2);  // top half red, at half strength
+  EXPECT_EQ(image->pixelAt(2 * 30, 2 * 15).b, 0);
+  EXPECT_NEAR(image->pixelAt(2 * 30, 2 * 45).b, 128, 2);
+  EXPECT_EQ(image->pixelAt(2 * 75, 2 * 15).b, 255);
+  EXPECT_EQ(image->pixelAt(2 * 75, 2 * 45).r, 255);
+}
+
+// A faded parent covered by an opaque child shows the child at the parent's strength, with
+// nothing of the parent through it; the group keeps its clip and later siblings are not faded.
+TEST_F(ViewCompositorGlTest, AFadedViewFadesWithItsSubviewsAsOnePicture) {
+  auto root = std::make_shared<View>(rect_make(0, 0, 100, 100));
+  root->setBackgroundColor(Color::rgba(0, 0, 0, 1));
+  auto dialog = std::make_shared<View>(rect_make(10, 10, 60, 60));
+  dialog->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+  dialog->setAlpha(0.5f);
+  dialog->layer().cornerRadius = 10;
+  dialog->setClipsToBounds(true);
+  auto cover = std::make_shared<View>(rect_make(-10, 0, 40, 60));
+  cover->setBackgroundColor(Color::rgba(0, 0, 1, 1));
+  dialog->addSubview(cover);
+  // A nested fade: a quarter in all over the black background.
+  auto inner = std::make_shared<View>(rect_make(40, 0, 20, 20));
+  inner->setBackgroundColor(Color::rgba(0, 1, 0, 1));
+  inner->setAlpha(0.5f);
+  auto inner_child = std::make_shared<View>(rect_make(0, 0, 20, 20));
+  inner_child->setBackgroundColor(Color::rgba(0, 1, 0, 1));
+  inner->addSubview(inner_child);
+  dialog->addSubview(inner);
+  auto after = std::make_shared<View>(rect_make(80, 80, 10, 10));
+  after->setBackgroundColor(Color::rgba(1, 1, 1, 1));
+  root->addSubview(dialog);
+  root->addSubview(after);
+
+  std::shared_ptr<UIImage> image = view_render_to_image(*root, 1);
+  struct Probe {
+    const char* what;
+    int x, y;
+    int r, g, b;
+  };
+  const Probe probes[] = {
+      {"child over the faded parent", 20, 40, 0, 0, 128}, {"parent alone", 45, 50, 128, 0, 0},
+      {"nested fade over the parent", 60, 15, 64, 64, 0}, {"rounded corner of the group", 11, 11, 0, 0, 0},
+      {"later sibling", 85, 85, 255, 255, 255},
+  };
+  for (const Probe& probe : probes) {
+    UIImage::Pixel p = image->pixelAt(probe.x, probe.y);
+    EXPECT_TRUE(near(p, probe.r, probe.g, probe.b, 3))
+        << probe.what << ": " << p.r << " " << p.g << " " << p.b;
+  }
 }
 
 }  // namespace

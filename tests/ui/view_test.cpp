@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "tests/ui/ui_test_loop.h"
+#include "ui/tap_gesture_recognizer.h"
 #include "ui/window.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST_F(ViewTest, SubviewsKeepTheirOrder) {
   auto other = make_view(0, 0, 10, 10);
   other->addSubview(a);
   EXPECT_EQ(tags_of(*root), (std::vector<int>{2, 3}));
-  EXPECT_EQ(a->superview(), other);
+  EXPECT_EQ(a->superview(), other.get());
 
   c->removeFromSuperview();
   EXPECT_EQ(tags_of(*root), (std::vector<int>{2}));
@@ -182,15 +183,34 @@ TEST_F(ViewTest, TintComesFromTheNearestViewThatSetsOne) {
 
 namespace {
 
+// Builds its subtree and a recogniser in its constructor, as screens and widgets do.
 class SelfBuildingView : public View {
  public:
-  SelfBuildingView() : View(rect_make(0, 0, 10, 10)) {
-    addSubview(std::make_shared<View>(rect_make(0, 0, 1, 1)));
+  SelfBuildingView() : View(rect_make(0, 0, 10, 10)), child(std::make_shared<View>(rect_make(0, 0, 1, 1))) {
+    addSubview(child);
+    child->addSubview(std::make_shared<View>());
+    addGestureRecognizer(tap);
   }
+  std::shared_ptr<View> child;
+  std::shared_ptr<TapGestureRecognizer> tap = std::make_shared<TapGestureRecognizer>();
 };
 
 }  // namespace
 
-TEST(ViewDeathTest, BuildingATreeInsideAConstructorStops) {
-  EXPECT_DEATH(std::make_shared<SelfBuildingView>(), "addSubview on a view no shared_ptr owns yet");
+TEST_F(ViewTest, ATreeBuiltInAConstructorIsLinked) {
+  auto window = std::make_shared<Window>(rect_make(0, 0, 100, 100));
+  auto built = std::make_shared<SelfBuildingView>();
+  EXPECT_EQ(built->child->superview(), built.get());
+  EXPECT_EQ(built->tap->view(), built.get());
+  window->addSubview(built);
+  EXPECT_EQ(built->child->subviews().front()->window(), window.get());
+  EXPECT_EQ(window->hitTest({0.5f, 0.5f}), built->child);
+
+  // A superview that dies leaves no dangling link in the subviews held elsewhere.
+  auto child = built->child;
+  auto tap = built->tap;
+  built->removeFromSuperview();
+  built.reset();
+  EXPECT_EQ(child->superview(), nullptr);
+  EXPECT_EQ(tap->view(), nullptr);
 }

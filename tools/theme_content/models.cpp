@@ -300,15 +300,6 @@ const Look kLooks[] = {
 };
 // clang-format on
 
-// Words of picture names that only say what kind of picture it is.
-bool is_category(std::string_view word) {
-  for (std::string_view skip : {"ground", "road", "border", "area", "surf", "bridge", "approach", "race",
-                                "editor", "theme", "forest", "winter", "outback"}) {
-    if (word == skip) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 const char* const kFleetModels[] = {
@@ -368,24 +359,4 @@ bool object_look(const std::string& file_name, Material (&slots)[4]) {
     return true;
   }
   return false;
-}
-
-Material surface_look(const std::string& file_name) {
-  std::string_view name = base_name(file_name);
-  std::string_view fallback = "metal";
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('_', start);
-    std::string_view word =
-        name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (word == "forest") fallback = "moss";
-    if (word == "winter") fallback = "snow";
-    if (word == "outback") fallback = "sand";
-    if (!is_category(word)) {
-      if (std::optional<Material> material = find_material(std::string(word))) return *material;
-    }
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return material_for(std::string(fallback));
 }

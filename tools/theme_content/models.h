@@ -14,9 +14,6 @@ bool model_shape(const std::string& file_name, ShapeBuilder* builder);
 // The four materials of an object's picture (".png"); false for a name that is not an object's.
 bool object_look(const std::string& file_name, Material (&slots)[4]);
 
-// The material of a ground, road, border, bridge or editor picture, from the words of its name.
-Material surface_look(const std::string& file_name);
-
 // Model files of the car fleet, which no theme names: for each car its body, windows, brake lamps,
 // wheel and collision hull ("car1_body.mlz", ...), painted with "car1_paint.png".
 extern const char* const kFleetModels[];

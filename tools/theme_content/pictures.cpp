@@ -5,28 +5,12 @@
 #include <string_view>
 
 #include "common/texture/image_file.h"
+#include "tools/theme_content/noise.h"
 
 namespace {
 
-float hash01(uint32_t seed, int i, int j) {
-  uint32_t h =
-      seed * 2246822519u + static_cast<uint32_t>(i) * 374761393u + static_cast<uint32_t>(j) * 668265263u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
-}
-
-// Smooth value noise in 0..1 with `cells` lattice cells across `size` pixels; tiles over size.
 float tiling_noise(uint32_t seed, float x, float y, int size, int cells) {
-  float fx = x * cells / size, fy = y * cells / size;
-  int i = static_cast<int>(std::floor(fx)), j = static_cast<int>(std::floor(fy));
-  float u = fx - i, v = fy - j;
-  u = u * u * (3 - 2 * u);
-  v = v * v * (3 - 2 * v);
-  auto at = [&](int a, int b) {
-    return hash01(seed, ((a % cells) + cells) % cells, ((b % cells) + cells) % cells);
-  };
-  return (at(i, j) * (1 - u) + at(i + 1, j) * u) * (1 - v) +
-         (at(i, j + 1) * (1 - u) + at(i + 1, j + 1) * u) * v;
+  return value_noise(seed, x, y, size, cells, cells);
 }
 
 float fractal(uint32_t seed, float x, float y, int size) {
@@ -174,10 +158,12 @@ void paint_material(Picture* picture, int x0, int y0, int w, int h, const Materi
           break;
         }
         case Pattern::Bricks: {
+          // Mortar straddles the joints, so the picture's edges meet mortar to mortar when it repeats.
           int course = static_cast<int>(v * 6);
           float shift = (course % 2) * 0.5f;
           float along = std::fmod(u * 4 + shift, 1.0f);
-          bool mortar = std::fmod(v * 6, 1.0f) < 0.1f || along < 0.05f;
+          float up = std::fmod(v * 6, 1.0f);
+          bool mortar = up < 0.05f || up > 0.95f || along < 0.025f || along > 0.975f;
           int stone = static_cast<int>(u * 4 + shift) + course * 8;
           if (mortar) {
             put(p, m.second, 0.9f + 0.2f * n);

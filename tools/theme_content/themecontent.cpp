@@ -1,8 +1,9 @@
 // Makes the bundle's models and pictures from procedural geometry and patterns:
 //   themecontent bundle_dir resources_dir
-// Every model (".mlz") and picture (".png") that the themes of resources.json name, the cars of the
-// fleet, the particle and lamp textures the race loads, the vegetation shadow atlases of the themes'
-// daytimes, and "editor-thumbs.json" with a camera for every object the editor shows a picture of.
+// Every model (".mlz") and picture (".png", or ".plz" for packed textures) that the themes of resources.json
+// name, the cars of the fleet, the particle and lamp textures the race loads, the vegetation shadow atlases
+// of the themes' daytimes, and "editor-thumbs.json" with a camera for every object the editor shows a picture
+// of.
 
 #include <rapidjson/document.h>
 
@@ -17,6 +18,7 @@
 
 #include "platform/base/paths.h"
 #include "tools/theme_content/models.h"
+#include "tools/theme_content/surfaces.h"
 
 namespace {
 
@@ -38,7 +40,8 @@ void collect_files(const rapidjson::Value& value, std::set<std::string>* files) 
   } else if (value.IsString()) {
     std::string_view text(value.GetString(), value.GetStringLength());
     std::string_view name = text.substr(0, text.find('|'));
-    if (name.ends_with(".png") || name.ends_with(".mlz")) files->insert(std::string(name));
+    if (name.ends_with(".png") || name.ends_with(".plz") || name.ends_with(".mlz"))
+      files->insert(std::string(name));
   }
 }
 
@@ -79,17 +82,26 @@ class ContentWriter {
     return mesh_source_write_mlz(source, path_join(bundle_, name)) || fail("cannot write", name);
   }
 
+  // Object pictures and small editor pictures are PNG; ground and road textures, seen from near to the
+  // horizon, are packed with their whole mipmap chain.
   bool picture(const std::string& name) {
     Material slots[4];
     if (object_look(name, slots)) return write_png(quarters_picture(slots, 128, name_seed(name)), path(name));
     bool thumb = false;
     for (std::string_view prefix : {"surf_", "road_", "editor_", "race_", "area_"})
       thumb |= name.starts_with(prefix);
-    int size = thumb ? 64 : 128;
+    const bool packed = name.ends_with(".plz");
+    const int size = thumb ? 64 : packed ? 256 : 128;
+    const bool road = name.starts_with("road_") || name.find("_road_") != std::string::npos;
     Picture picture(size, size);
-    paint_material(&picture, 0, 0, size, size, surface_look(name), name_seed(name));
+    if (std::optional<Surface> surface = find_surface(name)) {
+      picture = surface_picture(*surface, size, road, name_seed(name));
+    } else {
+      paint_material(&picture, 0, 0, size, size, surface_look(name), name_seed(name));
+    }
     if (!thumb && !name.starts_with("bridge_") && name.find("_border_") != std::string::npos)
       fade_bottom(&picture);
+    if (packed) return write_packed(picture, TEXTURE_RGB888, true, path(name)) || fail("cannot write", name);
     return write_png(picture, path(name));
   }
 

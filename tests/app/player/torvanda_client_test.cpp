@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,8 +39,7 @@ std::multimap<std::string, std::string> flatten(const Expected& expected) {
 class TorvandaClientTest : public NetTest {
  protected:
   void SetUp() override {
-    folder_ = test_make_temp_dir("torvanda_client_");
-    settings_ = std::make_unique<UserDefaults>(folder_ + "/settings.json", loop);
+    settings_ = std::make_unique<UserDefaults>(folder_.path() + "/settings.json", loop);
     settings_->setString(server_.baseAddress(), "kTorvandaServerAddress");
     settings_->setString(server_.baseAddress(), "kTorvandaAnalyticsAddress");
     settings_->setString("UA-TEST-1", "kTorvandaAnalyticsTid");
@@ -54,7 +52,6 @@ class TorvandaClientTest : public NetTest {
   void TearDown() override {
     client_.reset();
     settings_.reset();
-    std::filesystem::remove_all(folder_);
     NetTest::TearDown();
   }
 
@@ -87,7 +84,7 @@ class TorvandaClientTest : public NetTest {
     return result;
   }
 
-  std::string folder_;
+  TempDir folder_{"torvanda_client_"};
   TestGameServer server_;
   std::unique_ptr<UserDefaults> settings_;
   std::unique_ptr<TorvandaClient> client_;

@@ -157,6 +157,32 @@ TEST(CarStep, ReversingIsLimitedByTheDamageFactor) {
   }
 }
 
+TEST(CarStep, ReversesInGearZero) {
+  // The engine note climbs with the reverse speed, past the rpm that engages 1st gear going forward.
+  CarDynamics car = make_car();
+  CarStepInput in = running_on();
+  in.brake = true;
+  for (int i = 0; i < 600; ++i) {
+    car_step_with_ideal_chassis(car, in);
+    ASSERT_EQ(car.gearbox.gear, 0) << "step " << i;
+  }
+  EXPECT_FLOAT_EQ(car.speed, -0.3f);
+  EXPECT_GT(car.gearbox.rpm, 3400.0f);
+
+  // Gas from reverse brakes to a stop first; 1st gear engages only once the car no longer rolls back
+  // (the gearbox sees the speed of the step before).
+  in.brake = false;
+  in.gas = true;
+  for (int i = 0; i < 600; ++i) {
+    car_step_with_ideal_chassis(car, in);
+    if (car.gearbox.gear != 0) {
+      ASSERT_GE(car.prev_speed, 0.0f) << "step " << i;
+    }
+  }
+  EXPECT_GT(car.speed, 0.0f);
+  EXPECT_GE(car.gearbox.gear, 1);
+}
+
 TEST(CarStep, ReleasedSteeringRelaxes) {
   for (bool analog : {false, true}) {
     SCOPED_TRACE(analog ? "analog" : "buttons");
@@ -242,25 +268,31 @@ TEST(CarStep, TiltHasADeadZoneAndFullLockAt25Degrees) {
 TEST(CarStep, YawFollowsSteeringAndDirectionOfTravel) {
   struct Case {
     float speed;
-    bool brake;
     float yaw_sign;
   };
   const Case cases[] = {
-      {0.3f, false, 1.0f},    // forward, steering left: heading grows
-      {-0.1f, false, -1.0f},  // backwards the turn reverses
-      {0.0f, false, 0.0f},    // standing: no turn
+      {0.3f, 1.0f},    // forward, steering left: heading grows
+      {-0.1f, -1.0f},  // backwards the turn reverses
+      {0.0f, 0.0f},    // standing: no turn
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed);
-    CarDynamics car = make_car();
-    set_moving(car, c.speed, 0);
-    car.steering = 0.6f;
-    CarStepInput in = running_on();
-    in.left = true;
-    car.prev_speed = car.speed;
-    car_step(car, in);
-    EXPECT_EQ(sign_of(car.yaw_rate), c.yaw_sign);
-    EXPECT_EQ(car.heading, car.yaw_rate);
+    float yaw[2];
+    for (bool brake : {false, true}) {
+      CarDynamics car = make_car();
+      set_moving(car, c.speed, 0);
+      car.steering = 0.6f;
+      CarStepInput in = running_on();
+      in.left = true;
+      in.brake = brake;
+      car.prev_speed = car.speed;
+      car_step(car, in);
+      EXPECT_EQ(sign_of(car.yaw_rate), c.yaw_sign) << brake;
+      EXPECT_EQ(car.heading, car.yaw_rate) << brake;
+      yaw[brake] = car.yaw_rate;
+    }
+    // Braking turns 2 % less than rolling at the same speed and steering.
+    EXPECT_FLOAT_EQ(yaw[1], 0.98f * yaw[0]);
   }
 }
 

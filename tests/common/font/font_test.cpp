@@ -180,7 +180,7 @@ TEST(TextLayout, CutsOutsideTextsAtCodePointBoundaries) {
 
 TEST(FontDeathTest, UnusableDescriptorsStopNamingTheFile) {
   const struct {
-    const char* json;
+    std::string json;
     const char* message;
   } rows[] = {
       {R"({"scaleW": 1, "scaleH": 1, "texture": "t"})", "test.font: \"lineHeight\" is missing"},
@@ -190,6 +190,7 @@ TEST(FontDeathTest, UnusableDescriptorsStopNamingTheFile) {
       {R"({"lineHeight": 1, "scaleW": 1, "scaleH": 1, "texture": "t", "chars": [[65, 1, 2]]})",
        "test.font: a row of \"chars\" is not 8 numbers"},
       {"{", "test.font: not a JSON object"},
+      {std::string(100000, '['), "test.font: nested deeper than 256 levels"},
   };
   for (const auto& row : rows) {
     Font font{};

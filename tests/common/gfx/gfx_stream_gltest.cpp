@@ -37,3 +37,14 @@ TEST(GfxStream, FenceWaitsDeleteTheFenceWhateverTheWaitReports) {
   EXPECT_EQ(gl_recorder_count(GlCall::DeleteSync), 1u);
   EXPECT_EQ(fence, nullptr);
 }
+
+TEST(GfxStreamDeathTest, AFailedMapStopsTheProgram) {
+  test_gfx_prepare();
+  EXPECT_DEATH(
+      {
+        gl.MapBufferRange = [](GLenum, GLintptr, GLsizeiptr, GLbitfield) -> void* { return nullptr; };
+        GLsync fence = nullptr;
+        gfx_map_stream_buffer(0, &fence, 64);
+      },
+      "cannot map stream buffer 0 \\(64 bytes\\)");
+}

@@ -159,3 +159,16 @@ TEST(RenderTarget, CreatingWhileAnotherIsCurrentKeepsItsViewport) {
   outer.bind();
   gfx_unbind_render_target();
 }
+
+// Calls made in a state the engine never sets up stop the program with the reason.
+TEST(RenderTargetDeathTest, MisuseStopsWithAMessage) {
+  test_gfx_prepare();
+  auto drawable = gl_context_drawable(test_gl_context());
+  EXPECT_DEATH(gfx_unbind_render_target(), "no render target is current");
+  EXPECT_DEATH(
+      {
+        gfx_state.content_scale = 0;  // no viewport set yet
+        RenderTarget target(8, 8, RENDER_TARGET_COLOR, drawable);
+      },
+      "render target made before the first viewport");
+}

@@ -42,7 +42,7 @@ std::vector<ProgramInputs> supplied_inputs() {
       {SHADER_BLOBS, textured, {UNIFORM_TEXTURE0, UNIFORM_TRANSLUCENCY}},
       {SHADER_MODEL, mesh, lit},
       {SHADER_FOLIAGE, mesh, lit},
-      {SHADER_MODELNODE, mesh, {UNIFORM_LIGHTDIR, UNIFORM_TEXTURE0}},
+      {SHADER_MODELNODE, mesh, lit},
       {SHADER_MODEL_TRANSPARENT, mesh, with(lit, {UNIFORM_TRANSLUCENCY})},
       {SHADER_STENCIL_VOLUME, {ATTRIB_POSITION}, {}},
       {SHADER_STENCIL_FSQUAD, {ATTRIB_POSITION}, {UNIFORM_COLOR}},
@@ -204,4 +204,10 @@ TEST(ShaderPrograms, QuadIndexBufferWrapsAtSixteenBits) {
   }
   gl.UnmapBuffer(GL_ARRAY_BUFFER);
   gfx_bind_array_buffer(0);
+}
+
+TEST(ShaderProgramsDeathTest, ModelMatrixWithNoCurrentProgramStops) {
+  test_gfx_prepare();  // a reset leaves no program current
+  ASSERT_EQ(gfx_state.current_program, nullptr);
+  EXPECT_DEATH(gfx_set_model_matrix(gfx_identity_matrix()), "model matrix set with no current program");
 }

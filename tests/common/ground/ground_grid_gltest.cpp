@@ -46,6 +46,7 @@ class GroundGridTest : public testing::Test {
     ground_init(nullptr);
   }
   void TearDown() override {
+    ground_destroy();
     area_widths.destroy();
     area_heights.destroy();
   }
@@ -287,6 +288,30 @@ TEST_F(GroundGridTest, UnusableDecalsLeaveTheGroundUnpainted) {
     // Memory follows the area size, not the text.
     EXPECT_EQ(ground_grid.cells.capacity, 2500u);
   }
+}
+
+TEST_F(GroundGridTest, ValueThatDoesNotFitTheDecalsIsRefused) {
+  LogCapture log;
+  ground_paint_at(centre(10, 10), 16);
+  EXPECT_EQ(cell(10, 10), 0);
+  EXPECT_TRUE(log.contains("value 16"));
+  ground_paint_at(centre(10, 10), 15);
+  EXPECT_EQ(cell(10, 10), 15);
+}
+
+TEST_F(GroundGridTest, DestroyReleasesTheGridUntilTheNextInit) {
+  ground_paint_at(centre(10, 10), kMoss);
+  ground_destroy();
+  EXPECT_EQ(ground_grid.width, 0u);
+  EXPECT_EQ(ground_grid.height, 0u);
+  EXPECT_EQ(ground_grid.cells.capacity, 0u);
+  EXPECT_EQ(ground_grid.quads.capacity, 0u);
+  EXPECT_EQ(ground_grid.blends.capacity, 0u);
+  EXPECT_EQ(ground_grid.blend_counts.capacity, 0u);
+  EXPECT_EQ(ground_grid.surface_textures.capacity, 0u);
+  ground_init(nullptr);
+  EXPECT_EQ(ground_grid.cells.size, 2500u);
+  EXPECT_EQ(cell(10, 10), 0);
 }
 
 TEST_F(GroundGridTest, StorageGrowsToTheAreaAndIsKept) {

@@ -128,3 +128,22 @@ TEST(HudDraw, AtlasSpritesDrawTheirPictureAtTheirPlace) {
   }
   gfx_delete_texture(texture.texture);
 }
+
+// Destroying a node while a text label's vertex array is bound leaves that array's quad indices bound in it,
+// so the label draws again.
+TEST(HudDraw, DestroyingANodeKeepsTheBoundLabelDrawable) {
+  test_gfx_prepare();
+  load_hud_projection();
+  HudRef text = hud_create_text_node(-1, &numbers_font(), 0, 0, 100, 40);
+  std::strcpy(text->text, "42");
+  hud_animate_node(text.get(), hud_identity_transform, 0);
+  HudRef sprite = hud_create_sprite_node(TextureInfo{}, 0, 0, 10, 10);
+  hud_draw_node(text.get(), 1);
+  ASSERT_NE(gfx_state.bound_vertex_array, 0u);
+  sprite = HudRef();
+  GLint elements = 0;
+  gl.GetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
+  ASSERT_EQ(static_cast<GLuint>(elements), gfx_state.quad_index_buffer);
+  EXPECT_EQ(draws_of(text.get()), 1u);
+  EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

@@ -235,10 +235,14 @@ TEST(StaticBatchScene, HousesTreesAndWiresDrawOneCallPerVisibleCellWithTheirShad
     EXPECT_NEAR(pixel.g, probe.g, 3) << probe.what;
     EXPECT_NEAR(pixel.b, probe.b, 3) << probe.what;
   }
+  // Lit by the batch's colours (the test theme's clear block: ambient 0.1, diffuse 0.2 red and 0.21
+  // green): between the ambient alone and the full sun on top of it.
   Rgba house = at_world(-9, 3, 2), tree = at_world(0.5f, 4.5f, 3);
-  EXPECT_GT(house.r, 100);
+  EXPECT_GT(house.r, 0.1f * 255 + 3);
+  EXPECT_LT(house.r, 0.3f * 255 - 3);
   EXPECT_EQ(house.g, 0);
-  EXPECT_GT(tree.g, 100);
+  EXPECT_GT(tree.g, 0.1f * 255 + 3);
+  EXPECT_LT(tree.g, 0.31f * 255 - 3);
   EXPECT_EQ(tree.r, 0);
 
   model_free_scenery_batch(&house_batch);

@@ -125,3 +125,31 @@ TEST_F(ContactSolverTest, DeepOverlapIsPushedOutWithoutVelocity) {
   EXPECT_NEAR(body.linear_velocity.z, 0.0f, 1e-6f);
   EXPECT_EQ(body.companion_id, -1);
 }
+
+TEST_F(ContactSolverTest, DeepOffCentrePointLiftsTheBodyAndTurnsItATenthAsMuch) {
+  // A deep point x off the centre of the unit box (inverse inertia 6) is pushed out by the split
+  // impulse P = 0.8 × depth / dt / (1 + 6 x²): the box rises by P · dt and turns about y by a tenth of
+  // its turn velocity, 0.1 · 6 x · P · dt, without keeping any velocity.
+  struct Case {
+    float x, depth;
+  };
+  const Case cases[] = {{0.0f, 0.05f}, {0.25f, 0.05f}, {0.5f, 0.05f}, {0.25f, 0.2f}, {0.5f, 0.2f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "x " << c.x << " depth " << c.depth);
+    body.set_world_transform(Transform{});
+    body.linear_velocity = Vector3{};
+    manifold.points[0].world_point_a = {c.x, 0.0f, -0.5f, 0.0f};
+    manifold.points[0].world_point_b = {c.x, 0.0f, -0.5f + c.depth, 0.0f};
+    setup_with_distance(-c.depth);
+    phys_solver_iterate(&solver);
+    phys_solver_finish(&solver);
+    const float push = 0.8f * c.depth * 59.999996f / (1.0f + 6.0f * c.x * c.x);
+    const float turn = 0.1f * 6.0f * c.x * push * kPhysStep;
+    EXPECT_NEAR(body.world_transform.origin.z, push * kPhysStep, 1e-5f);
+    // The x axis tips up by the turn: its z component is sin(turn).
+    EXPECT_NEAR(body.world_transform.basis.rows[2].x, std::sin(turn), 1e-5f);
+    EXPECT_NEAR(body.world_transform.basis.rows[0].z, -std::sin(turn), 1e-5f);
+    EXPECT_NEAR(phys_length(body.linear_velocity), 0.0f, 1e-6f);
+    EXPECT_NEAR(phys_length(body.angular_velocity), 0.0f, 1e-6f);
+  }
+}

@@ -144,26 +144,52 @@ TEST(DynamicsScenario, ThreeStackedBoxesStandForTenSeconds) {
 }
 
 TEST(DynamicsScenario, SlopeFrictionDecidesSlidingOrHolding) {
+  // A unit box on a 30° slope (tan 0.577) of friction 1, so the contact's friction is the box's. Below
+  // tan 30° it slides with g (sin 30° − μ cos 30°); above it, it holds. It never sleeps, so that a slow
+  // slide is not put to rest.
   struct Case {
+    const char* name;
+    bool mesh;  // a two-triangle mesh, else a static box
     float friction;
-    bool slides;
   };
-  const float slope = 0.5235988f;  // 30°, tan 0.577
-  for (Case c : {Case{0.25f, true}, Case{1.0f, false}}) {
+  const Case cases[] = {
+      {"box slope, slippery", false, 0.25f},           {"box slope, just below tan 30°", false, 0.55f},
+      {"box slope, just above tan 30°", false, 0.62f}, {"box slope, rough", false, 1.0f},
+      {"mesh slope, slippery", true, 0.25f},           {"mesh slope, rough", true, 1.0f},
+  };
+  const float slope = 0.5235988f;
+  const Vector3 downhill = {0.0f, -std::cos(slope), -std::sin(slope), 0.0f};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     PhysicsScenario scenario;
-    add_square(scenario, 20.0f, slope, 1.0f);
+    if (c.mesh) {
+      add_square(scenario, 40.0f, slope, 1.0f);
+    } else {
+      Transform ground = tilted_about_x(slope, Vector3{});
+      ground.origin = phys_transform_point(ground, {0.0f, 0.0f, -0.5f});
+      scenario.add_static_box({20.0f, 60.0f, 0.5f, 0.0f}, ground, 1.0f);
+    }
     Transform placed = tilted_about_x(slope, Vector3{});
     placed.origin = phys_transform_point(placed, {0.0f, 0.0f, 0.5f});
     RigidBody* box = scenario.add_box(kUnitBox, 1.0f, placed, c.friction);
-    Vector3 start = box->world_transform.origin;
+    box->linear_sleeping_threshold = 0.0f;
+    box->angular_sleeping_threshold = 0.0f;
+    const Vector3 start = box->world_transform.origin;
+    scenario.step(60);
+    const Vector3 settled = box->world_transform.origin;
+    const float v0 = phys_dot(box->linear_velocity, downhill);
     scenario.step(120);
-    float moved = phys_length(box->world_transform.origin - start);
-    if (c.slides) {
-      EXPECT_GT(moved, 1.0f) << c.friction;
-      EXPECT_LT(box->world_transform.origin.z, start.z) << c.friction;
+    const float acceleration = (phys_dot(box->linear_velocity, downhill) - v0) / 2.0f;
+    const float kinetic = -kGravity * (std::sin(slope) - c.friction * std::cos(slope));
+    if (kinetic > 0.0f) {
+      EXPECT_NEAR(acceleration, kinetic, 0.1f * kinetic);
+      EXPECT_GT(phys_dot(box->world_transform.origin - start, downhill), 0.5f * kinetic * 9.0f * 0.9f);
     } else {
-      EXPECT_LT(moved, 0.05f) << c.friction;
+      // It may shift while its contact points build up; then it stands.
+      EXPECT_LT(phys_length(settled - start), c.mesh ? 0.1f : 0.005f);
+      EXPECT_LT(phys_length(box->world_transform.origin - settled), 0.005f);
     }
+    EXPECT_NEAR(box->world_transform.basis.rows[2].z, std::cos(slope), 0.01f) << "tipped over";
   }
 }
 

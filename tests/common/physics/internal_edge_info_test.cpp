@@ -113,7 +113,12 @@ TEST(InternalEdgeInfo, CoplanarNeighboursStoreAngleZeroOnTheEdgeTheyShare) {
     Vector3 expected;
   } cases[] = {
       {"tilted normal near the edge becomes the face normal", near_diagonal, unit(-0.4f, 0.4f, 1), face},
+      // A body sunk a little into the face, passing the shared edge: its side touches the edge of the
+      // next triangle with a normal along the surface, tilted slightly down by the body's own pitch.
+      {"normal along the surface becomes the face normal", near_diagonal, unit(-1, 1, -0.02f), face},
+      {"normal 8 degrees below the surface becomes the face normal", near_diagonal, unit(-1, 1, -0.2f), face},
       {"normal against the face stays", near_diagonal, unit(-0.4f, 0.4f, -1), unit(-0.4f, 0.4f, -1)},
+      {"normal 35 degrees below the surface stays", near_diagonal, unit(-1, 1, -1), unit(-1, 1, -1)},
       {"contact 0.14 from the edge stays", {0.6f, 0.4f, 0.0f}, unit(-0.4f, 0.4f, 1), unit(-0.4f, 0.4f, 1)},
   };
   for (const Case& c : cases) expect_vec(square.corrected(0, c.point, c.normal), c.expected, 1e-5f, c.what);
@@ -167,6 +172,31 @@ TEST(InternalEdgeInfo, KeysOfPartZeroAreTheTriangleIndicesAndShareChainsByTheirL
   EXPECT_EQ(phys_edge_info_find(&info, 19), nullptr);
   EXPECT_EQ(phys_triangle_key(0, 11), 11);
   EXPECT_EQ(phys_triangle_key(2, 11), (2 << 21) + 11);
+}
+
+// Records from files are checked at load; the lookup itself still never leaves its arrays or loops.
+TEST(InternalEdgeInfo, LookupInADamagedRecordEndsWithoutAnEntry) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> hash_table, next_links, keys;
+  } cases[] = {
+      {"a link to itself", {0}, {0}, {5}},
+      {"a two-entry loop", {0}, {1, 0}, {6, 8}},
+      {"no links at all", {0}, {}, {5}},
+      {"a link past the keys", {0}, {3}, {5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InternalEdgeInfo info;
+    for (int32_t v : c.hash_table) info.hash_table.push(v);
+    for (int32_t v : c.next_links) info.next_links.push(v);
+    for (int32_t key : c.keys) {
+      info.keys.push(key);
+      info.values.push(TriangleInfo{});
+    }
+    EXPECT_EQ(phys_edge_info_find(&info, 7), nullptr);
+    EXPECT_NE(phys_edge_info_find(&info, c.keys[0]), nullptr);
+  }
 }
 
 TEST(InternalEdgeInfo, DegenerateTrianglesGetNoEntryAndContactsOnThemStay) {

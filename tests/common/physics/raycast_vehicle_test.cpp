@@ -11,12 +11,6 @@ namespace {
 
 constexpr float kGravity = 20.0f;
 
-// The chassis height at which the springs hold the car on the ground plane: wheel radius plus the
-// compressed spring.
-float resting_height(const TestCarSpec& spec) {
-  return spec.wheel_radius + spec.rest_length - 5.0f / spec.stiffness;
-}
-
 Vector3 above_origin(float z) { return {0.0f, 0.0f, z, 0.0f}; }
 
 }  // namespace
@@ -37,7 +31,7 @@ TEST(RaycastVehicle, StaticCompressionIsFiveOverStiffnessForEveryMass) {
           << mass;
       EXPECT_NEAR(wheel.suspension_force, mass * kGravity / 4.0f, mass * 1e-3f) << mass;
     }
-    EXPECT_NEAR(car->chassis->world_transform.origin.z, resting_height(spec), 1e-3f) << mass;
+    EXPECT_NEAR(car->chassis->world_transform.origin.z, test_car_resting_height(spec), 1e-3f) << mass;
   }
 }
 
@@ -47,7 +41,7 @@ TEST(RaycastVehicle, SettlingOscillationDecays) {
   scenario.add_plane();
   // Dropped from the uncompressed height: the springs overshoot, then settle.
   TestCar* car = scenario.add_test_car(spec, above_origin(spec.wheel_radius + spec.rest_length), 0.0f);
-  float target = resting_height(spec);
+  float target = test_car_resting_height(spec);
   float first_second = 0.0f, second_second = 0.0f, third_second = 0.0f;
   for (int n = 0; n < 180; ++n) {
     scenario.step();
@@ -147,7 +141,7 @@ TEST(RaycastVehicle, TriggerInFrontOfTheGroundCountsAsAMiss) {
   gate.origin = {0.0f, 0.0f, 0.35f, 0.0f};
   CollisionObject* trigger = scenario.add_static_box({5.0f, 5.0f, 0.05f, 0.0f}, gate);
   trigger->collision_flags |= kCollisionFlagNoContactResponse;
-  TestCar* car = scenario.add_test_car(spec, above_origin(resting_height(spec)), 0.0f);
+  TestCar* car = scenario.add_test_car(spec, above_origin(test_car_resting_height(spec)), 0.0f);
   car->vehicle->update_vehicle(scenario.world);
   for (const WheelInfo& wheel : car->vehicle->wheels) {
     EXPECT_FALSE(wheel.in_contact);
@@ -160,7 +154,7 @@ TEST(RaycastVehicle, WheelsSpinWithTheGroundSpeed) {
   TestCarSpec spec;
   PhysicsScenario scenario;
   scenario.add_plane();
-  TestCar* car = scenario.add_test_car(spec, above_origin(resting_height(spec)), 0.0f);
+  TestCar* car = scenario.add_test_car(spec, above_origin(test_car_resting_height(spec)), 0.0f);
   car->chassis->linear_velocity = {0.0f, 6.0f, 0.0f, 0.0f};
   car->vehicle->update_vehicle(scenario.world);
   const WheelInfo& wheel = car->vehicle->wheels[0];
@@ -190,4 +184,86 @@ TEST(RaycastVehicle, SteepHitGetsTheLargestSpringFactorAndNoDamping) {
   EXPECT_GE(phys_dot(wheel.contact_normal, wheel.direction_ws), -0.1f);
   EXPECT_EQ(wheel.clipped_inv_contact_dot, 10.0f);
   EXPECT_EQ(wheel.suspension_relative_velocity, 0.0f);
+}
+
+TEST(RaycastVehicle, TiltedCarRocksBackToLevel) {
+  // Released 4° off level on its springs: the wheels on the low side push harder and turn it back.
+  struct Case {
+    const char* name;
+    Vector3 axis;
+  };
+  const Case cases[] = {
+      {"rolled", {0.0f, 1.0f, 0.0f, 0.0f}},
+      {"pitched", {1.0f, 0.0f, 0.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestCarSpec spec;
+    PhysicsScenario scenario;
+    scenario.add_plane();
+    TestCar* car = scenario.add_test_car(spec, above_origin(test_car_resting_height(spec)), 0.0f);
+    Transform tilted = car->chassis->world_transform;
+    tilted.basis = phys_quaternion_to_basis(phys_quaternion_from_axis_angle(c.axis, 0.07f));
+    car->chassis->set_world_transform(tilted);
+    // The tilt as the chassis up axis leaning away from the world's.
+    auto tilt = [&] {
+      const Matrix3x3& b = car->chassis->world_transform.basis;
+      return std::hypot(b.rows[0].z, b.rows[1].z);
+    };
+    float first_half = 0.0f, second_half = 0.0f;
+    for (int n = 0; n < 60; ++n) {
+      scenario.step();
+      (n < 30 ? first_half : second_half) = std::fmax(n < 30 ? first_half : second_half, tilt());
+      ASSERT_EQ(car->vehicle->wheels_in_contact, 4) << n;
+    }
+    EXPECT_LT(first_half, 0.07f);
+    EXPECT_LT(second_half, 0.25f * 0.07f);
+    scenario.step(60);
+    EXPECT_LT(tilt(), 0.002f);
+  }
+}
+
+TEST(RaycastVehicle, DampingActsInTheDirectionTheSpringMoves) {
+  // Released 10 cm above its resting height, the car sinks (the springs compress), then rises back.
+  struct Case {
+    const char* name;
+    float compression, relaxation;
+    float deepest_below, deepest_below_max;  // the lowest point under the resting height, bounds
+  };
+  const Case cases[] = {
+      // Lightly damped going down, it swings far under; heavily damped coming up, it creeps back.
+      {"soft compression, stiff relaxation", 0.5f, 6.0f, 0.05f, 0.1f},
+      // Heavily damped going down, it settles onto its resting height from above.
+      {"stiff compression, soft relaxation", 6.0f, 0.5f, 0.0f, 0.005f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestCarSpec spec;
+    spec.damping_compression = c.compression;
+    spec.damping_relaxation = c.relaxation;
+    PhysicsScenario scenario;
+    scenario.add_plane();
+    const float rest = test_car_resting_height(spec);
+    TestCar* car = scenario.add_test_car(spec, above_origin(rest + 0.1f), 0.0f);
+    float deepest = 0.0f;
+    int deepest_step = 0;
+    float above_after_deepest = 0.0f;
+    for (int n = 0; n < 120; ++n) {
+      scenario.step();
+      const float below = rest - car->chassis->world_transform.origin.z;
+      if (below > deepest) {
+        deepest = below;
+        deepest_step = n;
+        above_after_deepest = 0.0f;
+      }
+      above_after_deepest = std::fmax(above_after_deepest, -below);
+    }
+    EXPECT_GE(deepest, c.deepest_below);
+    EXPECT_LE(deepest, c.deepest_below_max);
+    // Neither overshoots back above its resting height.
+    if (deepest_step > 0) {
+      EXPECT_LT(above_after_deepest, 0.005f);
+    }
+    EXPECT_NEAR(car->chassis->world_transform.origin.z, rest, 1e-3f);
+  }
 }

@@ -16,25 +16,13 @@ namespace {
 
 constexpr float kDegree = 0.017453292f;
 
-float resting_height(const TestCarSpec& spec) {
-  return spec.wheel_radius + spec.rest_length - 5.0f / spec.stiffness;
-}
-
-CarStepInput running_input() {
-  CarStepInput input{};
-  input.race_state = 2;
-  input.surface = "asphalt";
-  input.condition = 1.0f;
-  return input;
-}
-
 // The pedals and steering of one step of a fixed 3600-step script: held for a while, then changed.
 CarStepInput scripted_input(int step, int flipped_step) {
   uint32_t x = static_cast<uint32_t>(step / 45) * 2654435761u + 12345u;
   x ^= x >> 13;
   x *= 0x5bd1e995u;
   x ^= x >> 15;
-  CarStepInput input = running_input();
+  CarStepInput input = test_car_running_input();
   input.gas = (x & 3u) != 0u;
   input.brake = (x & 12u) == 12u;
   input.left = (x & 48u) == 16u;
@@ -53,7 +41,7 @@ std::vector<uint8_t> run_script(int flipped_step) {
     t.origin = {-6.0f + 2.5f * i, 12.0f + 3.0f * (i % 2), 0.5f, 0.0f};
     scenario.add_box({0.5f, 0.5f, 0.5f, 0.0f}, 40.0f, t);
   }
-  const Vector3 start = {0.0f, 0.0f, resting_height(spec) + 0.1f, 0.0f};
+  const Vector3 start = {0.0f, 0.0f, test_car_resting_height(spec) + 0.1f, 0.0f};
   TestCar* car = scenario.add_test_car(spec, start, 0.0f);
   std::vector<uint8_t> poses;
   for (int step = 0; step < 3600; ++step) {
@@ -75,9 +63,9 @@ TEST(CarChassisExchange, StraightDriveReachesTheModelsTerminalSpeed) {
   PhysicsScenario scenario;
   scenario.add_plane();
   const float heading = 0.7f;
-  TestCar* car = scenario.add_test_car(spec, {5.0f, -3.0f, resting_height(spec), 0.0f}, heading);
+  TestCar* car = scenario.add_test_car(spec, {5.0f, -3.0f, test_car_resting_height(spec), 0.0f}, heading);
   scenario.step(30);
-  CarStepInput input = running_input();
+  CarStepInput input = test_car_running_input();
   input.gas = true;
   std::vector<int> gears = {car->model.gearbox.gear};
   for (int n = 0; n < terminal.steps + 300; ++n) {
@@ -104,11 +92,11 @@ TEST(CarChassisExchange, ReportedCarBelowWalkingSpeedStopsDead) {
   TestCarSpec spec;
   PhysicsScenario scenario;
   scenario.add_plane();
-  TestCar* car = scenario.add_test_car(spec, {0.0f, 0.0f, resting_height(spec), 0.0f}, 0.0f);
+  TestCar* car = scenario.add_test_car(spec, {0.0f, 0.0f, test_car_resting_height(spec), 0.0f}, 0.0f);
   scenario.step(30);
   car->chassis->linear_velocity = {0.0f, 0.1f, 0.0f, 0.0f};
   int revision = car->chassis->update_revision;
-  CarStepInput input = running_input();
+  CarStepInput input = test_car_running_input();
   input.race_state = 4;
   scenario.drive(car, input);
   EXPECT_EQ(car->chassis->linear_velocity.y, 0.0f);
@@ -119,12 +107,12 @@ TEST(CarChassisExchange, CountdownNeverShowsTheModelASpeedUp) {
   TestCarSpec spec;
   PhysicsScenario scenario;
   scenario.add_plane();
-  TestCar* car = scenario.add_test_car(spec, {0.0f, 0.0f, resting_height(spec), 0.0f}, 0.0f);
+  TestCar* car = scenario.add_test_car(spec, {0.0f, 0.0f, test_car_resting_height(spec), 0.0f}, 0.0f);
   scenario.step(30);
   car->model.velocity[0] = 0.0f;
   car->model.velocity[1] = 0.01f;
   car->chassis->linear_velocity = {0.0f, 3.0f, 0.0f, 0.0f};  // 0.05 per step, faster than the model knew
-  CarStepInput input = running_input();
+  CarStepInput input = test_car_running_input();
   input.race_state = 1;
   scenario.drive(car, input);
   EXPECT_NEAR(std::hypot(car->model.velocity[0], car->model.velocity[1]), 0.01f, 1e-6f);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/utils/codecs.h"
+#include "platform/base/json_depth.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -18,6 +19,7 @@ using Bytes = std::vector<uint8_t>;
 
 const char* const kFormatMessage = "replay zaznam ma prilis stary format...";
 const char* const kVersionMessage = "replay zaznam ma prilis starou verzi...";
+const char* const kTooDeepMessage = "replay record: nested deeper than 256 levels";
 
 ReplaySample sample_at(float x, float y, float z, Quaternion q = {}) { return {{x, y, z}, q}; }
 
@@ -222,7 +224,11 @@ TEST(Replay, RefusesWhatIsNotARecord) {
       {"two elements", "[4,\"" + data + "\"]", kFormatMessage},
       {"four elements", "[4,2,\"" + data + "\",0]", kFormatMessage},
       {"trailing text", good + "]", kFormatMessage},
-      {"deep nesting", std::string(200000, '['), kFormatMessage},
+      // nested deeper than any JSON reader takes, even in the ignored element
+      {"deep nesting", std::string(200000, '['), kTooDeepMessage},
+      {"ignored element nested too deep",
+       "[4," + std::string(kJsonMaxDepth, '[') + std::string(kJsonMaxDepth, ']') + ",\"" + data + "\"]",
+       kTooDeepMessage},
       // another version
       {"4.0", "[4.0,29,\"" + data + "\"]", kVersionMessage},
       {"5", "[5,29,\"" + data + "\"]", kVersionMessage},

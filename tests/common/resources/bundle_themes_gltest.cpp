@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/gfx/gfx_scene.h"
+#include "common/gfx/gfx_state.h"
 #include "common/gfx/shader_programs.h"
 #include "common/mesh/mesh.h"
 #include "common/resources/mesh_cache.h"
 #include "common/resources/theme.h"
 #include "common/texture/texture_cache.h"
 #include "common/utils/files.h"
+#include "platform/gl/gl_recorder.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/theme_fixture.h"
 
@@ -98,6 +101,27 @@ TEST(BundleThemes, EveryDaytimeAndWeatherLightsTheScene) {
   EXPECT_TRUE(gfx_set_sun_direction(76.74f, 45.0f));
   for (Theme* theme : theme_list) delete theme;
   theme_list.destroy();
+}
+
+// Ground and road surfaces are seen at every distance and ask for trilinear filtering: each loads with its
+// whole mipmap chain, one level per halving down to 1 x 1, so the far ground does not shimmer.
+TEST(BundleThemes, SurfacesLoadWithTheirWholeMipmapChain) {
+  test_gfx_prepare();
+  for (const std::string& spec : test_bundle_surface_textures()) {
+    SCOPED_TRACE(spec);
+    EXPECT_NE(spec.find("|T"), std::string::npos);
+    gl_recorder_start();
+    const TextureInfo texture = *texture_get(spec.c_str(), false, false);
+    gl_recorder_stop();
+    int levels = 1;
+    for (int size = std::max(texture.width, texture.height); size > 1; size /= 2) ++levels;
+    EXPECT_EQ(gl_recorder_count(GlCall::TexImage2D), static_cast<size_t>(levels));
+    gfx_bind_texture(texture.texture);
+    GLint min_filter = 0;
+    gl.GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+    EXPECT_EQ(min_filter, GL_LINEAR_MIPMAP_LINEAR);
+    gfx_delete_texture(texture.texture);
+  }
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 namespace {
 
-// Loads the text as the bundle's collision file into a table emptied first.
-void load_table(const std::string& text) {
-  TempBundle bundle;
+// Loads the text as the bundle's collision file into a table emptied first. The bundle is made by
+// the caller, outside any death test, so that the test process removes it.
+void load_table(const TempBundle& bundle, const std::string& text) {
   bundle.write("collision_physics.json", text);
   collision_table.destroy();
   res_load_collision_table("collision_physics.json");
@@ -22,7 +22,8 @@ class CollisionTable : public testing::Test {
 };
 
 TEST_F(CollisionTable, ReadsTypesMaterialsAndNumbers) {
-  load_table(R"({
+  TempBundle bundle;
+  load_table(bundle, R"({
     "crate.mlz": {"collision": "rectangle", "material": "wood"},
     "fence.mlz": {"collision": "rectangle_all", "material": "metal", "mass": 12, "linear_damping": 0.5,
                   "angular_damping": 1},
@@ -70,7 +71,8 @@ TEST_F(CollisionTable, ReadsTypesMaterialsAndNumbers) {
 }
 
 TEST_F(CollisionTable, LaterEntryOfTheSameNameWins) {
-  load_table(R"({
+  TempBundle bundle;
+  load_table(bundle, R"({
     "gate.mlz": {"collision": ["a.mlz", "b.mlz", "c.mlz"], "material": "metal", "mass": 5},
     "gate.mlz": {"collision": ["d.mlz"], "material": "hay"}
   })");
@@ -84,7 +86,8 @@ TEST_F(CollisionTable, LaterEntryOfTheSameNameWins) {
 
 TEST_F(CollisionTable, UnknownModelGetsTheSharedDefault) {
   const CollisionPhysics* empty_table = res_get_collision_physics("missing.mlz");
-  load_table(R"({"rock.mlz": {"collision": "trimesh", "material": "stone"}})");
+  TempBundle bundle;
+  load_table(bundle, R"({"rock.mlz": {"collision": "trimesh", "material": "stone"}})");
   const CollisionPhysics* missing = res_get_collision_physics("missing.mlz");
   EXPECT_EQ(missing, empty_table);
   EXPECT_EQ(missing, res_get_collision_physics("other.mlz"));
@@ -119,10 +122,13 @@ TEST(CollisionTableDeathTest, BrokenEntriesStopTheProgram) {
       {"long name", R"({")" + long_name + R"(": {"collision": "circle", "material": "wood"}})", ""},
       {"text mass", R"({"a.mlz": {"collision": "circle", "material": "wood", "mass": "1"}})",
        "\"mass\" of a.mlz must be a number"},
+      // a document no JSON reader takes
+      {"nested too deep", std::string(100000, '['), "collision_physics.json: nested deeper than 256 levels"},
   };
+  TempBundle bundle;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    EXPECT_DEATH(load_table(row.text), row.message);
+    EXPECT_DEATH(load_table(bundle, row.text), row.message);
   }
 }
 

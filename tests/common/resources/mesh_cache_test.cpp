@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/physics/internal_edge_info.h"
 #include "common/resources/mesh_file.h"
 #include "common/utils/lz4_pack.h"
 #include "tests/support/mesh_models.h"
@@ -193,6 +195,44 @@ TEST_F(MeshCacheDeathTest, IndicesOutsideTheirArraysStop) {
   std::vector<uint8_t> shadow = bytes;
   shadow[bytes.size() - 12 * 24 + 12] = 18;  // first triangle's first edge index
   EXPECT_DEATH(parse(shadow), "mesh cube.mlz: shadow edge index 0 is 18, there are 18");
+}
+
+TEST_F(MeshCacheDeathTest, EdgeInfoWhoseLinksCannotBeFollowedStops) {
+  // The cube's record: hash table {-1, 0, 1}, next links {2, -1, -1}, three keys and values.
+  struct Case {
+    const char* what;
+    std::function<void(InternalEdgeInfo&)> damage;
+    const char* message;
+  } cases[] = {
+      // sizes
+      {"a value short", [](InternalEdgeInfo& e) { e.values.resize(2); },
+       "edge keys \\(3\\) and values \\(2\\)"},
+      {"no next links", [](InternalEdgeInfo& e) { e.next_links.resize(0); },
+       "edge next links \\(0\\) are fewer"},
+      // links outside the entries
+      {"hash entry past the end", [](InternalEdgeInfo& e) { e.hash_table[1] = 3; },
+       "edge hash table entry 1 is 3, there are 3 entries"},
+      {"hash entry below -1", [](InternalEdgeInfo& e) { e.hash_table[0] = -2; },
+       "edge hash table entry 0 is -2"},
+      {"next link past the end", [](InternalEdgeInfo& e) { e.next_links[2] = 100; },
+       "edge next link 2 is 100, there are 3 entries"},
+      // loops and joined chains
+      {"a link to itself", [](InternalEdgeInfo& e) { e.next_links[0] = 0; },
+       "edge chain of hash table entry 1 reaches entry 0 twice"},
+      {"a longer loop", [](InternalEdgeInfo& e) { e.next_links[2] = 0; },
+       "edge chain of hash table entry 1 reaches entry 0 twice"},
+      {"two chains joined", [](InternalEdgeInfo& e) { e.hash_table[0] = 2; },
+       "edge chain of hash table entry 1 reaches entry 2 twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mesh* mesh = test_make_cube_mesh(0, true);
+    c.damage(*mesh->edge_info);
+    ByteBuffer raw = mesh_file_encode(*mesh);
+    mesh_destroy(mesh);
+    const std::vector<uint8_t> bytes(raw.data, raw.data + raw.length);
+    EXPECT_DEATH(parse(bytes), std::string("mesh cube.mlz: ") + c.message);
+  }
 }
 
 TEST_F(MeshCacheDeathTest, BrokenPackingAndLongNamesStop) {

@@ -48,9 +48,10 @@ void release_resource_list() {
   for (VegetationGroup& group : vegetation_groups) group.pattern.destroy();
 }
 
-// Loads the list with the given distribution records for group 1.
-LaunchTextureSpecs load_list(const std::string& list, const std::vector<Record>& group1 = {}) {
-  TempBundle bundle;
+// Loads the list with the given distribution records for group 1. The bundle is made by the caller,
+// outside any death test, so that the test process removes it.
+LaunchTextureSpecs load_list(const TempBundle& bundle, const std::string& list,
+                             const std::vector<Record>& group1 = {}) {
   bundle.write("resources.json", list);
   bundle.write("g1.dist", packed_records(group1));
   bundle.write("g2.dist", packed_records({}));
@@ -62,11 +63,14 @@ LaunchTextureSpecs load_list(const std::string& list, const std::vector<Record>&
 class ResourceList : public testing::Test {
  protected:
   void TearDown() override { release_resource_list(); }
+
+  TempBundle bundle;
 };
 
 TEST_F(ResourceList, ReadsAreaSizesGroupsAndSpecs) {
-  LaunchTextureSpecs specs = load_list(resource_list(group_json(1, R"(["tree1", "tree2"])", "g1.dist")),
-                                       {{12, 40, 8192, 1}, {0, 0, 0, 0}, {13, 41, 0, 0}});
+  LaunchTextureSpecs specs =
+      load_list(bundle, resource_list(group_json(1, R"(["tree1", "tree2"])", "g1.dist")),
+                {{12, 40, 8192, 1}, {0, 0, 0, 0}, {13, 41, 0, 0}});
   ASSERT_EQ(area_widths.size, 2u);
   EXPECT_EQ(area_widths.capacity, 2u);
   EXPECT_EQ(area_widths[1], 3u);
@@ -102,7 +106,7 @@ TEST_F(ResourceList, NoAreaSizesOffersNone) {
   for (const char* sizes : {static_cast<const char*>("[]"), static_cast<const char*>(nullptr)}) {
     std::string list =
         sizes ? resource_list(group_json(1, "[]", "g1.dist"), sizes) : std::string("{") + kSpecs + "}";
-    load_list(list);
+    load_list(bundle, list);
     EXPECT_TRUE(area_widths.empty());
     EXPECT_TRUE(area_heights.empty());
     EXPECT_FALSE(res_is_area_size_offered(1, 1));
@@ -140,12 +144,13 @@ TEST(ResourceListDeathTest, GroupLimitsAreRefusedWithAMessage) {
        {{0, 0, 0, 1}},
        "names object 1 of a group with 1"},
   };
+  TempBundle bundle;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    EXPECT_DEATH(load_list(resource_list(row.first_group), row.records), row.message);
+    EXPECT_DEATH(load_list(bundle, resource_list(row.first_group), row.records), row.message);
   }
-  EXPECT_DEATH(load_list(R"({"area_sizes": [[1, -2]]})"), "must hold two positive sizes");
-  EXPECT_DEATH(load_list(R"({"area_sizes": [[13, 1]]})"), "is wider than the vegetation pattern");
+  EXPECT_DEATH(load_list(bundle, R"({"area_sizes": [[1, -2]]})"), "must hold two positive sizes");
+  EXPECT_DEATH(load_list(bundle, R"({"area_sizes": [[13, 1]]})"), "is wider than the vegetation pattern");
 }
 
 TEST(ResourceListDeathTest, CutRecordIsRefused) {

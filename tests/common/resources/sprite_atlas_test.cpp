@@ -87,6 +87,7 @@ TEST(SpriteAtlasDeathTest, BrokenDescriptionsStopNamingAtlasAndFrame) {
       {R"({"meta": {}})", R"(atlas.json: "meta" has no "image")"},
       {R"({"meta": {"image": "x.png"}, "frames": [{"uv": []}]})", R"(atlas.json: frame 0 has no "filename")"},
       {"[1, 2", "atlas.json: not a JSON object"},
+      {std::string(100000, '['), "atlas.json: nested deeper than 256 levels"},
   };
   for (const auto& row : rows) {
     TempBundle bundle;

@@ -207,6 +207,11 @@ TEST_F(BrokenThemeFile, StopsNamingTheFileAndKey) {
        "num_drops=7001 je nutne zvysit max_vbo_quads (gfx) alespon na 28004"},
       {"/daytime/day/fog_rain/num_drops", -1,
        "num_drops=-1 je nutne zvysit max_vbo_quads (gfx) alespon na -4"},
+      // Negative counts whose four vertices a drop wrap to nothing in 32 bits.
+      {"/daytime/day/fog_rain/num_drops", -1073741824,
+       "num_drops=-1073741824 je nutne zvysit max_vbo_quads (gfx) alespon na -4294967296"},
+      {"/daytime/day/fog_rain/num_drops", -2147483648LL,
+       "num_drops=-2147483648 je nutne zvysit max_vbo_quads (gfx) alespon na -8589934592"},
       {"/daytime/day/fog_rain/num_drops", 16385, "num_drops nesmi byt vetsi nez 16384!"},
   };
   for (const auto& row : rows) {
@@ -220,6 +225,8 @@ TEST_F(BrokenThemeFile, AFileThatIsNoJsonStops) {
   bundle_.write("broken.json", "{\"name\": \"x\",");
   EXPECT_DEATH(res_load_theme("broken.json"), "broken\\.json: not valid JSON");
   EXPECT_DEATH(res_load_theme("absent.json"), "can't open file");
+  bundle_.write("deep.json", std::string(100000, '['));
+  EXPECT_DEATH(res_load_theme("deep.json"), "deep\\.json: nested deeper than 256 levels");
 }
 
 TEST_F(BrokenThemeFile, TheLargestRainLoads) {

@@ -72,14 +72,21 @@ TEST(RoadCentrePoints, UniformStepIsTheFloatJustBelow162) {
   EXPECT_GE(double(std::nextafter(kRoadUniformStep, 2.0f)), 1.62);
 }
 
-TEST(RoadCentrePoints, UniformSamplesEndFarAlongAHugeRoad) {
+TEST(RoadCentrePoints, UniformSamplesDoNotDependOnTheLengthsBefore) {
   Road road;
   make_straight_road(&road, {0, 100});
-  // Beyond 2^25 a step of 1.62 no longer changes a float: sampling must still end.
+  MicroVector<Vec2> near_start;
+  road_sample_uniform(road, 0, &near_start);
+  // Far along a road the lengths before a segment round coarsely; its samples stay the same.
   road.segment_start_lengths[0] = 1e9f;
-  MicroVector<Vec2> points;
-  road_sample_uniform(road, 0, &points);
-  EXPECT_EQ(points.size, 2u);
+  MicroVector<Vec2> far_along;
+  road_sample_uniform(road, 0, &far_along);
+  EXPECT_EQ(near_start.size, 62u);
+  ASSERT_EQ(far_along.size, near_start.size);
+  for (uint32_t i = 0; i < far_along.size; ++i) {
+    EXPECT_EQ(far_along[i].x, near_start[i].x) << i;
+    EXPECT_EQ(far_along[i].y, near_start[i].y) << i;
+  }
   road_destroy(&road);
 }
 

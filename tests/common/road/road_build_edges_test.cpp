@@ -101,21 +101,29 @@ TEST(RoadJoins, RightAngleWithEqualWidthsSharesEveryLine) {
   expect_point(b.left_edge[0], {16, 0});
 }
 
-TEST(RoadJoins, DifferentWidthsMeetOnTheEndLine) {
-  // Widths 8 and 12 with the second segment turning 45 degrees left: each of its lines starts where
-  // its first step, extended or cut, meets the line across the first segment's end.
+TEST(RoadJoins, DifferentWidthsMeetOnTheLaterSegmentsStartLine) {
+  // Widths 8 and 12 with the second segment turning 45 degrees left: each line of the first segment
+  // ends where its last step, extended or cut, meets the line across the second segment's first
+  // centre point (x + y = 20); the second segment keeps its own first points, whichever is joined
+  // first.
   CornerRoad corner(8, 12, {std::sqrt(0.5f), std::sqrt(0.5f)});
-  Vec2 p1 = corner.road.segments[1].left_edge[1];
-  Vec2 p0 = corner.road.segments[1].left_edge[0];
-  Vec2 end_left = corner.road.segments[0].left_edge[2];
+  Vec2 own_left = corner.road.segments[1].left_edge[0];
+  Vec2 own_right_verge = corner.road.segments[1].right_verge_edge[0];
   road_join_edges(&corner.road, 1);
+  road_join_edges(&corner.road, 0);
+  road_join_edges(&corner.road, 1);
+  const RoadSegment& a = corner.road.segments[0];
   const RoadSegment& b = corner.road.segments[1];
-  for (const MicroVector<Vec2>* line :
-       {&b.left_edge, &b.right_edge, &b.left_border_edge, &b.right_verge_edge}) {
-    EXPECT_NEAR((*line)[0].x, 20, 1e-4);  // on the first segment's end line
-  }
-  EXPECT_NEAR(vec2_cross(b.left_edge[0] - p1, p0 - p1), 0, 1e-3);  // still on its own first step
-  EXPECT_GT(distance(b.left_edge[0], end_left), 1);                // not copied
+  struct EndCase {
+    const MicroVector<Vec2>* line;
+    float x, y;
+  } cases[] = {{&a.left_edge, 16, 4},
+               {&a.right_edge, 24, -4},
+               {&a.left_border_edge, 15.5f, 4.5f},
+               {&a.right_verge_edge, 28.6f, -8.6f}};
+  for (const EndCase& c : cases) expect_point((*c.line)[2], {c.x, c.y}, 1e-4f);
+  expect_point(b.left_edge[0], own_left, 0);
+  expect_point(b.right_verge_edge[0], own_right_verge, 0);
 }
 
 TEST(RoadJoins, BridgesShareRoadEdgesButNotVerges) {

@@ -93,19 +93,26 @@ void copy_road(const Road& from, Road* to) {
   to->total_length = from.total_length;
 }
 
-TEST(RoadBuildSet, RowsAndTheirSuccessorsAreRebuilt) {
+TEST(RoadBuildSet, RowsAndTheRowsTwoAroundThemAreRebuilt) {
   BuildTheme theme;
   Road road;
-  make_test_road(&road, {{0, 0}, {30, 0}, {60, 10}, {90, 0}, {120, 0}});
+  make_test_road(&road, {{0, 0}, {30, 0}, {60, 10}, {90, 0}, {120, 0}, {150, 0}, {180, 0}, {210, 0}});
   for (RoadSegment& s : road.segments) s.dirty = 1;
-  // Keys outside the road are ignored; row 1 brings row 2, not row 0.
-  build_rows(&road, {-1, 1, 4, 99});
-  EXPECT_TRUE(road.segments[0].centre_points.empty());
-  EXPECT_EQ(road.segments[0].dirty, 1);
-  EXPECT_FALSE(road.segments[1].road_mesh.empty());
-  EXPECT_FALSE(road.segments[2].road_mesh.empty());
-  EXPECT_EQ(road.segments[2].dirty, 0);
-  EXPECT_TRUE(road.segments[3].centre_points.empty());
+  // Keys outside the road are ignored; row 3 brings rows 1 to 5 and reports them.
+  MicroHashSet keys;
+  for (int32_t key : {-1, 3, 7, 99}) keys.insert(key);
+  MicroVector<int32_t> rebuilt;
+  road_build_geometry(&road, keys, &rebuilt);
+  ASSERT_EQ(rebuilt.size, 5u);
+  for (uint32_t i = 0; i < rebuilt.size; ++i) EXPECT_EQ(rebuilt[i], int32_t(i) + 1);
+  for (uint32_t row : {0u, 6u}) {
+    EXPECT_TRUE(road.segments[row].centre_points.empty()) << row;
+    EXPECT_EQ(road.segments[row].dirty, 1) << row;
+  }
+  for (uint32_t row = 1; row <= 5; ++row) {
+    EXPECT_FALSE(road.segments[row].road_mesh.empty()) << row;
+    EXPECT_EQ(road.segments[row].dirty, 0) << row;
+  }
   // The dirty rows rebuild, with their successors.
   road_rebuild_dirty(&road);
   for (const RoadSegment& s : road.segments) {
@@ -146,7 +153,7 @@ TEST(RoadBuildSet, RebuildWithNothingChangedGivesIdenticalGeometry) {
   road_destroy(&road);
 }
 
-TEST(RoadBuildSet, EditOfOneSegmentTouchesItsNeighboursOnlyAndMatchesAFullBuild) {
+TEST(RoadBuildSet, EditOfOneSegmentTouchesTheRowsItReachesOnlyAndMatchesAFullBuild) {
   BuildTheme theme;
   Road road;
   make_crossing_road(&road);
@@ -162,7 +169,7 @@ TEST(RoadBuildSet, EditOfOneSegmentTouchesItsNeighboursOnlyAndMatchesAFullBuild)
   road.segments[4].dirty = 1;
   road.segments[5].dirty = 1;
   road_rebuild_dirty(&road);
-  for (uint32_t i : {0u, 1u, 2u, 3u, 7u, 8u}) {
+  for (uint32_t i : {0u, 1u, 8u}) {
     const RoadSegment& a = road.segments[i];
     const RoadSegment& b = before.segments[i];
     EXPECT_TRUE(same_list(a.left_edge, b.left_edge)) << i;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/utils/codecs.h"
+#include "tests/common/road/road_random_edits.h"
 #include "tests/common/road/road_test_support.h"
 #include "tests/support/log_capture.h"
 
@@ -560,9 +561,6 @@ std::vector<RejectCase> reject_cases() {
          f.second_point = {0, 2e5f};
        })),
        "out of range"},
-      {"start NaN", with(changed([](auto& f) { f.start = NAN; })), "start at nan"},
-      {"finish beyond the road", with(changed([](auto& f) { f.finish = 2.5f; })), "finish at 2.5"},
-      {"negative checkpoint", with(changed([](auto& f) { f.checkpoint = -0.5f; })), "checkpoint 0 at -0.5"},
       {"checkpoint count past the end", with(changed([](auto& f) { f.checkpoint_count = 900; })),
        "checkpoint count"},
       {"minimap index", with(changed([](auto& f) { f.minimap_index = 2; })), "minimap segment 2"},
@@ -577,7 +575,6 @@ std::vector<RejectCase> reject_cases() {
       {"legacy point of one number", Json{{"pts", {{1, 2}, {3}}}}, "legacy point 1"},
       {"legacy point as text", Json{{"pts", {{1, 2}, {"3", 4}}}}, "legacy point 1 is not a number"},
       {"legacy far point", Json{{"pts", {{1, 2}, {3, -1e9}}}}, "out of range"},
-      {"legacy start beyond the road", Json{{"pts", {{0, 0}, {9, 0}}}, {"start", 1.5}}, "start 0 at 1.5"},
       {"legacy check not an array", Json{{"pts", {{0, 0}, {9, 0}}}, {"check", 0.5}},
        "\"check\" is not an array"},
       {"legacy width as text", Json{{"pts", {{0, 0}, {9, 0}}}, {"width", "6"}},
@@ -615,6 +612,122 @@ TEST(RoadJson, MalformedDictionariesAreRefusedWhole) {
   }
 }
 
+// A dictionary with gates off its road: it loads, with those gates gone and a log line each.
+struct GateCase {
+  const char* what;
+  Json dictionary;
+  float start, finish;
+  std::vector<float> checkpoints;
+  const char* log;
+};
+
+TEST(RoadJson, GatesOffTheRoadLoadAsNone) {
+  const GateCase cases[] = {
+      {"start -1 (none)", with(changed([](auto& f) { f.start = -1; })), -1, 1.5f, {1.0f}, nullptr},
+      {"start NaN", with(changed([](auto& f) { f.start = NAN; })), -1, 1.5f, {1.0f}, "start at nan"},
+      {"finish beyond the road",
+       with(changed([](auto& f) { f.finish = 2.5f; })),
+       0.5f,
+       -1,
+       {1.0f},
+       "finish at 2.5"},
+      {"checkpoint before the road",
+       with(changed([](auto& f) { f.checkpoint = -0.5f; })),
+       0.5f,
+       1.5f,
+       {},
+       "checkpoint 0 at -0.5 is off the road of 2 segments, dropped"},
+      {"checkpoint -1",
+       with(changed([](auto& f) { f.checkpoint = -1; })),
+       0.5f,
+       1.5f,
+       {},
+       "checkpoint 0 at -1"},
+      {"checkpoint at the end",
+       with(changed([](auto& f) { f.checkpoint = 2; })),
+       0.5f,
+       1.5f,
+       {2.0f},
+       nullptr},
+      {"legacy start beyond the road",
+       Json{{"pts", {{0, 0}, {9, 0}}}, {"start", 1.5}},
+       -1,
+       0,
+       {},
+       "start at 1.5"},
+  };
+  for (const GateCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Road road;
+    LogCapture log;
+    ASSERT_TRUE(road_load_json(c.dictionary, &road));
+    EXPECT_EQ(road.start, c.start);
+    EXPECT_EQ(road.finish, c.finish);
+    EXPECT_EQ(checkpoints_of(road), c.checkpoints);
+    if (c.log) {
+      EXPECT_TRUE(log.contains(c.log)) << (log.lines().empty() ? "" : log.lines()[0]);
+    } else {
+      EXPECT_TRUE(log.lines().empty());
+    }
+    road_destroy(&road);
+  }
+}
+
+TEST(RoadJson, WriterKeepsToTheReadersLimits) {
+  Road road;
+  make_test_road(&road, {{0, 0}, {40, 0}, {60, 30}, {20, 60}});
+  road.start = -1;  // the editor's road before a start is placed
+  road.finish = 2.5f;
+  for (float t : {0.5f, 3.0f, 4.25f}) road.checkpoints.append(t);  // the last is off after a removal
+  road.segments[0].width = 90;
+  road.segments[1].level = 30;
+  road.segments[2].width = -4;
+  LogCapture log;
+  Json saved = road_save_json(&road);
+  EXPECT_TRUE(log.contains("checkpoint 2 at 4.25 is off the road of 3 segments, dropped"));
+  EXPECT_TRUE(log.contains("width 90 out of range, saved as 64"));
+  Road loaded;
+  ASSERT_TRUE(road_load_json(saved, &loaded));
+  EXPECT_EQ(loaded.start, -1);
+  EXPECT_EQ(loaded.finish, 2.5f);
+  EXPECT_EQ(checkpoints_of(loaded), (std::vector<float>{0.5f, 3.0f}));
+  EXPECT_EQ(loaded.segments[0].width, kRoadMaxWidth);
+  EXPECT_EQ(loaded.segments[1].level, kRoadMaxLevel);
+  EXPECT_EQ(loaded.segments[2].width, 0);
+  // The road the editor holds was fitted the same way.
+  EXPECT_EQ(road.segments[0].width, kRoadMaxWidth);
+  EXPECT_EQ(road.checkpoints.size, 2u);
+  road_destroy(&loaded);
+  road_destroy(&road);
+}
+
+TEST(RoadJson, MainRoadLoadNeedsACourse) {
+  struct MainCase {
+    const char* what;
+    Json dictionary;
+    bool loads;
+  } cases[] = {
+      {"neither version nor pts", Json::object(), false},
+      {"legacy road of one point", Json{{"pts", {{0, 0}}}}, false},
+      {"legacy road of two points", Json{{"pts", {{0, 0}, {9, 0}}}}, true},
+      {"version 9 main road", main_dictionary(MainRoadFields{}), true},
+  };
+  for (const MainCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Road any;
+    ASSERT_TRUE(road_load_json(c.dictionary, &any));  // as a further road, any of them loads
+    EXPECT_EQ(road_has_course(any), c.loads);
+    road_destroy(&any);
+    Road main;
+    make_test_road(&main, {{1, 1}, {2, 2}, {3, 3}});
+    LogCapture log;
+    EXPECT_EQ(road_load_main_json(c.dictionary, &main), c.loads);
+    EXPECT_EQ(main.points.size, c.loads ? uint32_t(c.dictionary.contains("pts") ? 2 : 3) : 3u);
+    EXPECT_EQ(log.contains("a main road needs two points"), !c.loads);
+    road_destroy(&main);
+  }
+}
+
 TEST(RoadJson, ReferenceDictionaryOfTheRejectionTableLoads) {
   Road road;
   ASSERT_TRUE(road_load_json(main_dictionary(MainRoadFields{}), &road));
@@ -630,6 +743,86 @@ TEST(RoadJson, LaterVersionsReadLikeVersion9) {
   ASSERT_TRUE(road_load_json(dictionary, &road));
   EXPECT_EQ(road.segments[0].level, 2);
   road_destroy(&road);
+}
+
+// The editor's gate edits: start and finish anywhere on the road or none, checkpoints added and
+// cleared. Point removals later leave some of them off the road.
+void edit_gates(RandomRoadEditor& editor, Road* road) {
+  float segments = float(road->segments.size);
+  auto somewhere = [&] { return editor.chance(0.2f) ? -1.0f : editor.uniform(0, segments); };
+  switch (editor.integer(0, 3)) {
+    case 0:
+      road->start = somewhere();
+      break;
+    case 1:
+      road->finish = somewhere();
+      break;
+    case 2:
+      road->checkpoints.append(editor.uniform(0, segments));
+      break;
+    default:
+      if (editor.chance(0.3f)) road->checkpoints.clear();
+      break;
+  }
+}
+
+// What a saved road must give back: every setting the document holds, in the reader's order.
+void expect_same_document(const Road& saved, const Road& loaded) {
+  ASSERT_EQ(loaded.points.size, saved.points.size);
+  for (uint32_t i = 0; i < saved.points.size; ++i) {
+    EXPECT_EQ(loaded.points[i].position.x, saved.points[i].position.x);
+    EXPECT_EQ(loaded.points[i].position.y, saved.points[i].position.y);
+    EXPECT_EQ(loaded.points[i].straight, saved.points[i].straight) << "point " << i;
+  }
+  EXPECT_EQ(loaded.secondary, saved.secondary);
+  EXPECT_EQ(loaded.start, saved.start);
+  EXPECT_EQ(loaded.finish, saved.finish);
+  std::vector<float> order = checkpoints_of(saved);
+  if (saved.finish < saved.start) std::reverse(order.begin(), order.end());
+  EXPECT_EQ(checkpoints_of(loaded), order);
+  ASSERT_EQ(loaded.segments.size, saved.segments.size);
+  for (uint32_t i = 0; i < saved.segments.size; ++i) {
+    const RoadSegment& a = saved.segments[i];
+    const RoadSegment& b = loaded.segments[i];
+    SCOPED_TRACE(testing::Message() << "segment " << i);
+    EXPECT_EQ(b.bridge, a.bridge);
+    EXPECT_EQ(b.minimap, a.minimap);
+    EXPECT_EQ(b.level, a.level);
+    EXPECT_EQ(b.width, a.width);
+    EXPECT_STREQ(b.road_type, a.road_type);
+    EXPECT_STREQ(b.left_border, a.left_border);
+    EXPECT_STREQ(b.right_border, a.right_border);
+    EXPECT_STREQ(b.left_side, a.left_side);
+    EXPECT_STREQ(b.right_side, a.right_side);
+  }
+}
+
+TEST(RoadJson, EveryRoadTheEditorMakesSavesAndLoadsBackEqual) {
+  int saved_count = 0;
+  // The main road, with its gates; the last seed makes a further road, which has none.
+  for (uint32_t seed : {3u, 29u, 512u}) {
+    RandomRoadEditor editor(seed);
+    Road road;
+    editor.make_road(&road);
+    bool main = seed != 512;
+    road.secondary = main ? 0 : 1;
+    road.start = main ? -1 : 0;  // the editor's new main road has no start yet
+    for (int step = 0; step < 100; ++step) {
+      MicroHashSet keys;
+      editor.edit(&road, &keys);
+      if (main) edit_gates(editor, &road);
+      LogCapture gates_dropped;
+      Json saved = road_save_json(&road);
+      Road loaded;
+      ASSERT_TRUE(road_load_json(saved, &loaded)) << "seed " << seed << ", edit " << step;
+      expect_same_document(road, loaded);
+      road_destroy(&loaded);
+      ++saved_count;
+      ASSERT_FALSE(testing::Test::HasFailure()) << "seed " << seed << ", edit " << step;
+    }
+    road_destroy(&road);
+  }
+  EXPECT_EQ(saved_count, 300);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <random>
 
 namespace {
 
@@ -144,6 +145,21 @@ TEST(SplineArcTable, SubdivisionStopsAtItsDepthBound) {
   for (const auto& table : broken.arctables) EXPECT_LE(table.size, (1u << kArcTableMaxDepth) + 1);
 }
 
+TEST(SplineHandles, AMovedPointChangesOnlyItsOwnAndItsNeighboursHandles) {
+  Spline full = make_spline({{0, 0}, {30, 0}, {40, 30}, {80, 30}, {60, -20}, {20, -40}}, {3});
+  Spline ranged = make_spline({{0, 0}, {30, 0}, {40, 30}, {80, 30}, {60, -20}, {20, -40}}, {3});
+  for (Spline* s : {&full, &ranged}) s->points[3].position = {85, 45};
+  full.calchandles();
+  ranged.calchandles(2, 4);
+  for (uint32_t i = 0; i < full.points.size; ++i) {
+    expect_near(ranged.points[i].in_handle, full.points[i].in_handle, 0);
+    expect_near(ranged.points[i].out_handle, full.points[i].out_handle, 0);
+  }
+  // Past the end is clamped.
+  ranged.calchandles(4, 99);
+  expect_near(ranged.points[5].in_handle, full.points[5].in_handle, 0);
+}
+
 TEST(SplineArcLength, EndsAndOutsideValuesClamp) {
   Spline spline = make_spline({{0, 0}, {30, 0}, {40, 30}, {80, 30}});
   EXPECT_EQ(spline.arcval2t(0), 0);
@@ -156,6 +172,24 @@ TEST(SplineArcLength, EndsAndOutsideValuesClamp) {
   EXPECT_EQ(spline.t2arcval(3), spline.total_length);
   EXPECT_EQ(spline.t2arcval(7), spline.total_length);
   EXPECT_NEAR(spline.t2arcval(1), spline.segment_start_lengths[1], 1e-4);
+}
+
+TEST(SplineArcLength, TotalLengthGivesTheLastParameterOnRandomSplines) {
+  // Summing the tables into the total rounds differently from a segment's start plus its length.
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<float> coordinate(-500, 500);
+  std::uniform_int_distribution<uint32_t> count(2, 24);
+  for (int trial = 0; trial < 200; ++trial) {
+    Spline spline;
+    uint32_t n = count(rng);
+    for (uint32_t i = 0; i < n; ++i) {
+      spline.points.append(SplinePoint{{0, 0}, {coordinate(rng), coordinate(rng)}, {0, 0}, 0});
+    }
+    spline.calchandles();
+    for (uint32_t i = 0; i + 1 < n; ++i) spline.buildarctable(i, 0.001f, 0);
+    spline.calclengths();
+    ASSERT_EQ(spline.arcval2t(spline.total_length), float(n - 1)) << "trial " << trial;
+  }
 }
 
 TEST(SplineArcLength, RoundTripsWithinTheTableResolution) {

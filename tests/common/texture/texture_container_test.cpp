@@ -9,6 +9,7 @@
 #include "common/texture/image_file.h"
 #include "common/utils/codecs.h"
 #include "common/utils/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -123,14 +124,15 @@ TEST(TextureContainer, MalformedContainersAreRefusedWithAReason) {
 TEST(TextureContainer, PackedFileHoldsTheEncodedContainer) {
   const uint8_t colour[4] = {10, 20, 30, 40};
   std::vector<uint8_t> rgba = pixels(4, 2, colour);
-  std::string path = testing::TempDir() + "packed_texture.plz";
+  TempDir dir("texture_");
+  std::string path = dir.path() + "/packed_texture.plz";
   ASSERT_TRUE(texture_container_write_packed(path, rgba.data(), 4, 2, TEXTURE_RGBA4444, true));
   std::optional<ByteBuffer> unpacked = utils_lz4_unpack(utils_read_file(path));
   ASSERT_TRUE(unpacked.has_value());
   ByteBuffer encoded = texture_container_encode(rgba.data(), 4, 2, TEXTURE_RGBA4444, true);
   ASSERT_EQ(unpacked->length, encoded.length);
   EXPECT_EQ(std::memcmp(unpacked->data, encoded.data, encoded.length), 0);
-  EXPECT_FALSE(texture_container_write_packed(testing::TempDir() + "no such folder/t.plz", rgba.data(), 4, 2,
+  EXPECT_FALSE(texture_container_write_packed(dir.path() + "/no such folder/t.plz", rgba.data(), 4, 2,
                                               TEXTURE_RGBA4444, true));
 }
 

@@ -210,6 +210,10 @@ TEST(Base64, RejectsInvalidText) {
       "Zm9v\nZm9v",
       "Zm 9",
       "Zm9-",
+      // the same in the ignored partial group at the end
+      "Zm9v!",
+      "Zm9vY\n",
+      "Zm9vY=\x80",
       // padding where it cannot be
       "=Zg=",
       "Z===",

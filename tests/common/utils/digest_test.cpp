@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(Digest, Md5HashesTheWholeUtf8Text) {
   struct Case {
     const char *text, *md5;
@@ -26,4 +28,18 @@ TEST(Digest, Sha1HashesAPrefixAsLongAsTheUtf16Length) {
       {"\xc3\x85lborg \xf0\x9f\x98\x80!", "7f136b79b019e262b893e9316d604c7bca3a3a08"},
   };
   for (const Case& c : cases) EXPECT_EQ(utils_sha1_hex(c.text), c.sha1) << c.text;
+}
+
+// Bytes that are not UTF-8 may count more units than there are bytes: the prefix stops at the end.
+TEST(Digest, Sha1OfTextThatIsNotUtf8NeverReadsPastTheText) {
+  struct Case {
+    std::string text;
+    const char* sha1;
+  } cases[] = {
+      {"\xff", "85e53271e14006f0265921d02d4d736cdc580b0b"},       // 2 units, 1 byte
+      {"ab\xf0", "805de08b26a1f687ad141f106a85f26837667ed3"},     // a cut 4-byte sequence
+      {"\x80\x80x", "c78ebd3c85a39a596d9f5cfd2b8d240bc1b9c125"},  // stray continuations: 1 unit
+      {std::string(2'000'000, '\xff'), "cff0d0bc2096914ca8927c24f4c226b7ce4eafb4"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(utils_sha1_hex(c.text), c.sha1) << c.text.size();
 }

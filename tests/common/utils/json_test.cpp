@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/base/json_depth.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -66,5 +68,33 @@ TEST(JsonRead, DataNeedsAnArrayOrObject) {
     LogCapture log;
     EXPECT_FALSE(utils_json_from_data(bytes_of(text))) << text;
     EXPECT_TRUE(log.contains(std::string("failed to load json obj from NSData* (string: ") + text)) << text;
+  }
+}
+
+// Copying or writing a tree recurses once per level: a deeper document is refused on the way in.
+TEST(JsonRead, EveryEntryRefusesDocumentsNestedTooDeep) {
+  auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  struct Case {
+    const char* entry;
+    std::function<std::optional<Json>(const std::string&)> read;
+    const char* log;
+  } cases[] = {
+      {"string", [](const std::string& text) { return utils_json_from_string(text); },
+       "failed to load json obj from NSString* (string: "},
+      {"data", [](const std::string& text) { return utils_json_from_data(bytes_of(text)); },
+       "failed to load json obj from NSData* (string: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    std::optional<Json> deepest = c.read(nested(kJsonMaxDepth));
+    ASSERT_TRUE(deepest);
+    Json copy = *deepest;
+    EXPECT_EQ(utils_json_to_string(copy), nested(kJsonMaxDepth));
+    for (int depth : {kJsonMaxDepth + 1, 100000}) {
+      LogCapture log;
+      EXPECT_FALSE(c.read(nested(depth))) << depth;
+      EXPECT_TRUE(log.contains(c.log)) << depth;
+      EXPECT_TRUE(log.contains("nested deeper than 256 levels")) << depth;
+    }
   }
 }

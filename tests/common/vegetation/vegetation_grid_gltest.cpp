@@ -100,6 +100,10 @@ TEST_F(VegetationGridTest, FillReachesOneCellBeyondTheRectangleAndKeepsOtherGrou
   EXPECT_EQ(tree_at(12, 10), nullptr);
 }
 
+TEST_F(VegetationGridTest, FillRefusesTheErasingGroup) {
+  EXPECT_DEATH(vegetation_fill_rect({40, 40, 47, 43}, 0), "vegetation group 0 cannot fill");
+}
+
 TEST_F(VegetationGridTest, RemovedTreeComesBackWithTheRegionRebuild) {
   EditorSceneryObject* tree = vegetation_paint_at(centre_of(10, 10), 1);
   vegetation_remove_object(tree);

@@ -60,7 +60,7 @@ const char* kProject = R"({
 class AudioKit : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = test_make_temp_dir("audio_kit_") + "/";
+    dir_ = folder_.path() + "/";
     write_file(dir_ + "short.wav", audio_wav_encode(tone(441, 0.1f)));
     write_file(dir_ + "low.wav", audio_wav_encode(tone(441, 1.0f)));
     write_file(dir_ + "high.wav", audio_wav_encode(tone(1764, 1.0f)));
@@ -96,6 +96,7 @@ class AudioKit : public testing::Test {
     return value;
   }
 
+  TempDir folder_{"audio_kit_"};
   std::string dir_;
   EventSystem system_;
 };
@@ -153,12 +154,14 @@ TEST(AudioWav, RejectsWhatItCannotPlay) {
 }
 
 TEST_F(AudioKit, BrokenProjectsAreRefusedWithTheirReason) {
+  const std::string deep = R"({"sound_project": 1, "x": )" + std::string(100000, '[');
   const struct {
     const char* json;
     AudioResult code;
     const char* reason;
   } cases[] = {
       {"{", AUDIO_ERR_BAD_PROJECT, "offset"},
+      {deep.c_str(), AUDIO_ERR_BAD_PROJECT, "broken.json: nested deeper than 256 levels"},
       {R"({"sound_project": 2})", AUDIO_ERR_BAD_PROJECT, "\"sound_project\" must be 1"},
       {R"({"sound_project": 1, "events": [{"path": "x", "layers": []}]})", AUDIO_ERR_BAD_PROJECT,
        "events[0]: \"layers\" must list at least one layer"},

@@ -14,14 +14,18 @@ namespace {
 class BundleTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir = test_make_temp_dir("foundation_");
+    dir = folder.path();
     path_make_dirs(path_join(dir, "strings"));
     foundation_write_file(path_join(dir, "strings/Editor.json"), R"({"PanicButton": "Back to the track"})");
     foundation_write_file(path_join(dir, "strings/Localizable.json"), R"({"DaysPlural": "days"})");
     foundation_write_file(path_join(dir, "strings/Broken.json"), R"({"cut": )");
+    foundation_write_file(
+        path_join(dir, "strings/Deep.json"),
+        R"({"deep": "value", "x": )" + std::string(1000, '[') + std::string(1000, ']') + "}");
     foundation_write_file(path_join(dir, "Info.json"),
                           R"({"CFBundleVersion": "17", "CFBundleShortVersionString": "2.1"})");
   }
+  TempDir folder{"foundation_"};
   std::string dir;
 };
 
@@ -44,6 +48,7 @@ TEST_F(BundleTest, StringTablesFallBackToTheValueThenTheKey) {
       // tables that are missing or damaged read as empty
       {"ReportProblemDone", "", "Tracks", "ReportProblemDone"},
       {"cut", "", "Broken", "cut"},
+      {"deep", "", "Deep", "deep"},
   };
   LogCapture log;
   for (const auto& c : cases) {
@@ -51,6 +56,7 @@ TEST_F(BundleTest, StringTablesFallBackToTheValueThenTheKey) {
     EXPECT_EQ(bundle.localizedStringForKey(c.key, c.value, c.table), c.expected);
   }
   EXPECT_TRUE(log.contains("Broken.json is not a JSON dictionary"));
+  EXPECT_TRUE(log.contains("Deep.json is not a JSON dictionary (nested deeper than 256 levels)"));
 }
 
 TEST_F(BundleTest, InfoDictionaryAndResourcePaths) {

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "platform/base/paths.h"
 #include "tests/platform/foundation/foundation_test_files.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -18,13 +21,14 @@ class CloudKeyValueStoreTest : public testing::Test {
  protected:
   void SetUp() override {
     loop.useManualClock();
-    path = path_join(path_join(test_make_temp_dir("foundation_"), "cloud"), "kvstore.json");
+    path = path_join(path_join(folder.path(), "cloud"), "kvstore.json");
     center.addObserver(observer, kCloudKeyValueStoreDidChangeExternallyNotification, nullptr,
                        [this](const Notification& n) { changes.push_back(n.userInfo); });
   }
 
   RunLoop loop;
   NotificationCenter center;
+  TempDir folder{"foundation_"};
   std::string path;
   std::shared_ptr<int> observer = std::make_shared<int>(0);
   std::vector<Json> changes;
@@ -98,6 +102,53 @@ TEST_F(CloudKeyValueStoreTest, ValuesSurviveARestartAndPendingChangesAreWritten)
   EXPECT_EQ(reopened.dictionaryForKey("profile")["kGameStateFame"], 1200);
   EXPECT_EQ(reopened.integerForKey("pending"), 7);
   EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(CloudKeyValueStoreTest, AFileItCannotReadOrSetAsideIsNeverWrittenOver) {
+  const std::string dir = path_join(folder.path(), "cloud");
+  ASSERT_TRUE(path_make_dirs(dir));
+  for (const UnwritableStoreFile& c : foundation_unwritable_store_files()) {
+    SCOPED_TRACE(c.what);
+    const std::string case_path = path_join(dir, c.name);
+    foundation_put_unwritable(c, case_path);
+    LogCapture log;
+    CloudKeyValueStore store(case_path, loop, center);
+    EXPECT_TRUE(log.contains(c.logged));
+    store.setString("local", "sgs");
+    EXPECT_FALSE(store.synchronize());
+    EXPECT_TRUE(log.contains("cloud store not saved: " + case_path + " is kept as it is"));
+    EXPECT_TRUE(foundation_unwritable_kept(c, case_path));
+    std::filesystem::remove_all(case_path);
+  }
+  EXPECT_TRUE(changes.empty());
+}
+
+// The file replaced by a folder for a moment: the store keeps its values, tells nobody, and saves
+// again once the file reads.
+TEST_F(CloudKeyValueStoreTest, AReadFailureKeepsTheValuesUntilTheFileReadsAgain) {
+  CloudKeyValueStore store(path, loop, center);
+  store.setString("1234", "signedInPlayerId");
+  ASSERT_TRUE(store.synchronize());
+
+  const std::string aside = path + ".moved";
+  ASSERT_EQ(std::rename(path.c_str(), aside.c_str()), 0);
+  ASSERT_TRUE(path_make_dirs(path));
+  LogCapture log;
+  loop.advance(1.0);
+  EXPECT_TRUE(log.contains("cannot be read"));
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(store.stringForKey("signedInPlayerId"), "1234");
+  store.setString("5678", "signedInPlayerAuth");
+  EXPECT_FALSE(store.synchronize());
+
+  ASSERT_EQ(std::filesystem::remove(path), true);
+  ASSERT_EQ(std::rename(aside.c_str(), path.c_str()), 0);
+  loop.advance(1.0);
+  EXPECT_TRUE(changes.empty()) << "the file holds what the store already had";
+  ASSERT_TRUE(store.synchronize());
+  Json on_disk = Json::parse(foundation_read_file(path));
+  EXPECT_EQ(on_disk["signedInPlayerId"], "1234");
+  EXPECT_EQ(on_disk["signedInPlayerAuth"], "5678");
 }
 
 }  // namespace

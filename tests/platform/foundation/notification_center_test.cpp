@@ -60,18 +60,40 @@ TEST_F(NotificationCenterTest, RemovalByOwnerNameAndToken) {
   ObserverToken token = center.addObserver({}, "a", nullptr, record("token"));
   center.addObserver(second, "a", nullptr, record("second"));
 
-  center.removeObserver(owner.get(), "a");
+  center.removeObserver(owner, "a");
   center.postNotificationName("a");
   center.postNotificationName("b");
   EXPECT_EQ(names(), (std::vector<std::string>{"token:a", "second:a", "owner:b"}));
 
   received.clear();
   center.removeObserver(token);
-  center.removeObserver(second.get());
-  center.removeObserver(nullptr);  // removes nothing
+  center.removeObserver(second);
+  center.removeObserver(WeakOwner{});  // removes nothing
   center.postNotificationName("a");
   center.postNotificationName("b");
   EXPECT_EQ(names(), (std::vector<std::string>{"owner:b"}));
+}
+
+struct FirstBase {
+  virtual ~FirstBase() = default;
+  int first = 0;
+};
+struct SecondBase {
+  virtual ~SecondBase() = default;
+  int second = 0;
+};
+struct TwoBases : FirstBase, SecondBase {};
+
+TEST_F(NotificationCenterTest, RemovalFindsTheOwnerWhateverBaseItWasAddedAs) {
+  auto both = std::make_shared<TwoBases>();
+  center.addObserver(std::static_pointer_cast<SecondBase>(both), "a", nullptr, record("both"));
+  center.addObserver(std::static_pointer_cast<SecondBase>(both), "b", nullptr, record("both"));
+  center.removeObserver(std::static_pointer_cast<FirstBase>(both), "a");
+  center.postNotificationName("a");
+  center.postNotificationName("b");
+  EXPECT_EQ(names(), (std::vector<std::string>{"both:b"}));
+  center.removeObserver(both);
+  EXPECT_EQ(center.observerCount(), 0u);
 }
 
 TEST_F(NotificationCenterTest, ObserversOfADeadOwnerAreDropped) {

@@ -14,8 +14,10 @@ namespace {
 // The shared stores live for the whole run, so only a separate process can show where they keep
 // their files and that a normal exit writes what was still pending.
 TEST(StandardStores, LiveInTheXdgFoldersAndWritePendingChangesAtExit) {
-  std::string config = test_make_temp_dir("foundation_");
-  std::string data = test_make_temp_dir("foundation_");
+  TempDir config_folder("foundation_");
+  TempDir data_folder("foundation_");
+  const std::string& config = config_folder.path();
+  const std::string& data = data_folder.path();
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

@@ -1,12 +1,15 @@
 #include "platform/foundation/user_defaults.h"
 
-#include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -20,18 +23,6 @@ namespace {
 // Set only in a forked child: the process dies the moment a write reaches its rename, as a crash
 // or power cut between the temporary file and the rename would leave it.
 std::atomic<bool> die_before_rename{false};
-
-std::vector<std::string> files_in(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* folder = opendir(dir.c_str())) {
-    while (dirent* entry = readdir(folder)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(folder);
-  }
-  return names;
-}
 
 }  // namespace
 
@@ -48,11 +39,12 @@ class UserDefaultsTest : public testing::Test {
  protected:
   void SetUp() override {
     loop.useManualClock();
-    dir = test_make_temp_dir("foundation_");
+    dir = folder.path();
     path = path_join(dir, "settings.json");
   }
 
   RunLoop loop;
+  TempDir folder{"foundation_"};
   std::string dir;
   std::string path;
 };
@@ -153,25 +145,40 @@ TEST_F(UserDefaultsTest, WriteInterruptedBeforeTheRenameKeepsTheOldSettings) {
   ASSERT_EQ(WEXITSTATUS(status), 0) << "the child never reached the rename";
 
   // The new text sits in a temporary file beside the old one, which is untouched.
-  EXPECT_EQ(files_in(dir).size(), 2u);
+  std::vector<std::string> names = test_names_in(dir);
+  ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(foundation_read_file(path), old_text);
+  {
+    UserDefaults reopened(path, loop);
+    EXPECT_EQ(reopened.stringForKey("kTorvandaVersion"), "old");
+  }
+  EXPECT_EQ(test_names_in(dir).size(), 2u) << "a fresh temporary file may be another writer's";
+
+  // Once it is old, the store removes it when it opens.
+  const std::string temp = path_join(dir, names[0] == "settings.json" ? names[1] : names[0]);
+  const timespec hour_ago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, temp.c_str(), hour_ago, 0), 0);
   UserDefaults reopened(path, loop);
+  EXPECT_EQ(test_names_in(dir), std::vector<std::string>{"settings.json"});
   EXPECT_EQ(reopened.stringForKey("kTorvandaVersion"), "old");
 }
 
 TEST_F(UserDefaultsTest, DamagedFileIsSetAsideWithALogLineAndDefaultsApply) {
   struct Case {
     const char* name;
-    const char* contents;
+    std::string contents;
   };
   const Case cases[] = {
       {"cut short", "{\"iTorvandaControlType\": 2, \"kTorvan"},
       {"not a dictionary", "[1, 2, 3]"},
       {"empty", ""},
+      {"nested too deep",
+       R"({"iTorvandaControlType": 2, "x": )" + std::string(1000, '[') + std::string(1000, ']') + "}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string case_dir = test_make_temp_dir("foundation_");
+    TempDir case_folder("foundation_");
+    const std::string& case_dir = case_folder.path();
     std::string case_path = path_join(case_dir, "settings.json");
     foundation_write_file(case_path, c.contents);
 
@@ -181,7 +188,7 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideWithALogLineAndDefaultsApply) {
     EXPECT_EQ(defaults.integerForKey("iTorvandaControlType"), 5);
     EXPECT_TRUE(log.contains("settings file " + case_path + " is damaged"));
 
-    std::vector<std::string> names = files_in(case_dir);
+    std::vector<std::string> names = test_names_in(case_dir);
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].rfind("settings.json.damaged-", 0), 0u);
     EXPECT_EQ(foundation_read_file(path_join(case_dir, names[0])), c.contents);
@@ -189,7 +196,25 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideWithALogLineAndDefaultsApply) {
     // The store goes on and saves afresh beside the set-aside copy.
     defaults.setInteger(1, "iTorvandaControlType");
     ASSERT_TRUE(defaults.synchronize());
-    EXPECT_EQ(files_in(case_dir).size(), 2u);
+    EXPECT_EQ(test_names_in(case_dir).size(), 2u);
+  }
+}
+
+// The store refuses to write over a file it could not take in, so the file is not lost.
+TEST_F(UserDefaultsTest, AFileItCannotReadOrSetAsideIsNeverWrittenOver) {
+  for (const UnwritableStoreFile& c : foundation_unwritable_store_files()) {
+    SCOPED_TRACE(c.what);
+    const std::string case_path = path_join(dir, c.name);
+    foundation_put_unwritable(c, case_path);
+    LogCapture log;
+    UserDefaults defaults(case_path, loop);
+    EXPECT_TRUE(log.contains(c.logged));
+    defaults.setInteger(1, "iTorvandaControlType");
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_TRUE(log.contains("settings not saved: " + case_path + " is kept as it is"));
+    EXPECT_TRUE(foundation_unwritable_kept(c, case_path));
+    EXPECT_EQ(test_names_in(dir).size(), 1u);
+    std::filesystem::remove_all(case_path);
   }
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/run_loop.h"
@@ -12,12 +11,10 @@ namespace {
 
 class HttpClientConfigTest : public testing::Test {
  protected:
-  void TearDown() override {
-    settings.reset();
-    std::filesystem::remove_all(folder);
-  }
+  void TearDown() override { settings.reset(); }
 
-  std::string folder = test_make_temp_dir("http_config_");
+  TempDir temp{"http_config_"};
+  std::string folder = temp.path();
   RunLoop loop;
   std::unique_ptr<UserDefaults> settings = std::make_unique<UserDefaults>(folder + "/settings.json", loop);
 };

@@ -1,0 +1,188 @@
+#include "app/player/database.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "platform/base/log.h"
+#include "platform/base/paths.h"
+#include "platform/foundation/date.h"
+#include "platform/foundation/user_defaults.h"
+
+namespace {
+
+constexpr const char* kCreateTrackCache =
+    "CREATE TABLE IF NOT EXISTS track_cache (id TEXT PRIMARY KEY UNIQUE, title TEXT, author TEXT, data TEXT, "
+    "last_access INTEGER)";
+
+// The tables of "db.sqlite3" created before the migration of `transactions`.
+constexpr const char* kCreateMainTables[] = {
+    "CREATE TABLE IF NOT EXISTS local_records (id INTEGER PRIMARY KEY AUTOINCREMENT, track TEXT, time "
+    "INTEGER, "
+    "ghost TEXT, reversed INTEGER, uploaded INTEGER)",
+    "CREATE TABLE IF NOT EXISTS construction (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT, data TEXT, "
+    "time REAL, ghost TEXT, latitude REAL, longitude REAL, country TEXT, city TEXT, difficulty INTEGER, "
+    "type INTEGER, date_updated INTEGER, length REAL, published INTEGER)",
+    "CREATE TABLE IF NOT EXISTS rating (id INTEGER PRIMARY KEY, track_id TEXT, rating INTEGER)",
+    "CREATE TABLE IF NOT EXISTS favourites (id INTEGER PRIMARY KEY, track_id TEXT, title TEXT, author TEXT, "
+    "date_created INTEGER)",
+    "CREATE TABLE IF NOT EXISTS transactions (id INTEGER PRIMARY KEY, time INTEGER, coins INTEGER, "
+    "cash INTEGER, tokens INTEGER, note TEXT, uploaded INTEGER)",
+    "CREATE TABLE IF NOT EXISTS event (id INTEGER PRIMARY KEY, time INTEGER, event_key TEXT, event_data "
+    "TEXT, "
+    "uploaded INTEGER)",
+};
+
+// The tables created after it, whether or not the file could be opened.
+constexpr const char* kCreateListTables[] = {
+    "CREATE TABLE IF NOT EXISTS track_lists (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT)",
+    "CREATE TABLE IF NOT EXISTS track_list_items (id INTEGER PRIMARY KEY AUTOINCREMENT, track_list_id "
+    "INTEGER, "
+    "track_id TEXT, track_title TEXT)",
+    "CREATE TABLE IF NOT EXISTS user_rallies (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT, "
+    "published INTEGER, date_updated INTEGER, data STRING)",
+    "CREATE TABLE IF NOT EXISTS custom_rallies (id INTEGER PRIMARY KEY AUTOINCREMENT, rally_id TEXT, "
+    "downloaded INTEGER)",
+};
+
+constexpr const char* kAddUploadedToTransactions = "ALTER TABLE transactions ADD COLUMN uploaded INTEGER";
+constexpr const char* kSelectColumnOfTable = "SELECT 1 FROM pragma_table_info(?) WHERE name = ?";
+
+// Opens (creating when missing) the file in `folder`; null after a log line when it cannot.
+sqlite3* open_store_file(const std::string& folder, const char* name) {
+  // Missing folders would make every later write fail; 0700: the files are the player's alone.
+  path_make_dirs(folder, 0700);
+  std::string path = path_join(folder, name);
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) return db;
+  LOG("Error while opening database file. '%s'", db ? sqlite3_errmsg(db) : sqlite3_errstr(SQLITE_NOMEM));
+  sqlite3_close(db);
+  return nullptr;
+}
+
+// Runs one schema statement; a failure is logged with `message` and creation goes on.
+void run_schema_statement(sqlite3* db, const char* sql, const char* message) {
+  SqlStatement statement(db, sql);
+  statement.step();
+  if (!statement.done()) LOG("%s '%s'", message, statement.error());
+}
+
+void create_table(sqlite3* db, const char* sql) {
+  run_schema_statement(db, sql, "Error while creating table.");
+}
+
+struct SharedStore {
+  std::mutex mutex;
+  std::unique_ptr<Database> store;
+  KeyValueStore* settings = nullptr;
+};
+
+SharedStore& shared_store() {
+  static SharedStore shared;
+  return shared;
+}
+
+}  // namespace
+
+Database& Database::sharedDatabase() {
+  SharedStore& shared = shared_store();
+  std::lock_guard lock(shared.mutex);
+  if (!shared.store) shared.store = std::make_unique<Database>(shared.settings);
+  return *shared.store;
+}
+
+void Database::resetSharedDatabase(KeyValueStore* settings) {
+  SharedStore& shared = shared_store();
+  std::lock_guard lock(shared.mutex);
+  shared.store.reset();
+  shared.settings = settings;
+}
+
+Database::Database(KeyValueStore* settings) : settings_(settings) {
+  std::string cache_folder = path_cache_dir();
+  LOG("cache_path: %s", path_join(cache_folder, "cache.sqlite3").c_str());
+
+  trackCache_ = open_store_file(cache_folder, "cache.sqlite3");
+  if (trackCache_) create_table(trackCache_, kCreateTrackCache);
+
+  database_ = open_store_file(path_data_dir(), "db.sqlite3");
+  if (database_) {
+    for (const char* sql : kCreateMainTables) create_table(database_, sql);
+  }
+  // A journal made before the column existed gains it; its rows read as not sent.
+  if (!checkColumn("uploaded", "transactions")) {
+    run_schema_statement(database_, kAddUploadedToTransactions, "Error while altering table.");
+  }
+  for (const char* sql : kCreateListTables) create_table(database_, sql);
+}
+
+Database::~Database() {
+  sqlite3_close(database_);
+  sqlite3_close(trackCache_);
+}
+
+bool Database::execUpdateQuery(const SqlQuery& query, sqlite3* db) {
+  SqlStatement statement(db, query.sql);
+  if (!statement.prepared()) {
+    LOG("Error while creating update statement. '%s'", statement.error());
+    return false;
+  }
+  if (statement.bind(query.values)) statement.step();
+  if (!statement.done()) {
+    LOG("Error while updating record. '%s'", statement.error());
+    return false;
+  }
+  return true;
+}
+
+int64_t Database::execInsertQuery(const SqlQuery& query, sqlite3* db) {
+  SqlStatement statement(db, query.sql);
+  if (!statement.prepared()) {
+    LOG("Error while creating insert statement. '%s'", statement.error());
+    return -1;
+  }
+  if (statement.bind(query.values)) statement.step();
+  if (!statement.done()) {
+    // The statement text only: the bound values may be the player's own texts.
+    LOG("Error while inserting record. '%s' %s", statement.error(), query.sql);
+    return -1;
+  }
+  return sqlite3_last_insert_rowid(db);
+}
+
+bool Database::checkColumn(const std::string& column, const std::string& table) const {
+  return sql_row_exists(database_, {kSelectColumnOfTable, {table, column}});
+}
+
+std::string Database::journalMode(StoreFile file) const {
+  std::string mode;
+  sql_select(connection(file), {"PRAGMA journal_mode", {}}, SqlSelectLog::Never,
+             [&](const SqlStatement& row) { mode = row.columnText(0); });
+  return mode;
+}
+
+int64_t Database::now() { return static_cast<int32_t>(date_now()); }
+
+KeyValueStore& Database::settings() const {
+  return settings_ ? *settings_ : UserDefaults::standardUserDefaults();
+}
+
+Json Database::getStatsForPlayer() const { return settings().objectForKey("playerStats"); }
+
+bool Database::updateLocalPlayerStats(const Json& stats) {
+  settings().setObject(stats, "playerStats");
+  return true;
+}
+
+bool Database::updateLocalPlayerAvatar(int32_t avatar) {
+  settings().setInteger(avatar, "playerAvatar");
+  return true;
+}
+
+bool Database::updateLocalPlayerElo(int32_t elo) {
+  // A key of its own: sharing "playerAvatar" would overwrite the avatar with the rating.
+  settings().setInteger(elo, "playerElo");
+  return true;
+}

@@ -1,0 +1,178 @@
+#include "app/shell/frame_loop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "common/gfx/gfx_state.h"
+#include "platform/base/log.h"
+#include "platform/device/device_profile.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sdl_event_pump.h"
+#include "platform/gl/gl_context.h"
+#include "ui/application.h"
+#include "ui/sdl_text_input.h"
+#include "ui/view_controller.h"
+#include "ui/window.h"
+
+namespace {
+
+// How long the loop sleeps at most when nothing is due and nothing animates.
+constexpr double kIdleWait = 1.0;
+
+Rect screen_rect() {
+  const DeviceProfile& screen = device_profile_current();
+  return rect_make(0, 0, screen.width, screen.height);
+}
+
+Size window_points(const GlContext* context) {
+  int width = 0, height = 0;
+  float scale = 1;
+  gl_context_view_size(context, &width, &height, &scale);
+  return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+}  // namespace
+
+FrameLoop::FrameLoop(GlContext* context, RunLoop& loop)
+    : context_(context),
+      loop_(loop),
+      window_(std::make_shared<Window>(screen_rect())),
+      touch_input_(window_, window_points(context)) {
+  if (SDL_Window* sdl_window = gl_context_sdl_window(context_)) {
+    loop_.setEventPump(
+        std::make_unique<SdlEventPump>([this](const SDL_Event& event) { handleEvent(event); }));
+    sdl_use_display_refresh_rate(loop_, sdl_window);
+    swap_paces_ = true;
+    Application::sharedApplication().setKeepAwakeSwitch([](bool keep_awake) {
+      if (keep_awake) {
+        SDL_DisableScreenSaver();
+      } else {
+        SDL_EnableScreenSaver();
+      }
+    });
+  }
+}
+
+FrameLoop::~FrameLoop() {
+  if (gl_context_sdl_window(context_)) {
+    Application::sharedApplication().setKeepAwakeSwitch({});
+    loop_.setEventPump(nullptr);
+  }
+}
+
+void FrameLoop::setRootViewController(const std::shared_ptr<ViewController>& controller) {
+  window_->setRootViewController(controller);
+}
+
+void FrameLoop::showWindow() {
+  Application& application = Application::sharedApplication();
+  SDL_Window* sdl_window = gl_context_sdl_window(context_);
+  if (!sdl_window) {
+    application.setWindowShown(true);
+    application.setWindowFocused(true);
+    return;
+  }
+  Uint32 flags = SDL_GetWindowFlags(sdl_window);
+  application.setWindowShown(!(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)));
+  application.setWindowFocused(flags & SDL_WINDOW_INPUT_FOCUS);
+}
+
+void FrameLoop::run(int refreshes) {
+  double end = refreshes > 0 ? loop_.now() + refreshes * loop_.refreshPeriod()
+                             : std::numeric_limits<double>::infinity();
+  running_ = true;
+  showWindow();
+  while (running_ && loop_.now() < end) {
+    double now = loop_.now();
+    // A minimised or hidden window shows nothing: no frames until it is back.
+    bool shown = Application::sharedApplication().applicationState() != ApplicationState::Background;
+    bool busy = shown && (needs_frame_ || changes_.animating());
+    double wait = busy ? next_frame_ - now : kIdleWait;
+    loop_.runOnce(std::clamp(wait, 0.0, end - now));
+    if (running_ && shown && loop_.now() >= next_frame_) drawFrameIfNeeded();
+  }
+  running_ = false;
+}
+
+void FrameLoop::stop() { running_ = false; }
+
+bool FrameLoop::drawFrameIfNeeded() {
+  next_frame_ = loop_.nextRefreshAfter(loop_.now());
+  window_->layoutIfNeeded();
+  bool changed = changes_.update(*window_);
+  if (!changed && !needs_frame_) return false;
+  return drawFrame();
+}
+
+bool FrameLoop::drawFrame() {
+  gl_context_update_size(context_);
+  const GlDrawable& drawable = *gl_context_drawable(context_);
+  if (drawable.width <= 0 || drawable.height <= 0) return false;
+  int width = 0, height = 0;
+  float scale = 1;
+  gl_context_view_size(context_, &width, &height, &scale);
+  gl_drawable_bind(drawable);
+  gfx_set_viewport(width, height, scale);
+  gl.Viewport(0, 0, drawable.width, drawable.height);
+  gl.ClearColor(0, 0, 0, 1);
+  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // The tree is in the profile's points, stretched over the whole drawable as touches are.
+  Size size = window_->bounds().size;
+  compositor_.draw(*window_, size, static_cast<float>(drawable.height) / size.height);
+  gl_context_present(context_);
+  // What was drawn, GL views' new frames included, is what later frames are compared with.
+  changes_.update(*window_);
+  needs_frame_ = false;
+  ++frames_drawn_;
+  if (frames_drawn_ == 1 && first_frame_handler_) first_frame_handler_();
+
+  double now = loop_.now();
+  if (swap_paces_ && last_present_ >= 0 && now - last_present_ < loop_.refreshPeriod() / 2) {
+    LOG("the display does not pace the frames; the loop's clock paces them");
+    swap_paces_ = false;
+  }
+  last_present_ = now;
+  // A swap that waited for the refresh leaves the loop at the start of the next one.
+  next_frame_ = swap_paces_ ? now : loop_.nextRefreshAfter(now);
+  return true;
+}
+
+void FrameLoop::handleWindowEvent(const SDL_Event& event) {
+  Application& application = Application::sharedApplication();
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      application.setWindowFocused(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      application.setWindowFocused(false);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      application.setWindowShown(false);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+      application.setWindowShown(true);
+      needs_frame_ = true;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      needs_frame_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void FrameLoop::handleEvent(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) {
+    stop();
+    return;
+  }
+  if (event.type == SDL_WINDOWEVENT) handleWindowEvent(event);
+  // The toolkit's input: text editing first, then touches and the back press.
+  if (sdl_text_input_handle_event(event)) return;
+  touch_input_.handleEvent(event);
+}

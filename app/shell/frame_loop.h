@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "ui/sdl_touch_input.h"
+#include "ui/view_compositor.h"
+#include "ui/view_tree_changes.h"
+
+union SDL_Event;
+struct GlContext;
+class RunLoop;
+class ViewController;
+class Window;
+
+// The program's one frame loop, for a window and a headless context alike: SDL events go to the
+// toolkit's input, the run loop fires its due calls, timers and display links, and when the window's
+// view tree looks different (or the window was exposed or resized) it is composited and presented.
+// Between frames the loop sleeps until the next due call or event; while something animates it
+// wakes for every refresh of the display, which a window's vsync paces (the loop's clock where
+// the display does not).
+class FrameLoop {
+ public:
+  // Shows a window of the current device profile's size in `context`, on `loop`. For a window
+  // context the loop waits in SDL's event queue from now on.
+  FrameLoop(GlContext* context, RunLoop& loop);
+  ~FrameLoop();
+  FrameLoop(const FrameLoop&) = delete;
+  FrameLoop& operator=(const FrameLoop&) = delete;
+
+  const std::shared_ptr<Window>& window() const { return window_; }
+  void setRootViewController(const std::shared_ptr<ViewController>& controller);
+
+  // Turns the loop until the window closes, stop() is called or, with `refreshes` above 0, that
+  // many refreshes of the display have passed. The window is shown (and the application made
+  // active) first.
+  void run(int refreshes = 0);
+  void stop();
+
+  // Composites and presents a frame when the tree changed since the last one (or the window asked
+  // for one); true when it did.
+  bool drawFrameIfNeeded();
+
+  // Hands one SDL event to the window and the toolkit's input.
+  void handleEvent(const SDL_Event& event);
+
+  long framesDrawn() const { return frames_drawn_; }
+  const ViewCompositor& compositor() const { return compositor_; }
+  // Called once, right after the first frame is presented.
+  void setFirstFrameHandler(std::function<void()> handler) { first_frame_handler_ = std::move(handler); }
+
+ private:
+  // False when there is nothing to draw into (a window of no size).
+  bool drawFrame();
+  void handleWindowEvent(const SDL_Event& event);
+  void showWindow();
+
+  GlContext* context_;
+  RunLoop& loop_;
+  std::shared_ptr<Window> window_;
+  ViewCompositor compositor_;
+  ViewTreeChanges changes_;
+  SdlTouchInput touch_input_;
+  bool running_ = false;
+  bool needs_frame_ = true;  // exposed or resized: the next frame is drawn whatever changed
+  // A window's swap waits for the display's refresh; where it turns out not to, the clock paces.
+  bool swap_paces_ = false;
+  double next_frame_ = 0;
+  double last_present_ = -1;
+  long frames_drawn_ = 0;
+  std::function<void()> first_frame_handler_;
+};

@@ -1,0 +1,188 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "app/shell/frame_loop.h"
+#include "common/gfx/gfx_state.h"
+#include "common/texture/image_file.h"
+#include "common/utils/files.h"
+#include "platform/device/device_profile.h"
+#include "tests/support/gl_test_context.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/ui_test_loop.h"
+#include "ui/button.h"
+#include "ui/gl_view.h"
+#include "ui/ui_gl_program.h"
+#include "ui/view_controller.h"
+#include "ui/view_snapshot.h"
+#include "ui/window.h"
+
+namespace {
+
+// A red triangle on blue, half a turn a second on the loop's clock, drawn when asked.
+class TriangleScene : public GLViewDelegate {
+ public:
+  void drawInRect(GLView& /*view*/, const Rect& /*rect*/) override {
+    ++frames;
+    gl.ClearColor(0, 0, 1, 1);
+    gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    float turn = static_cast<float>(ui_run_loop().now()) * std::numbers::pi_v<float>;
+    float corners[6];
+    for (int i = 0; i < 3; ++i) {
+      float angle = turn + static_cast<float>(i) * 2 * std::numbers::pi_v<float> / 3;
+      corners[2 * i] = 0.9f * std::cos(angle);
+      corners[2 * i + 1] = 0.9f * std::sin(angle);
+    }
+    UiGlProgram& ui = ui_gl_program();
+    ui_gl_use_program();
+    gfx_set_render_state(0);
+    gfx_bind_vertex_array(0);
+    gfx_bind_array_buffer(0);
+    gfx_bind_texture(ui.white_texture);
+    gl.UniformMatrix4fv(ui.projection, 1, GL_FALSE, gfx_identity_matrix());
+    gl.UniformMatrix4fv(ui.model, 1, GL_FALSE, gfx_identity_matrix());
+    gl.Uniform4f(ui.color, 1, 0, 0, 1);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.DisableVertexAttribArray(0);
+  }
+  int frames = 0;
+};
+
+std::shared_ptr<UIImage> plain_image(float r, float g, float b) {
+  std::vector<uint8_t> rgba(4 * 4 * 4);
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = static_cast<uint8_t>(r * 255);
+    rgba[i + 1] = static_cast<uint8_t>(g * 255);
+    rgba[i + 2] = static_cast<uint8_t>(b * 255);
+    rgba[i + 3] = 255;
+  }
+  return UIImage::imageWithRGBA(rgba.data(), 4, 4, 1);
+}
+
+// The GL scene over the whole screen, under a white strip at half strength holding a button
+// (green, yellow while pressed).
+class SceneController : public ViewController {
+ public:
+  std::shared_ptr<TriangleScene> scene = std::make_shared<TriangleScene>();
+  std::shared_ptr<GLView> gl_view;
+  std::shared_ptr<Button> button;
+  int presses = 0;
+
+ protected:
+  void loadView() override {
+    auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
+    gl_view = std::make_shared<GLView>(root->bounds());
+    gl_view->setDelegate(scene);
+    root->addSubview(gl_view);
+    auto overlay = std::make_shared<View>(rect_make(0, 120, kTestDrawableWidth, 60));
+    overlay->setBackgroundColor(Color::rgba(1, 1, 1, 1));
+    overlay->setAlpha(0.5f);
+    root->addSubview(overlay);
+    button = std::make_shared<Button>(rect_make(20, 10, 80, 40));
+    button->setBackgroundImage(plain_image(0, 1, 0), kControlStateNormal);
+    button->setBackgroundImage(plain_image(1, 1, 0), kControlStateHighlighted);
+    button->addTarget(
+        weak_from_this(), [this](Control&) { ++presses; }, kControlEventTouchUpInside);
+    overlay->addSubview(button);
+    setView(root);
+  }
+};
+
+SDL_Event mouse_button(uint32_t type, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.x = x;
+  event.button.y = y;
+  return event;
+}
+
+class FrameLoopGlTest : public UiLoopTest {
+ protected:
+  void SetUp() override {
+    test_gfx_prepare();
+    saved_profile_ = device_profile_current();
+    DeviceProfile screen;
+    screen.width = kTestDrawableWidth;
+    screen.height = kTestDrawableHeight;
+    screen.scale = 1;
+    device_profile_set_current(screen);
+  }
+  void TearDown() override { device_profile_set_current(saved_profile_); }
+
+  // The frame on screen, through a PNG file.
+  Image frameAsPng(const std::string& name) {
+    std::string path = folder_.path() + "/" + name + ".png";
+    EXPECT_TRUE(screen_snapshot(kTestDrawableWidth, kTestDrawableHeight, 1)->writePNG(path));
+    std::optional<Image> image = image_decode(utils_read_file(path), path.c_str());
+    EXPECT_TRUE(image.has_value());
+    return image ? std::move(*image) : Image{};
+  }
+
+  DeviceProfile saved_profile_;
+  TempDir folder_{"frame_loop"};
+};
+
+struct Pixel {
+  int r, g, b;
+};
+
+Pixel pixel(const Image& image, int x, int y) {
+  if (x >= image.width || y >= image.height) return {-1, -1, -1};
+  const uint8_t* p = image.pixels.data + (static_cast<size_t>(y) * image.width + x) * 4;
+  return {p[0], p[1], p[2]};
+}
+
+void expect_near(const Pixel& p, int r, int g, int b, const char* what) {
+  EXPECT_TRUE(std::abs(p.r - r) <= 3 && std::abs(p.g - g) <= 3 && std::abs(p.b - b) <= 3)
+      << what << ": " << p.r << " " << p.g << " " << p.b;
+}
+
+TEST_F(FrameLoopGlTest, ComposesTheGlSceneUnderTheOverlayAndDrawsTheSceneOnlyWhenAsked) {
+  FrameLoop frame_loop(test_gl_context(), loop);
+  auto controller = std::make_shared<SceneController>();
+  frame_loop.setRootViewController(controller);
+  ASSERT_TRUE(frame_loop.drawFrameIfNeeded());
+  EXPECT_EQ(controller->scene->frames, 1);
+  Image first = frameAsPng("first");
+  ASSERT_EQ(first.width, kTestDrawableWidth);
+  // At loop time 100 the triangle points right from the middle (a whole number of turns).
+  expect_near(pixel(first, 288, 90), 255, 0, 0, "triangle tip");
+  expect_near(pixel(first, 5, 5), 0, 0, 255, "scene corner");
+  expect_near(pixel(first, 300, 170), 128, 128, 255, "the strip over the scene");
+  expect_near(pixel(first, 60, 150), 0, 128, 128, "the button, faded with its strip");
+
+  // Nothing changed: no frame, and the scene is not drawn again.
+  loop.advance(0.45);
+  EXPECT_FALSE(frame_loop.drawFrameIfNeeded());
+
+  // A touch on the button shows its pressed look over the same scene.
+  frame_loop.handleEvent(mouse_button(SDL_MOUSEBUTTONDOWN, 60, 150));
+  loop.advance(0.05);
+  ASSERT_TRUE(frame_loop.drawFrameIfNeeded());
+  Image pressed = frameAsPng("pressed");
+  expect_near(pixel(pressed, 60, 150), 128, 128, 128, "the pressed button");
+  expect_near(pixel(pressed, 288, 90), 255, 0, 0, "the scene as it was");
+  frame_loop.handleEvent(mouse_button(SDL_MOUSEBUTTONUP, 60, 150));
+  EXPECT_EQ(controller->presses, 1);
+  EXPECT_TRUE(frame_loop.drawFrameIfNeeded());
+  EXPECT_EQ(controller->scene->frames, 1);
+
+  // Asked for a frame half a second after the first, the scene has turned a quarter.
+  controller->gl_view->setNeedsDisplay();
+  EXPECT_TRUE(frame_loop.drawFrameIfNeeded());
+  EXPECT_EQ(controller->scene->frames, 2);
+  Image turned = frameAsPng("turned");
+  expect_near(pixel(turned, 288, 90), 0, 0, 255, "where the tip was");
+  expect_near(pixel(turned, 160, 18), 255, 0, 0, "the tip, a quarter on");
+  expect_near(pixel(turned, 60, 150), 0, 128, 128, "the button, released");
+  EXPECT_EQ(frame_loop.framesDrawn(), 4);
+}
+
+}  // namespace
