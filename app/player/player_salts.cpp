@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
+#include "common/utils/files.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 #include "platform/foundation/bundle.h"
@@ -20,6 +21,7 @@ std::string shipped_salt(const Bundle& bundle, const char* key, size_t length) {
   std::string path = bundle.pathForResource(kPlayerIntegrityResource, "");
   std::string text;
   if (path.empty() || !path_read_file(path, &text)) FATAL("can't open file %s", kPlayerIntegrityResource);
+  utils_check_bundle_json_depth(text, kPlayerIntegrityResource);
   Json values = Json::parse(text, nullptr, false);
   std::optional<std::string> salt = json_text(json_member(values, key));
   if (!salt || character_count(*salt) != length) {

@@ -36,7 +36,7 @@ PlayerSaveCopy player_save_copy_make(const Json& record, const std::string& salt
 
 // A copy read back: its record when the text is a JSON object and the checksum matches.
 struct CheckedSaveCopy {
-  const char* source = "";  // "icloud" or "local", for the log
+  const char* source = "";             // "icloud" or "local", for the log
   std::shared_ptr<const Json> record;  // null unless the copy verifies
   int32_t fame = 0;
   int32_t time = 0;

@@ -1,6 +1,5 @@
 #include "tests/support/player_world.h"
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "app/player/player_save.h"
@@ -11,8 +10,8 @@
 
 PlayerWorld::PlayerWorld(RunLoop& run_loop, const std::string& serverAddress, const std::string& root)
     : loop(run_loop),
-      root_(root.empty() ? test_make_temp_dir("player_") : root),
-      owns_root_(root.empty()),
+      owned_root_(root.empty() ? std::optional<TempDir>(std::in_place, "player_") : std::nullopt),
+      root_(owned_root_ ? owned_root_->path() : root),
       config_home_("XDG_CONFIG_HOME", root_ + "/config"),
       data_home_("XDG_DATA_HOME", root_ + "/data") {
   settings = std::make_unique<UserDefaults>(path_join(path_config_dir(), "settings.json"), loop);
@@ -37,7 +36,6 @@ PlayerWorld::~PlayerWorld() {
   client.reset();
   cloud.reset();
   settings.reset();
-  if (owns_root_) std::filesystem::remove_all(root_);
 }
 
 PlayerServices PlayerWorld::services() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "tests/support/fake_app_shell.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 class TorvandaClient;
 
@@ -59,8 +61,8 @@ class PlayerWorld {
   std::unique_ptr<TorvandaClient> client;
 
  private:
+  std::optional<TempDir> owned_root_;
   std::string root_;
-  bool owns_root_;
   ScopedEnv config_home_;
   ScopedEnv data_home_;
   std::vector<std::string> posted_;

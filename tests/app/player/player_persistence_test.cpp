@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -20,14 +19,6 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// A temporary folder removed when the test ends, also when it fails. Forked children leave it alone:
-// they end without unwinding.
-struct TestFolder {
-  explicit TestFolder(const std::string& prefix) : path(test_make_temp_dir(prefix)) {}
-  ~TestFolder() { std::filesystem::remove_all(path); }
-  const std::string path;
-};
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,8 +46,8 @@ void write_saved_fields(const std::string& path) {
 }
 
 TEST(PlayerPersistence, AProfileChangedInEverySavedFieldIsEqualAfterARestart) {
-  TestFolder folder("player_restart_");
-  const std::string& root = folder.path;
+  TempDir folder("player_restart_");
+  const std::string& root = folder.path();
   auto in_game_folders = [&] {
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
@@ -134,8 +125,8 @@ bool holds_state(TDPlayer& player, int n) {
 }
 
 TEST(PlayerPersistence, ASaveKilledAtAnyInstantLosesNothing) {
-  TestFolder folder("player_kill_");
-  const std::string& root = folder.path;
+  TempDir folder("player_kill_");
+  const std::string& root = folder.path();
   std::string player_id;
   {
     ManualClockLoop loop;

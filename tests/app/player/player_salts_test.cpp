@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,20 +16,10 @@ namespace {
 
 class PlayerSaltsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = test_make_temp_dir("salts_");
-    settings = std::make_unique<UserDefaults>(folder_ + "/settings.json", loop);
-  }
-  void TearDown() override {
-    settings.reset();
-    std::filesystem::remove_all(folder_);
-  }
-
+  TempDir folder{"salts_"};
   RunLoop loop;
-  std::unique_ptr<UserDefaults> settings;
-
- private:
-  std::string folder_;
+  std::unique_ptr<UserDefaults> settings =
+      std::make_unique<UserDefaults>(folder.path() + "/settings.json", loop);
 };
 
 TEST_F(PlayerSaltsTest, SettingsOfTheRightLengthAreUsed) {

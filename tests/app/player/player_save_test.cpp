@@ -180,9 +180,16 @@ TEST_F(PlayerSaveTest, ADamagedCopyNeverWinsOverAValidOne) {
   EXPECT_EQ(world.postedCount(kGameSaveLoaded), 1);
   EXPECT_TRUE(rejectedEntries().empty());
 
-  // A copy that is no JSON object at all counts as damaged too.
+  // A copy that is no JSON object at all counts as damaged too, and so does one nested too deep to
+  // copy safely, even with a checksum that matches.
   world.cloud->setString("[1,2]", kPlayerSaveTextKey);
   EXPECT_EQ(world.makePlayer().alias(), "valid");
+  Json deep = record_with(9000, 900, "deep");
+  Json* inner = &deep["kGameStateStats"];
+  for (int level = 0; level < 300; ++level) inner = &((*inner)["x"] = Json::object());
+  world.storeRecord(*world.cloud, deep);
+  EXPECT_EQ(world.makePlayer().alias(), "valid");
+  EXPECT_TRUE(log.contains("icloud save is nested deeper than"));
 }
 
 TEST_F(PlayerSaveTest, CashNeedsTheFundsMilestoneOfTheSamePlayer) {
