@@ -9,10 +9,10 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "app/player/td_player.h"
+#include "platform/base/paths.h"
 #include "platform/foundation/run_loop.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/player_world.h"
@@ -21,10 +21,8 @@
 namespace {
 
 std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  return path_read_file(path, &text) ? text : std::string();
 }
 
 // Runs `body` in a child process that ends with std::exit, so the stores write what is pending as at a
