@@ -118,6 +118,11 @@ std::optional<SceneryBlob> track_document_scenery(const Json& document) {
       LOG("track: \"scenery\" does not inflate");
       return std::nullopt;
     }
+    if (bytes->length != length->get<int32_t>()) {
+      LOG("track: \"scenery\" inflates to %d bytes, not the %d of \"scenerylen\"", bytes->length,
+          length->get<int32_t>());
+      return std::nullopt;
+    }
   } else if (bytes->length > kSceneryMaxBytes) {
     LOG("track: \"scenery\" blob longer than %d bytes", kSceneryMaxBytes);
     return std::nullopt;

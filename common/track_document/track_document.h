@@ -35,8 +35,8 @@ float track_document_light_angle(const Json& document);
 std::optional<std::vector<const Json*>> track_document_roads(const Json& document);
 // The text under the key, or null when it is absent or not a text ("decals", "vegetation_coverage").
 const char* track_document_text(const Json& document, const char* key);
-// "scenery" decoded: base64, inflated with "scenerylen" when present (at most kSceneryMaxBytes),
-// then parsed. No value (logged) when the key is missing or any step fails.
+// "scenery" decoded: base64, inflated with "scenerylen" when present (at most kSceneryMaxBytes, and
+// to exactly that length), then parsed. No value (logged) when the key is missing or any step fails.
 std::optional<SceneryBlob> track_document_scenery(const Json& document);
 
 // Stores the records under "scenery" (base64 of the zlib-compressed blob) and "scenerylen".
