@@ -53,6 +53,26 @@ void refit_upwards(AabbTree2D<Payload>* tree, int32_t index) {
   }
 }
 
+// Puts child `up` of node a in a's place with a as its first child. Of up's two children the higher
+// (the second on equal heights) stays as its second child; the other takes up's former place under a.
+template <typename Payload>
+int32_t raise_child(AabbTree2D<Payload>* tree, int32_t a, int32_t up) {
+  AabbTree2DNode<Payload>* nodes = tree->nodes;
+  const int32_t first = nodes[up].child1;
+  const int32_t second = nodes[up].child2;
+  const int32_t stays = nodes[first].height > nodes[second].height ? first : second;
+  const int32_t moves = stays == first ? second : first;
+  (nodes[a].child1 == up ? nodes[a].child1 : nodes[a].child2) = moves;
+  nodes[moves].parent = a;
+  take_place(tree, a, up);
+  nodes[up].child1 = a;
+  nodes[up].child2 = stays;
+  nodes[a].parent = up;
+  refit(nodes, a);
+  refit(nodes, up);
+  return up;
+}
+
 template <typename Payload, typename Test>
 void query(AabbTree2D<Payload>* tree, Test overlaps, MicroVector<Payload>* found) {
   if (tree->root == -1) return;
@@ -191,39 +211,9 @@ template <typename Payload>
 int32_t aabb2d_balance(AabbTree2D<Payload>* tree, int32_t a) {
   AabbTree2DNode<Payload>* nodes = tree->nodes;
   if (nodes[a].child1 == -1 || nodes[a].height < 2) return a;
-  const int32_t b = nodes[a].child1;
-  const int32_t c = nodes[a].child2;
-  const int32_t d = nodes[c].height - nodes[b].height;
-  if (d > 1) {
-    const int32_t f = nodes[c].child1;
-    const int32_t g = nodes[c].child2;
-    take_place(tree, a, c);
-    nodes[c].child1 = a;
-    nodes[a].parent = c;
-    const int32_t stays = nodes[f].height > nodes[g].height ? f : g;
-    const int32_t moves = stays == f ? g : f;
-    nodes[c].child2 = stays;
-    nodes[a].child2 = moves;
-    nodes[moves].parent = a;
-    refit(nodes, a);
-    refit(nodes, c);
-    return c;
-  }
-  if (d < -1) {
-    const int32_t dd = nodes[b].child1;
-    const int32_t e = nodes[b].child2;
-    take_place(tree, a, b);
-    nodes[b].child1 = a;
-    nodes[a].parent = b;
-    const int32_t stays = nodes[dd].height > nodes[e].height ? dd : e;
-    const int32_t moves = stays == dd ? e : dd;
-    nodes[b].child2 = stays;
-    nodes[a].child1 = moves;
-    nodes[moves].parent = a;
-    refit(nodes, a);
-    refit(nodes, b);
-    return b;
-  }
+  const int32_t d = nodes[nodes[a].child2].height - nodes[nodes[a].child1].height;
+  if (d > 1) return raise_child(tree, a, nodes[a].child2);
+  if (d < -1) return raise_child(tree, a, nodes[a].child1);
   return a;
 }
 
