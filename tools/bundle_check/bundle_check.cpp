@@ -36,6 +36,8 @@ class Checker {
     }
     if (error) fault("cannot list the bundle folder: " + error.message());
     check_themes();
+    if (!path_exists(path_join(bundle_, "transition_bg.jpg")))
+      fault("no \"transition_bg.jpg\" for the track editor");
   }
 
   std::vector<std::string> faults;
@@ -130,6 +132,7 @@ class Checker {
         }
       }
     }
+    check_editor_models(file, theme);
     for (const char* group : {"house_objects", "misc_objects", "sign_objects", "car_objects"}) {
       if (!theme.HasMember(group) || !theme[group].IsArray()) continue;
       for (const auto& object : theme[group].GetArray()) {
@@ -139,6 +142,30 @@ class Checker {
         if (!mesh.IsString()) continue;
         if (!thumbs || !thumbs->HasMember(mesh.GetString())) {
           fault(std::string("editor-thumbs.json: no camera for \"") + mesh.GetString() + "\" of " + file);
+        }
+      }
+    }
+  }
+
+  // The models the track editor places itself: the gates (each with the models for road widths 8 to
+  // 16), the area border and the posts under gates on bridges.
+  void check_editor_models(const std::string& file, const Document& theme) {
+    for (const char* key : {"start", "cil", "check", "bounds", "podsloupek"}) {
+      if (!theme.HasMember(key) || !theme[key].IsObject()) {
+        fault(file + ": no \"" + key + "\" model for the track editor");
+        continue;
+      }
+      if (std::string_view(key) == "bounds" || std::string_view(key) == "podsloupek") continue;
+      const Value* meshes = theme[key].HasMember("mesh") ? &theme[key]["mesh"] : nullptr;
+      for (int width = 8; width <= 16; ++width) {
+        const std::string model = "start" + std::to_string(width) + ".mlz";
+        const bool listed =
+            meshes && meshes->IsArray() && std::any_of(meshes->Begin(), meshes->End(), [&](const Value& m) {
+              return m.IsString() && model == m.GetString();
+            });
+        if (!listed) {
+          fault(file + ": \"" + key + "\" lacks the gate model \"" + model + "\"");
+          break;
         }
       }
     }

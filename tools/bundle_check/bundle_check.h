@@ -12,5 +12,8 @@
 // - every theme of resources.json has the shadow sprite "<tree>_shadow<0..9>.png" of each of its
 //   trees in the atlas description of each daytime that has one, a tree of each name that the
 //   vegetation groups plant, and a thumbnail camera in "editor-thumbs.json" for the first model of
-//   every object of the editor's picker groups.
+//   every object of the editor's picker groups;
+// - every theme has the models the track editor places itself ("start", "cil" and "check", each with
+//   the gate models "start8.mlz" to "start16.mlz", "bounds" and "podsloupek"), and the bundle has the
+//   editor's "transition_bg.jpg".
 std::vector<std::string> bundle_check(const std::string& bundle_dir);

@@ -84,7 +84,11 @@ const char kTheme[] = R"({
   "bridge_border": "bridge.png|RUV|L",
   "tree_objects": [{"name": "tree1", "mesh_foliage": "tree1.mlz"}],
   "misc_objects": [{"name": "rock", "mesh": "rock.mlz"}, {"name": "sign", "mesh": ["sign.mlz"]}],
-  "daytime": {"day": {"veg_shadows_texture": "shadows.png|L", "veg_shadows_uv": "shadows.json"}}
+  "daytime": {"day": {"veg_shadows_texture": "shadows.png|L", "veg_shadows_uv": "shadows.json"}},
+  "start": {"mesh": ["start8.mlz", "start9.mlz", "start10.mlz", "start11.mlz", "start12.mlz",
+                     "start13.mlz", "start14.mlz", "start15.mlz", "start16.mlz"]},
+  "cil": {"mesh": ["start8.mlz", "start9.mlz", "start10.mlz", "start11.mlz", "start12.mlz"]},
+  "bounds": {"mesh": "bounds.mlz"}, "podsloupek": {"mesh": "post.mlz"}
 })";
 
 const char kShadows[] = R"({"width": 64, "height": 64, "nodes": {
@@ -104,7 +108,10 @@ TEST(BundleCheck, ReportsEachUnresolvedName) {
   bundle.write("editor-thumbs.json", R"({"rock.mlz": {"distance": 5}})");
   bundle.write("atlas.json", R"({"meta": {"image": "atlas.png"}, "frames": [{"filename": "sprite.png"}]})");
   bundle.write("broken.json", "{");
-  for (const char* file : {"bridge.png", "tree1.mlz", "rock.mlz", "sign.mlz", "shadows.png", "atlas.png"}) {
+  for (const char* file :
+       {"bridge.png", "tree1.mlz", "rock.mlz", "sign.mlz", "shadows.png", "atlas.png", "start8.mlz",
+        "start9.mlz", "start10.mlz", "start11.mlz", "start12.mlz", "start13.mlz", "start14.mlz",
+        "start15.mlz", "start16.mlz", "bounds.mlz", "post.mlz"}) {
     bundle.write(file, std::string("x"));
   }
 
@@ -116,6 +123,9 @@ TEST(BundleCheck, ReportsEachUnresolvedName) {
       "theme.json: no tree \"bush1\" for the vegetation groups",
       "shadows.json: no sprite \"tree1_shadow9.png\" for theme.json",
       "editor-thumbs.json: no camera for \"sign.mlz\" of theme.json",
+      "theme.json: \"cil\" lacks the gate model \"start13.mlz\"",
+      "theme.json: no \"check\" model for the track editor",
+      "no \"transition_bg.jpg\" for the track editor",
   };
   std::sort(faults.begin(), faults.end());
   std::sort(expected.begin(), expected.end());

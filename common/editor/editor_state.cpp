@@ -1,0 +1,9 @@
+#include "common/editor/editor_state.h"
+
+EditorState editor_state;
+
+void editor_notify(void (EditorDelegate::*callback)()) {
+  if (std::shared_ptr<EditorDelegate> delegate = editor_state.delegate.lock()) ((*delegate).*callback)();
+}
+
+Road* editor_race_road() { return editor_state.roads.empty() ? nullptr : editor_state.roads[0]; }

@@ -1,0 +1,77 @@
+#include "tests/support/editor_track_builder.h"
+
+#include <nlohmann/json.hpp>
+
+#include "common/editor/editor_lifecycle.h"
+#include "common/resources/game_resources.h"
+#include "common/resources/mesh_cache.h"
+#include "common/resources/theme.h"
+#include "common/road/road.h"
+#include "common/road/road_json.h"
+#include "common/track_document/track_document.h"
+#include "tests/support/gl_test_context.h"
+
+namespace {
+
+Json road_dictionary(const BuilderRoad& source, bool secondary) {
+  Road road;
+  for (const BuilderPoint& point : source.points) road_append_point(&road, {point.x, point.y});
+  for (uint32_t i = 0; i < road.segments.size; ++i) {
+    road.segments[i].width = source.points[i].width;
+    road.segments[i].bridge = source.points[i].bridge;
+    road.segments[i].level = source.points[i].level;
+  }
+  road.secondary = secondary ? 1 : 0;
+  road.start = source.start;
+  road.finish = source.finish;
+  for (float t : source.checkpoints) road.checkpoints.append(t);
+  Json dictionary = road_save_json(&road);
+  road_destroy(&road);
+  return dictionary;
+}
+
+}  // namespace
+
+Json build_track_document(const BuilderTrack& track) {
+  Json document = Json::object();
+  Json roads = Json::array();
+  for (size_t i = 0; i < track.roads.size(); ++i) roads.push_back(road_dictionary(track.roads[i], i > 0));
+  document["road"] = std::move(roads);
+  std::vector<SceneryRecord> records;
+  for (const BuilderObject& object : track.objects) {
+    SceneryRecord record = scenery_record_make(object.name, object.x, object.y, object.heading);
+    record.flag = object.face_to_road;
+    records.push_back(record);
+  }
+  track_document_set_scenery(document, records);
+  document["area"] = Json::array({track.area_width, track.area_height});
+  document["theme"] = track.theme;
+  return document;
+}
+
+BuilderRoad straight_race_road() {
+  BuilderRoad road;
+  for (int i = 0; i < 9; ++i) road.points.push_back({40.0f + 40.0f * static_cast<float>(i), 200});
+  road.start = 1;
+  road.finish = 7;
+  return road;
+}
+
+EditorTestScene::EditorTestScene() {
+  test_gfx_prepare();
+  res_load_theme_list({"themes/theme1.json", "themes/theme2.json", "themes/theme3.json"});
+  const uint32_t sizes[][2] = {{1, 1}, {2, 1}, {2, 2}, {3, 2}, {3, 3}, {4, 3}};
+  for (const auto& size : sizes) {
+    area_widths.append(size[0]);
+    area_heights.append(size[1]);
+  }
+}
+
+EditorTestScene::~EditorTestScene() {
+  editor_destroy();
+  area_widths.destroy();
+  area_heights.destroy();
+  for (Theme* theme : theme_list) delete theme;
+  theme_list.destroy();
+  res_release_all_meshes();
+}

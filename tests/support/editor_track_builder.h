@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/utils/json_fwd.h"
+#include "tests/support/theme_fixture.h"
+
+// Small track documents for the editor's tests, from roads given as points and objects as places.
+
+struct BuilderPoint {
+  float x, y;
+  int32_t width = 8;   // of the segment that starts here
+  uint8_t bridge = 0;  // of the segment that starts here
+  int32_t level = 0;   // hill level of the segment that starts here
+};
+
+struct BuilderRoad {
+  std::vector<BuilderPoint> points;
+  float start = 0;
+  float finish = 1;
+  std::vector<float> checkpoints;
+};
+
+struct BuilderObject {
+  const char* name;
+  float x, y, heading;
+  uint8_t face_to_road = 0;
+};
+
+struct BuilderTrack {
+  std::vector<BuilderRoad> roads;  // road 0 is the race road
+  std::vector<BuilderObject> objects;
+  std::string theme = "theme1";
+  uint32_t area_width = 1;
+  uint32_t area_height = 1;
+};
+
+// The document of the track: "road", "scenery" (with "scenerylen"), "area" and "theme".
+Json build_track_document(const BuilderTrack& track);
+
+// A straight race road of width 8 along y = 200 from x = 40 to x = 360 in points 40 apart, start at
+// 1 and finish at 7.
+BuilderRoad straight_race_road();
+
+// The bundle's themes loaded and current-able by name, the resource list's area sizes set, and the
+// editor closed and everything freed again at the end; a GL context is prepared.
+class EditorTestScene {
+ public:
+  EditorTestScene();
+  ~EditorTestScene();
+  EditorTestScene(const EditorTestScene&) = delete;
+  EditorTestScene& operator=(const EditorTestScene&) = delete;
+
+ private:
+  ScopedScene restore_{nullptr, 1, 1};
+};
