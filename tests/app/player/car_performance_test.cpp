@@ -1,0 +1,155 @@
+// A car's performance record over the fixture fleet: upgrades compounding through single-precision
+// fused multiply-adds, skip and add keys, the caps and the garage's figures, and the subset sum.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "app/player/td_fleet.h"
+#include "tests/support/catalogue_bundle.h"
+
+namespace {
+
+float value(const Json& record, const char* key) { return record.at(key).get<float>(); }
+
+class CarPerformanceTest : public ::testing::Test {
+ protected:
+  CatalogueBundle bundle_;
+  TDFleet fleet_;
+};
+
+}  // namespace
+
+TEST_F(CarPerformanceTest, WithoutUpgradesTheCatalogueValuesAndRatingStand) {
+  const Json record = fleet_.performanceOfCar("T1C1", Json());
+  EXPECT_EQ(record.size(), 23u);
+  EXPECT_EQ(record["rating"], 50);
+  EXPECT_EQ(record["car_class"], "A");
+  EXPECT_EQ(value(record, "speed_max"), 1.2f);
+  EXPECT_EQ(value(record, "speed_max_undamaged"), 1.2f);
+  EXPECT_EQ(value(record, "power_coeficient"), 0.0001f);
+  EXPECT_EQ(value(record, "grip"), 0.5f);
+  EXPECT_EQ(value(record, "decel"), 0.01f);
+  EXPECT_EQ(value(record, "endurance"), 3.0f);
+  EXPECT_EQ(value(record, "performance_info"), 1.0f);
+  EXPECT_EQ(record["fspring"]["pitch_limit"], 0.1);
+  // The full condition of the race's curves changes nothing.
+  EXPECT_EQ(fleet_.performanceOfCar("T1C1", Json(), true), record);
+}
+
+TEST_F(CarPerformanceTest, UpgradesCompoundThroughFusedMultiplyAdds) {
+  // 1.2 x (1 + 0.1 x 0.5) with one rounding: a separate product and sum would give 1.25999999 and
+  // 1.32299995.
+  const struct {
+    Json upgrades;
+    float speed_max;
+    int rating;
+  } rows[] = {
+      {Json::array({"U_SPEED"}), 1.26000011f, 60},
+      {Json::array({"U_SPEED", "U_SPEED"}), 1.32300007f, 70},
+      {Json::array({"U_SPEED", "NO_SUCH_PART"}), 1.26000011f, 60},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.upgrades.dump());
+    const Json record = fleet_.performanceOfCar("T1C1", row.upgrades);
+    EXPECT_EQ(value(record, "speed_max"), row.speed_max);
+    EXPECT_EQ(value(record, "speed_max_undamaged"), 1.2f);
+    EXPECT_EQ(record["rating"], row.rating);
+  }
+}
+
+TEST_F(CarPerformanceTest, SkipAndAddKeys) {
+  const Json mounted = Json::array({"U_SPEED", "U_GRIP"});
+  const Json base = fleet_.performanceOfCar("T1C1", Json::array({"U_GRIP"}));
+  const Json skipped = fleet_.performanceOfCar("T1C1", mounted, false, std::nullopt, "U_SPEED");
+  EXPECT_EQ(skipped, base);
+
+  // The add key counts once more even when listed, and the skip key does not apply to it.
+  const Json twice = fleet_.performanceOfCar("T1C1", Json::array({"U_SPEED", "U_GRIP", "U_SPEED"}));
+  EXPECT_EQ(fleet_.performanceOfCar("T1C1", mounted, false, "U_SPEED"), twice);
+  EXPECT_EQ(fleet_.performanceOfCar("T1C1", Json::array({"U_GRIP"}), false, "U_SPEED", "U_SPEED"),
+            fleet_.performanceOfCar("T1C1", Json::array({"U_GRIP", "U_SPEED"})));
+  EXPECT_EQ(fleet_.performanceOfCar("T1C1", mounted, false, "NO_SUCH_PART"),
+            fleet_.performanceOfCar("T1C1", mounted));
+}
+
+TEST_F(CarPerformanceTest, AtTheCapsEveryBarIsFullAndTheFiguresAreTheGaragesLimits) {
+  const Json record = fleet_.performanceOfCar("R1", Json());
+  EXPECT_EQ(value(record, "speed_max"), 2.0833333f);
+  EXPECT_EQ(value(record, "speed_max_undamaged"), 3.0f);
+  EXPECT_EQ(value(record, "power_coeficient"), 0.000125f);
+  EXPECT_EQ(value(record, "decel"), 0.015f);
+  EXPECT_EQ(value(record, "endurance"), 6.0f);
+  // 2.0833333 x 0.48 rounds to one unit in the last place below 1 in single precision.
+  EXPECT_FLOAT_EQ(value(record, "speed_max_normalized"), 1.0f);
+  EXPECT_EQ(value(record, "power_coeficient_normalized"), 1.0f);
+  EXPECT_EQ(value(record, "decel_normalized"), 1.0f);
+  EXPECT_EQ(value(record, "endurance_normalized"), 1.0f);
+  EXPECT_EQ(value(record, "grip_normalized"), 1.0f);
+  EXPECT_DOUBLE_EQ(record["speed_max_human"].get<double>(), 449.9999828338623);
+  EXPECT_EQ(record["power_coeficient_human"].get<double>(), 4.5);
+  EXPECT_EQ(record["decel_human"].get<double>(), 19.0);
+  EXPECT_EQ(record["endurance_human"].get<double>(), 600.0);
+  EXPECT_EQ(value(record, "endurance_divider"), 7.0f);
+  EXPECT_EQ(record["car_class"], "R");
+}
+
+TEST_F(CarPerformanceTest, SteeringMultipliersAreClampedAndZeroMeansOne) {
+  const Json hatch = fleet_.performanceOfCar("T1C1", Json());    // 0.4 and 1.7
+  const Json pickup = fleet_.performanceOfCar("T1C2", Json());   // 0 and -0.2
+  const Json prototype = fleet_.performanceOfCar("R1", Json());  // absent
+  EXPECT_EQ(value(pickup, "steer_change_multiplier"), 1.0f);
+  EXPECT_EQ(value(pickup, "steer_speed_multiplier"), 0.0f);
+  EXPECT_EQ(value(hatch, "steer_change_multiplier"), 0.4f);
+  EXPECT_EQ(value(hatch, "steer_speed_multiplier"), 1.0f);
+  EXPECT_EQ(value(prototype, "steer_change_multiplier"), 1.0f);
+  EXPECT_EQ(value(prototype, "steer_speed_multiplier"), 1.0f);
+}
+
+TEST_F(CarPerformanceTest, ZeroDenominatorsGiveZeroFiguresNotInfinities) {
+  // Grip 1.1: 11 - 10 x grip is 0 in single precision.
+  const Json pickup = fleet_.performanceOfCar("T1C2", Json());
+  EXPECT_EQ(value(pickup, "grip_human"), 0.0f);
+  EXPECT_EQ(value(pickup, "grip_normalized"), 0.0f);
+
+  const Json unknown = fleet_.performanceOfCar("no such car", Json::array({"U_SPEED"}));
+  EXPECT_EQ(unknown["rating"], 10);
+  EXPECT_EQ(unknown["car_class"], "A");
+  EXPECT_TRUE(unknown["fspring"].is_null());
+  for (const auto& [key, figure] : unknown.items()) {
+    if (!figure.is_number()) continue;
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(std::isfinite(figure.get<double>()));
+  }
+  for (const char* key : {"speed_max", "power_coeficient_human", "decel_human", "endurance_human"}) {
+    EXPECT_EQ(unknown[key].get<double>(), 0.0) << key;
+  }
+  EXPECT_EQ(value(unknown, "endurance_divider"), 1.0f);
+}
+
+TEST(Knapsack, FindsTheFullestSelectionThatFits) {
+  const struct {
+    int count;
+    int capacity;
+    std::vector<int> values;
+    std::vector<int> sack;
+    std::vector<int> chosen;
+  } rows[] = {
+      {3, 7, {5, 4, 3}, {}, {1, 2}},
+      // a tie takes the later item
+      {2, 5, {5, 5}, {}, {1}},
+      // nothing fits; no items
+      {3, 2, {5, 4, 3}, {}, {}},
+      {0, 7, {5, 4, 3}, {}, {}},
+      // a count beyond the values reads only the values
+      {5, 9, {5, 4}, {}, {0, 1}},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(TDFleet::knapsack(row.count, row.capacity, row.values, row.sack), row.chosen)
+        << row.count << " items, capacity " << row.capacity;
+  }
+}
+
+TEST_F(CarPerformanceTest, TheUpgradeSuggestionAnswersNone) {
+  EXPECT_TRUE(fleet_.suggestUpgradesMountedForCar("T1C1", 60, Json::array({"U_SPEED", "U_GRIP"})).is_null());
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "tests/support/temp_bundle.h"
+#include "tools/catalogue_pack/catalogue_source.h"
+
+// A temporary bundle with "fleet.data" and "career.data" packed from the small fixture catalogues
+// (tests/fixtures/catalogues), which a test may replace by sources of its own.
+class CatalogueBundle : public TempBundle {
+ public:
+  CatalogueBundle();
+
+  // The fixture source "fleet.json" or "career.json" as text.
+  static std::string fixtureSource(const std::string& name);
+  // Packs the source into the bundle file of its kind; the source must pass the packer's checks.
+  void pack(CatalogueKind kind, const std::string& source) const;
+};
