@@ -38,3 +38,17 @@ float catalogue_float(const Json& value) {
 }
 
 std::string catalogue_text(const Json& value) { return value.is_string() ? value.get<std::string>() : ""; }
+
+std::vector<const Json*> catalogue_records(const Json& dictionary) {
+  std::vector<const Json*> records;
+  if (!dictionary.is_object()) return records;
+  for (const Json& record : dictionary) records.push_back(&record);
+  return records;
+}
+
+std::vector<const Json*> catalogue_sorted_by_index(std::vector<const Json*> records) {
+  std::stable_sort(records.begin(), records.end(), [](const Json* a, const Json* b) {
+    return catalogue_int(*a, "index") < catalogue_int(*b, "index");
+  });
+  return records;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/utils/json_fwd.h"
 
@@ -28,3 +29,8 @@ inline float catalogue_float(const Json& dictionary, const char* key) {
 inline std::string catalogue_text(const Json& dictionary, const char* key) {
   return catalogue_text(catalogue_member(dictionary, key));
 }
+
+// The values of a dictionary (none when it is not one), and records ordered by their "index" as
+// integers (equal indexes keep their order).
+std::vector<const Json*> catalogue_records(const Json& dictionary);
+std::vector<const Json*> catalogue_sorted_by_index(std::vector<const Json*> records);

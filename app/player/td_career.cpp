@@ -51,16 +51,6 @@ Json load_stages(const std::string& eventKey, const Json& fileEvent, int ratingM
   return stages;
 }
 
-std::vector<const Json*> sorted_by_index(const Json& records) {
-  std::vector<const Json*> sorted;
-  if (!records.is_object()) return sorted;
-  for (const Json& record : records) sorted.push_back(&record);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Json* a, const Json* b) {
-    return catalogue_int(*a, "index") < catalogue_int(*b, "index");
-  });
-  return sorted;
-}
-
 const Json& season_events(const Json& season) {
   static const Json none = Json::array();
   const Json& events = catalogue_member(season, "events");
@@ -178,7 +168,8 @@ Json* TDCareer::mutableEvent(const std::string& eventKey) {
 
 std::vector<const Json*> TDCareer::sortedStagesForEventKey(const std::string& eventKey) const {
   const Json* found = event(eventKey);
-  return found ? sorted_by_index(catalogue_member(*found, "stages")) : std::vector<const Json*>{};
+  return found ? catalogue_sorted_by_index(catalogue_records(catalogue_member(*found, "stages")))
+               : std::vector<const Json*>{};
 }
 
 const Json* TDCareer::stageForServerId(int64_t serverId) const {
@@ -219,7 +210,8 @@ float TDCareer::lengthOfRallyStages(const std::vector<const Json*>& stages) {
 
 std::vector<const Json*> TDCareer::sortedMissionsForEventKey(const std::string& eventKey) const {
   const Json* found = event(eventKey);
-  return found ? sorted_by_index(catalogue_member(*found, "missions")) : std::vector<const Json*>{};
+  return found ? catalogue_sorted_by_index(catalogue_records(catalogue_member(*found, "missions")))
+               : std::vector<const Json*>{};
 }
 
 int TDCareer::levelIndexForEventKey(const std::string& eventKey) const {

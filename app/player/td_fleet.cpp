@@ -1,6 +1,5 @@
 #include "app/player/td_fleet.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "app/player/catalogue_file.h"
@@ -36,13 +35,6 @@ Json take_object(Json& data, const char* key) {
   auto found = data.find(key);
   if (found == data.end() || !found->is_object()) return Json::object();
   return std::move(*found);
-}
-
-std::vector<const Json*> sorted_by_index(std::vector<const Json*> records) {
-  std::stable_sort(records.begin(), records.end(), [](const Json* a, const Json* b) {
-    return catalogue_int(*a, "index") < catalogue_int(*b, "index");
-  });
-  return records;
 }
 
 }  // namespace
@@ -100,7 +92,7 @@ std::vector<const Json*> TDFleet::sortedCarsForBaseTier(const std::string& carCl
   for (const Json& car : *cars_) {
     if (carClass == "ALL" || catalogue_text(car, "class") == carClass) cars.push_back(&car);
   }
-  return sorted_by_index(std::move(cars));
+  return catalogue_sorted_by_index(std::move(cars));
 }
 
 int TDFleet::timeRequiredToRepairCar(const std::string& carKey, float damage) const {
@@ -177,15 +169,15 @@ int TDFleet::priceOfUpgradeGroup(int group, const std::string& carKey) const {
 }
 
 Json TDFleet::sortedPaintsOnCar(const Json& car) const {
-  std::vector<Json> paints;
-  for (const auto& [paintKey, paint] :
-       object_or_empty(catalogue_member(catalogue_member(car, "model"), "paint")).items()) {
-    Json copy = paint.is_object() ? paint : Json::object();
-    copy["paint_key"] = paintKey;
-    paints.push_back(std::move(copy));
+  const Json& paints = catalogue_member(catalogue_member(car, "model"), "paint");
+  Json copies = Json::object();
+  if (paints.is_object()) {
+    for (const auto& [paintKey, paint] : paints.items()) {
+      Json& copy = copies[paintKey] = paint.is_object() ? paint : Json::object();
+      copy["paint_key"] = paintKey;
+    }
   }
-  std::stable_sort(paints.begin(), paints.end(), [](const Json& a, const Json& b) {
-    return catalogue_int(a, "index") < catalogue_int(b, "index");
-  });
-  return Json(std::move(paints));
+  Json sorted = Json::array();
+  for (const Json* paint : catalogue_sorted_by_index(catalogue_records(copies))) sorted.push_back(*paint);
+  return sorted;
 }

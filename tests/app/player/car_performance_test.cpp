@@ -25,14 +25,12 @@ TEST_F(CarPerformanceTest, WithoutUpgradesTheCatalogueValuesAndRatingStand) {
   EXPECT_EQ(record.size(), 23u);
   EXPECT_EQ(record["rating"], 50);
   EXPECT_EQ(record["car_class"], "A");
-  EXPECT_EQ(value(record, "speed_max"), 1.2f);
-  EXPECT_EQ(value(record, "speed_max_undamaged"), 1.2f);
-  EXPECT_EQ(value(record, "power_coeficient"), 0.0001f);
-  EXPECT_EQ(value(record, "grip"), 0.5f);
-  EXPECT_EQ(value(record, "decel"), 0.01f);
-  EXPECT_EQ(value(record, "endurance"), 3.0f);
-  EXPECT_EQ(value(record, "performance_info"), 1.0f);
   EXPECT_EQ(record["fspring"]["pitch_limit"], 0.1);
+  const std::pair<const char*, float> rows[] = {
+      {"speed_max", 1.2f}, {"speed_max_undamaged", 1.2f}, {"power_coeficient", 0.0001f}, {"grip", 0.5f},
+      {"decel", 0.01f},    {"endurance", 3.0f},           {"performance_info", 1.0f},
+  };
+  for (const auto& [key, expected] : rows) EXPECT_EQ(value(record, key), expected) << key;
   // The full condition of the race's curves changes nothing.
   EXPECT_EQ(fleet_.performanceOfCar("T1C1", Json(), true), record);
 }
@@ -75,35 +73,45 @@ TEST_F(CarPerformanceTest, SkipAndAddKeys) {
 
 TEST_F(CarPerformanceTest, AtTheCapsEveryBarIsFullAndTheFiguresAreTheGaragesLimits) {
   const Json record = fleet_.performanceOfCar("R1", Json());
-  EXPECT_EQ(value(record, "speed_max"), 2.0833333f);
-  EXPECT_EQ(value(record, "speed_max_undamaged"), 3.0f);
-  EXPECT_EQ(value(record, "power_coeficient"), 0.000125f);
-  EXPECT_EQ(value(record, "decel"), 0.015f);
-  EXPECT_EQ(value(record, "endurance"), 6.0f);
+  EXPECT_EQ(record["car_class"], "R");
+  const std::pair<const char*, double> rows[] = {
+      // capped values, the undamaged speed as it was
+      {"speed_max", 2.0833333f},
+      {"speed_max_undamaged", 3.0f},
+      {"power_coeficient", 0.000125f},
+      {"decel", 0.015f},
+      {"endurance", 6.0f},
+      // full bars
+      {"power_coeficient_normalized", 1.0},
+      {"decel_normalized", 1.0},
+      {"endurance_normalized", 1.0},
+      {"grip_normalized", 1.0},
+      // the garage's figures
+      {"speed_max_human", 449.9999828338623},
+      {"power_coeficient_human", 4.5},
+      {"decel_human", 19.0},
+      {"endurance_human", 600.0},
+      {"endurance_divider", 7.0},
+  };
+  for (const auto& [key, expected] : rows) EXPECT_EQ(record[key].get<double>(), expected) << key;
   // 2.0833333 x 0.48 rounds to one unit in the last place below 1 in single precision.
   EXPECT_FLOAT_EQ(value(record, "speed_max_normalized"), 1.0f);
-  EXPECT_EQ(value(record, "power_coeficient_normalized"), 1.0f);
-  EXPECT_EQ(value(record, "decel_normalized"), 1.0f);
-  EXPECT_EQ(value(record, "endurance_normalized"), 1.0f);
-  EXPECT_EQ(value(record, "grip_normalized"), 1.0f);
-  EXPECT_DOUBLE_EQ(record["speed_max_human"].get<double>(), 449.9999828338623);
-  EXPECT_EQ(record["power_coeficient_human"].get<double>(), 4.5);
-  EXPECT_EQ(record["decel_human"].get<double>(), 19.0);
-  EXPECT_EQ(record["endurance_human"].get<double>(), 600.0);
-  EXPECT_EQ(value(record, "endurance_divider"), 7.0f);
-  EXPECT_EQ(record["car_class"], "R");
 }
 
 TEST_F(CarPerformanceTest, SteeringMultipliersAreClampedAndZeroMeansOne) {
-  const Json hatch = fleet_.performanceOfCar("T1C1", Json());    // 0.4 and 1.7
-  const Json pickup = fleet_.performanceOfCar("T1C2", Json());   // 0 and -0.2
-  const Json prototype = fleet_.performanceOfCar("R1", Json());  // absent
-  EXPECT_EQ(value(pickup, "steer_change_multiplier"), 1.0f);
-  EXPECT_EQ(value(pickup, "steer_speed_multiplier"), 0.0f);
-  EXPECT_EQ(value(hatch, "steer_change_multiplier"), 0.4f);
-  EXPECT_EQ(value(hatch, "steer_speed_multiplier"), 1.0f);
-  EXPECT_EQ(value(prototype, "steer_change_multiplier"), 1.0f);
-  EXPECT_EQ(value(prototype, "steer_speed_multiplier"), 1.0f);
+  const struct {
+    const char* car;
+    float change, speed;
+  } rows[] = {
+      {"T1C2", 1.0f, 0.0f},  // 0 and -0.2
+      {"T1C1", 0.4f, 1.0f},  // 0.4 and 1.7
+      {"R1", 1.0f, 1.0f},    // absent
+  };
+  for (const auto& row : rows) {
+    const Json record = fleet_.performanceOfCar(row.car, Json());
+    EXPECT_EQ(value(record, "steer_change_multiplier"), row.change) << row.car;
+    EXPECT_EQ(value(record, "steer_speed_multiplier"), row.speed) << row.car;
+  }
 }
 
 TEST_F(CarPerformanceTest, ZeroDenominatorsGiveZeroFiguresNotInfinities) {
