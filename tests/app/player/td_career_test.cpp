@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -25,12 +24,6 @@ struct FakeProgress {
   std::set<std::string> unlockTags;
   std::map<std::string, int> medals;
   std::map<std::string, int> bestPoints;
-};
-
-// A folder removed when the test ends, after the settings store that writes into it.
-struct SettingsFolder {
-  std::string path = test_make_temp_dir("career_settings_");
-  ~SettingsFolder() { std::filesystem::remove_all(path); }
 };
 
 class CareerTest : public ::testing::Test {
@@ -61,8 +54,8 @@ class CareerTest : public ::testing::Test {
   FakeProgress progress_;
   NotificationCenter center_;
   RunLoop loop_;
-  SettingsFolder settingsFolder_;
-  UserDefaults settings_{settingsFolder_.path + "/settings.json", loop_};
+  TempDir settingsFolder_{"career_settings_"};
+  UserDefaults settings_{settingsFolder_.path() + "/settings.json", loop_};
 };
 
 bool unlocked(TDCareer& career, const std::string& eventKey) {
