@@ -1,5 +1,6 @@
 #include "app/player/td_fleet.h"
 
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "app/player/catalogue_file.h"
@@ -37,11 +38,34 @@ Json take_object(Json& data, const char* key) {
   return std::move(*found);
 }
 
+std::mutex& shared_fleet_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::unique_ptr<TDFleet>& shared_fleet() {
+  static std::unique_ptr<TDFleet> fleet;
+  return fleet;
+}
+
 }  // namespace
 
 TDFleet& TDFleet::fleet() {
-  static TDFleet instance;
-  return instance;
+  std::lock_guard<std::mutex> lock(shared_fleet_mutex());
+  if (!shared_fleet()) shared_fleet() = std::make_unique<TDFleet>();
+  return *shared_fleet();
+}
+
+TDFleet& TDFleet::installFleetForTesting() {
+  std::lock_guard<std::mutex> lock(shared_fleet_mutex());
+  shared_fleet().reset();
+  shared_fleet() = std::make_unique<TDFleet>();
+  return *shared_fleet();
+}
+
+void TDFleet::resetFleetForTesting() {
+  std::lock_guard<std::mutex> lock(shared_fleet_mutex());
+  shared_fleet().reset();
 }
 
 TDFleet::TDFleet()

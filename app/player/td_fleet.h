@@ -15,6 +15,10 @@ class TDFleet {
  public:
   // The catalogue, loaded on the first call (safe when two threads ask at once).
   static TDFleet& fleet();
+  // Tests only: replaces the catalogue by one loaded from the bundle as it is now.
+  static TDFleet& installFleetForTesting();
+  // Tests only: drops the catalogue, so the next fleet() loads it afresh.
+  static void resetFleetForTesting();
 
   // Loads the bundle's "fleet.data". A catalogue car that lacks a value the race is given (its
   // "rating", a "performance" value or "model" "fspring") stops the program naming the car and key.

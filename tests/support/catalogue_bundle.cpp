@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "app/player/td_fleet.h"
 #include "platform/base/paths.h"
 
 CatalogueBundle::CatalogueBundle() {
@@ -23,4 +24,9 @@ void CatalogueBundle::pack(CatalogueKind kind, const std::string& source) const 
   std::optional<ByteBuffer> packed = catalogue_pack_source(kind, source, error);
   ASSERT_TRUE(packed) << error;
   write(kind == CatalogueKind::Fleet ? "fleet.data" : "career.data", *packed);
+}
+
+void test_install_fixture_fleet() {
+  CatalogueBundle bundle;
+  TDFleet::installFleetForTesting();
 }

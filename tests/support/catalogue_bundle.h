@@ -16,3 +16,7 @@ class CatalogueBundle : public TempBundle {
   // Packs the source into the bundle file of its kind; the source must pass the packer's checks.
   void pack(CatalogueKind kind, const std::string& source) const;
 };
+
+// Makes the fixture fleet the shared catalogue (TDFleet::fleet()), loaded from a bundle that is gone
+// again when this returns. TDFleet::resetFleetForTesting() drops it.
+void test_install_fixture_fleet();

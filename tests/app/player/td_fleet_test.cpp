@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "common/utils/lz4_pack.h"
 #include "tests/support/catalogue_bundle.h"
@@ -153,4 +154,25 @@ TEST(FleetFileDeathTest, ACarWithoutAValueTheRaceReadsStopsTheProgram) {
     bundle.pack(CatalogueKind::Fleet, source.dump());
     EXPECT_DEATH(TDFleet(), row.message);
   }
+}
+
+TEST(SharedFleet, LoadsOnceWhenTwoThreadsAskAtOnce) {
+  TDFleet::resetFleetForTesting();
+  CatalogueBundle bundle;
+  TDFleet* seen[2] = {};
+  std::thread first([&] { seen[0] = &TDFleet::fleet(); });
+  std::thread second([&] { seen[1] = &TDFleet::fleet(); });
+  first.join();
+  second.join();
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_EQ(seen[0], &TDFleet::fleet());
+  EXPECT_EQ(TDFleet::fleet().cars().size(), 3u);
+
+  TDFleet::resetFleetForTesting();
+}
+
+TEST(SharedFleet, TheFixtureFleetStaysAfterItsBundleIsGone) {
+  test_install_fixture_fleet();
+  EXPECT_EQ(TDFleet::fleet().cars().size(), 3u);
+  TDFleet::resetFleetForTesting();
 }
