@@ -11,8 +11,8 @@
 // The member `key` of `dictionary`; a null value when `dictionary` is not an object or lacks it.
 const Json& catalogue_member(const Json& dictionary, const char* key);
 
-// A number or flag as an int (fractions truncated toward zero, saturated at the int range); 0 for
-// anything else.
+// A number, flag or number text as an int (fractions truncated toward zero, saturated at the int
+// range); 0 for anything else.
 int catalogue_int(const Json& value);
 // A number or flag as a float; 0 for anything else.
 float catalogue_float(const Json& value);

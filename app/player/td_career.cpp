@@ -7,6 +7,7 @@
 #include "app/player/catalogue_math/career_math.h"
 #include "app/player/catalogue_values.h"
 #include "app/player/td_fleet.h"
+#include "app/player/td_player.h"
 #include "common/utils/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kGameSaveLoaded = "kGameSaveLoaded";
 constexpr const char* kFirstEventKey = "E1";
 
 std::unique_ptr<TDCareer>& shared_career() {

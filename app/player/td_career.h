@@ -13,7 +13,7 @@ class KeyValueStore;
 class NotificationCenter;
 
 // What the career reads of the player's progress, and where it finds the settings and
-// notifications. The standard set asks the player profile and uses the program's stores.
+// notifications.
 struct CareerServices {
   // Whether the save holds a valid unlock tag for the event.
   std::function<bool(const std::string& eventKey)> isEventUnlocked;
@@ -24,6 +24,9 @@ struct CareerServices {
   KeyValueStore* settings = nullptr;
   NotificationCenter* center = nullptr;
 
+  // The progress of the current profile (TDPlayer::currentPlayer(), asked at each use) with these stores.
+  static CareerServices ofCurrentPlayer(KeyValueStore& settings, NotificationCenter& center);
+  // ofCurrentPlayer() with the program's settings store and default centre.
   static CareerServices standard();
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/player/player_json.h"
 #include "app/player/server_reply.h"
+#include "app/player/td_fleet.h"
 #include "app/player/torvanda_client.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
@@ -70,6 +71,8 @@ TDPlayer::TDPlayer(PlayerServices services)
       facebook_friends_(std::make_unique<Json>()),
       facebook_friends_registered_(std::make_unique<Json>()),
       facebook_friends_pictures_(std::make_unique<Json>()) {
+  // The garage data the load reads refers to the car catalogue.
+  TDFleet::fleet();
   loadPlayerData();
   *liveAvailableForSeason_ = Json::array({true, true, true, true, true});
 }

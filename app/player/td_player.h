@@ -156,6 +156,10 @@ class TDPlayer {
   void saveStageUnlock(const std::string& stageKey);
   bool isEventUnlocked(const std::string& eventKey) const;
   void saveEventUnlock(const std::string& eventKey);
+  // Whether the first stage of the career's event has no record (also when the event has no stages).
+  bool isEventNew(const std::string& eventKey) const;
+  // Whether the first event of the career's season is unlocked; false for a season the career lacks.
+  bool isSeasonUnlocked(int seasonIndex) const;
   bool hasCareerMilestone(const std::string& name) const;
   void saveCareerMilestone(const std::string& name);
   // The progress tag of `key`: 12 hexadecimal digits of a salted MD5 over the player id and the key.

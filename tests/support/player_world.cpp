@@ -3,9 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/player/player_save.h"
+#include "app/player/td_career.h"
+#include "app/player/td_fleet.h"
 #include "app/player/torvanda_client.h"
 #include "platform/base/paths.h"
 #include "platform/foundation/bundle.h"
+#include "tests/support/catalogue_bundle.h"
 #include "tests/support/temp_dir.h"
 
 PlayerWorld::PlayerWorld(RunLoop& run_loop, const std::string& serverAddress, const std::string& root)
@@ -14,6 +17,7 @@ PlayerWorld::PlayerWorld(RunLoop& run_loop, const std::string& serverAddress, co
       root_(owned_root_ ? owned_root_->path() : root),
       config_home_("XDG_CONFIG_HOME", root_ + "/config"),
       data_home_("XDG_DATA_HOME", root_ + "/data") {
+  test_install_fixture_fleet();
   settings = std::make_unique<UserDefaults>(path_join(path_config_dir(), "settings.json"), loop);
   cloud = std::make_unique<CloudKeyValueStore>(cloudPath(), loop, center);
   settings->setString(kTestSaveSalt, kPlayerSaveSaltKey);
@@ -31,7 +35,9 @@ PlayerWorld::PlayerWorld(RunLoop& run_loop, const std::string& serverAddress, co
 }
 
 PlayerWorld::~PlayerWorld() {
+  TDCareer::resetCareerForTesting();
   TDPlayer::resetCurrentPlayerForTesting();
+  TDFleet::resetFleetForTesting();
   AppShell::setSharedInstance({});
   client.reset();
   cloud.reset();

@@ -29,7 +29,8 @@ inline constexpr const char* kTestTagSalt = "tagsalt42";
 // What a profile lives in during a test: XDG config and data folders in a temporary folder with the
 // settings store and the cloud store in their usual places, a centre whose posts are recorded, a
 // game-server client at `serverAddress` (none: every request fails), a registered shell fake and a
-// clock the test sets. The profile, the stores and the folder go with the object; a folder given as
+// clock the test sets, and the fixture car catalogue as the shared fleet. The profile, the career,
+// the fleet, the stores and the folder go with the object; a folder given as
 // `root` is used instead of a new one and kept.
 class PlayerWorld {
  public:

@@ -11,9 +11,11 @@
 #include <random>
 #include <string>
 
+#include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
 #include "platform/base/paths.h"
 #include "platform/foundation/run_loop.h"
+#include "tests/support/catalogue_bundle.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/player_world.h"
 #include "tests/support/temp_dir.h"
@@ -44,6 +46,8 @@ void write_saved_fields(const std::string& path) {
 }
 
 TEST(PlayerPersistence, AProfileChangedInEverySavedFieldIsEqualAfterARestart) {
+  // The game's profile loads the car catalogue when it is made; the children inherit this one.
+  test_install_fixture_fleet();
   TempDir folder("player_restart_");
   const std::string& root = folder.path();
   auto in_game_folders = [&] {
@@ -86,6 +90,7 @@ TEST(PlayerPersistence, AProfileChangedInEverySavedFieldIsEqualAfterARestart) {
   EXPECT_EQ(after, before);
   EXPECT_EQ(after["kGameStateCash"], 105000);
   EXPECT_EQ(after["kGameStateCareer"]["evlock"].size(), 1u);
+  TDFleet::resetFleetForTesting();
 }
 
 // The states the saving child goes through: every field follows from the state's number.
