@@ -44,6 +44,7 @@ struct DynamicSceneryObject {
   float position[3];  // the initial placement
   float rotation[4];  // unit quaternion x, y, z, w
   MicroVector<Point3> shadow_volume;
+  int32_t tree_leaf = -1;  // its leaf in the race's movable-object tree
 };
 
 constexpr int kEditorObjectNameBytes = 24;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "common/microstl/micro_vector.h"
+#include "common/utils/json_fwd.h"
+
+struct SceneryObject;
+
+// The gates the triggers are built for; the objects belong to race_state.
+struct RaceGates {
+  MicroVector<SceneryObject*> checkpoints;  // in checkpoint order
+  SceneryObject* finish = nullptr;
+  ~RaceGates() { checkpoints.destroy(); }
+};
+
+// The track load's placing of objects: the scenery blob's objects (static or movable by their
+// collision entry) with their bodies, the area bounds, the start, finish and checkpoint gates with
+// posts on bridge decks, trees cleared under all of them and everything settled on hills, and the
+// static objects grouped by texture. Needs race_state's roads, segment trees, vegetation tree and the
+// hill colliders. False (logged) when the scenery is refused: the blob, an unknown or unplaceable
+// name, a position outside the area, too many poles, a gate size with no gate model. What was made
+// stays in race_state for race_unload_track.
+bool race_load_scenery(const Json& document, RaceGates* gates);
+
+// The colliders of the grouped static objects, the gate triggers and the area walls.
+void race_build_static_physics(const RaceGates& gates);

@@ -1,0 +1,147 @@
+#include "common/race/race_state.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "common/gfx/gfx_state.h"
+#include "common/model/ground_batch.h"
+#include "common/model/scenery_object.h"
+#include "common/model/shadow_batch.h"
+#include "common/physics/collision_dispatcher.h"
+#include "common/physics/dynamics_world.h"
+#include "common/race/race_track_load.h"
+#include "common/race/race_vegetation.h"
+#include "common/race_physics/race_world.h"
+#include "common/resources/mesh_cache.h"
+#include "common/resources/theme.h"
+#include "common/resources/track_area.h"
+#include "common/road/road.h"
+#include "common/road/road_build.h"
+#include "common/texture/texture_cache.h"
+#include "common/track_document/track_document.h"
+#include "platform/base/log.h"
+
+RaceState race_state;
+
+namespace {
+
+// Stops the preparation: the race stays empty and the screen learns why.
+void refuse(const char* reason) {
+  LOG("race not prepared: %s", reason);
+  race_state.host.call(&RaceHost::racePrepareFailed, std::string(reason));
+  race_state.host.reset();
+  race_state.track.reset();
+}
+
+void free_tree(ObjectTree2D*& tree) {
+  if (!tree) return;
+  aabb2d_destroy(tree);
+  delete tree;
+  tree = nullptr;
+}
+
+}  // namespace
+
+char* race_format_name48(char* buffer, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int length = std::vsnprintf(buffer, 48, format, args);
+  va_end(args);
+  if (length < 0 || length >= 48) FATAL("model name of %d characters does not fit 48 bytes", length);
+  return buffer;
+}
+
+void race_prepare(const std::weak_ptr<RaceHost>& host, const std::shared_ptr<const Json>& track) {
+  const auto started = std::chrono::steady_clock::now();
+  if (race_state.track_loaded) race_unload_track();
+  race_state.host = RaceHostRef(host);
+  race_state.track = track;
+  if (host.expired()) {
+    refuse("the race screen is gone");
+    return;
+  }
+  std::optional<std::string> theme = track_document_theme(*track);
+  if (!theme) return refuse("the track has no theme");
+  if (!res_set_current_scene(theme->c_str(), race_state.host.call(&RaceHost::daytime),
+                             race_state.host.call(&RaceHost::weather))) {
+    return refuse("the track's theme is unknown");
+  }
+  std::optional<TrackArea> area = track_document_area(*track);
+  if (!area ||
+      !res_set_track_area(area->width, area->height, area->surface.empty() ? nullptr : area->surface.c_str()))
+    return refuse("the track's area is refused");
+
+  race_state.paused = 0;
+  race_state.frame_clock = 0;
+  race_state.race_type = race_state.host.call(&RaceHost::getRaceType);
+  race_state.speed_challenge = race_state.host.call(&RaceHost::isSpeedChallenge);
+  race_state.jump_challenge = race_state.host.call(&RaceHost::isJumpChallenge);
+  race_state.speed_challenge_max =
+      race_state.speed_challenge ? race_state.host.call(&RaceHost::getSpeedChallengeMax) : 0;
+  race_state.jump_challenge_max =
+      race_state.jump_challenge ? race_state.host.call(&RaceHost::getJumpChallengeMax) : 0;
+
+  if (!race_load_track()) return refuse("the track is refused");
+  race_state.state_code = RACE_PREPARED;
+  race_state.race_time = 0;
+  race_state.accumulator = 0;
+
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  LOG("RACE_PREPARE: %.3fs", seconds);
+  race_state.host.call(&RaceHost::racePrepareCompleted);
+  const Road& road = *race_state.roads[0];
+  LOG("start %.5f / finish %.5f", static_cast<double>(road.start), static_cast<double>(road.finish));
+}
+
+void race_unload_track() {
+  if (!race_state.track_loaded) return;
+  for (SegmentTree2D* tree : race_state.segment_trees) {
+    aabb2d_destroy(tree);
+    delete tree;
+  }
+  race_state.segment_trees.destroy();
+  race_free_vegetation();
+  for (DynamicSceneryObject* object : race_state.movables) {
+    if (phys_world) phys_destroy_movable_body(object->body);
+    object->shadow_volume.destroy();
+    delete object;
+  }
+  race_state.movables.destroy();
+  race_state.activation.entries.clear();
+  if (phys_world) {
+    for (int i = phys_world->bodies.size() - 1; i >= 0; --i) phys_world->remove_object(phys_world->bodies[i]);
+  }
+  free_tree(race_state.movable_tree);
+  for (Road* road : race_state.roads) {
+    road_destroy(road);
+    delete road;
+  }
+  race_state.roads.destroy();
+  for (SceneryGroup& group : race_state.scenery_groups) group.objects.destroy();
+  race_state.scenery_groups.clear();
+  for (SceneryObject* object : race_state.placed_objects) delete object;
+  race_state.placed_objects.destroy();
+  for (GroundBatch* batch : race_state.ground) {
+    model_free_ground_batch(batch);
+    delete batch;
+  }
+  race_state.ground.destroy();
+  if (phys_world) phys_shutdown();
+  race_state.ground_plane = nullptr;
+  phys_contact_added_callback = nullptr;
+  shadow_ground_height = nullptr;
+  hill_slope_rings = race_state.saved_hill_slope_rings;
+  race_state.track_loaded = false;
+}
+
+void race_shutdown() {
+  race_state.host.reset();
+  area_surface_index = -1;
+  race_unload_track();
+  race_state.track.reset();
+  for (auto& slot : texture_cache) gfx_delete_texture(slot.value.texture);
+  texture_cache.destroy();
+  res_release_all_meshes();
+}

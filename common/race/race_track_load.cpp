@@ -1,0 +1,156 @@
+#include "common/race/race_track_load.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "common/celltree/scratch_arena.h"
+#include "common/gfx/gfx_scene.h"
+#include "common/ground/ground_draw.h"
+#include "common/model/scenery_object.h"
+#include "common/model/shadow_batch.h"
+#include "common/physics/collision_dispatcher.h"
+#include "common/race/race_contacts.h"
+#include "common/race/race_movables.h"
+#include "common/race/race_scenery_load.h"
+#include "common/race/race_state.h"
+#include "common/race/race_vegetation.h"
+#include "common/race_physics/race_world.h"
+#include "common/resources/daytime_config.h"
+#include "common/resources/theme.h"
+#include "common/road/road.h"
+#include "common/road/road_build.h"
+#include "common/road/road_json.h"
+#include "common/track_document/track_document.h"
+#include "common/utils/device.h"
+#include "common/vegetation/vegetation_grid.h"
+#include "platform/base/log.h"
+#include "platform/foundation/notification_center.h"
+
+namespace {
+
+constexpr uint32_t kTreeNodes = 16;
+constexpr uint32_t kTreeStack = 256;
+constexpr uint32_t kArenaBytes = 307200;
+
+ObjectTree2D* new_object_tree() {
+  auto* tree = new ObjectTree2D;
+  aabb2d_init(tree, kTreeNodes, kTreeStack);
+  return tree;
+}
+
+// Steps 3 and 4: every road built, road 0 turned round for a reversed race.
+bool load_roads(const Json& document) {
+  std::optional<std::vector<const Json*>> dictionaries = track_document_roads(document);
+  if (!dictionaries) return false;
+  for (size_t i = 0; i < dictionaries->size(); ++i) {
+    Road* road = new Road;
+    race_state.roads.append(road);
+    if (!road_load_json(*(*dictionaries)[i], road)) {
+      LOG("track: road %zu refused", i);
+      return false;
+    }
+    if (!road_check_surface_names(*road, current_theme)) {
+      LOG("track: road %zu names surfaces theme %s lacks", i, current_theme->name);
+      return false;
+    }
+    if (i == 0 && road->points.size < 2) {
+      LOG("track: the main road has %u points", road->points.size);
+      return false;
+    }
+  }
+  for (Road* road : race_state.roads) {
+    for (RoadSegment& segment : road->segments) segment.dirty = 1;
+    road_rebuild_dirty(road);
+  }
+  if (race_state.host.call(&RaceHost::getRaceDirection) == 2) {
+    Road& road = *race_state.roads[0];
+    std::swap(road.start, road.finish);
+    std::reverse(road.checkpoints.begin(), road.checkpoints.end());
+  }
+  return true;
+}
+
+// Step 6: one collider per run of hill segments, reaching to the segment after the run.
+void build_hill_colliders() {
+  VertexWeldMap* map = phys_weld_map_create();
+  for (const Road* road : race_state.roads) {
+    const uint32_t n = road->segments.size;
+    for (uint32_t first = 0; first < n;) {
+      if (road->segments[first].level == 0) {
+        ++first;
+        continue;
+      }
+      uint32_t end = first;
+      while (end < n && road->segments[end].level != 0) ++end;
+      phys_build_road_range(map, first, std::min(end, n - 1), road);
+      first = end;
+    }
+  }
+  phys_weld_map_destroy(map);
+}
+
+// Step 7.
+void build_segment_trees() {
+  for (const Road* road : race_state.roads) {
+    auto* tree = new SegmentTree2D;
+    aabb2d_init(tree, kTreeNodes, kTreeStack);
+    for (uint32_t i = 0; i < road->segments.size; ++i)
+      aabb2d_insert(tree, aabb2d_fatten(road->segments[i].road_outline.box, kTreeLeafMargin),
+                    static_cast<int32_t>(i));
+    race_state.segment_trees.append(tree);
+  }
+}
+
+bool load(const Json& document) {
+  gfx_reset_state();
+  gfx_set_sun_direction(res_current_daytime_config().light_vertical_angle,
+                        track_document_light_angle(document));
+
+  race_state.saved_hill_slope_rings = hill_slope_rings;
+  hill_slope_rings = isAppleTV ? 11 : 5;
+  race_state.track_loaded = true;
+  if (!load_roads(document)) return false;
+
+  phys_init();
+  race_state.ground_plane = phys_add_ground_plane();
+  phys_contact_added_callback = race_contact_added;
+  shadow_ground_height = phys_query_ground_height;
+  build_hill_colliders();
+  build_segment_trees();
+
+  ScratchArena arena;
+  scratch_arena_init(&arena, kArenaBytes);
+  race_state.ground.destroy();
+  race_state.ground = ground_build_race_mesh(200, track_document_text(document, "decals"), &arena);
+  scratch_arena_destroy(&arena);
+
+  race_state.vegetation_tree = new_object_tree();
+  race_state.movable_tree = new_object_tree();
+  if (const char* coverage = track_document_text(document, "vegetation_coverage")) {
+    MicroVector<SceneryObject*> trees = vegetation_load_race_objects(coverage);
+    race_filter_vegetation(&trees);
+  }
+
+  RaceGates gates;
+  if (!race_load_scenery(document, &gates)) return false;
+  phys_build_road_colliders(race_state.roads.data, race_state.roads.size);
+  race_build_static_physics(gates);
+  return true;
+}
+
+}  // namespace
+
+bool race_load_track() {
+  std::shared_ptr<const Json> document = race_state.track.lock();
+  if (!document) {
+    LOG("track: the track document is gone");
+    return false;
+  }
+  if (!load(*document)) {
+    race_unload_track();
+    return false;
+  }
+  NotificationCenter::defaultCenter().postNotificationName("kGameBuiltPhysicsAndGeometryNotification");
+  return true;
+}
