@@ -11,26 +11,10 @@
 #include "common/resources/sprite_atlas.h"
 #include "common/resources/theme.h"
 #include "common/resources/vegetation_groups.h"
+#include "tests/support/game_resources_fixture.h"
 #include "tests/support/gl_test_context.h"
 
 namespace {
-
-void release_game_resources() {
-  for (Font** font : {&font_40, &font_60_numbers, &font_100_numbers}) {
-    delete *font;
-    *font = nullptr;
-  }
-  for (SpriteAtlas** atlas : {&hud_atlas, &controls_atlas}) {
-    delete *atlas;
-    *atlas = nullptr;
-  }
-  for (Theme* theme : theme_list) delete theme;
-  theme_list.destroy();
-  collision_table.destroy();
-  area_widths.destroy();
-  area_heights.destroy();
-  for (VegetationGroup& group : vegetation_groups) group.pattern.destroy();
-}
 
 uint32_t trees_in(const VegetationGroup& group) {
   uint32_t count = 0;
@@ -110,8 +94,7 @@ TEST(GameResources, RealBundleLoads) {
   EXPECT_GT(trees_in(vegetation_groups[1]), trees_in(vegetation_groups[2]));
   EXPECT_GT(trees_in(vegetation_groups[2]), 10000u);
 
-  res_release_all_meshes();
-  release_game_resources();
+  test_release_game_resources();
 }
 
 }  // namespace

@@ -1,0 +1,398 @@
+// The track load against the real bundle: the default track, the load cases of small tracks written
+// with the track writer, and the refusals that must leave the race empty.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/gfx/gfx_state.h"
+#include "common/mesh/mesh.h"
+#include "common/model/scenery_object.h"
+#include "common/physics/collision_dispatcher.h"
+#include "common/physics/convex_shapes.h"
+#include "common/physics/dynamics_world.h"
+#include "common/race/race_state.h"
+#include "common/race/race_vegetation.h"
+#include "common/race_physics/race_world.h"
+#include "common/resources/collision_table.h"
+#include "common/resources/theme.h"
+#include "common/road/road.h"
+#include "common/road/road_build.h"
+#include "common/road/road_json.h"
+#include "common/road/road_queries.h"
+#include "common/utils/codecs.h"
+#include "platform/foundation/notification_center.h"
+#include "tests/support/fake_race_host.h"
+#include "tests/support/game_resources_fixture.h"
+#include "tests/support/log_capture.h"
+#include "tools/trackwriter/track_source.h"
+
+namespace {
+
+Json read_json(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  Json value = Json::parse(text.str(), nullptr, false);
+  EXPECT_FALSE(value.is_discarded()) << path;
+  return value;
+}
+
+ThemeObject* theme_object(const char* theme_name, const char* name) {
+  Theme* theme = res_find_theme(theme_name);
+  return theme->object_table[*res_find_theme_object(*theme, name)];
+}
+
+// The minimal fixture's source: one straight road from (100, 200) to (300, 200), 8 wide.
+Json minimal_source() { return read_json(std::string(DUSTREK_FIXTURES_DIR) + "/track/minimal_track.json"); }
+
+class RaceTrackLoad : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { test_load_game_resources(); }
+  static void TearDownTestSuite() { test_release_game_resources(); }
+
+  void TearDown() override { race_unload_track(); }
+
+  // Prepares a race of the document; true when the host heard racePrepareCompleted.
+  bool prepare(const Json& document) {
+    track = std::make_shared<const Json>(document);
+    race_prepare(host, track);
+    return host->count("racePrepareCompleted") == 1;
+  }
+  bool prepare_source(const Json& source) { return prepare(track_source_to_document(source)); }
+
+  // Placed static objects of a theme special model.
+  static std::vector<SceneryObject*> placed(ThemeSpecialObject model) {
+    std::vector<SceneryObject*> found;
+    for (SceneryObject* object : race_state.placed_objects) {
+      if (object->object_index == static_cast<uint32_t>(model)) found.push_back(object);
+    }
+    return found;
+  }
+
+  std::shared_ptr<FakeRaceHost> host = std::make_shared<FakeRaceHost>();
+  std::shared_ptr<const Json> track;
+};
+
+// The race holds nothing of a track.
+void expect_empty_race() {
+  EXPECT_FALSE(race_state.track_loaded);
+  EXPECT_EQ(race_state.roads.size, 0u);
+  EXPECT_EQ(race_state.segment_trees.size, 0u);
+  EXPECT_EQ(race_state.ground.size, 0u);
+  EXPECT_EQ(race_state.vegetation_tree, nullptr);
+  EXPECT_EQ(race_state.movable_tree, nullptr);
+  EXPECT_EQ(race_state.movables.size, 0u);
+  EXPECT_TRUE(race_state.scenery_groups.empty());
+  EXPECT_EQ(race_state.placed_objects.size, 0u);
+  EXPECT_EQ(phys_world, nullptr);
+  EXPECT_EQ(phys_contact_added_callback, nullptr);
+  EXPECT_EQ(hill_slope_rings, 0);
+}
+
+}  // namespace
+
+TEST_F(RaceTrackLoad, TheDefaultTrackLoadsWithItsDecksWallsAndGates) {
+  int posts = 0;
+  auto owner = std::make_shared<int>(0);
+  NotificationCenter::defaultCenter().addObserver(owner, "kGameBuiltPhysicsAndGeometryNotification", nullptr,
+                                                  [&](const Notification&) { ++posts; });
+  LogCapture log;
+  ASSERT_TRUE(prepare(read_json(std::string(DUSTREK_TEST_BUNDLE_DIR) + "/default_track.json")));
+  EXPECT_EQ(host->count("racePrepareFailed"), 0);
+  EXPECT_EQ(posts, 1);
+  EXPECT_TRUE(log.contains("RACE_PREPARE: "));
+  EXPECT_TRUE(log.contains("start 0.30000 / finish 7.60000"));
+
+  int decks = 0, walls = 0, checkpoints = 0, finish = 0;
+  for (const CollisionObject* object : phys_world->objects) {
+    const auto* tag = static_cast<const ObjectTag*>(object->user_pointer);
+    if (tag && tag->road_deck) ++decks;
+    if (tag && tag->checkpoint_index >= 0) ++checkpoints;
+    if (tag && tag->finish) ++finish;
+    if (dynamic_cast<const BoxShape*>(object->collision_shape) && object->friction == 0.2f) ++walls;
+  }
+  EXPECT_GE(decks, 2) << "the hill run and the bridge";
+  EXPECT_EQ(walls, 4);
+  EXPECT_EQ(checkpoints, 2);
+  EXPECT_EQ(finish, 1);
+  EXPECT_EQ(race_state.roads.size, 2u);
+  EXPECT_EQ(race_state.movables.size, 5u) << "two hay bales of two and a sign";
+  EXPECT_NE(race_state.vegetation_tree->root, -1);
+  EXPECT_EQ(placed(THEME_OBJECT_PODSLOUPEK).size(), 2u) << "the checkpoint on the bridge deck";
+  EXPECT_EQ(hill_slope_rings, 5);
+  NotificationCenter::defaultCenter().removeObserver(owner);
+}
+
+TEST_F(RaceTrackLoad, LightAngleRoadsAndDirection) {
+  Json source = minimal_source();
+  ASSERT_TRUE(prepare_source(source));
+  EXPECT_NEAR(gfx_state.sun_azimuth, 45.0f, 1e-4f) << "no horiz_light_angle";
+  race_unload_track();
+
+  // "road" as one dictionary, then as an array of three in order.
+  Json document = track_source_to_document(source);
+  document["road"] = document["road"][0];
+  host = std::make_shared<FakeRaceHost>();
+  ASSERT_TRUE(prepare(document));
+  EXPECT_EQ(race_state.roads.size, 1u);
+  race_unload_track();
+  Json second = source["roads"][0], third = source["roads"][0];
+  second["points"] = {{100, 100}, {300, 100}};
+  second["secondary"] = true;
+  third["points"] = {{100, 300}, {300, 300}};
+  third["secondary"] = true;
+  source["roads"] = {source["roads"][0], second, third};
+  host = std::make_shared<FakeRaceHost>();
+  ASSERT_TRUE(prepare_source(source));
+  ASSERT_EQ(race_state.roads.size, 3u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(race_state.roads[i]->points[0].position.y, 200.0f - (i == 1) * 100 + (i == 2) * 100);
+  race_unload_track();
+
+  // A reversed race swaps start and finish and meets the checkpoints in reverse.
+  source = minimal_source();
+  source["roads"][0]["start"] = 0.2;
+  source["roads"][0]["finish"] = 0.8;
+  source["roads"][0]["checkpoints"] = {0.4, 0.6};
+  host = std::make_shared<FakeRaceHost>();
+  host->race_direction = 2;
+  ASSERT_TRUE(prepare_source(source));
+  const Road& road = *race_state.roads[0];
+  EXPECT_FLOAT_EQ(road.start, 0.8f);
+  EXPECT_FLOAT_EQ(road.finish, 0.2f);
+  ASSERT_EQ(road.checkpoints.size, 2u);
+  EXPECT_FLOAT_EQ(road.checkpoints[0], 0.6f);
+  EXPECT_FLOAT_EQ(road.checkpoints[1], 0.4f);
+  // Every gate faces against the spline.
+  for (const SceneryObject* gate : placed(THEME_OBJECT_START))
+    EXPECT_NEAR(std::fabs(gate->heading), 3.14159f, 1e-3f);
+}
+
+TEST_F(RaceTrackLoad, NoForestAndAnEmptyBlobLeaveOnlyGatesAndBounds) {
+  ASSERT_TRUE(prepare_source(minimal_source()));
+  EXPECT_EQ(race_state.vegetation_tree->root, -1);
+  EXPECT_EQ(race_state.movables.size, 0u);
+  EXPECT_FALSE(placed(THEME_OBJECT_BOUNDS).empty());
+  for (const SceneryObject* object : race_state.placed_objects) {
+    EXPECT_TRUE(object->object_index == THEME_OBJECT_BOUNDS || object->object_index == THEME_OBJECT_START ||
+                object->object_index == THEME_OBJECT_CIL)
+        << object->object_index;
+  }
+}
+
+TEST_F(RaceTrackLoad, ABlobWithoutSignatureIsReadAsVersionZero) {
+  Json document = track_source_to_document(minimal_source());
+  std::vector<uint8_t> blob;
+  const uint32_t length = 4;
+  const float values[3] = {200, 150, 0};
+  blob.insert(blob.end(), reinterpret_cast<const uint8_t*>(&length),
+              reinterpret_cast<const uint8_t*>(&length) + 4);
+  blob.insert(blob.end(), {'r', 'o', 'c', 'k'});
+  blob.insert(blob.end(), reinterpret_cast<const uint8_t*>(values),
+              reinterpret_cast<const uint8_t*>(values) + 12);
+  document["scenery"] =
+      utils_base64_encode(byte_buffer_from_bytes(blob.data(), static_cast<int32_t>(blob.size())));
+  document.erase("scenerylen");
+  LogCapture log;
+  ASSERT_TRUE(prepare(document));
+  EXPECT_TRUE(log.contains("stary track format! (signature=0x4)"));
+  EXPECT_TRUE(log.contains("track data version: 0"));
+  const uint32_t rock = *res_find_theme_object(*current_theme, "rock");
+  EXPECT_EQ(std::count_if(race_state.placed_objects.begin(), race_state.placed_objects.end(),
+                          [&](const SceneryObject* o) { return o->object_index == rock; }),
+            1);
+}
+
+TEST_F(RaceTrackLoad, APileOfThreeStacksItsCopies) {
+  ThemeObject& haybale = *theme_object("theme1", "haybale");
+  const int32_t pile = haybale.pile;
+  haybale.pile = 3;
+  Json source = minimal_source();
+  source["scenery"] = {{"haybale", 200, 150, 0}};
+  ASSERT_TRUE(prepare_source(source));
+  haybale.pile = pile;
+  ASSERT_EQ(race_state.movables.size, 3u);
+  const Mesh* mesh = race_state.movables[0]->mesh;
+  const float height = mesh->z_max - mesh->z_min;
+  for (uint32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(race_state.movables[k]->position[0], 200.0f);
+    EXPECT_NEAR(race_state.movables[k]->position[2], static_cast<float>(k) * height - mesh->z_min, 1e-4f)
+        << k;
+  }
+}
+
+TEST_F(RaceTrackLoad, TreesStayOffTheRoadByHalfItsWidthAndNineOnABridge) {
+  struct Case {
+    bool bridge;
+    float distance;  // from the centre line to the tree's footprint
+    bool stays;
+  };
+  const Case cases[] = {{false, 4.4f, true}, {false, 3.9f, false}, {true, 4.4f, false}, {true, 4.6f, true}};
+  for (const Case& c : cases) {
+    Json source = minimal_source();
+    if (c.bridge) source["roads"][0]["bridges"] = {{0, 0}};
+    host = std::make_shared<FakeRaceHost>();
+    ASSERT_TRUE(prepare_source(source));
+    auto* tree = new SceneryObject{};
+    tree->position[0] = 200;
+    tree->position[1] = 200 + c.distance + 0.5f;
+    tree->footprint = {{200, tree->position[1]}, 0.5f, 0.5f, {1, 0}, {0, 1}, {}};
+    tree->footprint.box = geom_rect_corner_box(tree->footprint);
+    MicroVector<SceneryObject*> trees;
+    trees.append(tree);
+    race_filter_vegetation(&trees);
+    EXPECT_EQ(race_state.vegetation_tree->root != -1, c.stays) << c.bridge << " " << c.distance;
+    race_unload_track();
+  }
+}
+
+TEST_F(RaceTrackLoad, GateModelsFollowTheRoadWidth) {
+  struct Case {
+    int width;
+    bool bridge;
+    const char* model;
+  };
+  const Case cases[] = {{7, false, "start8.mlz"}, {7, true, "start9.mlz"}, {12, false, "start12.mlz"}};
+  for (const Case& c : cases) {
+    Json source = minimal_source();
+    source["roads"][0]["width"] = c.width;
+    if (c.bridge) source["roads"][0]["bridges"] = {{0, 0}};
+    host = std::make_shared<FakeRaceHost>();
+    ASSERT_TRUE(prepare_source(source));
+    ASSERT_EQ(placed(THEME_OBJECT_START).size(), 1u);
+    EXPECT_STREQ(placed(THEME_OBJECT_START)[0]->mesh->name, c.model);
+    race_unload_track();
+  }
+}
+
+TEST_F(RaceTrackLoad, AGateOnTheDeckGetsPostsAndOneOnTheRampStandsOnTheGround) {
+  Json source = minimal_source();
+  source["roads"][0]["bridges"] = {{0, 0}};
+  source["roads"][0]["start"] = 0.5;
+  ASSERT_TRUE(prepare_source(source));
+  ASSERT_NEAR(road_get_height(*race_state.roads[0], 0.5f), 3.5f, 1e-4f);
+  ASSERT_EQ(placed(THEME_OBJECT_START).size(), 1u);
+  EXPECT_NEAR(placed(THEME_OBJECT_START)[0]->z, 3.5f, 1e-4f);
+  ASSERT_EQ(placed(THEME_OBJECT_PODSLOUPEK).size(), 2u);
+  for (const SceneryObject* post : placed(THEME_OBJECT_PODSLOUPEK)) EXPECT_NEAR(post->z, 3.5f, 1e-4f);
+  // A parameter on the entry ramp where the road stands 1.5 high.
+  float ramp = -1;
+  for (float t = 0.0f; t < 0.5f && ramp < 0; t += 0.0005f) {
+    if (std::fabs(road_get_height(*race_state.roads[0], t) - 1.5f) < 0.02f) ramp = t;
+  }
+  ASSERT_GT(ramp, 0.0f);
+  race_unload_track();
+
+  source["roads"][0]["start"] = ramp;
+  host = std::make_shared<FakeRaceHost>();
+  ASSERT_TRUE(prepare_source(source));
+  ASSERT_EQ(placed(THEME_OBJECT_START).size(), 1u);
+  EXPECT_EQ(placed(THEME_OBJECT_START)[0]->z, 0.0f);
+  EXPECT_TRUE(placed(THEME_OBJECT_PODSLOUPEK).empty());
+}
+
+TEST_F(RaceTrackLoad, ObjectsSettleOnHills) {
+  Json source = minimal_source();
+  source["roads"][0]["points"] = {{100, 200}, {200, 200}, {300, 200}};
+  source["roads"][0]["hills"] = {{0, 1, 8}};
+  source["scenery"] = {{"rock", 200, 200, 0}, {"haybale", 190, 200, 0}};
+  ASSERT_TRUE(prepare_source(source));
+  const uint32_t rock = *res_find_theme_object(*current_theme, "rock");
+  const auto it = std::find_if(race_state.placed_objects.begin(), race_state.placed_objects.end(),
+                               [&](const SceneryObject* o) { return o->object_index == rock; });
+  ASSERT_NE(it, race_state.placed_objects.end());
+  EXPECT_GT((*it)->z, 3.0f) << "on the hill top of level 8";
+  EXPECT_EQ((*it)->model_matrix[14], (*it)->z);
+  ASSERT_GE(race_state.movables.size, 1u);
+  EXPECT_GT(race_state.movables[0]->position[2], 3.0f);
+}
+
+TEST_F(RaceTrackLoad, AMassOnAnEntryWithoutABodyShapePlacesTheObjectStatic) {
+  CollisionPhysics& entry = *collision_table.find("forest_rock.mlz");
+  const uint32_t type = entry.type;
+  const float mass = entry.mass;
+  for (uint32_t no_body : {uint32_t(COLLISION_NONE), uint32_t(COLLISION_TRIMESH)}) {
+    entry.type = no_body;
+    entry.mass = 40;
+    Json source = minimal_source();
+    source["scenery"] = {{"rock", 200, 150, 0}};
+    host = std::make_shared<FakeRaceHost>();
+    ASSERT_TRUE(prepare_source(source));
+    EXPECT_EQ(race_state.movables.size, 0u) << no_body;
+    race_unload_track();
+  }
+  entry.type = type;
+  entry.mass = mass;
+}
+
+TEST_F(RaceTrackLoad, ARefusedPreparationTellsTheScreenAndLeavesNothing) {
+  const Json minimal = minimal_source();
+  struct Case {
+    const char* why;
+    Json document;
+  };
+  std::vector<Case> cases;
+  auto with = [&](auto change) {
+    Json source = minimal;
+    change(source);
+    return track_source_to_document(source);
+  };
+  auto document_with = [&](auto change) {
+    Json document = track_source_to_document(minimal);
+    change(document);
+    return document;
+  };
+  cases.push_back({"no theme", document_with([](Json& d) { d.erase("theme"); })});
+  cases.push_back({"unknown theme", document_with([](Json& d) { d["theme"] = "theme9"; })});
+  cases.push_back({"area size not offered", document_with([](Json& d) { d["area"] = {5, 5}; })});
+  cases.push_back({"no road", document_with([](Json& d) { d.erase("road"); })});
+  cases.push_back({"road refused", document_with([](Json& d) { d["road"][0]["first"] = "!"; })});
+  cases.push_back({"unknown road surface", with([](Json& s) { s["roads"][0]["surface"]["road"] = "lava"; })});
+  cases.push_back({"main road of one point", document_with([](Json& d) {
+                     Road one;
+                     road_append_point(&one, {100, 200});
+                     d["road"] = road_save_json(&one);
+                     road_destroy(&one);
+                   })});
+  cases.push_back({"no scenery", document_with([](Json& d) { d.erase("scenery"); })});
+  cases.push_back({"unknown object", with([](Json& s) { s["scenery"] = {{"dragon", 200, 150, 0}}; })});
+  cases.push_back({"a gate placed by the track", with([](Json& s) {
+                     s["scenery"] = {{"start", 200, 150, 0}};
+                   })});
+  cases.push_back({"object outside the area", with([](Json& s) { s["scenery"] = {{"rock", 200, 900, 0}}; })});
+  cases.push_back({"movable outside the area", with([](Json& s) {
+                     s["scenery"] = {{"haybale", -300, 100, 0}};
+                   })});
+  cases.push_back({"no gate model that wide", with([](Json& s) { s["roads"][0]["width"] = 20; })});
+  cases.push_back({"too many poles", with([](Json& s) {
+                     s["scenery"] = Json::array();
+                     for (int i = 0; i <= 2000; ++i)
+                       s["scenery"].push_back({"electric_pole", 10 + i % 300, 20 + i / 300, 0});
+                   })});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    host = std::make_shared<FakeRaceHost>();
+    LogCapture log;
+    EXPECT_FALSE(prepare(c.document));
+    EXPECT_EQ(host->count("racePrepareFailed"), 1);
+    expect_empty_race();
+  }
+}
+
+TEST_F(RaceTrackLoad, AScreenGoneBeforeThePreparationGetsNothing) {
+  auto gone = std::make_shared<FakeRaceHost>();
+  std::weak_ptr<RaceHost> weak = gone;
+  gone.reset();
+  LogCapture log;
+  race_prepare(weak, std::make_shared<const Json>(track_source_to_document(minimal_source())));
+  expect_empty_race();
+  EXPECT_EQ(race_state.host.call(&RaceHost::getRaceType), 0) << "a gone screen answers zero";
+}
