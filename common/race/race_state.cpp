@@ -11,6 +11,7 @@
 #include "common/model/shadow_batch.h"
 #include "common/physics/collision_dispatcher.h"
 #include "common/physics/dynamics_world.h"
+#include "common/race/race_movables.h"
 #include "common/race/race_track_load.h"
 #include "common/race/race_vegetation.h"
 #include "common/race_physics/race_world.h"
@@ -84,15 +85,19 @@ void race_prepare(const std::weak_ptr<RaceHost>& host, const std::shared_ptr<con
       race_state.jump_challenge ? race_state.host.call(&RaceHost::getJumpChallengeMax) : 0;
 
   if (!race_load_track()) return refuse("the track is refused");
-  race_state.state_code = RACE_PREPARED;
-  race_state.race_time = 0;
-  race_state.accumulator = 0;
+  race_reset();
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   LOG("RACE_PREPARE: %.3fs", seconds);
   race_state.host.call(&RaceHost::racePrepareCompleted);
   const Road& road = *race_state.roads[0];
   LOG("start %.5f / finish %.5f", static_cast<double>(road.start), static_cast<double>(road.finish));
+}
+
+void race_reset() {
+  race_state.state_code = RACE_PREPARED;
+  race_movables_reset();
+  race_state.race_time = 0;
 }
 
 void race_unload_track() {

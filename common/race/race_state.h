@@ -79,6 +79,10 @@ extern RaceState race_state;
 // prepared race calls racePrepareCompleted. The track must outlive the race.
 void race_prepare(const std::weak_ptr<RaceHost>& host, const std::shared_ptr<const Json>& track);
 
+// The race reset's parts that need no cars: state 0, the movable objects back at their first poses
+// and out of the world, race time 0. Preparation ends with it; starts and restarts run it.
+void race_reset();
+
 // Frees everything of the loaded track; nothing when none is loaded.
 void race_unload_track();
 
