@@ -28,6 +28,7 @@
 #include "common/road/road_build.h"
 #include "common/road/road_json.h"
 #include "common/texture/texture_cache.h"
+#include "common/track_document/track_document.h"
 #include "common/utils/codecs.h"
 #include "common/vegetation/vegetation_grid.h"
 
@@ -168,21 +169,9 @@ void SceneTrack::place(const char* name, float x, float y, float heading, const 
 
 // The scenery blob, the start gate with its posts at the gate's ends, and the area's border.
 void SceneTrack::load_scenery(const Json& document) {
-  std::optional<ByteBuffer> packed = utils_base64_decode(document["scenery"].get<std::string>().c_str());
-  ASSERT_TRUE(packed);
-  std::optional<ByteBuffer> blob =
-      utils_inflate_buffer(*packed, document["scenerylen"].get<int32_t>(), 1 << 20);
+  std::optional<SceneryBlob> blob = track_document_scenery(document);
   ASSERT_TRUE(blob);
-  int32_t at = 4;  // signature and version
-  while (at + 4 <= blob->length) {
-    uint32_t name_length = 0;
-    std::memcpy(&name_length, blob->data + at, 4);
-    std::string name(reinterpret_cast<const char*>(blob->data + at + 4), name_length);
-    float values[3];
-    std::memcpy(values, blob->data + at + 4 + name_length, sizeof values);
-    at += 4 + static_cast<int32_t>(name_length) + 12 + 1;
-    place(name.c_str(), values[0], values[1], values[2]);
-  }
+  for (const SceneryRecord& record : blob->records) place(record.name, record.x, record.y, record.angle);
 
   // The gate a fifth along the first segment, across the road.
   const Vec2 a = road_.points[0].position, b = road_.points[1].position;

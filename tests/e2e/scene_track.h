@@ -45,8 +45,8 @@ struct SceneTheme {
 extern const SceneTheme kSceneThemes[3];
 
 // The track document: "theme", "area", "road", "decals", "vegetation_coverage", "scenery" (with
-// "scenerylen") and "horiz_light_angle". Built from the lists of points, painted rectangles, forest
-// rectangles and objects in scene_document.cpp; the theme must be current and the track area set.
+// "scenerylen") and "horiz_light_angle", written by the track writer from the scene's track source
+// (tests/fixtures/track/scene_track.json) with the theme's names.
 Json scene_track_document(const SceneTheme& theme);
 
 // Everything a race keeps of a loaded track for drawing.

@@ -15,9 +15,11 @@
 #include "common/gfx/gfx_state.h"
 #include "common/mesh/mesh.h"
 #include "common/model/scenery_object.h"
+#include "common/model/shadow_batch.h"
 #include "common/physics/collision_dispatcher.h"
 #include "common/physics/convex_shapes.h"
 #include "common/physics/dynamics_world.h"
+#include "common/physics/rigid_body.h"
 #include "common/race/race_state.h"
 #include "common/race/race_vegetation.h"
 #include "common/race_physics/race_world.h"
@@ -395,4 +397,61 @@ TEST_F(RaceTrackLoad, AScreenGoneBeforeThePreparationGetsNothing) {
   race_prepare(weak, std::make_shared<const Json>(track_source_to_document(minimal_source())));
   expect_empty_race();
   EXPECT_EQ(race_state.host.call(&RaceHost::getRaceType), 0) << "a gone screen answers zero";
+}
+
+namespace {
+
+struct Slide {
+  float largest_vz = 0.0f;
+  float final_vx = 0.0f;
+};
+
+// A frictionless box pushed along a hill deck, across its triangles' shared edges.
+Slide slide_along_the_deck(float x0, float y0, float vx, float vy) {
+  BoxShape shape({0.5f, 0.5f, 0.5f});
+  RigidBodyInfo info;
+  info.mass = 1.0f;
+  info.collision_shape = &shape;
+  info.friction = 0.0f;
+  shape.calculate_local_inertia(1.0f, info.local_inertia);
+  auto* box = new RigidBody();
+  EXPECT_TRUE(box->setup(info));
+  Transform start;
+  start.origin = {x0, y0, phys_query_ground_height(x0, y0) + 0.5f};
+  box->set_world_transform(start);
+  box->linear_velocity.x = vx;
+  box->linear_velocity.y = vy;
+  phys_world->add_rigid_body(box, kRaceMovableGroup, kRaceMovableMask);
+  Slide slide;
+  for (int step = 0; step < 90; ++step) {
+    box->total_force = box->total_force + box->gravity_force;
+    phys_world->step_simulation();
+    box->total_force = {};
+    if (step >= 20) slide.largest_vz = std::max(slide.largest_vz, std::fabs(box->linear_velocity.z));
+  }
+  slide.final_vx = box->linear_velocity.x;
+  phys_world->remove_object(box);
+  delete box;
+  return slide;
+}
+
+}  // namespace
+
+TEST_F(RaceTrackLoad, ABodyCrossingTheDeckEdgesKeepsItsSpeedAndShadowsAskThePhysicsGround) {
+  Json source = minimal_source();
+  source["roads"][0]["points"] = {{100, 200}, {160, 200}, {240, 200}, {300, 200}};
+  source["roads"][0]["hills"] = {{0, 2, 8}};
+  ASSERT_TRUE(prepare_source(source));
+  EXPECT_EQ(shadow_ground_height, &phys_query_ground_height);
+  EXPECT_NEAR(shadow_ground_height(200, 200), 4.0f, 0.05f);
+  // Along the deck from before its top, across the edges between its strips.
+  const Slide corrected = slide_along_the_deck(130, 200, 8, 0);
+  phys_contact_added_callback = nullptr;
+  const Slide raw = slide_along_the_deck(130, 200, 8, 0);
+  EXPECT_LT(raw.final_vx, 7.5f) << "the edges throw the box up and take its speed";
+  EXPECT_GT(raw.largest_vz, 1.0f);
+  EXPECT_LT(corrected.largest_vz, 0.6f);
+  EXPECT_GT(corrected.final_vx, 7.9f);
+  race_unload_track();
+  EXPECT_EQ(shadow_ground_height, nullptr);
 }
