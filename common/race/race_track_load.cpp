@@ -46,7 +46,8 @@ bool load_roads(const Json& document) {
   for (size_t i = 0; i < dictionaries->size(); ++i) {
     Road* road = new Road;
     race_state.roads.append(road);
-    if (!road_load_json(*(*dictionaries)[i], road)) {
+    const Json& dictionary = *(*dictionaries)[i];
+    if (!(i == 0 ? road_load_main_json(dictionary, road) : road_load_json(dictionary, road))) {
       LOG("track: road %zu refused", i);
       return false;
     }
@@ -54,10 +55,12 @@ bool load_roads(const Json& document) {
       LOG("track: road %zu names surfaces theme %s lacks", i, current_theme->name);
       return false;
     }
-    if (i == 0 && road->points.size < 2) {
-      LOG("track: the main road has %u points", road->points.size);
-      return false;
-    }
+  }
+  // A race needs both gates of its main road; a gate off the road reads as none.
+  const Road& main_road = *race_state.roads[0];
+  if (main_road.start < 0 || main_road.finish < 0) {
+    LOG("track: the main road has no start or no finish");
+    return false;
   }
   for (Road* road : race_state.roads) {
     for (RoadSegment& segment : road->segments) segment.dirty = 1;

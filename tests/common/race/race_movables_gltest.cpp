@@ -15,6 +15,8 @@
 #include "common/race/race_movables.h"
 #include "common/race/race_state.h"
 #include "common/race_physics/race_world.h"
+#include "common/resources/track_area.h"
+#include "common/texture/texture_cache.h"
 #include "tests/support/fake_race_host.h"
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/log_capture.h"
@@ -168,4 +170,16 @@ TEST_F(RaceMovables, RunsRepeatBitForBit) {
   const std::vector<float> first = run();
   host = std::make_shared<FakeRaceHost>();
   EXPECT_EQ(first, run());
+}
+
+TEST_F(RaceMovables, ShutdownLeavesTheRaceEmptyAndDropsTheScreen) {
+  load({{"haybale", 200, 150, 0}});
+  race_shutdown();
+  EXPECT_FALSE(race_state.track_loaded);
+  EXPECT_EQ(race_state.movables.size, 0u);
+  EXPECT_EQ(phys_world, nullptr);
+  EXPECT_EQ(area_surface_index, -1);
+  EXPECT_EQ(texture_cache.count, 0u);
+  EXPECT_EQ(race_state.host.call(&RaceHost::getRaceType), 0) << "the screen still lives but is dropped";
+  race_unload_track();  // nothing left to free
 }

@@ -364,6 +364,7 @@ TEST_F(RaceTrackLoad, ARefusedPreparationTellsTheScreenAndLeavesNothing) {
                      d["road"] = road_save_json(&one);
                      road_destroy(&one);
                    })});
+  cases.push_back({"main road without a finish", with([](Json& s) { s["roads"][0]["finish"] = 5.0; })});
   cases.push_back({"no scenery", document_with([](Json& d) { d.erase("scenery"); })});
   cases.push_back({"unknown object", with([](Json& s) { s["scenery"] = {{"dragon", 200, 150, 0}}; })});
   cases.push_back({"a gate placed by the track", with([](Json& s) {
