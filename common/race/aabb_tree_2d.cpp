@@ -73,17 +73,19 @@ int32_t raise_child(AabbTree2D<Payload>* tree, int32_t a, int32_t up) {
   return up;
 }
 
-template <typename Payload, typename Test>
-void query(AabbTree2D<Payload>* tree, Test overlaps, MicroVector<Payload>* found) {
+// Calls found(leaf) for every leaf whose box passes the test, second child first.
+template <typename Payload, typename Test, typename Found>
+void query(AabbTree2D<Payload>* tree, Test overlaps, Found found) {
   if (tree->root == -1) return;
   MicroVector<uint32_t>& stack = tree->stack;
   stack.clear();
   stack.append(static_cast<uint32_t>(tree->root));
   while (stack.size > 0) {
-    const AabbTree2DNode<Payload>& node = tree->nodes[stack[--stack.size]];
+    const uint32_t index = stack[--stack.size];
+    const AabbTree2DNode<Payload>& node = tree->nodes[index];
     if (!overlaps(node.box)) continue;
     if (node.child1 == -1) {
-      found->append(node.payload);
+      found(static_cast<int32_t>(index));
     } else {
       stack.append(static_cast<uint32_t>(node.child1));
       stack.append(static_cast<uint32_t>(node.child2));
@@ -229,7 +231,15 @@ int32_t aabb2d_insert(AabbTree2D<Payload>* tree, const AxisBox& box, Payload pay
 template <typename Payload>
 void aabb2d_query_box(AabbTree2D<Payload>* tree, const AxisBox& box, MicroVector<Payload>* found) {
   query(
-      tree, [&](const AxisBox& node) { return boxes_overlap(node, box); }, found);
+      tree, [&](const AxisBox& node) { return boxes_overlap(node, box); },
+      [&](int32_t leaf) { found->append(tree->nodes[leaf].payload); });
+}
+
+template <typename Payload>
+void aabb2d_query_box_leaves(AabbTree2D<Payload>* tree, const AxisBox& box, MicroVector<int32_t>* leaves) {
+  query(
+      tree, [&](const AxisBox& node) { return boxes_overlap(node, box); },
+      [&](int32_t leaf) { leaves->append(leaf); });
 }
 
 template <typename Payload>
@@ -243,19 +253,20 @@ void aabb2d_query_circle(AabbTree2D<Payload>* tree, float x, float y, float radi
         const float dy = std::max({node.min_y - y, 0.0f, y - node.max_y});
         return dx * dx + dy * dy < limit;
       },
-      found);
+      [&](int32_t leaf) { found->append(tree->nodes[leaf].payload); });
 }
 
-#define DUSTREK_AABB2D_INSTANTIATE(Payload)                                                    \
-  template void aabb2d_init(AabbTree2D<Payload>*, uint32_t, uint32_t);                         \
-  template void aabb2d_destroy(AabbTree2D<Payload>*);                                          \
-  template int32_t aabb2d_allocate_node(AabbTree2D<Payload>*);                                 \
-  template void aabb2d_free_node(AabbTree2D<Payload>*, int32_t);                               \
-  template void aabb2d_insert_leaf(AabbTree2D<Payload>*, int32_t);                             \
-  template void aabb2d_remove_leaf(AabbTree2D<Payload>*, int32_t);                             \
-  template int32_t aabb2d_balance(AabbTree2D<Payload>*, int32_t);                              \
-  template int32_t aabb2d_insert(AabbTree2D<Payload>*, const AxisBox&, Payload);               \
-  template void aabb2d_query_box(AabbTree2D<Payload>*, const AxisBox&, MicroVector<Payload>*); \
+#define DUSTREK_AABB2D_INSTANTIATE(Payload)                                                           \
+  template void aabb2d_init(AabbTree2D<Payload>*, uint32_t, uint32_t);                                \
+  template void aabb2d_destroy(AabbTree2D<Payload>*);                                                 \
+  template int32_t aabb2d_allocate_node(AabbTree2D<Payload>*);                                        \
+  template void aabb2d_free_node(AabbTree2D<Payload>*, int32_t);                                      \
+  template void aabb2d_insert_leaf(AabbTree2D<Payload>*, int32_t);                                    \
+  template void aabb2d_remove_leaf(AabbTree2D<Payload>*, int32_t);                                    \
+  template int32_t aabb2d_balance(AabbTree2D<Payload>*, int32_t);                                     \
+  template int32_t aabb2d_insert(AabbTree2D<Payload>*, const AxisBox&, Payload);                      \
+  template void aabb2d_query_box(AabbTree2D<Payload>*, const AxisBox&, MicroVector<Payload>*);        \
+  template void aabb2d_query_box_leaves(AabbTree2D<Payload>*, const AxisBox&, MicroVector<int32_t>*); \
   template void aabb2d_query_circle(AabbTree2D<Payload>*, float, float, float, MicroVector<Payload>*);
 
 DUSTREK_AABB2D_INSTANTIATE(void*)

@@ -70,6 +70,9 @@ int32_t aabb2d_insert(AabbTree2D<Payload>* tree, const AxisBox& box, Payload pay
 // second child before the first.
 template <typename Payload>
 void aabb2d_query_box(AabbTree2D<Payload>* tree, const AxisBox& box, MicroVector<Payload>* found);
+// The same, appending the leaves' node indices.
+template <typename Payload>
+void aabb2d_query_box_leaves(AabbTree2D<Payload>* tree, const AxisBox& box, MicroVector<int32_t>* leaves);
 // Appends the payload of every leaf whose box lies nearer to (x, y) than the radius (squared distance
 // from the point to the box below radius²), in the same order.
 template <typename Payload>

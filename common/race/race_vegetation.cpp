@@ -67,23 +67,16 @@ OrientedRect race_scale_rect(const OrientedRect& rect, float scale) {
 
 void race_clear_scenery_in_rect(const OrientedRect& rect) {
   ObjectTree2D* tree = race_state.vegetation_tree;
-  MicroVector<void*> found;
-  aabb2d_query_box(tree, rect.box, &found);
-  if (found.size == 0) {
-    found.destroy();
-    return;
-  }
-  // Leaves by payload: the query answers payloads, so find their nodes in one pass.
-  for (uint32_t node = 0; node < tree->node_capacity; ++node) {
-    if (tree->nodes[node].height != 0) continue;
-    auto* object = static_cast<SceneryObject*>(tree->nodes[node].payload);
-    if (std::find(found.begin(), found.end(), tree->nodes[node].payload) == found.end()) continue;
+  MicroVector<int32_t> leaves;
+  aabb2d_query_box_leaves(tree, rect.box, &leaves);
+  for (int32_t leaf : leaves) {
+    auto* object = static_cast<SceneryObject*>(tree->nodes[leaf].payload);
     if (!geom_test_obb_overlap(object->footprint, rect)) continue;
-    aabb2d_remove_leaf(tree, static_cast<int32_t>(node));
-    aabb2d_free_node(tree, static_cast<int32_t>(node));
+    aabb2d_remove_leaf(tree, leaf);
+    aabb2d_free_node(tree, leaf);
     delete object;
   }
-  found.destroy();
+  leaves.destroy();
 }
 
 void race_settle_vegetation_on_hills() {

@@ -135,6 +135,13 @@ TEST(AabbTree2D, BoxAndCircleQueriesAgreeWithBruteForceThroughInsertsAndRemovals
       if (dx * dx + dy * dy < r * r) by_circle.push_back(static_cast<int32_t>(i));
     }
     EXPECT_EQ(t.box(query), by_box) << q;
+    MicroVector<int32_t> leaves;
+    aabb2d_query_box_leaves(&t.tree, query, &leaves);
+    std::vector<int32_t> leaf_payloads;
+    for (int32_t leaf : leaves) leaf_payloads.push_back(t.tree.nodes[leaf].payload);
+    std::sort(leaf_payloads.begin(), leaf_payloads.end());
+    EXPECT_EQ(leaf_payloads, by_box) << q;
+    leaves.destroy();
     EXPECT_EQ(t.circle(x, y, r), by_circle) << q;
   }
 }

@@ -456,3 +456,30 @@ TEST_F(RaceTrackLoad, ABodyCrossingTheDeckEdgesKeepsItsSpeedAndShadowsAskThePhys
   race_unload_track();
   EXPECT_EQ(shadow_ground_height, nullptr);
 }
+
+TEST_F(RaceTrackLoad, AnObjectClearsTheTreesItsFootprintOverlaps) {
+  ASSERT_TRUE(prepare_source(minimal_source()));
+  // Three trees under a rectangle turned by 45 degrees, and one inside its box but beside it.
+  const float diagonal = std::sqrt(0.5f);
+  const OrientedRect rect = [&] {
+    OrientedRect r{{200, 150}, 6, 1, {diagonal, diagonal}, {-diagonal, diagonal}, {}};
+    r.box = geom_rect_corner_box(r);
+    return r;
+  }();
+  MicroVector<SceneryObject*> trees;
+  for (const Vec2 at : {Vec2{198, 148}, Vec2{200, 150}, Vec2{203, 153}, Vec2{204, 146}}) {
+    auto* tree = new SceneryObject{};
+    tree->position[0] = at.x;
+    tree->position[1] = at.y;
+    tree->footprint = {at, 0.4f, 0.4f, {1, 0}, {0, 1}, {}};
+    tree->footprint.box = geom_rect_corner_box(tree->footprint);
+    trees.append(tree);
+  }
+  race_filter_vegetation(&trees);
+  race_clear_scenery_in_rect(rect);
+  MicroVector<void*> left;
+  aabb2d_query_box(race_state.vegetation_tree, {0, 0, 400, 400}, &left);
+  ASSERT_EQ(left.size, 1u);
+  EXPECT_EQ(static_cast<SceneryObject*>(left[0])->position[0], 204.0f);
+  left.destroy();
+}
