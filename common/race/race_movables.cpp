@@ -68,7 +68,8 @@ void race_movables_insert(DynamicSceneryObject* object) {
 
 void race_movables_step(const Vec2* cars, uint32_t car_count) {
   ActivationMap& map = race_state.activation;
-  std::vector<DynamicSceneryObject*> awake;
+  std::vector<DynamicSceneryObject*>& awake = map.awake;
+  awake.clear();
   for (const auto& [serial, object] : map.entries) {
     model_sync_dynamic_object(object);
     if (object->body->activation_state == kActivationSleeping) continue;
@@ -78,12 +79,14 @@ void race_movables_step(const Vec2* cars, uint32_t car_count) {
   map.entries.clear();
   for (DynamicSceneryObject* object : awake) activation_insert(map, object);
 
-  std::vector<RigidBody*> removal;
+  std::vector<RigidBody*>& removal = map.removal;
+  removal.clear();
   for (RigidBody* body : phys_world->bodies) {
     if (is_movable(body) && !activation_contains(map, body)) removal.push_back(body);
   }
 
-  MicroVector<void*> near;
+  MicroVector<void*>& near = map.near;
+  near.clear();
   for (uint32_t i = 0; i < car_count; ++i)
     aabb2d_query_circle(race_state.movable_tree, cars[i].x, cars[i].y, kMovableNearDistance, &near);
   for (void* payload : near) {
@@ -97,7 +100,6 @@ void race_movables_step(const Vec2* cars, uint32_t car_count) {
       removal.erase(std::remove(removal.begin(), removal.end(), body), removal.end());
     }
   }
-  near.destroy();
   for (RigidBody* body : removal) phys_world->remove_object(body);
 }
 

@@ -31,7 +31,6 @@ constexpr float kDeckHeight = 2.0f;  // a gate higher than this on a raised segm
 // The static list of one scenery load; the objects belong to race_state once made.
 struct Placing {
   MicroVector<SceneryObject*> statics;  // scenery and area bounds
-  ~Placing() { statics.destroy(); }
 };
 
 void add_to_group(SceneryObject* object) {

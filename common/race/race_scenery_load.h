@@ -9,7 +9,6 @@ struct SceneryObject;
 struct RaceGates {
   MicroVector<SceneryObject*> checkpoints;  // in checkpoint order
   SceneryObject* finish = nullptr;
-  ~RaceGates() { checkpoints.destroy(); }
 };
 
 // The track load's placing of objects: the scenery blob's objects (static or movable by their

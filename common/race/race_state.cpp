@@ -110,11 +110,11 @@ void race_unload_track() {
   race_free_vegetation();
   for (DynamicSceneryObject* object : race_state.movables) {
     if (phys_world) phys_destroy_movable_body(object->body);
-    object->shadow_volume.destroy();
     delete object;
   }
   race_state.movables.destroy();
   race_state.activation.entries.clear();
+  race_state.activation.near.destroy();
   if (phys_world) {
     for (int i = phys_world->bodies.size() - 1; i >= 0; --i) phys_world->remove_object(phys_world->bodies[i]);
   }

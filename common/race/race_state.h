@@ -15,6 +15,7 @@
 
 class CollisionObject;
 struct DynamicSceneryObject;
+class RigidBody;
 struct GroundBatch;
 struct Road;
 struct SceneryObject;
@@ -38,6 +39,10 @@ struct SceneryGroup {
 // body first enters the world), so that every walk over them repeats from run to run.
 struct ActivationMap {
   std::vector<std::pair<uint32_t, DynamicSceneryObject*>> entries;  // ascending serial
+  // Work lists of each step, kept so that steps do not allocate.
+  std::vector<DynamicSceneryObject*> awake;
+  std::vector<RigidBody*> removal;
+  MicroVector<void*> near;
 };
 
 struct RaceState {
