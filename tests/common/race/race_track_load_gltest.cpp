@@ -483,3 +483,22 @@ TEST_F(RaceTrackLoad, AnObjectClearsTheTreesItsFootprintOverlaps) {
   EXPECT_EQ(static_cast<SceneryObject*>(left[0])->position[0], 204.0f);
   left.destroy();
 }
+
+TEST_F(RaceTrackLoad, EveryObjectATrackMayNameIsPlaced) {
+  Json source = minimal_source();
+  source["scenery"] = Json::array();
+  const Theme& theme = *res_find_theme("theme1");
+  size_t placeable = 0;
+  for (uint32_t i = 0; i < theme.object_table.size; ++i) {
+    const ThemeObject& object = *theme.object_table[i];
+    if (object.mesh_count > 1) continue;  // the gates, placed by the race
+    source["scenery"].push_back({object.name, 20 + 12 * (i % 30), 40 + 12 * (i / 30), 15});
+    ++placeable;
+  }
+  ASSERT_GT(placeable, 15);
+  LogCapture log;
+  ASSERT_TRUE(prepare_source(source));
+  const size_t area_bounds = placed(THEME_OBJECT_BOUNDS).size() - 1;  // one "bounds" came from the track
+  EXPECT_EQ(race_state.placed_objects.size + race_state.movables.size, area_bounds + 2 + placeable + 1)
+      << "every object, the area bounds, the start and finish gates, and a second hay bale of the pile";
+}
