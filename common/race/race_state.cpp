@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/gfx/gfx_state.h"
+#include "common/ground/ground_grid.h"
 #include "common/model/ground_batch.h"
 #include "common/model/scenery_object.h"
 #include "common/model/shadow_batch.h"
@@ -133,6 +134,7 @@ void race_unload_track() {
     delete batch;
   }
   race_state.ground.destroy();
+  ground_destroy();
   if (phys_world) phys_shutdown();
   race_state.ground_plane = nullptr;
   phys_contact_added_callback = nullptr;

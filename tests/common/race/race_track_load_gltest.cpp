@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/gfx/gfx_state.h"
+#include "common/ground/ground_grid.h"
 #include "common/mesh/mesh.h"
 #include "common/model/scenery_object.h"
 #include "common/model/shadow_batch.h"
@@ -97,6 +98,7 @@ void expect_empty_race() {
   EXPECT_EQ(phys_world, nullptr);
   EXPECT_EQ(phys_contact_added_callback, nullptr);
   EXPECT_EQ(hill_slope_rings, 0);
+  EXPECT_EQ(ground_grid.surface_textures.size, 0u);
 }
 
 }  // namespace
