@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -15,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/paths.h"
 #include "tools/theme_content/models.h"
@@ -45,20 +47,65 @@ void collect_files(const rapidjson::Value& value, std::set<std::string>* files) 
   }
 }
 
-struct Bounds {
-  float low[3] = {1e30f, 1e30f, 1e30f};
-  float high[3] = {-1e30f, -1e30f, -1e30f};
+using Point = std::array<float, 3>;
+
+// v turned by the unit quaternion q (x, y, z, w); its conjugate turns back.
+Point rotate(const float q[4], const Point& v) {
+  const Point t = {2 * (q[1] * v[2] - q[2] * v[1]), 2 * (q[2] * v[0] - q[0] * v[2]),
+                   2 * (q[0] * v[1] - q[1] * v[0])};
+  return {v[0] + q[3] * t[0] + q[1] * t[2] - q[2] * t[1], v[1] + q[3] * t[1] + q[2] * t[0] - q[0] * t[2],
+          v[2] + q[3] * t[2] + q[0] * t[1] - q[1] * t[0]};
+}
+
+struct Framing {
+  float distance;
+  Point offset;
 };
 
-Bounds source_bounds(const MeshSource& source) {
-  Bounds bounds;
-  for (const MeshVertex& v : source.vertices) {
-    for (int a = 0; a < 3; ++a) {
-      bounds.low[a] = std::fmin(bounds.low[a], v.position[a]);
-      bounds.high[a] = std::fmax(bounds.high[a], v.position[a]);
+// The camera that pictures the points, turned by rot, in a perspective of the given half field of
+// view: the points' picture centred and spanning `span` of the picture's half size in width or
+// height, whichever is larger. The view is translate(0, 0, -distance) x rotate(rot) x
+// translate(offset); in the camera's frame the points are moved sideways by a shift that centres
+// their picture, found by a few rounds of measuring it.
+Framing frame_points(const std::vector<Point>& points, const float rot[4], float half_fov, float span) {
+  Point low = {1e30f, 1e30f, 1e30f}, high = {-1e30f, -1e30f, -1e30f};
+  for (const Point& p : points) {
+    for (int k = 0; k < 3; ++k) {
+      low[k] = std::fmin(low[k], p[k]);
+      high[k] = std::fmax(high[k], p[k]);
     }
   }
-  return bounds;
+  Point centre;
+  for (int k = 0; k < 3; ++k) centre[k] = 0.5f * (low[k] + high[k]);
+  std::vector<Point> turned;
+  for (const Point& p : points)
+    turned.push_back(rotate(rot, {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]}));
+
+  const float focal = 1.0f / std::tan(half_fov);
+  float shift[2] = {0, 0};
+  auto distance_for_shift = [&] {
+    float distance = 0;
+    for (const Point& r : turned) {
+      const float side = std::fmax(std::fabs(r[0] + shift[0]), std::fabs(r[1] + shift[1]));
+      distance = std::fmax(distance, r[2] + side * focal / span);
+    }
+    return distance;
+  };
+  for (int round = 0; round < 8; ++round) {
+    const float distance = distance_for_shift();
+    float seen_low[2] = {1e30f, 1e30f}, seen_high[2] = {-1e30f, -1e30f};
+    for (const Point& r : turned) {
+      for (int k = 0; k < 2; ++k) {
+        const float seen = focal * (r[k] + shift[k]) / (distance - r[2]);
+        seen_low[k] = std::fmin(seen_low[k], seen);
+        seen_high[k] = std::fmax(seen_high[k], seen);
+      }
+    }
+    for (int k = 0; k < 2; ++k) shift[k] -= 0.5f * (seen_low[k] + seen_high[k]) * distance / focal;
+  }
+  const float back[4] = {-rot[0], -rot[1], -rot[2], rot[3]};
+  const Point moved = rotate(back, {shift[0], shift[1], 0});
+  return {distance_for_shift(), {moved[0] - centre[0], moved[1] - centre[1], moved[2] - centre[2]}};
 }
 
 class ContentWriter {
@@ -78,7 +125,9 @@ class ContentWriter {
     // Trees cast sprite shadows; everything else carries its shadow caster and collision mesh.
     MeshSource source = builder.source(!foliage, !foliage && kind != MESH_KIND_COLLISION_ONLY);
     source.bvh = trimesh_models_.contains(name);
-    bounds_[name] = source_bounds(source);
+    std::vector<Point>& points = points_[name];
+    for (const MeshVertex& v : source.vertices)
+      points.push_back({v.position[0], v.position[1], v.position[2]});
     return mesh_source_write_mlz(source, path_join(bundle_, name)) || fail("cannot write", name);
   }
 
@@ -123,41 +172,44 @@ class ContentWriter {
            write_packed(beam_picture(64), TEXTURE_RGBA8888, false, path("light2.plz"));
   }
 
-  // A camera for each model: looking down 25 degrees from the front right, the model's box filling
-  // the picture, the light from the side. A pile of copies is pictured side by side along x, copy i
-  // (from 1) moved by (z_max - z_min)(i - 1) - 2 z_min, and the camera takes in all of them.
+  // A camera for each model: looking down 25 degrees from the front right, the light from the side,
+  // the model centred and near enough to span 90% of the picture's width or height. A pile of copies is
+  // pictured side by side along x, copy i (from 1) moved by (z_max - z_min)(i - 1) - 2 z_min, and the camera
+  // takes in all of them.
   void add_thumb(const std::string& mesh, int pile) { thumbs_[mesh] = std::max(1, pile); }
 
   bool write_thumbs() {
     constexpr float kElevation = 25.0f * std::numbers::pi_v<float> / 180.0f;
     constexpr float kYaw = -35.0f * std::numbers::pi_v<float> / 180.0f;
     constexpr float kHalfFov = 27.5f * std::numbers::pi_v<float> / 180.0f;
+    constexpr float kSpan = 0.9f;  // a margin stays around the model
     // Tilt about x by -(90 - elevation) after the yaw about z: z up becomes the picture's up.
-    float a = std::sin(-(std::numbers::pi_v<float> / 2 - kElevation) / 2);
-    float b = std::cos(-(std::numbers::pi_v<float> / 2 - kElevation) / 2);
-    float c = std::sin(kYaw / 2), d = std::cos(kYaw / 2);
+    const float a = std::sin(-(std::numbers::pi_v<float> / 2 - kElevation) / 2);
+    const float b = std::cos(-(std::numbers::pi_v<float> / 2 - kElevation) / 2);
+    const float c = std::sin(kYaw / 2), d = std::cos(kYaw / 2);
+    const float rot[4] = {a * d, -a * c, b * c, b * d};
     std::string text = "{\n";
     bool first = true;
     for (const auto& [mesh, pile] : thumbs_) {
-      auto found = bounds_.find(mesh);
-      if (found == bounds_.end()) return fail("no model for thumbnail", mesh);
-      Bounds box = found->second;
-      const float first_shift = -2 * box.low[2];
-      const float last_shift = (box.high[2] - box.low[2]) * static_cast<float>(pile - 1) - 2 * box.low[2];
-      box.low[0] += std::fmin(first_shift, last_shift);
-      box.high[0] += std::fmax(first_shift, last_shift);
-      float centre[3], radius2 = 0;
-      for (int k = 0; k < 3; ++k) {
-        centre[k] = 0.5f * (box.low[k] + box.high[k]);
-        radius2 += 0.25f * (box.high[k] - box.low[k]) * (box.high[k] - box.low[k]);
+      auto found = points_.find(mesh);
+      if (found == points_.end()) return fail("no model for thumbnail", mesh);
+      float z_low = 1e30f, z_high = -1e30f;
+      for (const Point& p : found->second) {
+        z_low = std::fmin(z_low, p[2]);
+        z_high = std::fmax(z_high, p[2]);
       }
-      float distance = 1.05f * std::sqrt(radius2) / std::sin(kHalfFov);
+      std::vector<Point> copies;
+      for (int copy = 1; copy <= pile; ++copy) {
+        const float shift = (z_high - z_low) * static_cast<float>(copy - 1) - 2 * z_low;
+        for (const Point& p : found->second) copies.push_back({p[0] + shift, p[1], p[2]});
+      }
+      const Framing framing = frame_points(copies, rot, kHalfFov, kSpan);
       char entry[320];
       std::snprintf(entry, sizeof entry,
                     "%s \"%s\": {\"distance\": %.3f, \"lightrot\": 45, \"offset\": [%.3f, %.3f, %.3f], "
                     "\"rot\": [%.5f, %.5f, %.5f, %.5f]}",
-                    first ? "" : ",\n", mesh.c_str(), distance, 0.0f - centre[0], 0.0f - centre[1],
-                    0.0f - centre[2], a * d, -a * c, b * c, b * d);
+                    first ? "" : ",\n", mesh.c_str(), framing.distance, framing.offset[0], framing.offset[1],
+                    framing.offset[2], rot[0], rot[1], rot[2], rot[3]);
       text += entry;
       first = false;
     }
@@ -175,8 +227,8 @@ class ContentWriter {
 
   std::string bundle_;
   std::set<std::string> trimesh_models_;
-  std::map<std::string, Bounds> bounds_;
-  std::map<std::string, int> thumbs_;  // model file name -> pile
+  std::map<std::string, std::vector<Point>> points_;  // model file name -> its vertices
+  std::map<std::string, int> thumbs_;                 // model file name -> pile
 };
 
 // The first mesh of each object the editor's picker shows.

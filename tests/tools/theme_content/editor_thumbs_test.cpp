@@ -1,7 +1,8 @@
 // The thumbnail cameras of the bundle's "editor-thumbs.json": the editor pictures each object through
 // its entry (55-degree perspective, view = translate(0, 0, -distance) x rotate(rot) x
 // translate(offset)), so every model must fit the square picture, a pile of copies side by side
-// included, fill a good part of it and stand upright in it.
+// included, fill most of it, centred, and stand upright in it. The editor stops on an object of the
+// picker groups without an entry and keys its map with at most 47 characters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +60,41 @@ std::map<std::string, int> model_piles() {
   return piles;
 }
 
+bool finite_number(const nlohmann::json& value) {
+  return value.is_number() && std::isfinite(value.get<double>());
+}
+
+// The form the editor reads: per model name "distance", "lightrot", "offset" (3) and "rot" (4, a
+// unit quaternion), all finite.
+TEST(EditorThumbs, EveryEntryHasTheEditorsForm) {
+  const nlohmann::json thumbs = read_bundle_json("editor-thumbs.json");
+  ASSERT_TRUE(thumbs.is_object());
+  for (const auto& [name, entry] : thumbs.items()) {
+    SCOPED_TRACE(name);
+    EXPECT_LE(name.size(), 47u);
+    EXPECT_TRUE(name.ends_with(".mlz"));
+    ASSERT_TRUE(entry.is_object());
+    EXPECT_TRUE(finite_number(entry.value("distance", nlohmann::json())));
+    EXPECT_GT(entry.value("distance", 0.0), 0.1) << "beyond the near plane";
+    EXPECT_TRUE(finite_number(entry.value("lightrot", nlohmann::json())));
+    for (const auto& [key, size] : {std::pair{"offset", 3u}, std::pair{"rot", 4u}}) {
+      const nlohmann::json numbers = entry.value(key, nlohmann::json());
+      ASSERT_TRUE(numbers.is_array() && numbers.size() == size) << key;
+      for (const nlohmann::json& number : numbers) EXPECT_TRUE(finite_number(number)) << key;
+    }
+    double norm = 0;
+    for (const nlohmann::json& number : entry["rot"]) norm += number.get<double>() * number.get<double>();
+    EXPECT_NEAR(norm, 1.0, 1e-4);
+  }
+}
+
+TEST(EditorThumbs, EveryPickerObjectOfEveryThemeHasAnEntry) {
+  const nlohmann::json thumbs = read_bundle_json("editor-thumbs.json");
+  const std::map<std::string, int> piles = model_piles();
+  ASSERT_GT(piles.size(), 30u);
+  for (const auto& [name, pile] : piles) EXPECT_TRUE(thumbs.contains(name)) << name;
+}
+
 TEST(EditorThumbs, EveryModelFitsFillsAndStandsInItsPicture) {
   const nlohmann::json thumbs = read_bundle_json("editor-thumbs.json");
   const std::map<std::string, int> piles = model_piles();
@@ -69,8 +105,6 @@ TEST(EditorThumbs, EveryModelFitsFillsAndStandsInItsPicture) {
     Camera camera{entry.at("distance").get<float>(), {}, {}};
     for (int k = 0; k < 3; ++k) camera.offset[k] = entry.at("offset").at(k).get<float>();
     for (int k = 0; k < 4; ++k) camera.rot[k] = entry.at("rot").at(k).get<float>();
-    const float length = std::hypot(camera.rot[0], camera.rot[1], camera.rot[2]);
-    EXPECT_NEAR(length * length + camera.rot[3] * camera.rot[3], 1.0f, 1e-4f);
 
     const Mesh* mesh = res_get_mesh(name.c_str(), false);
     ASSERT_GT(mesh->vertex_count, 0);
@@ -93,7 +127,9 @@ TEST(EditorThumbs, EveryModelFitsFillsAndStandsInItsPicture) {
     EXPECT_GE(low[1], -1.0f);
     EXPECT_LE(high[0], 1.0f);
     EXPECT_LE(high[1], 1.0f);
-    EXPECT_GT(std::max(high[0] - low[0], high[1] - low[1]), 0.8f) << "fills the picture";
+    EXPECT_GT(std::max(high[0] - low[0], high[1] - low[1]), 1.5f) << "fills most of the picture";
+    EXPECT_NEAR(low[0] + high[0], 0.0f, 0.1f) << "centred across";
+    EXPECT_NEAR(low[1] + high[1], 0.0f, 0.1f) << "centred upright";
     // Upright: the top of the model's middle shows above its foot.
     const float foot[3] = {-camera.offset[0], -camera.offset[1], mesh->z_min};
     const float top[3] = {-camera.offset[0], -camera.offset[1], mesh->z_max};
