@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/support/bundle_files.h"
 
 namespace {
 
@@ -17,10 +18,7 @@ const std::vector<std::string> kMoods = {"disappointed", "happy",       "neutral
                                          "ecstatic",     "player_mock", "player_praise"};
 const std::set<std::string> kPlaceholders = {"{player}", "{location}", "{player_country}", "{venue}"};
 
-nlohmann::json read_social() {
-  std::ifstream in(std::string(DUSTREK_TEST_BUNDLE_DIR) + "/social.json");
-  return nlohmann::json::parse(in);
-}
+nlohmann::json read_social() { return test_read_bundle_json("social.json"); }
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });

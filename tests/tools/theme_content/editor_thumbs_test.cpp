@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "common/mesh/mesh.h"
 #include "common/resources/mesh_cache.h"
+#include "tests/support/bundle_files.h"
 #include "tests/support/theme_fixture.h"
 
 namespace {
@@ -38,17 +38,12 @@ void project(const Camera& camera, const float p[3], float* x, float* y) {
   *y = f * r[1] / depth;
 }
 
-nlohmann::json read_bundle_json(const std::string& name) {
-  std::ifstream in(std::string(DUSTREK_TEST_BUNDLE_DIR) + "/" + name);
-  return nlohmann::json::parse(in);
-}
-
 // The largest pile of each picker object's model over the bundle's themes.
 std::map<std::string, int> model_piles() {
   std::map<std::string, int> piles;
-  const nlohmann::json resources = read_bundle_json("resources.json");
+  const nlohmann::json resources = test_read_bundle_json("resources.json");
   for (const auto& file : resources.at("themes")) {
-    const nlohmann::json theme = read_bundle_json(file.get<std::string>());
+    const nlohmann::json theme = test_read_bundle_json(file.get<std::string>());
     for (const char* group : {"house_objects", "misc_objects", "sign_objects", "car_objects"}) {
       for (const auto& object : theme.value(group, nlohmann::json::array())) {
         const auto& mesh = object.at("mesh");
@@ -67,7 +62,7 @@ bool finite_number(const nlohmann::json& value) {
 // The form the editor reads: per model name "distance", "lightrot", "offset" (3) and "rot" (4, a
 // unit quaternion), all finite.
 TEST(EditorThumbs, EveryEntryHasTheEditorsForm) {
-  const nlohmann::json thumbs = read_bundle_json("editor-thumbs.json");
+  const nlohmann::json thumbs = test_read_bundle_json("editor-thumbs.json");
   ASSERT_TRUE(thumbs.is_object());
   for (const auto& [name, entry] : thumbs.items()) {
     SCOPED_TRACE(name);
@@ -89,14 +84,14 @@ TEST(EditorThumbs, EveryEntryHasTheEditorsForm) {
 }
 
 TEST(EditorThumbs, EveryPickerObjectOfEveryThemeHasAnEntry) {
-  const nlohmann::json thumbs = read_bundle_json("editor-thumbs.json");
+  const nlohmann::json thumbs = test_read_bundle_json("editor-thumbs.json");
   const std::map<std::string, int> piles = model_piles();
   ASSERT_GT(piles.size(), 30u);
   for (const auto& [name, pile] : piles) EXPECT_TRUE(thumbs.contains(name)) << name;
 }
 
 TEST(EditorThumbs, EveryModelFitsFillsAndStandsInItsPicture) {
-  const nlohmann::json thumbs = read_bundle_json("editor-thumbs.json");
+  const nlohmann::json thumbs = test_read_bundle_json("editor-thumbs.json");
   const std::map<std::string, int> piles = model_piles();
   ASSERT_GT(thumbs.size(), 30u);
   ScopedBundle bundle(DUSTREK_TEST_BUNDLE_DIR);
