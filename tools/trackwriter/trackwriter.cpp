@@ -1,4 +1,6 @@
-// trackwriter SOURCE.json DOCUMENT.json: writes the track document of a hand-written track source.
+// trackwriter SOURCE.json DOCUMENT.json [KEY]: writes the track document of a hand-written track source,
+// or with KEY an object that holds the document under that key (the editor's default tracks keep it
+// under "track_data").
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -7,8 +9,8 @@
 #include "tools/trackwriter/track_source.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: trackwriter SOURCE.json DOCUMENT.json\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: trackwriter SOURCE.json DOCUMENT.json [KEY]\n");
     return 2;
   }
   std::ifstream in(argv[1]);
@@ -19,7 +21,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "trackwriter: %s is not JSON\n", argv[1]);
     return 1;
   }
-  const Json document = track_source_to_document(source);
+  Json document = track_source_to_document(source);
+  if (argc == 4) document = Json{{argv[3], std::move(document)}};
   std::ofstream out(argv[2]);
   out << document.dump() << '\n';
   if (!out) {
