@@ -33,8 +33,8 @@
 #include "common/utils/codecs.h"
 #include "platform/foundation/notification_center.h"
 #include "tests/support/fake_race_host.h"
-#include "tests/support/game_resources_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/race_prepare_fixture.h"
 #include "tools/trackwriter/track_source.h"
 
 namespace {
@@ -56,19 +56,8 @@ ThemeObject* theme_object(const char* theme_name, const char* name) {
 // The minimal fixture's source: one straight road from (100, 200) to (300, 200), 8 wide.
 Json minimal_source() { return read_json(std::string(DUSTREK_FIXTURES_DIR) + "/track/minimal_track.json"); }
 
-class RaceTrackLoad : public testing::Test {
+class RaceTrackLoad : public RacePrepareTest {
  protected:
-  static void SetUpTestSuite() { test_load_game_resources(); }
-  static void TearDownTestSuite() { test_release_game_resources(); }
-
-  void TearDown() override { race_unload_track(); }
-
-  // Prepares a race of the document; true when the host heard racePrepareCompleted.
-  bool prepare(const Json& document) {
-    track = std::make_shared<const Json>(document);
-    race_prepare(host, track);
-    return host->count("racePrepareCompleted") == 1;
-  }
   bool prepare_source(const Json& source) { return prepare(track_source_to_document(source)); }
 
   // Placed static objects of a theme special model.
@@ -79,9 +68,6 @@ class RaceTrackLoad : public testing::Test {
     }
     return found;
   }
-
-  std::shared_ptr<FakeRaceHost> host = std::make_shared<FakeRaceHost>();
-  std::shared_ptr<const Json> track;
 };
 
 // The race holds nothing of a track.

@@ -16,8 +16,7 @@
 #include "common/track_document/track_document.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/editor_track_builder.h"
-#include "tests/support/fake_race_host.h"
-#include "tests/support/game_resources_fixture.h"
+#include "tests/support/race_prepare_fixture.h"
 
 namespace {
 
@@ -87,28 +86,19 @@ TEST_F(EditorDefaultTracksOpen, EveryTrackOpensWhollyInsideEveryAreaSize) {
   }
 }
 
-class EditorDefaultTracksRace : public testing::Test {
+class EditorDefaultTracksRace : public RacePrepareTest {
  protected:
-  static void SetUpTestSuite() { test_load_game_resources(); }
-  static void TearDownTestSuite() { test_release_game_resources(); }
-  void TearDown() override { race_unload_track(); }
-
-  // Prepares a race of the document; true when the host heard racePrepareCompleted.
-  bool prepare(const Json& document) {
+  // A race of the document on a fresh screen, which hears nothing of the races before.
+  bool prepare_fresh(const Json& document) {
     host = std::make_shared<FakeRaceHost>();
-    track = std::make_shared<const Json>(document);
-    race_prepare(host, track);
-    return host->count("racePrepareCompleted") == 1 && host->count("racePrepareFailed") == 0;
+    return prepare(document) && host->count("racePrepareFailed") == 0;
   }
-
-  std::shared_ptr<FakeRaceHost> host;
-  std::shared_ptr<const Json> track;
 };
 
 TEST_F(EditorDefaultTracksRace, EveryTrackRacesWithItsGatesSceneryAndForest) {
   for (const DefaultTrack& default_track : kTracks) {
     SCOPED_TRACE(default_track.file);
-    ASSERT_TRUE(prepare(test_read_bundle_json(default_track.file).at("track_data")));
+    ASSERT_TRUE(prepare_fresh(test_read_bundle_json(default_track.file).at("track_data")));
     EXPECT_EQ(race_state.roads.size, 2u);
     EXPECT_GE(race_state.placed_objects.size, 10u);
     EXPECT_NE(race_state.vegetation_tree->root, -1) << "the forest";
@@ -129,7 +119,7 @@ TEST_F(EditorDefaultTracksRace, EveryTrackRacesUnderEveryAreaSize) {
   for (const DefaultTrack& default_track : kTracks) {
     const Json document = test_read_bundle_json(default_track.file).at("track_data");
     for (const Json& size : resources.at("area_sizes")) {
-      EXPECT_TRUE(prepare(resized(document, size, default_track.theme)))
+      EXPECT_TRUE(prepare_fresh(resized(document, size, default_track.theme)))
           << describe(default_track.file, size);
       race_unload_track();
     }
