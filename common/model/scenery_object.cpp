@@ -64,21 +64,6 @@ Mesh* chosen_mesh(const ThemeObject& theme_object, const char* mesh_name) {
   FATAL("mesh_name (\"%s\") neni soucasti meshu v %s", mesh_name ? mesh_name : "", theme_object.name);
 }
 
-// translation(position) x rotation(quaternion x, y, z, w).
-void set_pose_matrix(float matrix[16], const float position[3], const float q[4]) {
-  const float x = q[0], y = q[1], z = q[2], w = q[3];
-  const Mat4 rotation = {{1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0,  //
-                          2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0,  //
-                          2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0,  //
-                          0, 0, 0, 1}};
-  Mat4 translation = mat4_identity();
-  translation.m[12] = position[0];
-  translation.m[13] = position[1];
-  translation.m[14] = position[2];
-  const Mat4 pose = mat4_multiply(translation, rotation);
-  std::memcpy(matrix, pose.m, sizeof pose.m);
-}
-
 const ThemeObject* theme_object_at(const Theme& theme, uint32_t object_index) {
   if (object_index < theme.object_table.size) return theme.object_table[object_index];
   LOG("object index %u is not in theme %s (%u objects)", object_index, theme.name, theme.object_table.size);
@@ -93,6 +78,20 @@ int32_t tree_index_of(const Theme& theme, const char* name) {
 }
 
 }  // namespace
+
+void model_pose_matrix(float matrix[16], const float position[3], const float q[4]) {
+  const float x = q[0], y = q[1], z = q[2], w = q[3];
+  const Mat4 rotation = {{1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0,  //
+                          2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0,  //
+                          2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0,  //
+                          0, 0, 0, 1}};
+  Mat4 translation = mat4_identity();
+  translation.m[12] = position[0];
+  translation.m[13] = position[1];
+  translation.m[14] = position[2];
+  const Mat4 pose = mat4_multiply(translation, rotation);
+  std::memcpy(matrix, pose.m, sizeof pose.m);
+}
 
 void model_rotate_footprint(OrientedRect* rect, float angle) {
   float c = std::cos(angle);
@@ -196,7 +195,7 @@ void model_set_object_placement(EditorSceneryObject* object) {
 }
 
 void model_set_pose_matrix(ModelPart* part) {
-  set_pose_matrix(part->model_matrix, part->position, part->rotation);
+  model_pose_matrix(part->model_matrix, part->position, part->rotation);
 }
 
 DynamicSceneryObject* model_init_dynamic_object(DynamicSceneryObject* object, uint32_t object_index,
@@ -220,7 +219,7 @@ DynamicSceneryObject* model_init_dynamic_object(DynamicSceneryObject* object, ui
   object->position[0] = position[0];
   object->position[1] = position[1];
   object->position[2] = -object->mesh->z_min;
-  set_pose_matrix(object->model_matrix, object->position, object->rotation);
+  model_pose_matrix(object->model_matrix, object->position, object->rotation);
   AxisBox box = model_update_dynamic_bounds(object).box;
   const float low[3] = {box.min_x, box.min_y, 0.0f};
   const float high[3] = {box.max_x, box.max_y, object->mesh->z_max};
@@ -248,7 +247,7 @@ void model_sync_dynamic_object(DynamicSceneryObject* object) {
   Quaternion q = phys_basis_to_quaternion(t);
   const float origin[3] = {t.origin.x, t.origin.y, t.origin.z};
   const float rotation[4] = {q.x, q.y, q.z, q.w};
-  set_pose_matrix(object->model_matrix, origin, rotation);
+  model_pose_matrix(object->model_matrix, origin, rotation);
   object->shadow_volume.clear();
   // A mesh without a shadow caster casts no volume.
   if (object->mesh && object->mesh->shadow_caster) {

@@ -116,3 +116,5 @@ void model_rotate_footprint(OrientedRect* rect, float angle);
 
 // model_matrix = translation(position) x rotation(rotation).
 void model_set_pose_matrix(ModelPart* part);
+// The same for a matrix of one's own: translation(position) x rotation(quaternion x, y, z, w).
+void model_pose_matrix(float matrix[16], const float position[3], const float rotation[4]);

@@ -12,6 +12,7 @@
 #include "common/model/shadow_batch.h"
 #include "common/physics/collision_dispatcher.h"
 #include "common/physics/dynamics_world.h"
+#include "common/race/race_cars.h"
 #include "common/race/race_movables.h"
 #include "common/race/race_track_load.h"
 #include "common/race/race_vegetation.h"
@@ -97,6 +98,7 @@ void race_prepare(const std::weak_ptr<RaceHost>& host, const std::shared_ptr<con
 
 void race_reset() {
   race_state.state_code = RACE_PREPARED;
+  race_reset_cars();
   race_movables_reset();
   race_state.race_time = 0;
 }
@@ -135,6 +137,7 @@ void race_unload_track() {
   }
   race_state.ground.destroy();
   ground_destroy();
+  race_destroy_player_slots();
   if (phys_world) phys_shutdown();
   race_state.ground_plane = nullptr;
   phys_contact_added_callback = nullptr;

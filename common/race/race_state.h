@@ -14,6 +14,8 @@
 // end a race. Main (GL) thread only; nothing here takes a lock.
 
 class CollisionObject;
+struct RaceCar;
+struct RaceTouchControls;
 struct DynamicSceneryObject;
 class RigidBody;
 struct GroundBatch;
@@ -60,6 +62,10 @@ struct RaceState {
   int32_t jump_challenge = 0;
   int32_t jump_challenge_max = 0;
 
+  // Per player slot; the second slot is used only in race type 11.
+  RaceCar* cars[2] = {};
+  RaceTouchControls* controls[2] = {};
+
   // The loaded track; road 0 is the race road with the start, finish and checkpoints.
   MicroVector<Road*> roads;
   MicroVector<SegmentTree2D*> segment_trees;  // one per road, same order
@@ -77,6 +83,10 @@ struct RaceState {
 };
 
 extern RaceState race_state;
+
+// Two player slots in race type 11, else one.
+inline constexpr int32_t kRaceTypeTwoPlayers = 11;
+inline uint32_t race_slot_count() { return race_state.race_type == kRaceTypeTwoPlayers ? 2 : 1; }
 
 // Prepares a race for the screen with the track document: theme, daytime and weather, track area,
 // race type and challenges, then the track load. A refused preparation (no "theme", an unknown theme,

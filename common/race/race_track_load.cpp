@@ -10,6 +10,7 @@
 #include "common/model/scenery_object.h"
 #include "common/model/shadow_batch.h"
 #include "common/physics/collision_dispatcher.h"
+#include "common/race/race_cars.h"
 #include "common/race/race_contacts.h"
 #include "common/race/race_movables.h"
 #include "common/race/race_scenery_load.h"
@@ -134,6 +135,7 @@ bool load(const Json& document) {
     MicroVector<SceneryObject*> trees = vegetation_load_race_objects(coverage);
     race_filter_vegetation(&trees);
   }
+  race_create_player_slots();
 
   RaceGates gates;
   if (!race_load_scenery(document, &gates)) return false;

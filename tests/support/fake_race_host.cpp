@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+void FakeRaceHost::use_car(const std::string& key) {
+  car = fleet_race_car(key);
+  active_car = car.active_car;
+  active_car_paint = car.paint;
+  active_car_performance = car.performance;
+}
+
 int FakeRaceHost::count(const std::string& name) const {
   return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
     return call == name || call.rfind(name + "(", 0) == 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/race/race_host.h"
+#include "tests/support/fleet_cars.h"
 
 // A race screen for tests: answers from its public fields and records every call by name (with its
 // arguments where it has any, e.g. "racePrepareFailed(no theme)").
@@ -14,9 +15,11 @@ class FakeRaceHost : public RaceHost {
   int32_t race_direction = 1;
   int32_t daytime_code = 1;
   int32_t weather_code = 1;
-  Json active_car = Json::object();
-  Json active_car_paint = nullptr;
-  Json active_car_performance = Json::object();
+  // The bundle's fallback active car until a test picks another (use_car).
+  FleetRaceCar car = fleet_race_car();
+  Json active_car = car.active_car;
+  Json active_car_paint = car.paint;
+  Json active_car_performance = car.performance;
   float car_condition = 1.0f;
   Json opponents = Json::array();
   Json opponent_car = Json::object();
@@ -32,6 +35,9 @@ class FakeRaceHost : public RaceHost {
   bool dpad_left = false, dpad_right = false, button_a = false, button_x = false;
   int32_t restart_rule = 1;
   float condition_after_damage = 1.0f;
+
+  // Answers the active car's questions with the fleet car of the key.
+  void use_car(const std::string& key);
 
   std::vector<std::string> calls;
   // How many calls were made of the name (arguments ignored).

@@ -297,6 +297,9 @@ const Look kLooks[] = {
   {"road_train",      {"white", "black", "glass", "steel"}},
   {"car1_paint",      {"blue", "glass", "black", "lamp"}},
   {"car2_paint",      {"orange", "glass", "black", "lamp"}},
+  {"car_lamp_on",     {"lit", "lit", "lit", "lit"}},
+  {"car_lamp_off",    {"unlit", "unlit", "unlit", "unlit"}},
+  {"car_lamp_reverse", {"reverse", "reverse", "reverse", "reverse"}},
 };
 // clang-format on
 
@@ -306,7 +309,8 @@ const char* const kFleetModels[] = {
     "car1_body.mlz", "car1_windows.mlz", "car1_brakes.mlz", "car1_wheel.mlz", "car1_hull.mlz",
     "car2_body.mlz", "car2_windows.mlz", "car2_brakes.mlz", "car2_wheel.mlz", "car2_hull.mlz",
     nullptr};
-const char* const kFleetPictures[] = {"car1_paint.png", "car2_paint.png", nullptr};
+const char* const kFleetPictures[] = {"car1_paint.png",   "car2_paint.png",       "car_lamp_on.png",
+                                      "car_lamp_off.png", "car_lamp_reverse.png", nullptr};
 
 bool model_shape(const std::string& file_name, ShapeBuilder* builder) {
   std::string_view name = base_name(file_name);

@@ -15,6 +15,7 @@ bool model_shape(const std::string& file_name, ShapeBuilder* builder);
 bool object_look(const std::string& file_name, Material (&slots)[4]);
 
 // Model files of the car fleet, which no theme names: for each car its body, windows, brake lamps,
-// wheel and collision hull ("car1_body.mlz", ...), painted with "car1_paint.png".
+// wheel and collision hull ("car1_body.mlz", ...), painted with "car1_paint.png"; the rear lamps' lit,
+// unlit and reversing textures the cars share ("car_lamp_on.png", ...).
 extern const char* const kFleetModels[];
 extern const char* const kFleetPictures[];
