@@ -169,6 +169,28 @@ TEST_F(RaceCarTest, HeldGasOnTheStraightRoadReachesTheCarModelsTerminalSpeed) {
       << body_speed(car()) * 216.0f << " km/h against " << terminal.speed * 216.0f;
 }
 
+TEST_F(RaceCarTest, ACarLandingFromAJumpStandsOnItsWheelsAndDrivesOn) {
+  prepare(minimal_track());
+  race_state.state_code = RACE_RUNNING;
+  race_state.controls[0]->gas = 1;
+  for (int i = 0; i < 120; ++i) fixed_step();
+  RigidBody* chassis = car_chassis(car());
+  Transform high = chassis->world_transform;
+  high.origin.z += 6.0f;
+  chassis->set_world_transform(high);
+  int airborne_steps = 0;
+  for (int i = 0; i < 180; ++i) {
+    fixed_step();
+    if (car()->vehicle->wheels_in_contact == 0) ++airborne_steps;
+  }
+  EXPECT_GT(airborne_steps, 20);
+  EXPECT_EQ(car()->vehicle->wheels_in_contact, 4);
+  EXPECT_GT(chassis->world_transform.basis.rows[2].z, 0.99f);  // upright
+  const float landed = body_speed(car());
+  for (int i = 0; i < 60; ++i) fixed_step();
+  EXPECT_GT(body_speed(car()), landed);
+}
+
 TEST_F(RaceCarTest, PushingAgainstTheStartInTheCountdownNeverRaisesTheSpeed) {
   prepare(minimal_track());
   for (int i = 0; i < 30; ++i) physics_step();

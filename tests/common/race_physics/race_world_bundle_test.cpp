@@ -82,6 +82,8 @@ TEST_F(BundleRaceWorld, EveryModelBuildsAndEveryMovableOneRestsOnTheGround) {
   float x = 20.0f;
   for (const std::string& name : names) {
     const CollisionPhysics* entry = res_get_collision_physics(name.c_str());
+    // A car body stands on its suspension, not on its hull: the race car tests settle it.
+    if (entry->susp_rest_length > 0.0f) continue;
     Mesh* mesh = res_get_mesh(name.c_str(), false);
     x += 25.0f;
     if (entry->mass > 0.0f) {
