@@ -109,9 +109,12 @@ void race_place_car_at_distance(uint32_t slot, float x) {
   const RaceHostRef& screen = race_state.host;
   const bool reverse = screen.call(&RaceHost::getRaceDirection) == kReverseDirection;
   const CarStartPose pose = race_car_start_pose(road, x, reverse, car->z_pos);
+  // The steering scheme belongs to the controls, not to the placement: a restart keeps it.
+  const bool tilt_steering = car->dynamics.tilt_steering;
   race_car_init_from_performance(&car->dynamics, pose.heading,
                                  screen.call(&RaceHost::getActiveCarPerformance),
                                  screen.call(&RaceHost::getSteeringSensitivity));
+  car->dynamics.tilt_steering = tilt_steering;
   car->dynamics.lamp_state = kCarLampsBrake;
   const Vector3 position = {pose.position[0], pose.position[1], pose.position[2], 0.0f};
   car_reset_pose(car, race_state.controls[slot], position, pose.heading);

@@ -232,7 +232,10 @@ TEST_F(RaceCarTest, APlacementLeavesNothingOfTheOldMotion) {
   RigidBody* chassis = car_chassis(car());
   ASSERT_GT(body_speed(car()), 0.1f);
 
+  car()->dynamics.tilt_steering = true;
   race_place_car_at_distance(0, 0.5f);
+  EXPECT_TRUE(car()->dynamics.tilt_steering);  // a restart keeps the steering scheme
+  EXPECT_EQ(car()->dynamics.lamp_state, kCarLampsBrake);
   EXPECT_EQ(phys_length(chassis->linear_velocity), 0.0f);
   EXPECT_EQ(phys_length(chassis->angular_velocity), 0.0f);
   for (const OverlappingPair& pair : phys_pair_cache->entries) {
