@@ -20,7 +20,8 @@ const Json& fleet_data() {
 
 std::vector<std::string> fleet_car_keys() {
   std::vector<std::string> keys;
-  for (const auto& [key, car] : fleet_data().value("cars", Json::object()).items()) keys.push_back(key);
+  const Json cars = fleet_data().value("cars", Json::object());
+  for (const auto& [key, car] : cars.items()) keys.push_back(key);
   return keys;
 }
 
