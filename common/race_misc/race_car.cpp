@@ -371,6 +371,11 @@ void car_destroy(RaceCar* car) {
 
 GhostCar* ghost_car_create(const Json& car_data, const MicroVector<ReplaySample>& samples,
                            const char* label_spec, double time_factor) {
+  // A broken or empty replay decodes to no samples: such a ghost has nothing to show.
+  if (samples.size == 0) {
+    LOG("ghost without samples left out");
+    return nullptr;
+  }
   const Json& car = car_data.at("car");
   // A description carries the catalogue entry ("car" → "model") or the model dictionary itself.
   const Json& model = car.contains("model") ? car.at("model") : car;

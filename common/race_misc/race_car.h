@@ -126,7 +126,8 @@ struct GhostCar {
 extern MicroVector<GhostCar*> ghost_list;
 
 // Appends a ghost built from a car description {"car": {"model": ...}, "active_paint": key} replaying
-// a copy of samples (at least one), with its name label (a texture spec, or null for none).
+// a copy of samples, with its name label (a texture spec, or null for none). No samples: no ghost
+// (null).
 GhostCar* ghost_car_create(const Json& car_data, const MicroVector<ReplaySample>& samples,
                            const char* label_spec, double time_factor);
 // Frees every ghost and empties the list.

@@ -428,6 +428,8 @@ TEST_F(RaceCarTest, AGhostCarBuildsFromACarDescription) {
   EXPECT_EQ(ghost->z_pos, car()->z_pos);
   EXPECT_GT(ghost->front_wheel[1], 0.0f);
   EXPECT_NE(ghost->brake_off_texture, 0u);
+  EXPECT_EQ(ghost_car_create(description, MicroVector<ReplaySample>(), nullptr, 1.0), nullptr);
+  EXPECT_EQ(ghost_list.size, 1u);
   ghost_list_destroy();
   EXPECT_EQ(ghost_list.size, 0u);
 }
