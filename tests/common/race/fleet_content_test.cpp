@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/player/td_fleet.h"
 #include "common/mesh/mesh.h"
 #include "common/resources/collision_table.h"
 #include "common/resources/mesh_cache.h"
@@ -31,12 +32,10 @@ class FleetContent : public testing::Test {
 };
 
 TEST_F(FleetContent, EveryCarCarriesWhatTheRaceReads) {
-  const Json& fleet = fleet_data();
-  for (const char* key : {"cars", "upgrade_parts", "car_classes"}) EXPECT_TRUE(fleet.contains(key)) << key;
   ASSERT_GE(fleet_car_keys().size(), 2u);
   for (const std::string& key : fleet_car_keys()) {
     SCOPED_TRACE(key);
-    const Json& model = fleet["cars"][key]["model"];
+    const Json& model = TDFleet::fleet().car(key)["model"];
     for (const char* part : {"body", "windows", "wheel", "brakes"})
       EXPECT_TRUE(in_bundle(model[part]["mesh"])) << part;
     for (const char* lamp : {"on", "off", "reverse"}) EXPECT_TRUE(in_bundle(model["brakes"][lamp])) << lamp;
@@ -67,7 +66,7 @@ TEST_F(FleetContent, EveryCarCarriesWhatTheRaceReads) {
 TEST_F(FleetContent, EveryBodyRestsOnItsSpringsWithTheHullBelowTheHardPoints) {
   for (const std::string& key : fleet_car_keys()) {
     SCOPED_TRACE(key);
-    const Json& model = fleet_data()["cars"][key]["model"];
+    const Json& model = TDFleet::fleet().car(key)["model"];
     const std::string body = model["body"]["mesh"];
     const CollisionPhysics& entry = *res_get_collision_physics(body.c_str());
     ASSERT_EQ(entry.type, COLLISION_MESH_LIST);

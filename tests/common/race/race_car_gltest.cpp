@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "common/mesh/mesh.h"
@@ -28,26 +26,19 @@
 #include "common/resources/daytime.h"
 #include "common/road/road.h"
 #include "common/road/road_queries.h"
+#include "tests/support/bundle_files.h"
 #include "tests/support/car_driving.h"
 #include "tests/support/fake_race_host.h"
 #include "tests/support/fleet_cars.h"
-#include "tests/support/game_resources_fixture.h"
+#include "tests/support/race_prepare_fixture.h"
 #include "tools/trackwriter/track_source.h"
 
 namespace {
 
-Json read_json(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return Json::parse(text.str(), nullptr, false);
-}
-
-Json default_track() { return read_json(std::string(DUSTREK_TEST_BUNDLE_DIR) + "/default_track.json"); }
+Json default_track() { return test_read_bundle_json("default_track.json"); }
+Json minimal_source() { return test_read_fixture_json("track/minimal_track.json"); }
 // One straight road from (100, 200) to (300, 200), 8 wide, asphalt.
-Json minimal_track() {
-  return track_source_to_document(read_json(std::string(DUSTREK_FIXTURES_DIR) + "/track/minimal_track.json"));
-}
+Json minimal_track() { return track_source_to_document(minimal_source()); }
 
 // The car's planar speed in metres per step.
 float body_speed(const RaceCar* car) {
@@ -55,18 +46,12 @@ float body_speed(const RaceCar* car) {
   return std::hypot(v.x, v.y) * kPhysStep;
 }
 
-class RaceCarTest : public testing::Test {
+class RaceCarTest : public RacePrepareTest {
  protected:
-  static void SetUpTestSuite() { test_load_game_resources(); }
-  static void TearDownTestSuite() { test_release_game_resources(); }
-  void TearDown() override { race_unload_track(); }
-
-  void prepare(const Json& document) {
+  void prepare_race(const Json& document) {
     race_unload_track();
     host->calls.clear();
-    track = std::make_shared<const Json>(document);
-    race_prepare(host, track);
-    ASSERT_EQ(host->count("racePrepareCompleted"), 1);
+    ASSERT_TRUE(prepare(document));
   }
 
   // The physics part of a fixed step as the race runs it, with the wheels recounted after.
@@ -94,9 +79,6 @@ class RaceCarTest : public testing::Test {
   }
 
   RaceCar* car() const { return race_state.cars[0]; }
-
-  std::shared_ptr<FakeRaceHost> host = std::make_shared<FakeRaceHost>();
-  std::shared_ptr<const Json> track;
 };
 
 TEST_F(RaceCarTest, EachBundleCarStandsBehindTheStartAndSettlesOnFourWheels) {
@@ -107,7 +89,7 @@ TEST_F(RaceCarTest, EachBundleCarStandsBehindTheStartAndSettlesOnFourWheels) {
       SCOPED_TRACE(direction);
       host->use_car(key);
       host->race_direction = direction;
-      prepare(default_track());
+      prepare_race(default_track());
       const Road& road = *race_state.roads[0];
       const Vec2 start = road.eval(road.start);
       Vec2 t = road.tangent(road.start);
@@ -139,7 +121,7 @@ TEST_F(RaceCarTest, EachBundleCarStandsBehindTheStartAndSettlesOnFourWheels) {
 }
 
 TEST_F(RaceCarTest, HeldGasOnTheStraightRoadReachesTheCarModelsTerminalSpeed) {
-  prepare(minimal_track());
+  prepare_race(minimal_track());
   const Json& performance = host->active_car_performance;
   CarTerminalSetup setup;
   setup.speed_max = performance["speed_max"].get<float>();
@@ -170,7 +152,7 @@ TEST_F(RaceCarTest, HeldGasOnTheStraightRoadReachesTheCarModelsTerminalSpeed) {
 }
 
 TEST_F(RaceCarTest, ACarLandingFromAJumpStandsOnItsWheelsAndDrivesOn) {
-  prepare(minimal_track());
+  prepare_race(minimal_track());
   race_state.state_code = RACE_RUNNING;
   race_state.controls[0]->gas = 1;
   for (int i = 0; i < 120; ++i) fixed_step();
@@ -192,7 +174,7 @@ TEST_F(RaceCarTest, ACarLandingFromAJumpStandsOnItsWheelsAndDrivesOn) {
 }
 
 TEST_F(RaceCarTest, PushingAgainstTheStartInTheCountdownNeverRaisesTheSpeed) {
-  prepare(minimal_track());
+  prepare_race(minimal_track());
   for (int i = 0; i < 30; ++i) physics_step();
   race_state.state_code = RACE_COUNTDOWN;
   race_state.controls[0]->gas = 1;
@@ -208,7 +190,7 @@ TEST_F(RaceCarTest, PushingAgainstTheStartInTheCountdownNeverRaisesTheSpeed) {
 }
 
 TEST_F(RaceCarTest, AfterTheReportBelowThreeKmhTheCarStopsDead) {
-  prepare(minimal_track());
+  prepare_race(minimal_track());
   for (int i = 0; i < 60; ++i) physics_step();
   race_state.state_code = RACE_REPORTED;
   RigidBody* chassis = car_chassis(car());
@@ -223,7 +205,7 @@ TEST_F(RaceCarTest, AfterTheReportBelowThreeKmhTheCarStopsDead) {
 }
 
 TEST_F(RaceCarTest, APlacementLeavesNothingOfTheOldMotion) {
-  prepare(minimal_track());
+  prepare_race(minimal_track());
   race_state.state_code = RACE_RUNNING;
   race_state.controls[0]->gas = 1;
   race_state.controls[0]->left = 1;
@@ -272,11 +254,11 @@ TEST_F(RaceCarTest, APlacementLeavesNothingOfTheOldMotion) {
 }
 
 TEST_F(RaceCarTest, RoadTrackingKeepsHalfTheWidthAndASlackAndMoreOnNarrowBridges) {
-  Json source = read_json(std::string(DUSTREK_FIXTURES_DIR) + "/track/minimal_track.json");
+  Json source = minimal_source();
   source["roads"][0]["points"] = Json::parse("[[100, 200], [200, 200], [300, 200]]");
   source["roads"][0]["bridges"] = Json::parse("[[1, 1]]");
   source["roads"][0]["widths"] = Json::parse("[[1, 1, 6]]");
-  prepare(track_source_to_document(source));
+  prepare_race(track_source_to_document(source));
   const Road& road = *race_state.roads[0];
   struct Case {
     float t;       // where along the road
@@ -308,7 +290,7 @@ TEST_F(RaceCarTest, RoadTrackingKeepsHalfTheWidthAndASlackAndMoreOnNarrowBridges
 }
 
 TEST_F(RaceCarTest, TheDustTakesTheColourOfTheRoadSurfaceUnderTheCar) {
-  prepare(minimal_track());
+  prepare_race(minimal_track());
   ParticleEmitter& dust = *car()->dust;
   std::strcpy(car()->road_surface, "asphalt");
   race_drive_car(0);
@@ -320,7 +302,7 @@ TEST_F(RaceCarTest, TheDustTakesTheColourOfTheRoadSurfaceUnderTheCar) {
 
 TEST_F(RaceCarTest, TwoPlayerCarsNeverTouchAndTheirRaysPassEachOther) {
   host->race_type = kRaceTypeTwoPlayers;
-  prepare(minimal_track());
+  prepare_race(minimal_track());
   ASSERT_NE(race_state.cars[1], nullptr);
   EXPECT_EQ(race_state.controls[0]->split, 1);
   EXPECT_EQ(race_state.controls[1]->split, 2);
@@ -340,7 +322,7 @@ TEST_F(RaceCarTest, TwoPlayerCarsNeverTouchAndTheirRaysPassEachOther) {
 }
 
 TEST_F(RaceCarTest, DestroyingACarLeavesTheWorldAsItWas) {
-  prepare(minimal_track());
+  prepare_race(minimal_track());
   for (int i = 0; i < 10; ++i) physics_step();
   const int bodies = phys_world->bodies.size();
   const int objects = phys_world->objects.size();
@@ -359,7 +341,7 @@ TEST_F(RaceCarTest, DestroyingACarLeavesTheWorldAsItWas) {
 }
 
 TEST_F(RaceCarTest, SettingUpANewCarOnlyBetweenRaces) {
-  prepare(minimal_track());
+  prepare_race(minimal_track());
   host->use_car("T1C1");
   race_state.state_code = RACE_RUNNING;
   RaceCar* before = car();
@@ -373,7 +355,7 @@ TEST_F(RaceCarTest, SettingUpANewCarOnlyBetweenRaces) {
 }
 
 TEST_F(RaceCarTest, LampsShadowsAndTheCarsMeasures) {
-  prepare(minimal_track());
+  prepare_race(minimal_track());
   const RaceCar& day = *car();
   EXPECT_NE(day.brake_off_texture, day.brake_on_texture);
   EXPECT_NE(day.shadow_mesh, nullptr);
@@ -398,7 +380,7 @@ TEST_F(RaceCarTest, LampsShadowsAndTheCarsMeasures) {
 }
 
 TEST_F(RaceCarTest, WithoutGroundUnderItACarStandsUpright) {
-  prepare(minimal_track());
+  prepare_race(minimal_track());
   const Vector3 below = {150.0f, 200.0f, -300.0f, 0.0f};
   car_reset_pose(car(), race_state.controls[0], below, 0.7f);
   const Transform& pose = car_chassis(car())->world_transform;
@@ -412,7 +394,7 @@ TEST_F(RaceCarTest, WithoutGroundUnderItACarStandsUpright) {
 }
 
 TEST_F(RaceCarTest, AGhostCarBuildsFromACarDescription) {
-  prepare(minimal_track());
+  prepare_race(minimal_track());
   MicroVector<ReplaySample> samples;
   samples.append(ReplaySample{{120.0f, 200.0f, 0.5f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}});
   samples.append(ReplaySample{{121.0f, 200.0f, 0.5f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}});
@@ -438,7 +420,7 @@ using RaceCarDeathTest = RaceCarTest;
 
 TEST_F(RaceCarDeathTest, ACarDictionaryWithoutAKeyStopsNamingTheCarAndTheKey) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  prepare(minimal_track());
+  prepare_race(minimal_track());
   Json broken = host->active_car["model"];
   broken["dimensions"].erase("z_pos");
   RaceCar extra;
