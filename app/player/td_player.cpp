@@ -70,7 +70,8 @@ TDPlayer::TDPlayer(PlayerServices services)
       leaderboard_setup_(std::make_unique<Json>()),
       facebook_friends_(std::make_unique<Json>()),
       facebook_friends_registered_(std::make_unique<Json>()),
-      facebook_friends_pictures_(std::make_unique<Json>()) {
+      facebook_friends_pictures_(std::make_unique<Json>()),
+      marked_affordable_upgrades_(std::make_unique<Json>()) {
   // The garage data the load reads refers to the car catalogue.
   TDFleet::fleet();
   loadPlayerData();

@@ -23,6 +23,19 @@ inline constexpr const char* kGameCashAdjustNotification = "kGameCashAdjustNotif
 inline constexpr const char* kGameCoinsAdjustNotification = "kGameCoinsAdjustNotification";
 inline constexpr const char* kGameXPAdjustNotification = "kGameXPAdjustNotification";
 inline constexpr const char* kGameSaveLoaded = "kGameSaveLoaded";
+inline constexpr const char* kGameCarChangedNotification = "kGameCarChangedNotification";
+inline constexpr const char* kGameCarPurchasedNotification = "kGameCarPurchasedNotification";
+inline constexpr const char* kGameCarPaintChangedNotification = "kGameCarPaintChangedNotification";
+inline constexpr const char* kGameUpgradePurchasedNotification = "kGameUpgradePurchasedNotification";
+// Carries {"upgrade_key", "car_key"}.
+inline constexpr const char* kGameUpgradeDeliveredNotification = "kGameUpgradeDeliveredNotification";
+inline constexpr const char* kGameUpgradeNewChangedNotification = "kGameUpgradeNewChangedNotification";
+inline constexpr const char* kGamePerksChangedNotification = "kGamePerksChangedNotification";
+
+// The car answered when the player has no usable active car.
+inline constexpr const char* kFallbackCarKey = "T1C2";
+// The settings entry (on the device only) of the upgrades marked new: car key -> upgrade keys.
+inline constexpr const char* kGameNewUpgradesDictKey = "kGameNewUpgradesDict";
 
 // The settings flag set when the cloud store reports a server change or its first synchronisation.
 inline constexpr const char* kGameCloudInitSyncKey = "bGameCloudInitSync";
@@ -102,7 +115,7 @@ class TDPlayer {
   bool isFacebookSignedIn() const { return isFacebookSignedIn_; }
   void setIsFacebookSignedIn(bool value) { isFacebookSignedIn_ = value; }
 
-  // The car key of the active car.
+  // The stored active car key as it is (getActiveCar answers the usable one; activateCar sets it).
   const std::optional<std::string>& activeCar() const { return activeCar_; }
   void setActiveCar(std::optional<std::string> value) { activeCar_ = std::move(value); }
 
@@ -175,6 +188,150 @@ class TDPlayer {
   // The seven tips: each {"npc": the speaking character, "message": the text}.
   static const Json& tips();
 
+  // Garage. A car counts as owned while its entry's "purchase" tag matches; lists of keys are Json
+  // arrays, or null for none.
+  // The owned active car; an unset one is the only car of a one-car garage (activated on the way),
+  // otherwise "T1C2". A set but unowned one answers "T1C2" and is logged with the garage.
+  std::string getActiveCar();
+  bool hasPurchasedCar(const std::string& carKey) const;
+  // Puts the upgrades a downgrade took off back first, then activates an owned car (sound, save,
+  // notification); false for one not owned.
+  bool activateCar(const std::string& carKey);
+  // Adds the car with its delivery time (seconds since 1970); false, changing nothing, when owned.
+  bool savePurchasedCarToGarage(const std::string& carKey, int64_t delivery);
+  // True when some positive amount is covered by its balance.
+  bool canMakePurchase(int cash, int coins, int tokens) const;
+  // Takes the positive amounts when canMakePurchase allows, posting cash and coins changes; the note
+  // is for the reader of the call only.
+  bool makePurchase(int cash, int coins, int tokens, const std::string& note = "n/a");
+  int getGarageSize() const;
+  // The active car with its delivered mounted upgrades, condition curves applied.
+  Json getActiveCarPerformance();
+  // {"car": the catalogue car, "rating": with its delivered mounted upgrades} per garage entry.
+  Json garageCarsSortedByRatingAscending(bool ascending) const;
+  // No damage is kept: every car has 0 and additions are ignored.
+  float damageForCar(const std::string& carKey) const;
+  float normalizedDamageForCar(const std::string& carKey) const;
+  static float normalizedDamageForDamage(float damage);
+  void addDamage(float damage, const std::string& carKey);
+  // Whether the active car may start the event ("car_class_allowed", "rating_minimum"); when not, an
+  // alert offers a downgrade, another car or the shop. Null passes.
+  bool checkCarForStage(const Json& stage);
+  // A rally whose "car" is "ALL" passes; otherwise the stage check for that class.
+  bool checkCarForCustomRally(const Json& rally);
+  // Whether the active car is at most 100 above the duel's "from_car_rating". Null passes.
+  bool checkCarForChallenge(const Json& duel);
+  // Unmounts every mounted upgrade of the active car not in `keep`, remembering them for the next
+  // activation.
+  void mountUpgradesOnActiveCar(const Json& keep);
+  void remountUpgradesOnActiveCar();
+  void mountUpgrades(const Json& upgradeKeys, const std::string& carKey);
+  static bool isKeyInUpgradesArray(const std::string& key, const Json& array);
+
+  // Upgrades of owned cars: bought, mounted and delivered (times in seconds since 1970).
+  Json purchasedUpgradesOnCar(const std::string& carKey) const;
+  Json mountedUpgradesOnCar(const std::string& carKey, bool deliveredOnly) const;
+  bool isUpgradePurchased(const std::string& upgradeKey, const std::string& carKey) const;
+  // Delivery never holds a mount back.
+  bool isUpgradeDelivered(const std::string& upgradeKey, const std::string& carKey) const;
+  bool isUpgradeMounted(const std::string& upgradeKey, const std::string& carKey) const;
+  int64_t deliveryDateForUpgrade(const std::string& upgradeKey, const std::string& carKey) const;
+  // Stores the part, mounted unless its requirement is not (then with an alert); false without a
+  // garage entry for the car.
+  bool savePurchasedUpgrade(const std::string& upgradeKey, const std::string& carKey, int64_t deliveryDate);
+  void deliverUpgrade(const std::string& upgradeKey, const std::string& carKey);
+  // Unmounting also takes off whatever hangs on the part; mounting needs its requirement mounted.
+  void setUpgradeMounted(const std::string& upgradeKey, bool mounted, const std::string& carKey);
+  // True when the part's "required" part is mounted or it has none; else shows why not.
+  bool checkRequiredUpgradeOnCar(const std::string& carKey, const std::string& upgradeKey);
+  void unmountUpgradesOnCar(const std::string& carKey, const std::string& dependingOn);
+  // Catalogue parts of the `activeCar` field not bought, within the level and payable; null for none.
+  Json upgradesNotPurchasedButAffordableForActiveCar() const;
+  // Keys of the car's parts not bought and within the level; null for none.
+  Json upgradesNotPurchasedButAvailableForCar(const std::string& carKey) const;
+  // The lowest required level among the parts not bought (a 0 is replaced by the next one seen).
+  int levelOfNextUpgradesForCar(const std::string& carKey) const;
+  void markUpgradesNotPurchasedButAffordableForActiveCar();
+  const Json& getMarkedUpgradesNotPurchasedButAffordableForActiveCar() const;
+
+  // Upgrade groups, by their position in the car's catalogue groups.
+  bool isGroupPurchasedOnCar(int group, const std::string& carKey) const;
+  bool isGroupMountedOnCar(int group, const std::string& carKey) const;
+  // Records the group bought and mounted and buys its parts delivered now. The price is taken before.
+  void savePurchasedGroup(int group, const std::string& carKey);
+  void setGroup(int group, bool mounted, const std::string& carKey);
+  void setAllGroupsUnmountedOnCar(const std::string& carKey);
+  bool areNewGroupsAvailableForCar(const std::string& carKey) const;
+
+  // Discounts {"type": "all" or a car key, "amount": per cent, "ch": tag}; a record whose type or
+  // amount no longer matches its tag reads as none (null).
+  void setUpgradeDiscount(int amount, const std::optional<std::string>& type);
+  void setCarDiscount(int amount, const std::optional<std::string>& type);
+  void removeUpgradeDiscount();
+  void removeCarDiscount();
+  Json getUpgradeDiscount() const;
+  Json getCarDiscount() const;
+
+  // Paints of owned cars; "default" needs no unlocking.
+  std::string getActivePaintOnCar(const std::string& carKey) const;
+  std::string getActivePaintOnActiveCar() const;
+  void setActivePaint(const std::string& paintKey, const std::string& carKey);
+  void unlockPaint(const std::string& paintKey, const std::string& carKey);
+  bool isPaintUnlocked(const std::string& paintKey, const std::string& carKey) const;
+  // Whether a paint with a higher xp multiplier than the active one is within the level.
+  bool areUnlockedPaintsOnCar(const std::string& carKey) const;
+  // Sets the settings flag "paintShow<car><paint>" of each such paint of the active car once.
+  void checkUnlockedPaints();
+
+  // Statistics per car: a copy of the stored record (empty when none); only saveStats stores one.
+  Json getStatsForCar(const std::string& carKey) const;
+  Json getStatsForActiveCar();
+  void saveStats(const Json& record, const std::string& carKey);
+  void saveActiveCarStats(const Json& record);
+  Json& getStatsForAllCars() { return *stats_; }
+
+  // Upgrades marked new at a level, kept in the settings on this device only.
+  Json getNewUpgradesDict();
+  Json getNewUpgradesForCar(const std::string& carKey);
+  // Marks the car's slots of the shown level not yet marked; the number newly marked.
+  int markNewUpgradesForCar(const std::string& carKey, int level);
+  int markNewUpgradesForActiveCarWithLevel(int level);
+  int markNewUpgradesForAllCarsWithLevel(int level);
+  // Viewed removes the mark; not viewed moves it to the end.
+  void setNewUpgradeViewed(bool viewed, const std::string& upgradeKey, const std::string& carKey);
+
+  // Levels from fame, counted from 0 (shown plus one); fame needed: 0, 50, then 80·n more per step.
+  int getPlayerLevel() const { return levelForFame(fame_); }
+  static int levelForFame(int fame);
+  static int requiredXpForLevel(int level);
+  float progressToNextLevel() const { return progressToNextFromLevel(getPlayerLevel()); }
+  float progressToNextFromLevel(int level) const { return progressToNextFromLevel(level, fame_); }
+  static float progressToNextFromLevel(int level, int fame);
+  // Fame for a better medal or a better stage time (hundredths), scaled by the stage's "fame".
+  static int fameForMedal(int medal, int medalBefore, const Json& stage);
+  static int fameForNewRecord(int time, int recordBefore, const Json& stage);
+  // After `fame` was added: pays the level-up reward and answers {"rewards", "levelBefore",
+  // "levelAfter"} with shown levels.
+  Json awardTokensWithAwardedFame(int fame);
+  // {"coins", "tokens", "energy"} for the steps between two levels counted from 0.
+  static Json rewardsForLevelup(int levelBefore, int levelAfter);
+  static float fameMultiplierForCar(const std::string&) { return 1.0f; }
+  // Rally rewards and championship points by position (0 is the winner).
+  static int coinsForStagePosition(int position);
+  static int coinsForRallyPosition(int position);
+  static int xpForRallyStagePosition(int position, const Json& stage);
+  static int xpForOverallRallyPosition(int position);
+  static int pointsForPosition(int position);
+  // A copy of the rewards with the perks "agent" (cash, coins) and "manager" (xp) doubling and the
+  // active paint's xp multiplier applied.
+  Json applyPerksOnRewards(const Json& rewards) const;
+
+  // Perks: an expiry (seconds since 1970) with a tag bound to the key, the expiry and the player.
+  std::string codeForPerkKey(const std::string& perkKey, int32_t expiry) const;
+  bool isPerkActive(const std::string& perkKey) const;
+  void setPerkActive(const std::string& perkKey, int32_t expiryDate);
+  int32_t expiryDateForPerk(const std::string& perkKey) const;
+
  private:
   explicit TDPlayer(PlayerServices services);
 
@@ -185,6 +342,25 @@ class TDPlayer {
   void scheduleRegistration();
   void takeRegistrationReply(const Json& reply);
   const Json* stageRecord(const std::string& stageKey) const;
+  // Seconds since 1970 on the profile's clock.
+  int64_t now() const;
+  void postNotification(const char* name);
+  void postNotification(const char* name, const Json& userInfo);
+  Json* garageEntry(const std::string& carKey);
+  const Json* garageEntry(const std::string& carKey) const;
+  Json* upgradeEntry(const std::string& carKey, const std::string& upgradeKey);
+  const Json* upgradeEntry(const std::string& carKey, const std::string& upgradeKey) const;
+  // The upgrade-entry queries' lookup, logging a car without a garage entry.
+  const Json* queriedUpgradeEntry(const std::string& upgradeKey, const std::string& carKey) const;
+  void logUnmountableUpgrade(const std::string& carKey, const std::string& upgradeKey) const;
+  Json performanceWithMountedUpgrades(const std::string& carKey) const;
+  // The catalogue paints of the car that beat `activePaint` and are within the level.
+  std::vector<std::string> betterPaintsOnCar(const std::string& carKey, const std::string& activePaint) const;
+  // Keys of the car's catalogue upgrade slots not bought whose level is reached.
+  std::vector<std::string> upgradesWithinLevel(const std::string& carKey) const;
+  void setDiscount(const char* key, int amount, const std::optional<std::string>& type);
+  Json validDiscount(const char* key) const;
+  void storeNewUpgradesDict(const Json& marks);
 
   PlayerServices services_;
   PlayerSalts salts_;
@@ -220,6 +396,7 @@ class TDPlayer {
   std::unique_ptr<Json> facebook_friends_registered_;
   std::unique_ptr<Json> facebook_friends_pictures_;
   std::optional<std::string> playerGCID_;
+  std::unique_ptr<Json> marked_affordable_upgrades_;
 
   // Owner of the profile's scheduled calls and request handlers: they end with it.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
