@@ -72,8 +72,8 @@ std::string TDPlayer::getActiveCar() {
   if (garage_->size() == 1) {
     const std::string only = garage_->begin().key();
     LOG("auto activate %s", only.c_str());
-    activateCar(only);
-    return only;
+    // A car whose tag was altered is not activated, and not answered either.
+    if (activateCar(only)) return only;
   }
   return kFallbackCarKey;
 }

@@ -249,12 +249,11 @@ void TDPlayer::savePurchasedGroup(int group, const std::string& carKey) {
     LOG("car %s has no upgrade group %d", carKey.c_str(), group);
     return;
   }
-  Json* stored = json_member(*car, "upgrade_groups");
-  if (!stored || !stored->is_array() || stored->size() != groups.size()) {
-    (*car)["upgrade_groups"] = Json(std::vector<Json>(groups.size(), Json::object()));
-  }
-  (*car)["upgrade_groups"][static_cast<size_t>(group)] = {
-      {"purchase", unlockCodeForEventKey(group_tag_key(group, carKey))}, {"mounted", true}};
+  // A list saved when the car had fewer groups keeps what was bought and grows to the catalogue's.
+  Json& stored = json_array_member(*car, "upgrade_groups");
+  while (stored.size() < groups.size()) stored.push_back(Json::object());
+  stored[static_cast<size_t>(group)] = {{"purchase", unlockCodeForEventKey(group_tag_key(group, carKey))},
+                                        {"mounted", true}};
   const Json& keys = catalogue_member(groups[static_cast<size_t>(group)], "keys");
   if (keys.is_array()) {
     for (const Json& key : keys) savePurchasedUpgrade(catalogue_text(key), carKey, now());

@@ -81,6 +81,16 @@ TEST_F(GarageTest, AnAlteredPurchaseTagCountsAsNotOwnedEverywhere) {
   EXPECT_FALSE(player.garage()["A1"].contains("active_paint"));
 }
 
+TEST_F(GarageTest, TheOnlyCarOfTheGarageIsNotAnsweredWhenItsTagWasAltered) {
+  garage.own("A1");
+  player.garage()["A1"]["purchase"] = "000000000000";
+  LogCapture log;
+  EXPECT_EQ(player.getActiveCar(), "T1C2");
+  EXPECT_TRUE(log.contains("car not yet purchased A1"));
+  EXPECT_FALSE(player.activeCar());
+  EXPECT_EQ(world.postedCount(kGameCarChangedNotification), 0);
+}
+
 TEST_F(GarageTest, AnActiveCarThatIsNotOwnedAnswersTheFallbackAndLogsTheGarage) {
   garage.own("A1");
   player.setActiveCar("B1");

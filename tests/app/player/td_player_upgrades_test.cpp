@@ -152,6 +152,17 @@ TEST_F(UpgradesTest, BuyingTheMiddleOfThreeGroupsMakesThreeElementsAndBuysItsPar
   EXPECT_FALSE(player.isGroupPurchasedOnCar(1, "A1"));
 }
 
+TEST_F(UpgradesTest, BuyingAGroupKeepsTheGroupsBoughtUnderAShorterCatalogueList) {
+  player.savePurchasedGroup(0, "A1");
+  Json& stored = player.garage()["A1"]["upgrade_groups"];
+  stored.erase(2);  // saved when the car had two groups
+  player.savePurchasedGroup(2, "A1");
+  EXPECT_EQ(player.garage()["A1"]["upgrade_groups"].size(), 3u);
+  EXPECT_TRUE(player.isGroupPurchasedOnCar(0, "A1"));
+  EXPECT_FALSE(player.isGroupPurchasedOnCar(1, "A1"));
+  EXPECT_TRUE(player.isGroupPurchasedOnCar(2, "A1"));
+}
+
 TEST_F(UpgradesTest, NewGroupsAreAvailableUpToOneLevelAhead) {
   // The groups need shown levels 2, 5 and 9.
   EXPECT_FALSE(player.areNewGroupsAvailableForCar("A1"));
