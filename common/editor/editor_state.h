@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 
 #include "common/editor/object_tree.h"
 #include "common/editor/ordered_object_set.h"
@@ -48,9 +50,16 @@ class EditorDelegate {
   virtual void didReturnToVisibleArea() {}
 };
 
-// Track documents, newest last; each snapshot is owned.
+// A track document the editor can go back to, with the text it is compared by
+// (editor_snapshot_text). Never changed once taken, so it may be shared.
+struct EditorSnapshot {
+  std::shared_ptr<const Json> document;
+  std::string text;
+};
+
+// Snapshots, oldest first.
 struct EditorUndoStack {
-  MicroVector<Json*> snapshots;
+  std::deque<EditorSnapshot> snapshots;
 };
 
 inline constexpr uint32_t kEditorUndoLimit = 50;
