@@ -121,6 +121,7 @@ void editor_destroy() {
   editor_state.visible_segments.destroy();
   editor_state.drawn_points.destroy();
   editor_state.dirty_rects.destroy();
+  editor_state.power_line_state.destroy();
   area_surface_index = -1;
   editor_undo_release();
   res_release_all_meshes();

@@ -10,6 +10,7 @@
 #include "common/editor/segment_pair_set.h"
 #include "common/geometry/rect.h"
 #include "common/geometry/vec2.h"
+#include "common/mesh/mesh_point.h"
 #include "common/microstl/micro_vector.h"
 #include "common/model/scenery_object.h"
 #include "common/utils/json_fwd.h"
@@ -99,6 +100,7 @@ struct EditorState {
   MicroVector<Vec2> drawn_points;
   MicroVector<AxisBox> dirty_rects;
   SegmentPairSet visible_segments;
+  MicroVector<Point3> power_line_state;  // the wires as line pieces, two points each
   std::weak_ptr<EditorDelegate> delegate;
 };
 

@@ -3,31 +3,47 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
+#include <optional>
 
 #include "common/editor/editor_state.h"
-#include "common/editor/gates.h"
 #include "common/model/scenery_object.h"
+#include "common/resources/theme.h"
+#include "common/resources/track_area.h"
+#include "common/road/road.h"
+#include "common/road/road_queries.h"
 
 namespace {
 
-bool is_railroad_piece(const EditorSceneryObject* object) {
-  return std::strcmp(object->name, "railroad_straight") == 0;
+// A bridge deck counts at least this wide when trees and objects are cleared from it.
+constexpr float kNarrowestDeck = 9.0f;
+constexpr float kAreaCell = 400.0f;
+
+// Marks the footprint dirty when the object's road parameter lies in [first, last].
+void mark_if_within(const EditorSceneryObject* object, float first, float last) {
+  if (object && object->road_param >= first && object->road_param <= last) {
+    editor_add_dirty_rect(object->footprint.box);
+  }
 }
 
-bool box_inside(const AxisBox& inner, const AxisBox& outer) {
-  return inner.min_x >= outer.min_x && inner.min_y >= outer.min_y && inner.max_x <= outer.max_x &&
-         inner.max_y <= outer.max_y;
-}
-
-// The area of the circle through the rectangle's corners.
-float size_key(const AxisBox& rect) {
-  const float w = rect.max_x - rect.min_x;
-  const float h = rect.max_y - rect.min_y;
-  return std::numbers::pi_v<float> * (w * w / 4 + h * h / 4);
+bool inside_area(const AxisBox& box) {
+  const float w = static_cast<float>(area_width) * kAreaCell;
+  const float h = static_cast<float>(area_height) * kAreaCell;
+  const float x0 = std::min(0.0f, w);
+  const float y0 = std::min(0.0f, h);
+  return box.min_x >= x0 && box.max_x <= w && box.min_y >= y0 && box.max_y <= h;
 }
 
 }  // namespace
+
+bool editor_is_railroad_piece(const EditorSceneryObject* object) {
+  return std::strcmp(object->name, "railroad_straight") == 0;
+}
+
+bool editor_snaps_on_railroad(const EditorSceneryObject* object) {
+  const Theme& theme = res_require_current_theme("editor object placed");
+  const std::optional<uint32_t> index = res_find_theme_object(theme, object->name);
+  return index && theme.object_table[*index]->snap_on_railroad;
+}
 
 float editor_footprint_distance(const OrientedRect& rect, Vec2 point) {
   const Vec2 d = point - rect.centre;
@@ -41,13 +57,42 @@ float editor_footprint_distance(const OrientedRect& rect, Vec2 point) {
   return std::sqrt(da * da + db * db);
 }
 
+float editor_distance_to_segment(const Road& road, uint32_t segment, const EditorSceneryObject* object) {
+  const float t = road_project_on_segment(road, segment, {object->position[0], object->position[1]});
+  return t < 0 ? -1.0f : editor_footprint_distance(object->footprint, road.eval(t));
+}
+
+float editor_segment_clearance(const RoadSegment& segment) {
+  const float width = static_cast<float>(segment.width);
+  return segment.auto_bridge || segment.bridge ? std::max(width, kNarrowestDeck) : width;
+}
+
 bool editor_objects_conflict(const EditorSceneryObject* a, const EditorSceneryObject* b) {
   if (!geom_test_obb_overlap(a->footprint, b->footprint)) return false;
-  const bool rail_a = is_railroad_piece(a);
-  const bool rail_b = is_railroad_piece(b);
+  const bool rail_a = editor_is_railroad_piece(a);
+  const bool rail_b = editor_is_railroad_piece(b);
   if (!rail_a && !rail_b) return true;
   if (rail_a != rail_b) return (rail_a ? b : a)->foliage_mesh != nullptr;
   return a->foliage_mesh != nullptr || b->foliage_mesh != nullptr;
+}
+
+bool editor_conflicts_with_gates(const EditorSceneryObject* object) {
+  for (const EditorSceneryObject* gate : {editor_state.start_gate, editor_state.finish_gate}) {
+    if (gate && editor_objects_conflict(object, gate)) return true;
+  }
+  for (const EditorSceneryObject* checkpoint : editor_state.checkpoints) {
+    if (editor_objects_conflict(object, checkpoint)) return true;
+  }
+  return false;
+}
+
+bool editor_object_fits(const EditorSceneryObject* object) {
+  if (!inside_area(object->footprint.box)) return false;
+  for (const EditorSceneryObject* candidate :
+       editor_object_tree_query(editor_state.object_tree, object->footprint.box)) {
+    if (editor_objects_conflict(object, candidate)) return false;
+  }
+  return true;
 }
 
 MicroVector<EditorSceneryObject*> editor_collect_conflicting_objects(EditorSceneryObject* object) {
@@ -70,29 +115,16 @@ void editor_delete_objects(const MicroVector<EditorSceneryObject*>& doomed) {
   }
 }
 
-void editor_add_dirty_rect(const AxisBox& rect) {
-  MicroVector<AxisBox>& list = editor_state.dirty_rects;
-  for (const AxisBox& held : list) {
-    if (box_inside(rect, held)) return;
-  }
-  if (list.size == list.capacity) list.reserve_exact(std::max(list.capacity + list.capacity / 2, 8u));
-  list.append(rect);
-  std::stable_sort(list.begin(), list.end(),
-                   [](const AxisBox& a, const AxisBox& b) { return size_key(a) < size_key(b); });
-  uint32_t kept = 0;
-  for (uint32_t i = 0; i < list.size; ++i) {
-    bool inside_later = false;
-    for (uint32_t j = i + 1; j < list.size && !inside_later; ++j) inside_later = box_inside(list[i], list[j]);
-    if (!inside_later) list[kept++] = list[i];
-  }
-  list.resize_exact(kept);
-}
-
-void editor_rebuild_dirty_regions() {
-  if (editor_state.dirty_rects.empty()) return;
-  std::reverse(editor_state.dirty_rects.begin(), editor_state.dirty_rects.end());
-  editor_place_start_gate();
-  editor_place_finish_gate();
-  for (EditorSceneryObject* checkpoint : editor_state.checkpoints) editor_place_checkpoint_gate(checkpoint);
-  editor_state.dirty_rects.clear();
+void editor_mark_road_range_dirty(const Road& road, int32_t first, int32_t last) {
+  first = std::max(first, 0);
+  last = std::min(last, static_cast<int32_t>(road.segments.size) - 1);
+  for (int32_t i = first; i <= last; ++i) editor_add_dirty_rect(road.segments[i].hill_outline.box);
+  if (road.secondary) return;
+  const float low = static_cast<float>(first);
+  const float high = static_cast<float>(last);
+  mark_if_within(editor_state.start_gate, low, high);
+  mark_if_within(editor_state.finish_gate, low, high);
+  for (const EditorSceneryObject* checkpoint : editor_state.checkpoints)
+    mark_if_within(checkpoint, low, high);
+  for (const EditorSceneryObject* object : editor_state.objects) mark_if_within(object, low, high);
 }

@@ -1,18 +1,43 @@
 #pragma once
 
+#include <cstdint>
+
+#include "common/editor/dirty_regions.h"
 #include "common/geometry/rect.h"
 #include "common/microstl/micro_vector.h"
 
 struct EditorSceneryObject;
+struct Road;
+struct RoadSegment;
 
 // The rules that keep placed objects, gates and roads apart, and the dirty regions an edit leaves.
+
+// Whether the object is a "railroad_straight" piece.
+bool editor_is_railroad_piece(const EditorSceneryObject* object);
+// Whether the object's theme object snaps onto railroad pieces.
+bool editor_snaps_on_railroad(const EditorSceneryObject* object);
 
 // The distance from the point to the rectangle, 0 inside it.
 float editor_footprint_distance(const OrientedRect& rect, Vec2 point);
 
+// The distance from the centreline point of the road's segment nearest to the object's position to
+// the object's footprint (0 when it lies inside); -1 when the segment has no centreline samples.
+float editor_distance_to_segment(const Road& road, uint32_t segment, const EditorSceneryObject* object);
+
+// The width the segment keeps clear of trees and objects: a bridge deck counts at least 9 wide.
+float editor_segment_clearance(const RoadSegment& segment);
+
 // Whether the two objects' footprints overlap and the pair may not overlap: a "railroad_straight"
 // piece may lie across objects without a foliage mesh and across other pieces.
 bool editor_objects_conflict(const EditorSceneryObject* a, const EditorSceneryObject* b);
+
+// Whether the object conflicts with the start gate, the finish gate or a checkpoint gate. The object
+// must not be one of the checkpoint gates.
+bool editor_conflicts_with_gates(const EditorSceneryObject* object);
+
+// Whether the object's box lies in the track area (borders included) and the object conflicts with
+// no object of the object tree. The object must not be in the tree.
+bool editor_object_fits(const EditorSceneryObject* object);
 
 // The placed objects of the object tree that conflict with the object (itself left out), in tree
 // order, on the scratch allocator.
@@ -22,9 +47,7 @@ MicroVector<EditorSceneryObject*> editor_collect_conflicting_objects(EditorScene
 // frees it; a selected object among them is deselected.
 void editor_delete_objects(const MicroVector<EditorSceneryObject*>& doomed);
 
-// Adds a region to rebuild: nothing when a listed region holds it; else it joins the list, which
-// stays ordered by the size of the regions (smallest first) with no region inside another.
-void editor_add_dirty_rect(const AxisBox& rect);
-
-// Re-places the gates from their road parameters and empties the list of dirty regions.
-void editor_rebuild_dirty_regions();
+// Marks dirty the footprints of the road's segments first..last (clamped to the road) and, on the
+// race road, those of the gates, checkpoints and placed objects whose road parameter lies in
+// [first, last].
+void editor_mark_road_range_dirty(const Road& road, int32_t first, int32_t last);

@@ -21,5 +21,5 @@ struct SegmentPairHash {
   }
 };
 
-// The segments drawn in the last editor frame, or the hill segments of an edit.
+// The segments drawn in the last editor frame.
 using SegmentPairSet = MicroHashTable<SegmentPair, SegmentPairHash>;

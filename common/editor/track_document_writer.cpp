@@ -1,7 +1,6 @@
 #include "common/editor/track_document_writer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -12,28 +11,23 @@
 #include "common/resources/track_area.h"
 #include "common/road/road.h"
 #include "common/road/road_json.h"
-#include "common/road/road_queries.h"
 #include "common/track_document/track_document.h"
 #include "common/vegetation/vegetation_grid.h"
 #include "platform/base/log.h"
 
 namespace {
 
-// A bridge deck counts at least this wide when objects are cleared from under it.
-constexpr float kNarrowestDeck = 9.0f;
-
 // The objects of the segment's bridge deck that stand on it.
 MicroVector<EditorSceneryObject*> objects_under(const Road& road, uint32_t index) {
   const RoadSegment& segment = road.segments[index];
   MicroVector<EditorSceneryObject*> under(scratch_allocator);
-  const float reach = std::max(static_cast<float>(segment.width), kNarrowestDeck) / 2;
+  const float reach = editor_segment_clearance(segment) / 2;
   for (EditorSceneryObject* object :
        editor_object_tree_query(editor_state.object_tree, segment.road_outline.box)) {
-    if (std::strcmp(object->name, "railroad_straight") == 0) continue;
+    if (editor_is_railroad_piece(object)) continue;
     if (!geom_test_obb_overlap(object->footprint, segment.road_outline)) continue;
-    const float t = road_project_on_segment(road, index, {object->position[0], object->position[1]});
-    if (t < 0) continue;
-    if (editor_footprint_distance(object->footprint, road.eval(t)) < reach) under.append(object);
+    const float distance = editor_distance_to_segment(road, index, object);
+    if (distance >= 0 && distance < reach) under.append(object);
   }
   return under;
 }

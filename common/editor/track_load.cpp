@@ -9,6 +9,7 @@
 #include "common/editor/editor_state.h"
 #include "common/editor/gates.h"
 #include "common/editor/placement_rules.h"
+#include "common/editor/power_lines.h"
 #include "common/editor/race_road_attach.h"
 #include "common/gfx/gfx_scene.h"
 #include "common/ground/ground_grid.h"
@@ -171,7 +172,9 @@ bool editor_load_track(const Json& document) {
   take_objects(&track);
   place_gates();
   vegetation_create_all_objects();
+  editor_settle_track();
   editor_state.dirty_rects.clear();
+  editor_update_power_lines();
   editor_notify(&EditorDelegate::editorDidChangeTrack);
   return true;
 }

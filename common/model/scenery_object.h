@@ -57,7 +57,8 @@ struct EditorSceneryObject {
   OrientedRect footprint;
   Mesh* mesh;
   Mesh* foliage_mesh;
-  void* editor_words[2];  // the editor's; cleared at initialisation
+  Mesh* handle_mesh;     // the editor's second cross-arm of an electric pole, or null
+  float handle_heading;  // radians
   uint32_t texture;
   int32_t editor_index;  // the editor's; -1 at initialisation
   float ambient[3];
