@@ -1,0 +1,269 @@
+// Which placed objects may overlap, and how scenery follows the race road when its shape changes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "common/editor/editor_lifecycle.h"
+#include "common/editor/editor_state.h"
+#include "common/editor/placement_rules.h"
+#include "common/editor/race_road_attach.h"
+#include "common/editor/road_scenery.h"
+#include "common/road/road.h"
+#include "common/road/road_build.h"
+#include "common/utils/int_range_set.h"
+#include "tests/support/editor_edits.h"
+#include "tests/support/editor_track_builder.h"
+
+namespace {
+
+class EditorPlacement : public testing::Test {
+ protected:
+  void open(const BuilderTrack& track) {
+    ASSERT_TRUE(editor_prepare(std::weak_ptr<EditorDelegate>(), build_track_document(track), 1.0f));
+  }
+
+  void open_straight() {
+    BuilderTrack track;
+    track.roads.push_back(straight_race_road());
+    open(track);
+  }
+
+  static Road* race() { return editor_state.roads[0]; }
+
+  // Places a copy of the object at the other's position and heading.
+  static void move_onto(EditorSceneryObject* object, const EditorSceneryObject* onto, float dx = 0) {
+    object->position[0] = onto->position[0] + dx;
+    object->position[1] = onto->position[1];
+    object->heading = onto->heading;
+    model_set_object_placement(object);
+  }
+
+  static std::vector<const EditorSceneryObject*> placed() {
+    return {editor_state.objects.begin(), editor_state.objects.end()};
+  }
+
+  // The automatic options outlive an opening of the editor: every test starts and ends with the default.
+  EditorPlacement() { editor_state.auto_move_scenery = true; }
+  ~EditorPlacement() override { editor_state.auto_move_scenery = true; }
+
+  EditorTestScene scene_;
+};
+
+TEST_F(EditorPlacement, RailroadPiecesMayCrossObjectsWithoutFoliageAndEachOther) {
+  open_straight();
+  EditorSceneryObject* rock = editor_test_place("rock", 100, 300);
+  EditorSceneryObject* barn = editor_test_place("barn", 160, 300);
+  EditorSceneryObject* tree = editor_test_place("tree1", 220, 300);
+  EditorSceneryObject* piece = editor_test_place_railroad(280, 300);
+  EditorSceneryObject* leafy_piece = editor_test_place("tree1", 340, 300);
+  std::strcpy(leafy_piece->name, "railroad_straight");
+  auto* haybale = new EditorSceneryObject;
+  const float away[2] = {100, 350};
+  ASSERT_TRUE(model_init_object_by_name(haybale, "haybale", away, 0));
+
+  struct Case {
+    const char* name;
+    EditorSceneryObject* a;
+    EditorSceneryObject* b;
+    bool conflict;
+  };
+  const Case cases[] = {
+      // Ordinary objects conflict wherever they overlap.
+      {"haybale on a rock", haybale, rock, true},
+      {"haybale on a barn", haybale, barn, true},
+      // A railroad piece crosses what has no foliage, and other pieces.
+      {"piece on a rock", piece, rock, false},
+      {"piece on a barn", piece, barn, false},
+      {"piece on a tree", piece, tree, true},
+      {"tree under a piece", tree, piece, true},
+      {"piece on a piece", piece, piece, false},
+      {"piece on a piece with foliage", piece, leafy_piece, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float saved[3] = {c.a->position[0], c.a->position[1], c.a->heading};
+    if (c.a != c.b) move_onto(c.a, c.b, 0.5f);
+    EXPECT_EQ(editor_objects_conflict(c.a, c.b), c.conflict);
+    EXPECT_EQ(editor_objects_conflict(c.b, c.a), c.conflict);
+    c.a->position[0] = saved[0];
+    c.a->position[1] = saved[1];
+    c.a->heading = saved[2];
+    model_set_object_placement(c.a);
+  }
+  EXPECT_FALSE(editor_objects_conflict(haybale, rock));
+
+  // The fit test asks the object tree with the same rule; the tested object is not in the tree.
+  move_onto(haybale, barn);
+  EXPECT_FALSE(editor_object_fits(haybale));
+  editor_object_tree_remove(editor_state.object_tree, piece);
+  move_onto(piece, barn);
+  EXPECT_TRUE(editor_object_fits(piece));
+  move_onto(piece, tree);
+  EXPECT_FALSE(editor_object_fits(piece));
+  // Beyond the track area nothing fits.
+  move_onto(haybale, rock);
+  haybale->position[1] = 399.5f;
+  model_set_object_placement(haybale);
+  EXPECT_FALSE(editor_object_fits(haybale));
+  editor_object_tree_insert(editor_state.object_tree, piece);
+  delete haybale;
+}
+
+TEST_F(EditorPlacement, ObjectsFarFromTheRaceRoadStayWhereTheyAre) {
+  open_straight();
+  EditorSceneryObject* rock = editor_test_place("rock", 160, 240);
+  EXPECT_EQ(rock->road_param, -1.0f);
+  editor_test_move_point(race(), 3, {160, 215});
+  editor_delete_pending_scenery();
+  EXPECT_EQ(rock->road_param, -1.0f);
+  EXPECT_EQ(rock->position[0], 160.0f);
+  EXPECT_EQ(rock->position[1], 240.0f);
+  EXPECT_TRUE(editor_state.objects.contains(rock));
+}
+
+TEST_F(EditorPlacement, AttachedObjectsFollowTheRoadOrAreAttachedAgain) {
+  open_straight();
+  EditorSceneryObject* sign = editor_test_place("sign_left", 200, 205);
+  ASSERT_FLOAT_EQ(sign->road_param, 4.0f);
+  ASSERT_FLOAT_EQ(editor_side_offset(sign), 5.0f);
+
+  // With auto-move on the sign keeps its place beside the road.
+  editor_test_move_point(race(), 4, {200, 190});
+  EXPECT_NEAR(sign->position[0], 200.0f, 1e-3f);
+  EXPECT_NEAR(sign->position[1], 195.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(editor_side_offset(sign), 5.0f);
+
+  // With it off the sign stays and belongs to the road again from where it stands.
+  editor_state.auto_move_scenery = false;
+  editor_test_move_point(race(), 4, {200, 180});
+  EXPECT_NEAR(sign->position[1], 195.0f, 1e-3f);
+  EXPECT_NEAR(sign->road_param, 4.0f, 0.05f);
+  EXPECT_NEAR(editor_side_offset(sign), 15.0f, 0.1f);
+  editor_delete_pending_scenery();
+  EXPECT_TRUE(editor_state.objects.contains(sign));
+}
+
+TEST_F(EditorPlacement, ScenerySetAsideByARoadEditComesBackOrGoes) {
+  open_straight();
+  // A fence beside the road between the start gate (x = 80) and point 2 (x = 120).
+  EditorSceneryObject* fence = editor_test_place("fence", 100, 204);
+  ASSERT_FLOAT_EQ(fence->road_param, 1.5f);
+  editor_state.selected_object = fence;
+
+  // Point 2 pulled back to x = 84 drags the fence onto the start gate.
+  editor_test_move_point(race(), 2, {84, 200});
+  EXPECT_FALSE(editor_state.objects.contains(fence));
+  EXPECT_TRUE(editor_state.pending_delete_objects.contains(fence));
+  EXPECT_EQ(fence->editor_index, -1);
+
+  // The point moved away again before the edit ends: the fence comes back.
+  editor_test_move_point(race(), 2, {120, 200});
+  EXPECT_TRUE(editor_state.objects.contains(fence));
+  EXPECT_TRUE(editor_state.pending_delete_objects.empty());
+  EXPECT_NEAR(fence->position[0], 100.0f, 1e-3f);
+  EXPECT_NE(fence->editor_index, -1);
+
+  // Still on the gate when the edit ends: deleted, and no longer selected.
+  editor_test_move_point(race(), 2, {84, 200});
+  const size_t before = editor_state.objects.size();
+  editor_delete_pending_scenery();
+  EXPECT_TRUE(editor_state.pending_delete_objects.empty());
+  EXPECT_EQ(editor_state.objects.size(), before);
+  EXPECT_EQ(editor_state.selected_object, nullptr);
+}
+
+TEST_F(EditorPlacement, ACheckpointBeyondTheRoadsEndIsDeleted) {
+  BuilderTrack track;
+  track.roads.push_back(straight_race_road());
+  track.roads[0].checkpoints = {3, 6.5f};
+  open(track);
+  ASSERT_EQ(editor_state.checkpoints.size(), 2u);
+  Road* road = race();
+  editor_mark_road_range_dirty(*road, 5, 7);
+  road_remove_point(road, 8);
+  road_remove_point(road, 7);
+  road_remove_point(road, 6);
+  MicroHashSet rows = utils_make_int_range_set(0, static_cast<int32_t>(road->segments.size));
+  road_build_geometry(road, rows);
+  editor_replace_road_scenery(5, 8);
+  editor_delete_pending_scenery();
+  ASSERT_EQ(editor_state.checkpoints.size(), 1u);
+  EXPECT_EQ((*editor_state.checkpoints.begin())->road_param, 3.0f);
+  EXPECT_EQ(editor_state.finish_gate->road_param, 5.0f);
+}
+
+TEST_F(EditorPlacement, MarkingASideRoadsRangeMarksOnlyItsSegments) {
+  BuilderTrack track;
+  track.roads.push_back(straight_race_road());
+  BuilderRoad side;
+  side.points = {{200, 260}, {200, 330}, {260, 370}};
+  track.roads.push_back(side);
+  open(track);
+  // Barns reaching beyond the segments' footprints, so their boxes stay listed: one attached at 1,
+  // one at 1.5.
+  EditorSceneryObject* at_one = editor_test_place("barn", 80, 212);
+  EditorSceneryObject* beyond = editor_test_place("barn", 100, 212);
+  ASSERT_NEAR(at_one->road_param, 1.0f, 1e-4f);
+  ASSERT_NEAR(beyond->road_param, 1.5f, 1e-4f);
+
+  auto listed = [](const AxisBox& box) {
+    for (const AxisBox& held : editor_state.dirty_rects) {
+      if (held.min_x == box.min_x && held.min_y == box.min_y && held.max_x == box.max_x &&
+          held.max_y == box.max_y)
+        return true;
+    }
+    return false;
+  };
+  const Road& side_road = *editor_state.roads[1];
+  editor_mark_road_range_dirty(side_road, -3, 9);
+  ASSERT_EQ(editor_state.dirty_rects.size, 2u);
+  EXPECT_TRUE(listed(side_road.segments[0].hill_outline.box));
+  EXPECT_TRUE(listed(side_road.segments[1].hill_outline.box));
+  editor_state.dirty_rects.clear();
+
+  editor_mark_road_range_dirty(*race(), 0, 0);
+  EXPECT_FALSE(listed(at_one->footprint.box));
+  editor_mark_road_range_dirty(*race(), 0, 1);
+  EXPECT_TRUE(listed(at_one->footprint.box));
+  EXPECT_FALSE(listed(beyond->footprint.box));
+  editor_state.dirty_rects.clear();
+}
+
+TEST_F(EditorPlacement, DeletingTheSelectedObjectClearsTheSelection) {
+  open_straight();
+  EditorSceneryObject* rock = editor_test_place("rock", 100, 300);
+  EditorSceneryObject* barn = editor_test_place("barn", 200, 300);
+  editor_state.selected_object = barn;
+  MicroVector<EditorSceneryObject*> doomed;
+  doomed.append(rock);
+  editor_delete_objects(doomed);
+  EXPECT_EQ(editor_state.selected_object, barn);
+  doomed.clear();
+  doomed.append(barn);
+  editor_delete_objects(doomed);
+  EXPECT_EQ(editor_state.selected_object, nullptr);
+  EXPECT_TRUE(editor_state.objects.empty());
+}
+
+// Of two objects competing for one place, the one placed first comes back, whatever their addresses.
+TEST_F(EditorPlacement, PendingObjectsComeBackInTheOrderTheyWentPending) {
+  for (const bool rock_first : {true, false}) {
+    SCOPED_TRACE(rock_first ? "rock first" : "haybale first");
+    open_straight();
+    EditorSceneryObject* first = editor_test_place(rock_first ? "rock" : "haybale", 160, 206);
+    EditorSceneryObject* second = editor_test_place(rock_first ? "haybale" : "rock", 160, 206.5f);
+    ASSERT_TRUE(editor_objects_conflict(first, second));
+    editor_test_move_point(race(), 4, {200, 201});
+    EXPECT_TRUE(editor_state.objects.contains(first));
+    EXPECT_TRUE(editor_state.pending_delete_objects.contains(second));
+    editor_delete_pending_scenery();
+    EXPECT_EQ(placed(), std::vector<const EditorSceneryObject*>{first});
+    editor_destroy();
+  }
+}
+
+}  // namespace
