@@ -2,9 +2,12 @@
 // tracks exactly.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <iomanip>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,9 +15,15 @@
 #include "common/editor/editor_state.h"
 #include "common/editor/gates.h"
 #include "common/editor/placement_rules.h"
+#include "common/editor/power_lines.h"
+#include "common/editor/road_scenery.h"
 #include "common/editor/snapshot_text.h"
 #include "common/editor/track_document_writer.h"
+#include "common/editor/track_load.h"
 #include "common/editor/undo_stack.h"
+#include "common/road/road.h"
+#include "common/vegetation/vegetation_grid.h"
+#include "tests/support/editor_edits.h"
 #include "tests/support/editor_track_builder.h"
 
 namespace {
@@ -117,6 +126,146 @@ TEST_F(EditorUndo, UndoRestoresTheOpenedTrackKeepingModeAndCameraAndClearingSele
   EXPECT_EQ(editor_state.selected_road, nullptr);
   EXPECT_EQ(editor_state.selected_point, -1);
   EXPECT_FALSE(editor_state.rotating_object);
+}
+
+// The editor's state as text: what a load builds beyond the document itself (attachments, heights,
+// gates, trees, wires) and the selections it clears.
+std::string state_text() {
+  std::ostringstream out;
+  out << std::setprecision(9) << "sun " << editor_state.sun_angle << "\n";
+  auto object = [&out](const char* what, const EditorSceneryObject* o) {
+    out << what << " " << o->name << " " << o->position[0] << " " << o->position[1] << " " << o->z << " "
+        << o->heading << " " << o->road_param << " "
+        << editor_side_offset(const_cast<EditorSceneryObject*>(o)) << " " << int{o->face_to_road} << " "
+        << (o->handle_mesh != nullptr) << "\n";
+  };
+  for (const Road* road : editor_state.roads) {
+    out << "road " << road->points.size << " " << road->start << " " << road->finish << "\n";
+    for (const SplinePoint& point : road->points) out << " " << point.position.x << "," << point.position.y;
+    for (const RoadSegment& segment : road->segments) out << " " << segment.width << "/" << segment.level;
+    out << "\n";
+  }
+  for (const EditorSceneryObject* o : editor_state.objects) object("object", o);
+  object("start", editor_state.start_gate);
+  object("finish", editor_state.finish_gate);
+  for (const EditorSceneryObject* o : editor_state.checkpoints) object("checkpoint", o);
+  out << "pending " << editor_state.pending_delete_objects.size() << " "
+      << editor_state.pending_delete_checkpoints.size() << "\n";
+  for (const EditorSceneryObject* tree : vegetation_grid.cell_trees) {
+    if (tree) out << "tree " << tree->position[0] << " " << tree->position[1] << " " << tree->z << "\n";
+  }
+  for (const Point3& p : editor_state.power_line_state)
+    out << "wire " << p.x << " " << p.y << " " << p.z << "\n";
+  out << "selected " << (editor_state.selected_object != nullptr)
+      << (editor_state.selected_checkpoint != nullptr) << (editor_state.selected_road != nullptr)
+      << editor_state.selected_point << "\n";
+  return out.str();
+}
+
+EditorSceneryObject* find_object(const char* name) {
+  for (EditorSceneryObject* object : editor_state.objects) {
+    if (std::strcmp(object->name, name) == 0) return object;
+  }
+  return nullptr;
+}
+
+// Every edit ends as the editing operations end theirs.
+void finish_edit() {
+  editor_update_power_lines();
+  editor_rebuild_dirty_regions();
+  editor_commit_change();
+}
+
+class EditorUndoRoundTrip : public testing::Test {
+ protected:
+  EditorTestScene scene_;
+  ScopedDenseForest forest_;
+};
+
+TEST_F(EditorUndoRoundTrip, UndoingEveryEditGivesBackEverySnapshotAndItsState) {
+  struct Edit {
+    const char* name;
+    std::function<void()> apply;
+  };
+  Road* race = nullptr;
+  const Edit edits[] = {
+      {"sun", [] { editor_state.sun_angle = 120; }},
+      {"start gate moved", [] { editor_move_start_gate(1.5f); }},
+      {"forest painted",
+       [] {
+         const AxisBox field = {100, 190, 260, 260};
+         vegetation_fill_rect(field, 1);
+         editor_add_dirty_rect(field);
+       }},
+      {"objects placed",
+       [] {
+         for (EditorSceneryObject* o :
+              {editor_test_place("barn", 150, 240, 0.2f), editor_test_place("sign_left", 230, 205)}) {
+           editor_add_dirty_rect(o->footprint.box);
+         }
+       }},
+      {"poles placed",
+       [] {
+         for (const float x : {60.0f, 120.0f, 170.0f})
+           editor_add_dirty_rect(editor_test_place("electric_pole", x, 320)->footprint.box);
+       }},
+      {"segment widened", [&race] { editor_test_set_width(race, 5, 14); }},
+      {"hill raised", [&race] { editor_test_set_level(race, 5, 8); }},
+      {"point moved",
+       [&race] {
+         editor_test_move_point(race, 6, {280, 215});
+         editor_delete_pending_scenery();
+       }},
+      {"checkpoint added",
+       [] {
+         EditorSceneryObject* checkpoint = editor_make_checkpoint_gate(4.5f);
+         editor_add_dirty_rect(checkpoint->footprint.box);
+         editor_state.checkpoints.insert(checkpoint);
+       }},
+      {"object deleted",
+       [] {
+         MicroVector<EditorSceneryObject*> doomed;
+         doomed.append(find_object("barn"));
+         editor_delete_objects(doomed);
+       }},
+      {"pole moved",
+       [] {
+         EditorSceneryObject* pole = find_object("electric_pole");
+         editor_add_dirty_rect(pole->footprint.box);
+         editor_object_tree_remove(editor_state.object_tree, pole);
+         pole->position[1] = 330;
+         model_set_object_placement(pole);
+         editor_object_tree_insert(editor_state.object_tree, pole);
+         editor_add_dirty_rect(pole->footprint.box);
+       }},
+  };
+
+  BuilderTrack track;
+  track.roads.push_back(straight_race_road());
+  track.roads[0].checkpoints = {3};
+  track.objects = {{"rock", 300, 240, 0.5f}, {"haybale", 110, 208, 1.0f}};
+  ASSERT_TRUE(editor_prepare(std::weak_ptr<EditorDelegate>(), build_track_document(track), 1.0f));
+  // Each snapshot's text, and the state a load of it gives.
+  std::vector<std::string> texts = {editor_undo_newest_text()};
+  std::vector<std::string> states = {state_text()};
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    race = editor_state.roads[0];
+    edit.apply();
+    finish_edit();
+    ASSERT_EQ(editor_undo_count(), texts.size() + 1);
+    texts.push_back(editor_undo_newest_text());
+    ASSERT_TRUE(editor_load_track(Json::parse(texts.back())));
+    states.push_back(state_text());
+  }
+
+  for (size_t k = texts.size() - 1; k > 0; --k) {
+    SCOPED_TRACE(edits[k - 1].name);
+    editor_undo();
+    EXPECT_EQ(editor_undo_newest_text(), texts[k - 1]);
+    EXPECT_EQ(state_text(), states[k - 1]);
+  }
+  EXPECT_EQ(editor_undo_count(), 1u);
 }
 
 }  // namespace
