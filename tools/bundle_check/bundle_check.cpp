@@ -36,8 +36,11 @@ class Checker {
     }
     if (error) fault("cannot list the bundle folder: " + error.message());
     check_themes();
-    if (!path_exists(path_join(bundle_, "transition_bg.jpg")))
-      fault("no \"transition_bg.jpg\" for the track editor");
+    // Files the track editor loads by name.
+    for (const char* file : {"transition_bg.jpg", "electric_pole_handle.mlz"}) {
+      if (!path_exists(path_join(bundle_, file)))
+        fault(std::string("no \"") + file + "\" for the track editor");
+    }
   }
 
   std::vector<std::string> faults;

@@ -126,6 +126,7 @@ TEST(BundleCheck, ReportsEachUnresolvedName) {
       "theme.json: \"cil\" lacks the gate model \"start13.mlz\"",
       "theme.json: no \"check\" model for the track editor",
       "no \"transition_bg.jpg\" for the track editor",
+      "no \"electric_pole_handle.mlz\" for the track editor",
   };
   std::sort(faults.begin(), faults.end());
   std::sort(expected.begin(), expected.end());
