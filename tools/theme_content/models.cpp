@@ -42,6 +42,14 @@ void gate(ShapeBuilder* b, float half) {
   b->box({-0.18f, -half, 5.3f}, {0.18f, half, 5.5f}, kSecond);
 }
 
+// The cross-arm of an electric pole along x, with an insulator under each of the four points the
+// track editor hangs wires on (x -1, -0.5, 0.5 and 1 at y -0.2281, 8.0869 up).
+void wire_arm(ShapeBuilder* b) {
+  b->box({-1.15f, -0.3f, 7.89f}, {1.15f, -0.16f, 7.99f}, kSecond);
+  for (float x : {-1.0f, -0.5f, 0.5f, 1.0f})
+    b->cylinder({x, -0.2281f, 7.99f}, 0.05f, 0.035f, 0.1f, 6, kThird);
+}
+
 // A fence 80 long along x from 0, as the area border repeats it every 80 units.
 void border_fence(ShapeBuilder* b) {
   for (int i = 0; i <= 10; ++i) b->cylinder({8.0f * i, 0, 0}, 0.14f, 0.12f, 1.5f, 6, kSecond);
@@ -131,6 +139,7 @@ bool misc(ShapeBuilder* b, std::string_view kind, uint32_t seed) {
     b->set_frame({0, 0, 0});
   } else if (kind == "electric_pole") {
     b->cylinder({0, 0, 0}, 0.17f, 0.12f, 9.0f, 8, kMain);
+    wire_arm(b);
   } else if (kind == "snowman") {
     b->ellipsoid({0, 0, 0.55f}, {0.6f, 0.6f, 0.55f}, 0.03f, seed, kMain);
     b->ellipsoid({0, 0, 1.35f}, {0.42f, 0.42f, 0.4f}, 0.03f, seed, kMain);
@@ -325,8 +334,7 @@ bool model_shape(const std::string& file_name, ShapeBuilder* builder) {
     return true;
   }
   if (name == "electric_pole_handle") {
-    builder->box({-0.1f, -1.3f, 8.4f}, {0.1f, 1.3f, 8.6f}, kMain);
-    for (float y : {-1.1f, 0.0f, 1.1f}) builder->cylinder({0, y, 8.6f}, 0.06f, 0.04f, 0.3f, 6, kSecond);
+    wire_arm(builder);
     return true;
   }
   if (name.starts_with("bounds_")) {
