@@ -10,27 +10,69 @@
 
 namespace {
 
-void attach_at(EditorSceneryObject* object, float (*nearest_param)(const Road&, Vec2)) {
+// The nearest centreline point of the race road to a point among the segments offered to it, in the
+// order offered (an earlier one keeps a tie).
+struct NearestPoint {
+  Vec2 point;
+  float distance = std::numeric_limits<float>::infinity();  // squared
+  float param = -1;
+
+  void consider(const Road& road, uint32_t segment) {
+    const float t = road_project_on_segment(road, segment, point);
+    if (t < 0) return;
+    const Vec2 away = road.eval(t) - point;
+    const float d = vec2_dot(away, away);
+    if (d < distance) {
+      distance = d;
+      param = t;
+    }
+  }
+};
+
+// The nearest centreline point over the whole road, as road_find_nearest_param finds it, or -1 when
+// it lies reach or farther away: segments whose outline box lies that far are skipped, as their
+// points lie farther still.
+float nearest_param_within(const Road& road, Vec2 point, float reach) {
+  NearestPoint nearest{point};
+  for (uint32_t s = 0; s < road.segments.size; ++s) {
+    const AxisBox& box = road.segments[s].road_outline.box;
+    if (point.x < box.min_x - reach || point.x > box.max_x + reach || point.y < box.min_y - reach ||
+        point.y > box.max_y + reach) {
+      continue;
+    }
+    nearest.consider(road, s);
+  }
+  return nearest.param;
+}
+
+// Attaches the object from the race-road parameter that find gives for its position: the nearest
+// point, or -1 when none lies within the given reach (beyond it the footprint is too far anyway).
+void attach_at(EditorSceneryObject* object, float (*find)(const Road&, Vec2, float)) {
   object->road_param = -1;
   const Road* road = editor_race_road();
   if (!road || editor_is_railroad_piece(object) || editor_snaps_on_railroad(object)) return;
   const Vec2 position = {object->position[0], object->position[1]};
-  const float t = nearest_param(*road, position);
+  const OrientedRect& footprint = object->footprint;
+  const Vec2 off_centre = footprint.centre - position;
+  // No point farther from the position than this comes within the attach distance of the footprint.
+  const float reach = kEditorAttachDistance + std::sqrt(vec2_dot(off_centre, off_centre)) +
+                      std::sqrt(footprint.hx * footprint.hx + footprint.hy * footprint.hy);
+  const float t = find(*road, position, reach);
   if (t < 0) return;
   const Vec2 centre = road->eval(t);
-  if (editor_footprint_distance(object->footprint, centre) >= kEditorAttachDistance) return;
+  if (editor_footprint_distance(footprint, centre) >= kEditorAttachDistance) return;
   const Vec2 away = position - centre;
   const float distance = std::sqrt(vec2_dot(away, away));
   object->road_param = t;
   editor_side_offset(object) = vec2_cross(road->tangent(t), away) < 0 ? -distance : distance;
 }
 
-float visible_param(const Road&, Vec2 point) { return editor_find_race_road_param(point); }
+float visible_param(const Road&, Vec2 point, float) { return editor_find_race_road_param(point); }
 
 }  // namespace
 
 void editor_attach_to_race_road_full(EditorSceneryObject* object) {
-  attach_at(object, road_find_nearest_param);
+  attach_at(object, nearest_param_within);
   model_set_object_placement(object);
 }
 
@@ -62,19 +104,10 @@ void editor_follow_race_road(EditorSceneryObject* object) {
 
 float editor_find_race_road_param(Vec2 point) {
   const Road* road = editor_race_road();
-  float best_distance = std::numeric_limits<float>::max();
-  float best = -1;
-  if (!road) return best;
+  if (!road) return -1;
+  NearestPoint nearest{point};
   for (const SegmentPair& pair : editor_state.visible_segments) {
-    if (pair.road != 0) continue;
-    const float t = road_project_on_segment(*road, pair.segment, point);
-    if (t < 0) continue;
-    const Vec2 away = road->eval(t) - point;
-    const float distance = vec2_dot(away, away);
-    if (distance < best_distance) {
-      best_distance = distance;
-      best = t;
-    }
+    if (pair.road == 0) nearest.consider(*road, pair.segment);
   }
-  return best;
+  return nearest.param;
 }

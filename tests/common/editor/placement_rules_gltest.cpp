@@ -14,6 +14,7 @@
 #include "common/editor/road_scenery.h"
 #include "common/road/road.h"
 #include "common/road/road_build.h"
+#include "common/road/road_queries.h"
 #include "common/utils/int_range_set.h"
 #include "tests/support/editor_edits.h"
 #include "tests/support/editor_track_builder.h"
@@ -111,6 +112,35 @@ TEST_F(EditorPlacement, RailroadPiecesMayCrossObjectsWithoutFoliageAndEachOther)
   EXPECT_FALSE(editor_object_fits(haybale));
   editor_object_tree_insert(editor_state.object_tree, piece);
   delete haybale;
+}
+
+// Attaching looks only at the segments that can come within reach; it finds what a search over the
+// whole road finds.
+TEST_F(EditorPlacement, AttachingFindsTheNearestPointOfTheWholeRoad) {
+  BuilderTrack track;
+  BuilderRoad road;
+  for (int i = 0; i < 12; ++i) {
+    road.points.push_back(
+        {40.0f + 28.0f * static_cast<float>(i), 200.0f + 90.0f * std::sin(0.9f * static_cast<float>(i))});
+  }
+  road.start = 1;
+  road.finish = 10;
+  track.roads.push_back(road);
+  open(track);
+  int attached = 0;
+  for (float y = 60; y < 340; y += 7) {
+    for (float x = 10; x < 390; x += 7) {
+      EditorSceneryObject object;
+      const float at[2] = {x, y};
+      ASSERT_TRUE(model_init_object_by_name(&object, "barn", at, 0.7f));
+      editor_attach_to_race_road_full(&object);
+      const float t = road_find_nearest_param(*race(), {x, y});
+      const bool near = editor_footprint_distance(object.footprint, race()->eval(t)) < kEditorAttachDistance;
+      ASSERT_EQ(object.road_param, near ? t : -1.0f) << x << ", " << y;
+      attached += near ? 1 : 0;
+    }
+  }
+  EXPECT_GT(attached, 100);
 }
 
 TEST_F(EditorPlacement, ObjectsFarFromTheRaceRoadStayWhereTheyAre) {
