@@ -64,8 +64,9 @@ void trees_give_way_to_roads(const AxisBox* region) {
   for (const Road* road : editor_state.roads) {
     if (road->points.size < 2) continue;
     for (uint32_t i = 0; i < road->segments.size; ++i) {
-      if (!region || boxes_overlap(road->segments[i].road_outline.box, *region))
+      if (!region || geom_test_aabb_obb_overlap(*region, road->segments[i].road_outline)) {
         trees_give_way_to_segment(*road, i);
+      }
     }
   }
 }

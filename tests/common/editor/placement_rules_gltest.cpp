@@ -143,6 +143,39 @@ TEST_F(EditorPlacement, AttachingFindsTheNearestPointOfTheWholeRoad) {
   EXPECT_GT(attached, 100);
 }
 
+// Placing attaches to what was drawn in the last frame, or to the whole road before the first frame.
+TEST_F(EditorPlacement, AttachingAfterAFrameLooksAtTheDrawnRaceRoadSegments) {
+  BuilderTrack track;
+  track.roads.push_back(straight_race_road());
+  BuilderRoad side;
+  side.points = {{100, 220}, {140, 220}};
+  track.roads.push_back(side);
+  open(track);
+  struct Case {
+    const char* name;
+    std::vector<SegmentPair> drawn;
+    float param;
+  };
+  const Case cases[] = {
+      {"no frame drawn yet", {}, 2.0f},
+      {"its segment drawn", {{0, 5}, {0, 2}}, 2.0f},
+      {"only a far segment drawn", {{0, 5}}, -1.0f},
+      {"only a side road drawn", {{1, 0}}, -1.0f},
+      {"the next segment drawn", {{0, 1}}, 2.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const SegmentPair& pair : c.drawn) editor_state.visible_segments.insert(pair);
+    EditorSceneryObject object;
+    const float at[2] = {120, 205};
+    ASSERT_TRUE(model_init_object_by_name(&object, "sign_left", at, 0));
+    editor_attach_to_race_road(&object);
+    EXPECT_NEAR(object.road_param, c.param, 1e-4f);
+    if (c.param >= 0) EXPECT_NEAR(editor_side_offset(&object), 5.0f, 1e-3f);
+    editor_state.visible_segments.destroy();
+  }
+}
+
 TEST_F(EditorPlacement, ObjectsFarFromTheRaceRoadStayWhereTheyAre) {
   open_straight();
   EditorSceneryObject* rock = editor_test_place("rock", 160, 240);
