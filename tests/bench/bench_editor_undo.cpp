@@ -2,10 +2,8 @@
 // a 4 x 3 area, 2,000 placed objects (100 of them electric poles), painted forest and ground.
 // Each repetition times one call; the median and the worst are reported (one 60 Hz frame is 16.7 ms).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -14,12 +12,11 @@
 #include "common/editor/editor_state.h"
 #include "common/editor/track_document_writer.h"
 #include "common/editor/undo_stack.h"
-#include "common/gfx/gfx_state.h"
 #include "common/ground/ground_grid.h"
 #include "common/resources/game_resources.h"
 #include "common/resources/theme.h"
 #include "common/vegetation/vegetation_grid.h"
-#include "platform/gl/gl_context.h"
+#include "tests/support/bench_gl.h"
 #include "tests/support/editor_track_builder.h"
 
 namespace {
@@ -64,11 +61,7 @@ std::vector<BuilderObject> scenery() {
 // document and a second opening, so the track is loaded as a saved one would be.
 bool prepare_editor() {
   static bool ready = [] {
-    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    GlContext* context = gl_context_create_headless(320, 180);
-    if (!context) return false;
-    gfx_init(context);
+    if (!bench_create_gl_context(320, 180)) return false;
     res_load_resource_list("resources.json");
     BuilderTrack track;
     track.roads.push_back(serpentine());

@@ -2,9 +2,7 @@
 // forest theme: a brush stroke, the editor's ground frame, the race's ground batches and the race's
 // forest of a fully painted track.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "common/celltree/scratch_arena.h"
@@ -19,6 +17,7 @@
 #include "common/resources/track_area.h"
 #include "common/vegetation/vegetation_grid.h"
 #include "platform/gl/gl_context.h"
+#include "tests/support/bench_gl.h"
 
 namespace {
 
@@ -26,11 +25,7 @@ namespace {
 // and the forest theme on a 4 x 3 area, made once.
 bool prepare_scene() {
   static bool ready = [] {
-    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    GlContext* context = gl_context_create_headless(320, 180);
-    if (!context) return false;
-    gfx_init(context);
+    if (!bench_create_gl_context(320, 180)) return false;
     res_load_resource_list("resources.json");
     if (!res_set_current_scene("theme1", 1, 1) || !res_set_track_area(4, 3, nullptr)) return false;
     return true;

@@ -1,13 +1,12 @@
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <cstdlib>
 #include <numbers>
 
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/shader_programs.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/gl/gl_context.h"
+#include "tests/support/bench_gl.h"
 #include "ui/shape_view.h"
 #include "ui/ui_run_loop.h"
 #include "ui/view_compositor.h"
@@ -19,13 +18,7 @@ constexpr int kHeight = 720;
 
 // The headless context at 1280 x 720 with the engine's programs, made once.
 bool prepare_context() {
-  static GlContext* context = [] {
-    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    GlContext* made = gl_context_create_headless(kWidth, kHeight);
-    if (made) gfx_init(made);
-    return made;
-  }();
+  static GlContext* context = [] { return bench_create_gl_context(kWidth, kHeight); }();
   if (!context) return false;
   gl_drawable_bind(*gl_context_drawable(context));
   gfx_set_viewport(kWidth, kHeight, 1);

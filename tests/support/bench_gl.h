@@ -1,0 +1,8 @@
+#pragma once
+
+struct GlContext;
+
+// A benchmark's headless GL context of width x height pixels with the engine's programs: the
+// allocator kept from returning the rasteriser's buffers every frame, the surfaceless EGL platform,
+// then gfx_init. Null when no context can be made. Call once per program.
+GlContext* bench_create_gl_context(int width, int height);
