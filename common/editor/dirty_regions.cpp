@@ -36,8 +36,9 @@ float size_key(const AxisBox& rect) {
 }
 
 void trees_give_way_to(const EditorSceneryObject* object) {
-  for (const EditorSceneryObject* tree : vegetation_query_obb(object->footprint))
+  for (const EditorSceneryObject* tree : vegetation_query_obb(object->footprint)) {
     vegetation_remove_object(tree);
+  }
 }
 
 // The gates whose boxes meet the region; every gate when there is no region.
@@ -107,8 +108,9 @@ void settle_on_hills(EditorSceneryObject* object, const MicroVector<SegmentPair>
   bool on_hill = false;
   for (const SegmentPair& pair : hills) {
     const Road& road = *editor_state.roads[pair.road];
-    if (!geom_test_aabb_obb_overlap(object->footprint.box, road.segments[pair.segment].hill_outline))
+    if (!geom_test_aabb_obb_overlap(object->footprint.box, road.segments[pair.segment].hill_outline)) {
       continue;
+    }
     const float t = road_project_on_segment(road, pair.segment, position);
     if (t < 0) continue;
     const float distance = editor_footprint_distance(object->footprint, road.eval(t));

@@ -124,7 +124,8 @@ void editor_mark_road_range_dirty(const Road& road, int32_t first, int32_t last)
   const float high = static_cast<float>(last);
   mark_if_within(editor_state.start_gate, low, high);
   mark_if_within(editor_state.finish_gate, low, high);
-  for (const EditorSceneryObject* checkpoint : editor_state.checkpoints)
+  for (const EditorSceneryObject* checkpoint : editor_state.checkpoints) {
     mark_if_within(checkpoint, low, high);
+  }
   for (const EditorSceneryObject* object : editor_state.objects) mark_if_within(object, low, high);
 }

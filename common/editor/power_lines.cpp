@@ -19,9 +19,11 @@ constexpr float kMaxSag = 2.0f;
 constexpr float kSagPerLength = 0.02f;  // of the maximum sag, per unit of span
 constexpr int kPiecesPerWire = 5;
 
+// The angle in [0, 2 pi).
 float turn_positive(float angle) {
   angle = std::fmod(angle, 2 * kPi);
-  return angle < 0 ? angle + 2 * kPi : angle;
+  if (angle < 0) angle += 2 * kPi;
+  return angle < 2 * kPi ? angle : 0.0f;
 }
 
 // The angle in (-pi, pi].
@@ -46,8 +48,9 @@ struct Pole {
 // two or more, a quarter turn clockwise from the direction of a single one.
 float across(const std::vector<Pole>& poles, const Pole& pole, size_t first, size_t last) {
   const EditorSceneryObject* self = pole.object;
-  if (last - first == 1)
+  if (last - first == 1) {
     return turn_positive(direction(self, poles[pole.neighbours[first]].object) - kQuarterTurn);
+  }
   float sum = 0;
   for (size_t i = first; i < last; ++i) sum += direction(self, poles[pole.neighbours[i]].object);
   return turn_positive(sum / static_cast<float>(last - first));

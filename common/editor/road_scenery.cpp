@@ -103,10 +103,12 @@ void editor_replace_road_scenery(int32_t first, int32_t last) {
   for (EditorSceneryObject* object : members(editor_state.objects)) {
     if (range.affects(object)) object_goes_pending(object);
   }
-  if (editor_state.start_gate && range.affects(editor_state.start_gate))
+  if (editor_state.start_gate && range.affects(editor_state.start_gate)) {
     replace_end_gate(editor_state.start_gate, editor_place_start_gate);
-  if (editor_state.finish_gate && range.affects(editor_state.finish_gate))
+  }
+  if (editor_state.finish_gate && range.affects(editor_state.finish_gate)) {
     replace_end_gate(editor_state.finish_gate, editor_place_finish_gate);
+  }
   for (EditorSceneryObject* checkpoint : members(editor_state.checkpoints)) {
     if (range.affects(checkpoint)) checkpoint_goes_pending(checkpoint);
   }

@@ -38,8 +38,9 @@ TEST(EditorDirtyRects, KeepsNoRegionInsideAnotherAndTheSmallestFirst) {
     SCOPED_TRACE(c.name);
     for (const AxisBox& rect : c.added) editor_add_dirty_rect(rect);
     ASSERT_EQ(editor_state.dirty_rects.size, c.listed.size());
-    for (size_t i = 0; i < c.listed.size(); ++i)
+    for (size_t i = 0; i < c.listed.size(); ++i) {
       EXPECT_TRUE(same(editor_state.dirty_rects[i], c.listed[i])) << i;
+    }
     editor_state.dirty_rects.destroy();
   }
 }

@@ -193,7 +193,9 @@ TEST_F(EditorRebuild, ALoadedTrackGetsTheRulesEverywhere) {
   for (const EditorSceneryObject* tree : vegetation_query_rect(kWholeArea)) {
     for (uint32_t i = 0; i < road.segments.size; ++i) {
       const float d = distance_from(tree, i);
-      if (d >= 0) EXPECT_GE(d, road.segments[i].width / 2.0f) << i;
+      if (d >= 0) {
+        EXPECT_GE(d, road.segments[i].width / 2.0f) << i;
+      }
     }
     for (const EditorSceneryObject* object : editor_state.objects) {
       EXPECT_FALSE(geom_test_obb_overlap(tree->footprint, object->footprint)) << object->name;

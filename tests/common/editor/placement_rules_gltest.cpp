@@ -171,7 +171,9 @@ TEST_F(EditorPlacement, AttachingAfterAFrameLooksAtTheDrawnRaceRoadSegments) {
     ASSERT_TRUE(model_init_object_by_name(&object, "sign_left", at, 0));
     editor_attach_to_race_road(&object);
     EXPECT_NEAR(object.road_param, c.param, 1e-4f);
-    if (c.param >= 0) EXPECT_NEAR(editor_side_offset(&object), 5.0f, 1e-3f);
+    if (c.param >= 0) {
+      EXPECT_NEAR(editor_side_offset(&object), 5.0f, 1e-3f);
+    }
     editor_state.visible_segments.destroy();
   }
 }

@@ -154,8 +154,9 @@ std::string state_text() {
   for (const EditorSceneryObject* tree : vegetation_grid.cell_trees) {
     if (tree) out << "tree " << tree->position[0] << " " << tree->position[1] << " " << tree->z << "\n";
   }
-  for (const Point3& p : editor_state.power_line_state)
+  for (const Point3& p : editor_state.power_line_state) {
     out << "wire " << p.x << " " << p.y << " " << p.z << "\n";
+  }
   out << "selected " << (editor_state.selected_object != nullptr)
       << (editor_state.selected_checkpoint != nullptr) << (editor_state.selected_road != nullptr)
       << editor_state.selected_point << "\n";
@@ -206,8 +207,9 @@ TEST_F(EditorUndoRoundTrip, UndoingEveryEditGivesBackEverySnapshotAndItsState) {
        }},
       {"poles placed",
        [] {
-         for (const float x : {60.0f, 120.0f, 170.0f})
+         for (const float x : {60.0f, 120.0f, 170.0f}) {
            editor_add_dirty_rect(editor_test_place("electric_pole", x, 320)->footprint.box);
+         }
        }},
       {"segment widened", [&race] { editor_test_set_width(race, 5, 14); }},
       {"hill raised", [&race] { editor_test_set_level(race, 5, 8); }},
