@@ -212,28 +212,28 @@ TEST_F(EditorPlacement, AttachedObjectsFollowTheRoadOrAreAttachedAgain) {
   EXPECT_TRUE(editor_state.objects.contains(sign));
 }
 
-TEST_F(EditorPlacement, ScenerySetAsideByARoadEditComesBackOrGoes) {
+TEST_F(EditorPlacement, ASignPushedOntoTheStartGateWaitsAndComesBackOrGoes) {
   open_straight();
-  // A fence beside the road between the start gate (x = 80) and point 2 (x = 120).
-  EditorSceneryObject* fence = editor_test_place("fence", 100, 204);
-  ASSERT_FLOAT_EQ(fence->road_param, 1.5f);
-  editor_state.selected_object = fence;
+  // A sign beside the road between the start gate (x = 80) and point 2 (x = 120).
+  EditorSceneryObject* sign = editor_test_place("sign_left", 100, 204);
+  ASSERT_FLOAT_EQ(sign->road_param, 1.5f);
+  editor_state.selected_object = sign;
 
-  // Point 2 pulled back to x = 84 drags the fence onto the start gate.
-  editor_test_move_point(race(), 2, {84, 200});
-  EXPECT_FALSE(editor_state.objects.contains(fence));
-  EXPECT_TRUE(editor_state.pending_delete_objects.contains(fence));
-  EXPECT_EQ(fence->editor_index, -1);
+  // Point 2 pulled back next to point 1 drags the sign onto the start gate.
+  editor_test_move_point(race(), 2, {80.2f, 200});
+  EXPECT_FALSE(editor_state.objects.contains(sign));
+  EXPECT_TRUE(editor_state.pending_delete_objects.contains(sign));
+  EXPECT_EQ(sign->editor_index, -1);
 
-  // The point moved away again before the edit ends: the fence comes back.
+  // The point moved away again before the edit ends: the sign comes back.
   editor_test_move_point(race(), 2, {120, 200});
-  EXPECT_TRUE(editor_state.objects.contains(fence));
+  EXPECT_TRUE(editor_state.objects.contains(sign));
   EXPECT_TRUE(editor_state.pending_delete_objects.empty());
-  EXPECT_NEAR(fence->position[0], 100.0f, 1e-3f);
-  EXPECT_NE(fence->editor_index, -1);
+  EXPECT_NEAR(sign->position[0], 100.0f, 1e-3f);
+  EXPECT_NE(sign->editor_index, -1);
 
   // Still on the gate when the edit ends: deleted, and no longer selected.
-  editor_test_move_point(race(), 2, {84, 200});
+  editor_test_move_point(race(), 2, {80.2f, 200});
   const size_t before = editor_state.objects.size();
   editor_delete_pending_scenery();
   EXPECT_TRUE(editor_state.pending_delete_objects.empty());
