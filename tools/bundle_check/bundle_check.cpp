@@ -37,7 +37,8 @@ class Checker {
     if (error) fault("cannot list the bundle folder: " + error.message());
     check_themes();
     // Files the track editor loads by name.
-    for (const char* file : {"transition_bg.jpg", "electric_pole_handle.mlz"}) {
+    for (const char* file : {"transition_bg.jpg", "electric_pole_handle.mlz", "editor_road_point.png",
+                             "editor_road_point_draw.png", "editor_object_rotation_gizmo.png"}) {
       if (!path_exists(path_join(bundle_, file)))
         fault(std::string("no \"") + file + "\" for the track editor");
     }

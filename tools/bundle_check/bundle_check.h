@@ -15,5 +15,6 @@
 //   every object of the editor's picker groups;
 // - every theme has the models the track editor places itself ("start", "cil" and "check", each with
 //   the gate models "start8.mlz" to "start16.mlz", "bounds" and "podsloupek"), and the bundle has the
-//   editor's "transition_bg.jpg" and the electric poles' second cross-arm "electric_pole_handle.mlz".
+//   editor's "transition_bg.jpg", the electric poles' second cross-arm "electric_pole_handle.mlz" and
+//   the images of the editor's handles, whose sizes its hit tests measure.
 std::vector<std::string> bundle_check(const std::string& bundle_dir);
