@@ -3,12 +3,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "common/editor/editor_camera.h"
 #include "common/editor/editor_state.h"
 #include "common/editor/track_load.h"
 #include "common/editor/undo_stack.h"
 #include "common/gfx/gfx_scene.h"
-#include "common/gfx/gfx_state.h"
-#include "common/gfx/render_target.h"
 #include "common/ground/ground_grid.h"
 #include "common/resources/mesh_cache.h"
 #include "common/resources/theme.h"
@@ -51,19 +50,11 @@ bool set_area(const Json& document) {
 }
 
 void set_minimap_rect(float phone_scale) {
-  float view_w;
-  float view_h;
-  if (const RenderTarget* target = gfx_state.current_render_target) {
-    view_w = static_cast<float>(target->width);
-    view_h = static_cast<float>(target->height);
-  } else {
-    view_w = static_cast<float>(gfx_state.view_width) / gfx_state.content_scale;
-    view_h = static_cast<float>(gfx_state.view_height) / gfx_state.content_scale;
-  }
+  const Vec2 view = editor_view_size();
   const bool phone = isPhoneLate || isPhoneMid || isPhoneEarly;
   const float margin = phone ? kPhoneMargin * phone_scale : kTabletMargin;
   editor_minimap_rect(static_cast<float>(area_width) * kAreaCell, static_cast<float>(area_height) * kAreaCell,
-                      view_w, view_h, margin, editor_state.minimap_rect);
+                      view.x, view.y, margin, editor_state.minimap_rect);
 }
 
 }  // namespace

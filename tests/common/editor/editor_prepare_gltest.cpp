@@ -14,17 +14,11 @@
 #include "common/resources/track_area.h"
 #include "common/road/road.h"
 #include "common/utils/device.h"
+#include "tests/support/editor_recording_delegate.h"
 #include "tests/support/editor_track_builder.h"
 #include "tests/support/log_capture.h"
 
 namespace {
-
-class RecordingDelegate : public EditorDelegate {
- public:
-  void editorDidChangeTrack() override { calls.push_back("editorDidChangeTrack"); }
-  void editorPrepareCompleted() override { calls.push_back("editorPrepareCompleted"); }
-  std::vector<std::string> calls;
-};
 
 // The device class flags the margin reads, set for one test.
 class ScopedDeviceClass {
