@@ -114,6 +114,12 @@ struct MicroHashTable {
     allocator->free(old);
   }
 
+  // Empties the set; the storage is kept for the next keys.
+  void clear() {
+    for (uint32_t i = 0; i < capacity(); ++i) slots[i].empty = 1;
+    count = 0;
+  }
+
   // Frees the storage; the set stays usable (empty, same allocator).
   void destroy() {
     allocator->free(slots);

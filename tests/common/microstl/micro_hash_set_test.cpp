@@ -146,4 +146,20 @@ TEST(MicroHashSet, MoveHandsOverTheSlots) {
   EXPECT_FALSE(set.contains(3));
 }
 
+TEST(MicroHashSet, ClearEmptiesAndKeepsTheSlots) {
+  CountingAllocator allocator;
+  MicroHashSet set(&allocator);
+  for (int32_t key = 0; key < 20; ++key) set.insert(key * 7);
+  const uint32_t capacity = set.capacity();
+  const int allocations = allocator.allocations;
+  set.clear();
+  EXPECT_EQ(set.count, 0u);
+  EXPECT_EQ(set.capacity(), capacity);
+  EXPECT_FALSE(set.contains(7));
+  EXPECT_TRUE(sorted_keys(set).empty());
+  for (int32_t key = 0; key < 20; ++key) EXPECT_TRUE(set.insert(key * 7));
+  EXPECT_EQ(allocator.allocations, allocations);
+  EXPECT_EQ(set.count, 20u);
+}
+
 }  // namespace
