@@ -137,6 +137,7 @@ class Checker {
       }
     }
     check_editor_models(file, theme);
+    check_rough_edges(file, theme);
     for (const char* group : {"house_objects", "misc_objects", "sign_objects", "car_objects"}) {
       if (!theme.HasMember(group) || !theme[group].IsArray()) continue;
       for (const auto& object : theme[group].GetArray()) {
@@ -171,6 +172,23 @@ class Checker {
           fault(file + ": \"" + key + "\" lacks the gate model \"" + model + "\"");
           break;
         }
+      }
+    }
+  }
+
+  // A road surface's "auto_rough" goes into the edge surfaces of the segments the editor gives it,
+  // which name ground surfaces: a name that is none would make a track the loaders refuse.
+  void check_rough_edges(const std::string& file, const Document& theme) {
+    if (!theme.HasMember("road_surfaces") || !theme["road_surfaces"].IsArray()) return;
+    std::vector<std::string> ground;
+    if (theme.HasMember("surfaces") && theme["surfaces"].IsArray()) {
+      for (const auto& surface : theme["surfaces"].GetArray()) ground.push_back(text(surface, "name"));
+    }
+    for (const auto& road : theme["road_surfaces"].GetArray()) {
+      const std::string rough = text(road, "auto_rough");
+      if (!rough.empty() && std::find(ground.begin(), ground.end(), rough) == ground.end()) {
+        fault(file + ": road surface \"" + text(road, "name") + "\" gives its edges \"" + rough +
+              "\", not a ground surface");
       }
     }
   }

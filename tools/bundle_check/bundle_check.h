@@ -16,5 +16,6 @@
 // - every theme has the models the track editor places itself ("start", "cil" and "check", each with
 //   the gate models "start8.mlz" to "start16.mlz", "bounds" and "podsloupek"), and the bundle has the
 //   editor's "transition_bg.jpg", the electric poles' second cross-arm "electric_pole_handle.mlz" and
-//   the images of the editor's handles, whose sizes its hit tests measure.
+//   the images of the editor's handles, whose sizes its hit tests measure;
+// - every road surface's "auto_rough" names a ground surface ("surfaces") of its theme.
 std::vector<std::string> bundle_check(const std::string& bundle_dir);

@@ -88,7 +88,10 @@ const char kTheme[] = R"({
   "start": {"mesh": ["start8.mlz", "start9.mlz", "start10.mlz", "start11.mlz", "start12.mlz",
                      "start13.mlz", "start14.mlz", "start15.mlz", "start16.mlz"]},
   "cil": {"mesh": ["start8.mlz", "start9.mlz", "start10.mlz", "start11.mlz", "start12.mlz"]},
-  "bounds": {"mesh": "bounds.mlz"}, "podsloupek": {"mesh": "post.mlz"}
+  "bounds": {"mesh": "bounds.mlz"}, "podsloupek": {"mesh": "post.mlz"},
+  "surfaces": [{"name": "grass"}, {"name": "mud"}],
+  "road_surfaces": [{"name": "asphalt", "auto_rough": "mud"}, {"name": "cobbles", "auto_rough": "dirt"},
+                    {"name": "dirt"}]
 })";
 
 const char kShadows[] = R"({"width": 64, "height": 64, "nodes": {
@@ -125,6 +128,7 @@ TEST(BundleCheck, ReportsEachUnresolvedName) {
       "editor-thumbs.json: no camera for \"sign.mlz\" of theme.json",
       "theme.json: \"cil\" lacks the gate model \"start13.mlz\"",
       "theme.json: no \"check\" model for the track editor",
+      "theme.json: road surface \"cobbles\" gives its edges \"dirt\", not a ground surface",
       "no \"transition_bg.jpg\" for the track editor",
       "no \"electric_pole_handle.mlz\" for the track editor",
       "no \"editor_road_point_draw.png\" for the track editor",
