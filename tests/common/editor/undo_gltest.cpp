@@ -16,6 +16,7 @@
 #include "common/editor/gates.h"
 #include "common/editor/placement_rules.h"
 #include "common/editor/power_lines.h"
+#include "common/editor/road_operations.h"
 #include "common/editor/road_scenery.h"
 #include "common/editor/snapshot_text.h"
 #include "common/editor/track_document_writer.h"
@@ -170,6 +171,12 @@ EditorSceneryObject* find_object(const char* name) {
   return nullptr;
 }
 
+// Selects exactly the road's segments of the list, as taps in the road-properties mode do.
+void select_segments(Road* road, std::initializer_list<uint32_t> chosen) {
+  for (RoadSegment& segment : road->segments) segment.selected = 0;
+  for (uint32_t i : chosen) road->segments[i].selected = 1;
+}
+
 // Every edit ends as the editing operations end theirs.
 void finish_edit() {
   editor_update_power_lines();
@@ -239,6 +246,41 @@ TEST_F(EditorUndoRoundTrip, UndoingEveryEditGivesBackEverySnapshotAndItsState) {
          model_set_object_placement(pole);
          editor_object_tree_insert(editor_state.object_tree, pole);
          editor_add_dirty_rect(pole->footprint.box);
+       }},
+      {"hills raised from the menu",
+       [&race] {
+         select_segments(race, {2, 3});
+         editor_hill_up();
+       }},
+      {"bridge added",
+       [&race] {
+         select_segments(race, {7});
+         editor_add_bridge();
+       }},
+      {"road type with rough edges",
+       [&race] {
+         select_segments(race, {1, 2});
+         editor_state.auto_rough = true;
+         editor_set_road_type("asphalt");
+         editor_state.auto_rough = false;
+       }},
+      {"border",
+       [&race] {
+         select_segments(race, {0});
+         editor_set_road_border("border_stones", false);
+       }},
+      {"edge surface",
+       [&race] {
+         select_segments(race, {4});
+         editor_state.mode = EDITOR_MODE_ROAD_SURFACE;
+         editor_state.edge_side = 1;
+         editor_select_surface("moss");
+         editor_state.mode = EDITOR_MODE_ROAD_SHAPE;
+       }},
+      {"width from the menu",
+       [&race] {
+         select_segments(race, {1, 3});
+         editor_set_road_width(12);
        }},
   };
 
