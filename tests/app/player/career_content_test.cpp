@@ -10,6 +10,7 @@
 
 #include "app/player/td_career.h"
 #include "tests/support/bundle_career.h"
+#include "tests/support/bundle_files.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -95,7 +96,13 @@ TEST_F(CareerContent, EveryChampionshipHasItsBriefingAndRequiredPlace) {
     const Json* championship = career().championshipsEventInSeason(season);
     ASSERT_NE(championship, nullptr);
     EXPECT_EQ((*championship)["type"], "CH");
+    // Only the season's rallies score, at most 10 points each (a win).
+    int rallies = 0;
+    for (const Json& key : career().seasons()[static_cast<size_t>(season)]["events"])
+      rallies += (*career().event(key))["type"] == "R";
     EXPECT_GT((*championship)["points_to_qualify"].get<int>(), 0);
+    EXPECT_LE((*championship)["points_to_qualify"].get<int>(), 10 * rallies - 5)
+        << "reachable without winning all";
     const Json& m1 = (*championship)["missions"]["M1"];
     EXPECT_GE(m1["objectives"][0]["value"].get<int>(), 1);
     EXPECT_FALSE(m1["message"].get<std::string>().empty());
@@ -105,7 +112,10 @@ TEST_F(CareerContent, EveryChampionshipHasItsBriefingAndRequiredPlace) {
 TEST_F(CareerContent, StagesCarryWhatTheRewardsAndPreviewsRead) {
   std::set<int64_t> serverIds;
   std::set<std::string> files;
-  const std::set<std::string> themes{"theme1", "theme2", "theme3"};
+  std::set<std::string> themes;
+  const Json resources = test_read_bundle_json("resources.json");
+  for (const Json& file : resources["themes"])
+    themes.insert(test_read_bundle_json(file)["name"].get<std::string>());
   for_each_stage([&](const Json& event, const Json& stage) {
     EXPECT_TRUE(serverIds.insert(stage["server_id"].get<int64_t>()).second) << "server id taken";
     EXPECT_TRUE(files.insert(stage["file"].get<std::string>()).second) << "file taken";

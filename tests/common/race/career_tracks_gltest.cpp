@@ -2,26 +2,18 @@
 // its gates, and the stage's "road_data" is that track's roads.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "common/race/race_state.h"
 #include "common/road/road.h"
 #include "tests/support/bundle_career.h"
+#include "tests/support/bundle_files.h"
 #include "tests/support/fake_race_host.h"
 #include "tests/support/game_resources_fixture.h"
 
 namespace {
-
-Json bundle_json(const std::string& name) {
-  std::ifstream in(std::string(DUSTREK_TEST_BUNDLE_DIR) + "/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return Json::parse(text.str(), nullptr, false);
-}
 
 class CareerTracks : public testing::Test {
  protected:
@@ -39,8 +31,8 @@ TEST_F(CareerTracks, EveryStageTrackLoadsInTheRaceAndItsRoadDataIsThatTracksRoad
     for (const Json* stage : bundle.career().sortedStagesForEventKey(eventKey)) {
       const std::string file = (*stage)["file"];
       SCOPED_TRACE(file);
-      const auto document = std::make_shared<const Json>(bundle_json(file));
-      ASSERT_FALSE(document->is_discarded());
+      const auto document = std::make_shared<const Json>(test_read_bundle_json(file));
+      ASSERT_TRUE(document->is_object());
       EXPECT_EQ(Json::parse((*stage)["road_data"].get<std::string>()), (*document)["road"]);
       EXPECT_EQ((*document)["theme"], (*stage)["theme"]);
 
