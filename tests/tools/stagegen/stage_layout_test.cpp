@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ struct LayoutCase {
   const char* theme;
   double length_m;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.theme << " " << c.length_m << " m"; }
 
 class StageLayout : public testing::TestWithParam<LayoutCase> {};
 
