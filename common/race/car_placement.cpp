@@ -38,11 +38,6 @@ uint32_t clamped_segment(const Road& road, float t) {
   return index >= static_cast<float>(last) ? last : static_cast<uint32_t>(index);
 }
 
-void copy_surface(char* to, const char* from) {
-  std::strncpy(to, from, kRoadSurfaceBytes - 1);
-  to[kRoadSurfaceBytes - 1] = '\0';
-}
-
 const ThemeRoadSurface* find_road_surface(const char* name) {
   for (const ThemeRoadSurface& surface : res_require_current_theme("road surface looked up").road_surfaces) {
     if (std::strcmp(surface.name, name) == 0) return &surface;
@@ -103,7 +98,7 @@ void race_place_car_at_distance(uint32_t slot, float x) {
   RaceCar* car = race_state.cars[slot];
   const Road& road = *race_state.roads[0];
   car->road_distance = x;
-  copy_surface(car->road_surface, road.segments[clamped_segment(road, x)].road_type);
+  road_copy_name(car->road_surface, road.segments[clamped_segment(road, x)].road_type);
   car->last_placement = x;
 
   const RaceHostRef& screen = race_state.host;
@@ -167,7 +162,7 @@ void race_track_car_on_roads(uint32_t slot) {
       if ((segment.auto_bridge || segment.bridge) && width < kNarrowBridgeWidth)
         width = kNarrowBridgeTolerance;
       if (d >= 0.5f * static_cast<float>(width) + kTrackingSlack) continue;
-      if (!car->road_surface[0]) copy_surface(car->road_surface, segment.road_type);
+      if (!car->road_surface[0]) road_copy_name(car->road_surface, segment.road_type);
       if (r == 0) car->road_distance = t;
       best = d;
     }
