@@ -60,6 +60,8 @@ bool is_movable(const RigidBody* body) {
 
 }  // namespace
 
+void race_movables_keep(DynamicSceneryObject* object) { activation_insert(race_state.activation, object); }
+
 void race_movables_insert(DynamicSceneryObject* object) {
   const AxisBox bounds = model_update_dynamic_bounds(object).box;
   object->tree_leaf = aabb2d_insert(race_state.movable_tree, aabb2d_fatten(bounds, kTreeLeafMargin),

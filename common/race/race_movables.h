@@ -22,6 +22,10 @@ void race_movables_insert(DynamicSceneryObject* object);
 // position, and takes out of the world every movable body that is asleep, untouched and far.
 void race_movables_step(const Vec2* cars, uint32_t car_count);
 
+// Keeps the object's body in the world through the next activation pass: the contact callback calls
+// it for every movable object a contact touches.
+void race_movables_keep(DynamicSceneryObject* object);
+
 // The race reset's part: empties the activation map, takes every movable body out of the world and
 // puts each back at its first pose, at rest and asleep.
 void race_movables_reset();

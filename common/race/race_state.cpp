@@ -11,8 +11,11 @@
 #include "common/model/scenery_object.h"
 #include "common/model/shadow_batch.h"
 #include "common/physics/collision_dispatcher.h"
+#include "common/physics/contact_manifold.h"
 #include "common/physics/dynamics_world.h"
 #include "common/race/race_cars.h"
+#include "common/race/race_contacts.h"
+#include "common/race/race_loop.h"
 #include "common/race/race_movables.h"
 #include "common/race/race_track_load.h"
 #include "common/race/race_vegetation.h"
@@ -100,6 +103,7 @@ void race_reset() {
   race_state.state_code = RACE_PREPARED;
   race_reset_cars();
   race_movables_reset();
+  race_state.replay_countdown = 0;
   race_state.race_time = 0;
 }
 
@@ -138,9 +142,13 @@ void race_unload_track() {
   race_state.ground.destroy();
   ground_destroy();
   race_destroy_player_slots();
+  race_destroy_huds();
   if (phys_world) phys_shutdown();
   race_state.ground_plane = nullptr;
   phys_contact_added_callback = nullptr;
+  phys_contact_processed_callback = nullptr;
+  phys_near_callback_function = phys_near_callback;
+  race_contacts_destroy();
   shadow_ground_height = nullptr;
   hill_slope_rings = race_state.saved_hill_slope_rings;
   race_state.track_loaded = false;

@@ -15,6 +15,7 @@
 
 class CollisionObject;
 struct RaceCar;
+struct RaceHud;
 struct RaceTouchControls;
 struct DynamicSceneryObject;
 class RigidBody;
@@ -65,6 +66,8 @@ struct RaceState {
   // Per player slot; the second slot is used only in race type 11.
   RaceCar* cars[2] = {};
   RaceTouchControls* controls[2] = {};
+  RaceHud* huds[2] = {};
+  int32_t replay_countdown = 0;  // fixed steps until the next replay sample
 
   // The loaded track; road 0 is the race road with the start, finish and checkpoints.
   MicroVector<Road*> roads;

@@ -10,8 +10,10 @@
 #include "common/model/scenery_object.h"
 #include "common/model/shadow_batch.h"
 #include "common/physics/collision_dispatcher.h"
+#include "common/physics/contact_manifold.h"
 #include "common/race/race_cars.h"
 #include "common/race/race_contacts.h"
+#include "common/race/race_loop.h"
 #include "common/race/race_movables.h"
 #include "common/race/race_scenery_load.h"
 #include "common/race/race_state.h"
@@ -119,6 +121,8 @@ bool load(const Json& document) {
   phys_init();
   race_state.ground_plane = phys_add_ground_plane();
   phys_contact_added_callback = race_contact_added;
+  phys_contact_processed_callback = race_contact_processed;
+  phys_near_callback_function = race_near_callback;
   shadow_ground_height = phys_query_ground_height;
   build_hill_colliders();
   build_segment_trees();
@@ -136,6 +140,7 @@ bool load(const Json& document) {
     race_filter_vegetation(&trees);
   }
   race_create_player_slots();
+  race_create_huds();
 
   RaceGates gates;
   if (!race_load_scenery(document, &gates)) return false;

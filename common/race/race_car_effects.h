@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+// The per-step work of a player car after the physics that only shows or sounds: the dust it raises,
+// the engine and surface sound parameters and the gear-change sound. Main thread only.
+
+struct RaceCar;
+
+// How much the car slides: 0 standing or straight, 1 at 35 degrees of slip at top speed.
+float race_car_slip_measure(const RaceCar* car);
+
+// The emission rate of the car's dust by its speed, slide and surface.
+float race_car_dust_rate(const RaceCar* car, float slip);
+
+// Dust, engine and surface sound parameters and the gear-change sound of the slot's car.
+void race_car_effects(uint32_t slot);

@@ -1,0 +1,168 @@
+#include "common/race/race_loop.h"
+
+#include <algorithm>
+
+#include "common/geometry/vec2.h"
+#include "common/physics/collision_dispatcher.h"
+#include "common/physics/dynamics_world.h"
+#include "common/physics/rigid_body.h"
+#include "common/race/car_placement.h"
+#include "common/race/race_car_effects.h"
+#include "common/race/race_contacts.h"
+#include "common/race/race_movables.h"
+#include "common/race/race_poses.h"
+#include "common/race/race_state.h"
+#include "common/race/race_timing.h"
+#include "common/race_hud_controls/race_hud.h"
+#include "common/race_hud_controls/race_touch_controls.h"
+#include "common/race_misc/race_car.h"
+#include "common/race_physics/race_world.h"
+#include "common/road/road.h"
+
+namespace {
+
+constexpr float kFrameClockStep = 1.0f / 60.0f;
+constexpr float kCameraFollowTilt = 1.0471976f;  // 60 degrees
+
+void physics_step() {
+  for (RigidBody* body : phys_world->bodies) {
+    if (body->activation_state != kActivationSleeping) body->total_force += body->gravity_force;
+  }
+  phys_world->step_simulation();
+  for (RigidBody* body : phys_world->bodies) {
+    if (body->activation_state != kActivationSleeping) body->total_force = Vector3{};
+  }
+}
+
+void movables_step() {
+  Vec2 cars[2];
+  const uint32_t count = race_slot_count();
+  for (uint32_t slot = 0; slot < count; ++slot) {
+    const Vector3 p = car_chassis(race_state.cars[slot])->world_transform.origin;
+    cars[slot] = Vec2{p.x, p.y};
+  }
+  race_movables_step(cars, count);
+}
+
+void car_after_physics(uint32_t slot) {
+  race_count_wheels_in_contact(slot);
+  race_collision_damage(slot);
+  race_sample_drawn_poses(slot);
+  race_gate_pass(slot);
+  race_track_car_on_roads(slot);
+  race_update_top_speed(slot);
+  race_jumps_and_landings(slot);
+}
+
+void camera_step(uint32_t slot) {
+  RaceCar* car = race_state.cars[slot];
+  const float heading = race_car_tilt(slot) > kCameraFollowTilt
+                            ? car->camera.heading
+                            : race_rotation_heading(car->current_rotation);
+  const CarDynamics& d = car->dynamics;
+  const float ratio = std::clamp(std::fabs(d.speed) / d.speed_max, 0.0f, 1.0f);
+  race_camera_update(&car->camera, race_state.controls[0], heading, ratio, kPhysStep);
+}
+
+void countdown_or_race_time() {
+  if (race_state.state_code != RACE_COUNTDOWN) {
+    race_state.race_time += kRaceStep;
+    return;
+  }
+  for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
+    if (hud_countdown_tick(race_state.huds[slot]) != 0) continue;
+    race_state.race_time = 0;
+    // The start is signalled once, however many HUDs end their countdown in this step.
+    if (race_state.state_code == RACE_COUNTDOWN) race_state.host.call(&RaceHost::raceStarted);
+    race_state.state_code = RACE_RUNNING;
+  }
+}
+
+void restart(bool slide_in) {
+  race_state.host.call(&RaceHost::applyCarDamage);
+  race_reset();
+  race_state.state_code = RACE_COUNTDOWN;
+  for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
+    if (slide_in) {
+      hud_reset_for_start(race_state.huds[slot]);
+    } else {
+      hud_reset_in_place(race_state.huds[slot]);
+    }
+  }
+}
+
+}  // namespace
+
+void race_step(double frame_time) {
+  if (race_state.state_code != RACE_PREPARED && !race_state.paused) {
+    race_state.accumulator += std::min(frame_time, kRaceMaxFrameTime);
+    while (race_state.accumulator >= kRaceStep) {
+      race_state.accumulator -= kRaceStep;
+      race_fixed_step();
+    }
+  }
+  race_state.frame_clock += kFrameClockStep;
+  race_state.interpolation = static_cast<float>(race_state.accumulator * kRaceStepsPerSecond);
+}
+
+void race_fixed_step() {
+  const uint32_t slots = race_slot_count();
+  for (uint32_t slot = 0; slot < slots; ++slot) {
+    race_drive_car(slot);
+    race_contacts_clear(slot);
+  }
+  physics_step();
+  movables_step();
+  for (uint32_t slot = 0; slot < slots; ++slot) car_after_physics(slot);
+  if (race_state.state_code == RACE_RUNNING || race_state.state_code == RACE_FINISHED) {
+    race_record_replay_samples();
+    race_count_down_replay();
+  }
+  for (uint32_t slot = 0; slot < slots; ++slot) race_car_effects(slot);
+  for (uint32_t slot = 0; slot < slots; ++slot) camera_step(slot);
+  countdown_or_race_time();
+  for (uint32_t slot = 0; slot < slots; ++slot) {
+    hud_update(race_state.huds[slot], race_state.state_code, race_state.controls[slot], kPhysStep);
+  }
+}
+
+void race_start() { restart(true); }
+
+void race_full_restart() { restart(false); }
+
+void race_restart_from_checkpoint(uint32_t slot) {
+  const uint32_t passed = race_state.cars[slot]->checkpoint_times.size;
+  if (passed > 0) {
+    race_place_car_at_distance(slot, race_state.roads[0]->checkpoints[passed - 1]);
+    return;
+  }
+  if (race_state.host.call(&RaceHost::raceRestarted) == 0) return;
+  restart(false);
+}
+
+void race_apply_control_type() {
+  race_state.host.call(&RaceHost::endTiltControl);
+  for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
+    RaceTouchControls* controls = race_state.controls[slot];
+    controls->control_type = race_state.host.call(&RaceHost::getControlType);
+    if (controls->control_type == CONTROL_TILT) race_state.host.call(&RaceHost::startTiltControl);
+    race_state.cars[slot]->dynamics.tilt_steering =
+        controls->control_type == CONTROL_TILT || controls->control_type == CONTROL_WHEEL;
+  }
+}
+
+void race_create_huds() {
+  for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
+    race_state.huds[slot] = new RaceHud;
+    hud_create(race_state.huds[slot], slot);
+  }
+}
+
+void race_destroy_huds() {
+  for (RaceHud*& hud : race_state.huds) {
+    if (!hud) continue;
+    hud_destroy(hud);
+    delete hud;
+    hud = nullptr;
+  }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+// Timing of a race from the start signal to the finish gate: split times at the checkpoint gates in
+// order, the finish time, the coasting after the finish until the result goes to the race screen,
+// the replay samples of the player cars and their top speed. Works on race_state; main thread only.
+
+// The race time as handed on: hundredths of a second, truncated.
+int32_t race_time_hundredths(double race_time);
+
+// Checkpoints, finish and the end of coasting of the slot's car, while the race runs or coasts.
+void race_gate_pass(uint32_t slot);
+
+// One replay sample of every player car every 20 steps from race time 0, while running or coasting.
+void race_record_replay_samples();
+
+// After the ghosts of the step: the replay countdown goes on.
+void race_count_down_replay();
+
+// The slot's car's top speed, km/h.
+void race_update_top_speed(uint32_t slot);
