@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/race_harness/race_headless_command.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/game_window.h"
 #include "app/shell/launch_settings.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   LOG("Dustrek starting");
   GameWindowOptions window_options = game_window_options_from_launch(argc, argv);
+  RaceHeadlessArguments race_headless;
+  const bool race_headless_run_wanted = race_headless_arguments(argc, argv, &race_headless);
+  if (race_headless_run_wanted) window_options.headless = true;
   // A headless run makes no sound: the sound kit then plays into its silent sink.
   if (window_options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
   launch_sound();
@@ -38,6 +42,11 @@ int main(int argc, char** argv) {
   gfx_init(gl_context);
   res_load_game_resources();
   apply_launch_settings(argc, argv, UserDefaults::standardUserDefaults());
+  if (race_headless_run_wanted) {
+    const int code = race_headless_run(race_headless);
+    gl_context_destroy(gl_context);
+    return code;
+  }
 
   {
     FrameLoop frame_loop(gl_context, loop);

@@ -71,13 +71,6 @@ bool is_gate(const CollisionObject* object) {
   return tag && (tag->checkpoint_index >= 0 || tag->finish);
 }
 
-void start_effect_at_sfx_volume(SoundEffect effect) {
-  if (sound_bank.sfx_volume == 0.0f) return;
-  Event& event = sound_bank.effects[effect];
-  sound_check_result(event.setVolume(sound_bank.sfx_volume));
-  sound_check_result(event.start());
-}
-
 float speed_kmh(const RaceCar* car) { return std::fabs(car->dynamics.speed * kKmhPerStepSpeed); }
 
 }  // namespace
@@ -177,7 +170,7 @@ void race_collision_damage(uint32_t slot) {
       const auto found = materials.find(&point);
       if (found == materials.end() || found->second == 0 || found->second > 8) continue;
       const MaterialSound& sound = kMaterialSounds[found->second - 1];
-      start_effect_at_sfx_volume(sound.effect);
+      sound_start_effect_at_sfx_volume(sound.effect);
       LOG("playing %s collision sfx (%.2f)", sound.name,
           static_cast<double>(std::clamp(intensity * kHitLogVolume, 0.0f, 1.0f)));
     }
@@ -197,7 +190,7 @@ void race_jumps_and_landings(uint32_t slot) {
   if (wheels == 0) return;
   car->airborne = 0;
   if (race_state.state_code != RACE_RUNNING && race_state.state_code != RACE_FINISHED) return;
-  start_effect_at_sfx_volume(SOUND_CRASH);
+  sound_start_effect_at_sfx_volume(SOUND_CRASH);
   const float d = phys_length(position - car->placement_position);
   car->condition =
       race_state.host.call(&RaceHost::addCarDamage, std::clamp(d * kLandingDamagePerMetre, 0.0f, 1.0f));

@@ -24,6 +24,9 @@ namespace {
 constexpr float kFrameClockStep = 1.0f / 60.0f;
 constexpr float kCameraFollowTilt = 1.0471976f;  // 60 degrees
 
+RaceStepObserver step_observer = nullptr;
+void* step_observer_user = nullptr;
+
 void physics_step() {
   for (RigidBody* body : phys_world->bodies) {
     if (body->activation_state != kActivationSleeping) body->total_force += body->gravity_force;
@@ -93,6 +96,11 @@ void restart(bool slide_in) {
 
 }  // namespace
 
+void race_set_step_observer(RaceStepObserver observer, void* user) {
+  step_observer = observer;
+  step_observer_user = user;
+}
+
 void race_step(double frame_time) {
   if (race_state.state_code != RACE_PREPARED && !race_state.paused) {
     race_state.accumulator += std::min(frame_time, kRaceMaxFrameTime);
@@ -124,6 +132,7 @@ void race_fixed_step() {
   for (uint32_t slot = 0; slot < slots; ++slot) {
     hud_update(race_state.huds[slot], race_state.state_code, race_state.controls[slot], kPhysStep);
   }
+  if (step_observer) step_observer(step_observer_user);
 }
 
 void race_start() { restart(true); }

@@ -151,7 +151,15 @@ void sound_stop_music_prompts() {
 }
 
 void sound_start_effect(SoundEffect effect) {
-  if (sound_bank.sfx_volume != 0) sound_check_result(sound_bank.effects[effect].start());
+  if (sound_bank.sfx_volume == 0) return;
+  ++sound_bank.effect_starts[effect];
+  sound_check_result(sound_bank.effects[effect].start());
+}
+
+void sound_start_effect_at_sfx_volume(SoundEffect effect) {
+  if (sound_bank.sfx_volume == 0) return;
+  sound_check_result(sound_bank.effects[effect].setVolume(sound_bank.sfx_volume));
+  sound_start_effect(effect);
 }
 
 void sound_begin_music_cue(int cue) {

@@ -65,6 +65,9 @@ struct SoundBank {
   // By cue id; cues 1, 2, 3, 4, 5 and 7 are prepared, the others stay null.
   MusicPrompt music_prompts[SOUND_MUSIC_CUE_SLOTS];
   float sfx_volume = 0;
+  // How often each effect was started (while the effects volume was not 0): the headless race
+  // reports them.
+  uint32_t effect_starts[SOUND_EFFECT_COUNT] = {};
   float music_volume = 0;
   bool started = false;
 };
@@ -97,6 +100,9 @@ void sound_stop_music_prompts();
 
 // Starts the effect when the effects volume is not 0, reporting the result.
 void sound_start_effect(SoundEffect effect);
+
+// The same, with the event's own volume set to the effects volume first (collisions and landings).
+void sound_start_effect_at_sfx_volume(SoundEffect effect);
 
 // The screens' music rule: unless the cue's prompt is active, ends the other cues'
 // (sound_stop_music_prompts) and begins it, reporting the result.

@@ -36,8 +36,10 @@ float gate_half_width(int road_width) {
   return kHalf[road_width - 8];
 }
 
-// A banner over the road between the two gate posts: x along the road, y across it.
+// A banner over the road on two legs: x along the road, y across it. The legs reach the ground, so
+// the gate's height range (which spans the race's gate trigger) covers the cars passing under it.
 void gate(ShapeBuilder* b, float half) {
+  for (float y : {-half, half}) b->box({-0.1f, y - 0.1f, 0.0f}, {0.1f, y + 0.1f, 4.3f}, kSecond);
   b->box({-0.12f, -half, 4.3f}, {0.12f, half, 5.3f}, kMain);
   b->box({-0.18f, -half, 5.3f}, {0.18f, half, 5.5f}, kSecond);
 }

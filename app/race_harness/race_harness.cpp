@@ -1,0 +1,115 @@
+#include "app/race_harness/race_harness.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/race_harness/scripted_race_host.h"
+#include "common/physics/rigid_body.h"
+#include "common/race/race_loop.h"
+#include "common/race/race_poses.h"
+#include "common/race/race_state.h"
+#include "common/race_hud_controls/race_touch_controls.h"
+#include "common/race_misc/race_car.h"
+#include "common/road/road.h"
+#include "common/road/road_queries.h"
+
+namespace {
+
+constexpr float kLookAhead = 12.0f;      // metres
+constexpr float kParameterStep = 0.05f;  // along the road while looking ahead
+constexpr int kMaxLookSteps = 200;
+constexpr float kFullLockAngle = 0.35f;  // radians off the target that steer fully
+constexpr float kTouchDeadZone = 0.05f;  // radians off the target the buttons leave alone
+constexpr float kKmhPerStepSpeed = 216.0f;
+
+struct HarnessRun {
+  ScriptedRaceHost* host;
+  const RaceScript* script;
+  RaceHarnessResult* result;
+  uint32_t step = 0;
+};
+
+// Sets the input of the next fixed step.
+void feed_input(HarnessRun& run) {
+  const RacePhase* phase = race_script_phase_at(*run.script, run.step);
+  run.host->phase = phase;
+  run.host->road_steering = run.script->steer_along_road ? race_harness_road_steering() : 0.0f;
+  RaceTouchControls* controls = race_state.controls[0];
+  controls->gas = phase && phase->gas;
+  controls->brake = phase && phase->brake;
+  if (run.script->steer_along_road) {
+    const float angle = run.host->road_steering * kFullLockAngle;
+    controls->left = angle > kTouchDeadZone;
+    controls->right = angle < -kTouchDeadZone;
+  } else {
+    controls->left = phase && phase->left;
+    controls->right = phase && phase->right;
+  }
+}
+
+void after_step(void* user) {
+  HarnessRun& run = *static_cast<HarnessRun*>(user);
+  const Transform& chassis = car_chassis(race_state.cars[0])->world_transform;
+  const RaceCar* car = race_state.cars[0];
+  run.result->samples.push_back(
+      RaceHarnessSample{race_state.state_code, race_state.race_time, car->dynamics.speed * kKmhPerStepSpeed,
+                        car->road_surface[0] != 0, chassis.origin, phys_basis_to_quaternion(chassis)});
+  ++run.step;
+  feed_input(run);
+}
+
+}  // namespace
+
+float race_harness_road_steering() {
+  const RaceCar* car = race_state.cars[0];
+  const Road& road = *race_state.roads[0];
+  const Vector3 c = car_chassis(car)->world_transform.origin;
+  const Vec2 at = {c.x, c.y};
+  float t = car->road_distance >= 0 ? car->road_distance : road_find_nearest_param(road, at);
+  if (t < 0) return 0.0f;
+  const float direction = road.finish >= road.start ? 1.0f : -1.0f;
+  const float last = static_cast<float>(road.segments.size);
+  Vec2 target = road.eval(t);
+  for (int i = 0; i < kMaxLookSteps; ++i) {
+    const float next = std::clamp(t + direction * kParameterStep, 0.0f, last);
+    if (next == t) break;
+    t = next;
+    target = road.eval(t);
+    if (std::hypot(target.x - at.x, target.y - at.y) >= kLookAhead) break;
+  }
+  const float h = race_rotation_heading(car->current_rotation);
+  const float dx = target.x - at.x, dy = target.y - at.y;
+  const float ahead = -std::sin(h) * dx + std::cos(h) * dy;
+  const float left = -std::cos(h) * dx - std::sin(h) * dy;
+  return std::clamp(std::atan2(left, ahead) / kFullLockAngle, -1.0f, 1.0f);
+}
+
+RaceHarnessResult race_harness_run(const std::shared_ptr<const Json>& track, const RaceScript& script) {
+  RaceHarnessResult result;
+  auto host = std::make_shared<ScriptedRaceHost>(script);
+  uint32_t starts_before[SOUND_EFFECT_COUNT];
+  std::copy(std::begin(sound_bank.effect_starts), std::end(sound_bank.effect_starts), starts_before);
+
+  race_prepare(host, track);
+  result.prepared = race_state.track_loaded && std::find(host->calls.begin(), host->calls.end(),
+                                                         "racePrepareCompleted") != host->calls.end();
+  if (result.prepared) {
+    race_apply_control_type();
+    race_start();
+    HarnessRun run{host.get(), &script, &result};
+    feed_input(run);
+    race_set_step_observer(after_step, &run);
+    while (result.frames < script.max_frames && race_state.state_code != RACE_REPORTED) {
+      race_step(script.frame);
+      ++result.frames;
+    }
+    race_set_step_observer(nullptr, nullptr);
+    result.reported = race_state.state_code == RACE_REPORTED;
+  }
+  race_unload_track();
+  for (int i = 0; i < SOUND_EFFECT_COUNT; ++i)
+    result.effect_starts[i] = sound_bank.effect_starts[i] - starts_before[i];
+  result.calls = std::move(host->calls);
+  result.replay_record = std::move(host->replay_record);
+  return result;
+}

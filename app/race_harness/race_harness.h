@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/race_harness/race_script.h"
+#include "common/physics/linear_math.h"
+#include "common/sound/sound.h"
+#include "common/utils/json_fwd.h"
+
+// A whole race without a screen: on the current (headless) GL context it prepares the race on a track,
+// applies the controls, starts it and runs frames of the script's length, feeding the script's input
+// before every fixed step, until the race is reported or the frames run out. Nothing is drawn.
+
+// The chassis after one fixed step.
+struct RaceHarnessSample {
+  int32_t state;     // race state code after the step
+  double race_time;  // seconds
+  float speed_kmh;   // the car model's speed, signed
+  bool on_road;      // a road's surface is under the car
+  Vector3 position;
+  Quaternion rotation;
+};
+
+struct RaceHarnessResult {
+  bool prepared = false;
+  bool reported = false;                            // raceFinished came
+  uint32_t frames = 0;                              // frames run
+  std::vector<std::string> calls;                   // every call to the race screen, in order
+  std::vector<RaceHarnessSample> samples;           // one per fixed step from the start
+  std::string replay_record;                        // of raceFinished
+  uint32_t effect_starts[SOUND_EFFECT_COUNT] = {};  // effects started during the run
+};
+
+// The deterministic steering rule: toward a point about 12 m ahead along road 0 from the car's road
+// parameter; -1 full right .. 1 full left.
+float race_harness_road_steering();
+
+// Runs the script's race on the track document. The race is unloaded afterwards; the launch
+// resources stay.
+RaceHarnessResult race_harness_run(const std::shared_ptr<const Json>& track, const RaceScript& script);

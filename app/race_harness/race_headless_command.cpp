@@ -1,0 +1,94 @@
+#include "app/race_harness/race_headless_command.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/race_harness/race_harness.h"
+#include "app/race_harness/race_script.h"
+
+namespace {
+
+constexpr size_t kMaxInputBytes = 64u << 20;
+
+bool read_text(const char* path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad() && text->size() <= kMaxInputBytes;
+}
+
+// Consecutive equal calls print as one line with their count.
+void print_calls(const std::vector<std::string>& calls) {
+  for (size_t i = 0; i < calls.size();) {
+    size_t same = i + 1;
+    while (same < calls.size() && calls[same] == calls[i]) ++same;
+    if (same - i == 1) {
+      std::printf("call %s\n", calls[i].c_str());
+    } else {
+      std::printf("call %s x%zu\n", calls[i].c_str(), same - i);
+    }
+    i = same;
+  }
+}
+
+void print_result(const RaceHarnessResult& result) {
+  print_calls(result.calls);
+  for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) {
+    if (result.effect_starts[i]) std::printf("sound %s %u\n", sound_effect_paths[i], result.effect_starts[i]);
+  }
+  std::printf("frames %u steps %zu reported %d\n", result.frames, result.samples.size(),
+              result.reported ? 1 : 0);
+  std::printf("record %s\n", result.replay_record.c_str());
+  for (size_t i = 0; i < result.samples.size(); ++i) {
+    const RaceHarnessSample& s = result.samples[i];
+    std::printf("pose %zu %d %a %a %d %a %a %a %a %a %a %a\n", i, s.state, s.race_time,
+                static_cast<double>(s.speed_kmh), s.on_road ? 1 : 0, static_cast<double>(s.position.x),
+                static_cast<double>(s.position.y), static_cast<double>(s.position.z),
+                static_cast<double>(s.rotation.x), static_cast<double>(s.rotation.y),
+                static_cast<double>(s.rotation.z), static_cast<double>(s.rotation.w));
+  }
+}
+
+}  // namespace
+
+bool race_headless_arguments(int argc, char** argv, RaceHeadlessArguments* arguments) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--race-headless") != 0) continue;
+    if (i + 2 >= argc) return false;
+    arguments->track = argv[i + 1];
+    arguments->script = argv[i + 2];
+    return true;
+  }
+  return false;
+}
+
+int race_headless_run(const RaceHeadlessArguments& arguments) {
+  std::string track_text, script_text, error;
+  if (!read_text(arguments.track, &track_text)) {
+    std::fprintf(stderr, "race-headless: cannot read the track %s\n", arguments.track);
+    return 2;
+  }
+  if (!read_text(arguments.script, &script_text)) {
+    std::fprintf(stderr, "race-headless: cannot read the script %s\n", arguments.script);
+    return 2;
+  }
+  auto track = std::make_shared<const Json>(Json::parse(track_text, nullptr, false));
+  if (track->is_discarded() || !track->is_object()) {
+    std::fprintf(stderr, "race-headless: the track %s is not a track document\n", arguments.track);
+    return 2;
+  }
+  const std::optional<RaceScript> script = race_script_parse(script_text, error);
+  if (!script) {
+    std::fprintf(stderr, "race-headless: the script %s: %s\n", arguments.script, error.c_str());
+    return 2;
+  }
+  const RaceHarnessResult result = race_harness_run(track, *script);
+  print_result(result);
+  std::fflush(stdout);
+  if (!result.prepared) return 2;
+  return result.reported ? 0 : 1;
+}
