@@ -35,6 +35,7 @@ class FakeRaceHost : public RaceHost {
   bool dpad_left = false, dpad_right = false, button_a = false, button_x = false;
   int32_t restart_rule = 1;
   float condition_after_damage = 1.0f;
+  Json invalid_race_times = nullptr;
 
   // Answers the active car's questions with the fleet car of the key.
   void use_car(const std::string& key);
@@ -61,7 +62,7 @@ class FakeRaceHost : public RaceHost {
   int32_t getSpeedChallengeMax() override { return record("getSpeedChallengeMax", speed_challenge_max); }
   bool isJumpChallenge() override { return record("isJumpChallenge", false); }
   int32_t getJumpChallengeMax() override { return record("getJumpChallengeMax", 0); }
-  Json invalidRaceTimes() override { return record("invalidRaceTimes", Json(nullptr)); }
+  Json invalidRaceTimes() override { return record("invalidRaceTimes", invalid_race_times); }
 
   int32_t getControlType() override { return record("getControlType", control_type); }
   Json getControlSettings() override { return record("getControlSettings", control_settings); }
