@@ -47,7 +47,7 @@ RaceControllerInput parse_controller(const Json& object) {
 RacePhase parse_phase(const Json& object) {
   if (!object.is_object()) throw ScriptError{"every phase must be an object"};
   RacePhase phase;
-  const Json from = object.value("from", Json(0));
+  const Json from = object.value("from", Json(0u));
   if (!from.is_number_unsigned() || from.get<uint64_t>() > UINT32_MAX) {
     throw ScriptError{"\"from\" must be a step number"};
   }

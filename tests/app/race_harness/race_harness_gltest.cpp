@@ -1,0 +1,157 @@
+// Whole races on the bundle's default track through the headless harness: a lap with its timing and
+// sounds, the replay record against the chassis, and determinism within one process.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/race_harness/race_harness.h"
+#include "app/race_harness/race_script.h"
+#include "common/race/race_loop.h"
+#include "common/race/race_state.h"
+#include "common/race/race_timing.h"
+#include "common/race_misc/replay.h"
+#include "common/sound/sound.h"
+#include "tests/support/game_resources_fixture.h"
+
+namespace {
+
+constexpr const char* kLapScript =
+    R"({"max_frames": 6000, "phases": [{"from": 0, "controller": {"analog": true, "gas": 1}}]})";
+constexpr int kCountdownSteps = 180;
+
+std::shared_ptr<const Json> default_track() {
+  std::ifstream in(std::string(DUSTREK_TEST_BUNDLE_DIR) + "/default_track.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  return std::make_shared<const Json>(Json::parse(text.str(), nullptr, false));
+}
+
+RaceScript script_of(const char* text) {
+  std::string error;
+  std::optional<RaceScript> script = race_script_parse(text, error);
+  EXPECT_TRUE(script) << error;
+  return script ? *script : RaceScript{};
+}
+
+int count_of(const std::vector<std::string>& calls, const std::string& prefix) {
+  return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                        [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+}
+
+bool same_poses(const RaceHarnessResult& a, const RaceHarnessResult& b) {
+  if (a.samples.size() != b.samples.size()) return false;
+  for (size_t i = 0; i < a.samples.size(); ++i) {
+    const RaceHarnessSample &p = a.samples[i], &q = b.samples[i];
+    if (std::memcmp(&p.position, &q.position, sizeof p.position) != 0 ||
+        std::memcmp(&p.rotation, &q.rotation, sizeof p.rotation) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+class RaceHarnessTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    test_load_game_resources();
+    sound_bank.sfx_volume = 1.0f;
+    lap = new RaceHarnessResult(race_harness_run(default_track(), script_of(kLapScript)));
+  }
+  static void TearDownTestSuite() {
+    delete lap;
+    sound_bank = SoundBank{};
+    test_release_game_resources();
+  }
+  static RaceHarnessResult* lap;
+};
+RaceHarnessResult* RaceHarnessTest::lap = nullptr;
+
+TEST_F(RaceHarnessTest, ALapCountsDownStartsOncePassesEveryCheckpointInOrderAndReportsAValidRun) {
+  ASSERT_TRUE(lap->prepared);
+  ASSERT_TRUE(lap->reported);
+  const std::vector<std::string>& calls = lap->calls;
+  EXPECT_EQ(count_of(calls, "raceStarted"), 1);
+  EXPECT_EQ(lap->effect_starts[SOUND_TIMER_TICK], 3u);
+  EXPECT_EQ(lap->effect_starts[SOUND_START], 1u);
+  for (int step = 0; step < kCountdownSteps; ++step) {
+    ASSERT_EQ(lap->samples[step].race_time, 0.0) << step;
+    ASSERT_EQ(lap->samples[step].state, step + 1 < kCountdownSteps ? RACE_COUNTDOWN : RACE_RUNNING) << step;
+  }
+  std::vector<std::string> splits;
+  for (const std::string& call : calls) {
+    if (call.rfind("showSplit(", 0) == 0) splits.push_back(call);
+  }
+  ASSERT_EQ(splits.size(), 2u);
+  EXPECT_NE(splits[0].find(",0,0,3)"), std::string::npos) << splits[0];
+  EXPECT_NE(splits[1].find(",0,1,3)"), std::string::npos) << splits[1];
+  ASSERT_EQ(count_of(calls, "raceFinished("), 1);
+  const std::string& report = *std::find_if(
+      calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("raceFinished(", 0) == 0; });
+  EXPECT_EQ(report.substr(report.size() - 3), ",1)") << report;
+}
+
+TEST_F(RaceHarnessTest, TheFinishTimeIsTheRaceTimeInHundredthsAndCoastingEndsBelowThreeKmh) {
+  const std::vector<RaceHarnessSample>& samples = lap->samples;
+  const auto finished = std::find_if(samples.begin(), samples.end(),
+                                     [](const RaceHarnessSample& s) { return s.state == RACE_FINISHED; });
+  ASSERT_NE(finished, samples.end());
+  // The gate pass runs before the step adds its time: the time at the start of the finishing step.
+  const int32_t finish = race_time_hundredths((finished - 1)->race_time);
+  const auto report = std::find_if(lap->calls.begin(), lap->calls.end(),
+                                   [](const std::string& c) { return c.rfind("raceFinished(", 0) == 0; });
+  ASSERT_NE(report, lap->calls.end());
+  EXPECT_EQ(report->rfind("raceFinished(" + std::to_string(finish) + ",", 0), 0u) << *report;
+  for (auto s = finished; s + 1 < samples.end(); ++s) EXPECT_EQ(s->state, RACE_FINISHED);
+  EXPECT_EQ(samples.back().state, RACE_REPORTED);
+  EXPECT_GE(std::fabs((samples.end() - 2)->speed_kmh), 3.0f);
+  for (auto s = samples.begin(); s < finished; ++s) {
+    if (s->state == RACE_RUNNING) ASSERT_TRUE(s->on_road) << "off the road at step " << (s - samples.begin());
+  }
+}
+
+TEST_F(RaceHarnessTest, TheReplayRecordSamplesTheChassisEveryTwentyStepsFromRaceTimeZero) {
+  const MicroVector<ReplaySample> replay = replay_decode(lap->replay_record);
+  ASSERT_GT(replay.size, 10u);
+  const size_t first_running = kCountdownSteps;  // the step after the countdown ended
+  for (uint32_t i = 0; i < replay.size; ++i) {
+    const size_t step = first_running + 20 * i;
+    ASSERT_LT(step, lap->samples.size());
+    const Vector3& p = lap->samples[step].position;
+    // The record keeps tenths of a metre on each axis.
+    EXPECT_LT(std::fabs(replay[i].position.x - p.x), 0.1f) << "sample " << i;
+    EXPECT_LT(std::fabs(replay[i].position.y - p.y), 0.1f) << "sample " << i;
+    EXPECT_LT(std::fabs(replay[i].position.z - p.z), 0.1f) << "sample " << i;
+  }
+}
+
+TEST_F(RaceHarnessTest, TheSameScriptRepeatsBitForBitAndOneChangedStepChangesTheRace) {
+  const RaceHarnessResult again = race_harness_run(default_track(), script_of(kLapScript));
+  EXPECT_EQ(again.replay_record, lap->replay_record);
+  EXPECT_EQ(again.calls, lap->calls);
+  EXPECT_TRUE(same_poses(again, *lap));
+
+  const RaceHarnessResult changed =
+      race_harness_run(default_track(), script_of(R"({"max_frames": 6000, "phases": [
+          {"from": 0, "controller": {"analog": true, "gas": 1}},
+          {"from": 400, "controller": {"analog": true, "gas": 0.2}},
+          {"from": 401, "controller": {"analog": true, "gas": 1}}]})"));
+  EXPECT_NE(changed.replay_record, lap->replay_record);
+  EXPECT_FALSE(same_poses(changed, *lap));
+}
+
+TEST_F(RaceHarnessTest, ATrackTheRaceRefusesIsReportedUnprepared) {
+  const RaceHarnessResult refused =
+      race_harness_run(std::make_shared<const Json>(Json::object()), script_of(kLapScript));
+  EXPECT_FALSE(refused.prepared);
+  EXPECT_TRUE(refused.samples.empty());
+  EXPECT_EQ(count_of(refused.calls, "racePrepareFailed("), 1);
+}
+
+}  // namespace

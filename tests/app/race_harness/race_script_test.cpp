@@ -1,0 +1,63 @@
+#include "app/race_harness/race_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(RaceScript, AFullScriptReadsWithItsPhasesInForceFromTheirSteps) {
+  std::string error;
+  const auto script = race_script_parse(
+      R"({"frame": 0.03, "max_frames": 500, "car": "T1C1", "race_type": 2, "steer": "script",
+          "phases": [{"from": 10, "gas": 1, "left": true},
+                     {"from": 20, "controller": {"analog": true, "gas": 0.5, "steering": -0.25, "x": 1}}]})",
+      error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_EQ(script->frame, 0.03);
+  EXPECT_EQ(script->max_frames, 500u);
+  EXPECT_EQ(script->car, "T1C1");
+  EXPECT_EQ(script->race_type, 2);
+  EXPECT_FALSE(script->steer_along_road);
+  EXPECT_EQ(race_script_phase_at(*script, 9), nullptr);
+  const RacePhase* first = race_script_phase_at(*script, 19);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->gas && first->left && !first->brake && !first->controller);
+  const RacePhase* second = race_script_phase_at(*script, 1000);
+  ASSERT_TRUE(second && second->controller);
+  EXPECT_TRUE(second->controller->analog && second->controller->button_x);
+  EXPECT_FLOAT_EQ(second->controller->steering, -0.25f);
+}
+
+TEST(RaceScript, AnEmptyScriptDrivesTheDefaultCarAlongTheRoadWithoutInput) {
+  std::string error;
+  const auto script = race_script_parse("{}", error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_EQ(script->frame, 0.01666666753590107);
+  EXPECT_TRUE(script->steer_along_road);
+  EXPECT_EQ(race_script_phase_at(*script, 0), nullptr);
+}
+
+TEST(RaceScript, ScriptsOutsideTheirRangesAreRefusedWithTheReason) {
+  const struct {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"[1, 2]", "the script must be a JSON object"},
+      {"{", "the script is not JSON"},
+      {R"({"frame": 0})", "\"frame\" must be seconds in (0, 1]"},
+      {R"({"frame": 2})", "\"frame\" must be seconds in (0, 1]"},
+      {R"({"max_frames": 0})", "\"max_frames\" must be 1 to 1000000"},
+      {R"({"max_frames": 1000001})", "\"max_frames\" must be 1 to 1000000"},
+      {R"({"car": ""})", "\"car\" must be a car key"},
+      {R"({"steer": "wild"})", "\"steer\" must be \"road\" or \"script\""},
+      {R"({"phases": [{"from": 5}, {"from": 5}]})", "phases must start at ascending steps"},
+      {R"({"phases": [{"from": -1}]})", "\"from\" must be a step number"},
+      {R"({"phases": [{"gas": 2}]})", "\"gas\" must be 0, 1, true or false"},
+      {R"({"phases": [{"controller": {"gas": 1.5}}]})", "\"gas\" must be a number in its range"},
+      {R"({"phases": [{"controller": 3}]})", "\"controller\" must be an object"},
+  };
+  for (const auto& row : cases) {
+    std::string error;
+    EXPECT_FALSE(race_script_parse(row.text, error)) << row.text;
+    EXPECT_EQ(error, row.reason) << row.text;
+  }
+}
