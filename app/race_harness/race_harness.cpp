@@ -22,42 +22,6 @@ constexpr float kFullLockAngle = 0.35f;  // radians off the target that steer fu
 constexpr float kTouchDeadZone = 0.05f;  // radians off the target the buttons leave alone
 constexpr float kKmhPerStepSpeed = 216.0f;
 
-struct HarnessRun {
-  ScriptedRaceHost* host;
-  const RaceScript* script;
-  RaceHarnessResult* result;
-  uint32_t step = 0;
-};
-
-// Sets the input of the next fixed step.
-void feed_input(HarnessRun& run) {
-  const RacePhase* phase = race_script_phase_at(*run.script, run.step);
-  run.host->phase = phase;
-  run.host->road_steering = run.script->steer_along_road ? race_harness_road_steering() : 0.0f;
-  RaceTouchControls* controls = race_state.controls[0];
-  controls->gas = phase && phase->gas;
-  controls->brake = phase && phase->brake;
-  if (run.script->steer_along_road) {
-    const float angle = run.host->road_steering * kFullLockAngle;
-    controls->left = angle > kTouchDeadZone;
-    controls->right = angle < -kTouchDeadZone;
-  } else {
-    controls->left = phase && phase->left;
-    controls->right = phase && phase->right;
-  }
-}
-
-void after_step(void* user) {
-  HarnessRun& run = *static_cast<HarnessRun*>(user);
-  const Transform& chassis = car_chassis(race_state.cars[0])->world_transform;
-  const RaceCar* car = race_state.cars[0];
-  run.result->samples.push_back(
-      RaceHarnessSample{race_state.state_code, race_state.race_time, car->dynamics.speed * kKmhPerStepSpeed,
-                        car->road_surface[0] != 0, chassis.origin, phys_basis_to_quaternion(chassis)});
-  ++run.step;
-  feed_input(run);
-}
-
 }  // namespace
 
 float race_harness_road_steering() {
@@ -84,32 +48,78 @@ float race_harness_road_steering() {
   return std::clamp(std::atan2(left, ahead) / kFullLockAngle, -1.0f, 1.0f);
 }
 
-RaceHarnessResult race_harness_run(const std::shared_ptr<const Json>& track, const RaceScript& script) {
-  RaceHarnessResult result;
-  auto host = std::make_shared<ScriptedRaceHost>(script);
-  uint32_t starts_before[SOUND_EFFECT_COUNT];
-  std::copy(std::begin(sound_bank.effect_starts), std::end(sound_bank.effect_starts), starts_before);
+void race_harness_after_step(void* user) {
+  RaceHarness& harness = *static_cast<RaceHarness*>(user);
+  const RaceCar* car = race_state.cars[0];
+  const Transform& chassis = car_chassis(car)->world_transform;
+  harness.result_.samples.push_back(
+      RaceHarnessSample{race_state.state_code, race_state.race_time, car->dynamics.speed * kKmhPerStepSpeed,
+                        car->road_surface[0] != 0, chassis.origin, phys_basis_to_quaternion(chassis)});
+  ++harness.step_;
+  harness.feed_input();
+}
 
-  race_prepare(host, track);
-  result.prepared = race_state.track_loaded && std::find(host->calls.begin(), host->calls.end(),
-                                                         "racePrepareCompleted") != host->calls.end();
-  if (result.prepared) {
-    race_apply_control_type();
-    race_start();
-    HarnessRun run{host.get(), &script, &result};
-    feed_input(run);
-    race_set_step_observer(after_step, &run);
-    while (result.frames < script.max_frames && race_state.state_code != RACE_REPORTED) {
-      race_step(script.frame);
-      ++result.frames;
-    }
-    race_set_step_observer(nullptr, nullptr);
-    result.reported = race_state.state_code == RACE_REPORTED;
+RaceHarness::RaceHarness(const std::shared_ptr<const Json>& track, const RaceScript& script)
+    : script_(script), host_(std::make_shared<ScriptedRaceHost>(script)) {
+  std::copy(std::begin(sound_bank.effect_starts), std::end(sound_bank.effect_starts), starts_before_);
+  race_prepare(host_, track);
+  result_.prepared = race_state.track_loaded && std::find(host_->calls.begin(), host_->calls.end(),
+                                                          "racePrepareCompleted") != host_->calls.end();
+  if (!result_.prepared) return;
+  race_apply_control_type();
+  race_start();
+  feed_input();
+  race_set_step_observer(race_harness_after_step, this);
+}
+
+RaceHarness::~RaceHarness() {
+  if (!finished_) finish();
+}
+
+// Sets the input of the next fixed step.
+void RaceHarness::feed_input() {
+  const RacePhase* phase = race_script_phase_at(script_, step_);
+  host_->phase = phase;
+  host_->road_steering = script_.steer_along_road ? race_harness_road_steering() : 0.0f;
+  RaceTouchControls* controls = race_state.controls[0];
+  controls->gas = phase && phase->gas;
+  controls->brake = phase && phase->brake;
+  if (script_.steer_along_road) {
+    const float angle = host_->road_steering * kFullLockAngle;
+    controls->left = angle > kTouchDeadZone;
+    controls->right = angle < -kTouchDeadZone;
+  } else {
+    controls->left = phase && phase->left;
+    controls->right = phase && phase->right;
   }
+}
+
+void RaceHarness::run_frame() {
+  race_step(script_.frame);
+  ++result_.frames;
+  if (race_state.state_code == RACE_REPORTED) result_.reported = true;
+}
+
+void RaceHarness::restart() {
+  race_full_restart();
+  step_ = 0;
+  feed_input();
+}
+
+RaceHarnessResult RaceHarness::finish() {
+  finished_ = true;
+  race_set_step_observer(nullptr, nullptr);
   race_unload_track();
   for (int i = 0; i < SOUND_EFFECT_COUNT; ++i)
-    result.effect_starts[i] = sound_bank.effect_starts[i] - starts_before[i];
-  result.calls = std::move(host->calls);
-  result.replay_record = std::move(host->replay_record);
-  return result;
+    result_.effect_starts[i] = sound_bank.effect_starts[i] - starts_before_[i];
+  result_.calls = std::move(host_->calls);
+  result_.replay_record = std::move(host_->replay_record);
+  return std::move(result_);
+}
+
+RaceHarnessResult race_harness_run(const std::shared_ptr<const Json>& track, const RaceScript& script) {
+  RaceHarness harness(track, script);
+  while (harness.prepared() && !harness.reported() && harness.frames() < script.max_frames)
+    harness.run_frame();
+  return harness.finish();
 }

@@ -38,6 +38,38 @@ struct RaceHarnessResult {
 // parameter; -1 full right .. 1 full left.
 float race_harness_road_steering();
 
-// Runs the script's race on the track document. The race is unloaded afterwards; the launch
-// resources stay.
+class ScriptedRaceHost;
+
+// One headless race, frame by frame: made, it prepares the race (the track must outlive it), applies
+// the controls and starts; finish() unloads the race and hands over what was recorded.
+class RaceHarness {
+ public:
+  RaceHarness(const std::shared_ptr<const Json>& track, const RaceScript& script);
+  ~RaceHarness();
+  RaceHarness(const RaceHarness&) = delete;
+  RaceHarness& operator=(const RaceHarness&) = delete;
+
+  bool prepared() const { return result_.prepared; }
+  bool reported() const { return result_.reported; }
+  uint32_t frames() const { return result_.frames; }
+  // Runs one frame of the script's length.
+  void run_frame();
+  // Restarts the whole race at once (the hold-to-restart control); the script starts over.
+  void restart();
+  RaceHarnessResult finish();
+
+ private:
+  friend void race_harness_after_step(void* user);
+  void feed_input();
+
+  const RaceScript& script_;
+  std::shared_ptr<ScriptedRaceHost> host_;
+  RaceHarnessResult result_;
+  uint32_t step_ = 0;  // fixed steps since the start
+  uint32_t starts_before_[SOUND_EFFECT_COUNT] = {};
+  bool finished_ = false;
+};
+
+// Runs the script's race on the track document until it is reported or the frames run out. The race
+// is unloaded afterwards; the launch resources stay.
 RaceHarnessResult race_harness_run(const std::shared_ptr<const Json>& track, const RaceScript& script);

@@ -112,7 +112,9 @@ TEST_F(RaceHarnessTest, TheFinishTimeIsTheRaceTimeInHundredthsAndCoastingEndsBel
   EXPECT_EQ(samples.back().state, RACE_REPORTED);
   EXPECT_GE(std::fabs((samples.end() - 2)->speed_kmh), 3.0f);
   for (auto s = samples.begin(); s < finished; ++s) {
-    if (s->state == RACE_RUNNING) ASSERT_TRUE(s->on_road) << "off the road at step " << (s - samples.begin());
+    if (s->state == RACE_RUNNING) {
+      ASSERT_TRUE(s->on_road) << "off the road at step " << (s - samples.begin());
+    }
   }
 }
 
