@@ -64,7 +64,7 @@ void camera_step(uint32_t slot) {
                             : race_rotation_heading(car->current_rotation);
   const CarDynamics& d = car->dynamics;
   const float ratio = std::clamp(std::fabs(d.speed) / d.speed_max, 0.0f, 1.0f);
-  race_camera_update(&car->camera, race_state.controls[0], heading, ratio, kPhysStep);
+  race_camera_update(&car->camera, race_state.controls[slot], heading, ratio, kPhysStep);
 }
 
 void countdown_or_race_time() {

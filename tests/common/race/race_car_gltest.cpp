@@ -18,6 +18,7 @@
 #include "common/physics/rigid_body.h"
 #include "common/race/car_placement.h"
 #include "common/race/race_cars.h"
+#include "common/race/race_contacts.h"
 #include "common/race/race_state.h"
 #include "common/race_hud_controls/race_touch_controls.h"
 #include "common/race_misc/race_car.h"
@@ -72,7 +73,10 @@ class RaceCarTest : public RacePrepareTest {
 
   // Input and car step, physics, road tracking; the race time runs in states 2 to 4.
   static void fixed_step() {
-    for (uint32_t slot = 0; slot < race_slot_count(); ++slot) race_drive_car(slot);
+    for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
+      race_drive_car(slot);
+      race_contacts_clear(slot);  // as the race step: the contact records hold one step
+    }
     physics_step();
     for (uint32_t slot = 0; slot < race_slot_count(); ++slot) race_track_car_on_roads(slot);
     if (race_state.state_code >= RACE_RUNNING) race_state.race_time += kPhysStep;
