@@ -8,10 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
 #include "app/race_harness/race_harness.h"
@@ -21,6 +19,7 @@
 #include "common/race_misc/race_car.h"
 #include "common/resources/game_resources.h"
 #include "platform/gl/gl_context.h"
+#include "tests/support/bundle_files.h"
 #include "tests/support/headless_env.h"
 
 namespace {
@@ -41,10 +40,7 @@ bool prepare_resources() {
 }
 
 std::shared_ptr<const Json> default_track() {
-  std::ifstream in(std::string(DUSTREK_TEST_BUNDLE_DIR) + "/default_track.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  return std::make_shared<const Json>(Json::parse(text.str(), nullptr, false));
+  return std::make_shared<const Json>(test_read_bundle_json("default_track.json"));
 }
 
 void BM_RaceThreeMinutes(benchmark::State& state) {

@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/race_harness/race_harness.h"
 #include "app/race_harness/race_script.h"
@@ -18,6 +16,7 @@
 #include "common/race/race_timing.h"
 #include "common/race_misc/replay.h"
 #include "common/sound/sound.h"
+#include "tests/support/bundle_files.h"
 #include "tests/support/game_resources_fixture.h"
 
 namespace {
@@ -27,10 +26,7 @@ constexpr const char* kLapScript =
 constexpr int kCountdownSteps = 180;
 
 std::shared_ptr<const Json> default_track() {
-  std::ifstream in(std::string(DUSTREK_TEST_BUNDLE_DIR) + "/default_track.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  return std::make_shared<const Json>(Json::parse(text.str(), nullptr, false));
+  return std::make_shared<const Json>(test_read_bundle_json("default_track.json"));
 }
 
 RaceScript script_of(const char* text) {

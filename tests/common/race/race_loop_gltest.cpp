@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "common/physics/collision_dispatcher.h"
@@ -25,44 +23,30 @@
 #include "common/race_misc/race_car.h"
 #include "common/road/road.h"
 #include "common/sound/sound.h"
-#include "tests/support/fake_race_host.h"
-#include "tests/support/game_resources_fixture.h"
+#include "tests/support/bundle_files.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/race_prepare_fixture.h"
 
 namespace {
 
 constexpr float kKmhPerStepSpeed = 216.0f;
 
-Json default_track() {
-  std::ifstream in(std::string(DUSTREK_TEST_BUNDLE_DIR) + "/default_track.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  return Json::parse(text.str(), nullptr, false);
-}
-
-class RaceLoopTest : public testing::Test {
+class RaceLoopTest : public RacePrepareTest {
  protected:
-  static void SetUpTestSuite() { test_load_game_resources(); }
-  static void TearDownTestSuite() { test_release_game_resources(); }
   void SetUp() override { sound_bank.sfx_volume = 1.0f; }
   void TearDown() override {
-    race_unload_track();
+    RacePrepareTest::TearDown();
     sound_bank = SoundBank{};
   }
 
   void prepare() {
-    track = std::make_shared<const Json>(default_track());
-    race_prepare(host, track);
-    ASSERT_EQ(host->count("racePrepareCompleted"), 1);
+    ASSERT_TRUE(RacePrepareTest::prepare(test_read_bundle_json("default_track.json")));
     host->calls.clear();
   }
 
   RaceCar* car(uint32_t slot = 0) const { return race_state.cars[slot]; }
   RigidBody* chassis(uint32_t slot = 0) const { return car_chassis(car(slot)); }
   static uint32_t starts(SoundEffect effect) { return sound_bank.effect_starts[effect]; }
-
-  std::shared_ptr<FakeRaceHost> host = std::make_shared<FakeRaceHost>();
-  std::shared_ptr<const Json> track;
 };
 
 // ---- Frame loop ----
@@ -191,7 +175,9 @@ TEST_F(RaceLoopTest, HardHitsDamageWhileRunningAndSoundByMaterial) {
     race_collision_damage(0);
     phys_release_manifold(phys_dispatcher, manifold);
     EXPECT_EQ(host->count("addCarDamage"), hit.damage ? 1 : 0);
-    if (hit.damage) EXPECT_EQ(host->calls.back(), hit.damage);
+    if (hit.damage) {
+      EXPECT_EQ(host->calls.back(), hit.damage);
+    }
     EXPECT_EQ(starts(SOUND_HIT_WOOD) - wood_before, hit.wood_sounds);
   }
 }
