@@ -21,6 +21,9 @@ constexpr int kMaxLookSteps = 200;
 constexpr float kFullLockAngle = 0.35f;  // radians off the target that steer fully
 constexpr float kTouchDeadZone = 0.05f;  // radians off the target the buttons leave alone
 constexpr float kKmhPerStepSpeed = 216.0f;
+constexpr uint64_t kMaxReservedSteps = 1u << 20;
+// An analog controller's seven questions of the input and the HUD's one.
+constexpr uint64_t kCallsPerStep = 8;
 
 }  // namespace
 
@@ -62,6 +65,12 @@ void race_harness_after_step(void* user) {
 RaceHarness::RaceHarness(const std::shared_ptr<const Json>& track, const RaceScript& script)
     : script_(script), host_(std::make_shared<ScriptedRaceHost>(script)) {
   std::copy(std::begin(sound_bank.effect_starts), std::end(sound_bank.effect_starts), starts_before_);
+  // Room for the whole script's records, so that recording never reallocates in the middle of a race
+  // (a timed race would see it as a slow step).
+  const uint64_t steps =
+      static_cast<uint64_t>(script.max_frames) * (static_cast<uint64_t>(script.frame / kRaceStep) + 1);
+  result_.samples.reserve(std::min<uint64_t>(steps, kMaxReservedSteps));
+  host_->calls.reserve(std::min<uint64_t>(kCallsPerStep * steps, kCallsPerStep * kMaxReservedSteps));
   race_prepare(host_, track);
   result_.prepared = race_state.track_loaded && std::find(host_->calls.begin(), host_->calls.end(),
                                                           "racePrepareCompleted") != host_->calls.end();

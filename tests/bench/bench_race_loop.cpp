@@ -1,13 +1,14 @@
 // A simulated 3-minute race on the bundle's default track, headless and not drawn: the harness's
 // steering rule drives the fleet's fallback car along the road at full throttle, with the HUD, the
 // timing and the sounds' bookkeeping on; a reported race is restarted at once. Reports the wall time
-// of the whole race and the median and worst cost of one fixed step, and how many steps the car
-// spent off the road while racing.
+// of the whole race, the median and worst CPU time of one fixed step (and which step was worst), and
+// how many steps the car spent off the road while racing.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -26,6 +27,14 @@ namespace {
 
 constexpr int kRaceSteps = 3 * 60 * 60;
 constexpr const char* kScript = R"({"phases": [{"from": 0, "controller": {"analog": true, "gas": 1}}]})";
+
+// The step cost is counted in this thread's CPU time, so that the other programs of a busy machine
+// taking the core for a time slice do not show as slow steps.
+double thread_cpu_micros() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+}
 
 bool prepare_resources() {
   static bool ready = [] {
@@ -59,10 +68,9 @@ void BM_RaceThreeMinutes(benchmark::State& state) {
     if (!harness.prepared()) return state.SkipWithError("the default track was refused");
     const auto race_start = std::chrono::steady_clock::now();
     for (int step = 0; step < kRaceSteps; ++step) {
-      const auto start = std::chrono::steady_clock::now();
+      const double start = thread_cpu_micros();
       harness.run_frame();
-      micros.push_back(
-          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      micros.push_back(thread_cpu_micros() - start);
       if (race_state.state_code == RACE_RUNNING && !race_state.cars[0]->road_surface[0]) ++off_road;
       if (race_state.state_code == RACE_REPORTED) {
         ++reports;
@@ -75,6 +83,8 @@ void BM_RaceThreeMinutes(benchmark::State& state) {
     harness.finish();
     state.ResumeTiming();
   }
+  state.counters["worst_step_index"] =
+      static_cast<double>(std::max_element(micros.begin(), micros.end()) - micros.begin());
   std::sort(micros.begin(), micros.end());
   state.counters["race_ms"] = wall_ms;
   state.counters["median_step_us"] = micros[micros.size() / 2];
