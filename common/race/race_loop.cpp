@@ -1,6 +1,7 @@
 #include "common/race/race_loop.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/geometry/vec2.h"
 #include "common/physics/collision_dispatcher.h"
