@@ -9,6 +9,7 @@
 
 #include "app/race_harness/race_harness.h"
 #include "app/race_harness/race_script.h"
+#include "common/race/race_state.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ int race_headless_run(const RaceHeadlessArguments& arguments) {
     return 2;
   }
   const RaceHarnessResult result = race_harness_run(track, *script);
+  // As the race screen ends a race: the texture and mesh caches go with it.
+  race_shutdown();
   print_result(result);
   std::fflush(stdout);
   if (!result.prepared) return 2;
