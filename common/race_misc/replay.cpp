@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "common/utils/codecs.h"
@@ -31,9 +32,15 @@ uint32_t saturated_code(float value, float max) {
 
 uint32_t tenths_code(float metres, float max) { return saturated_code(metres * 10.0f, max); }
 
-uint32_t quaternion_code(float part) { return saturated_code(std::fma(part, 127.0f, 127.0f), 255.0f); }
+float quaternion_part(uint32_t code) { return std::fma(static_cast<float>(code), 1.0f / 127.0f, -1.0f); }
 
-float quaternion_part(uint8_t code) { return std::fma(static_cast<float>(code), 1.0f / 127.0f, -1.0f); }
+// The highest code that reads back at or below the part. The scaled part can round to just under
+// a code's step, so the code above is checked against what it decodes to.
+uint32_t quaternion_code(float part) {
+  uint32_t code = saturated_code(std::fma(part, 127.0f, 127.0f), 255.0f);
+  if (code < 255 && quaternion_part(code + 1) <= part) ++code;
+  return code;
+}
 
 uint16_t read_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
@@ -147,6 +154,11 @@ MicroVector<ReplaySample> replay_decode(std::string_view text) {
   const rapidjson::Value& data = doc[2];
   if (!data.IsString()) {
     LOG("replay record: the data is not a string");
+    return MicroVector<ReplaySample>(&heap_allocator);
+  }
+  // A NUL would end the text early and hide what follows it.
+  if (std::memchr(data.GetString(), '\0', data.GetStringLength())) {
+    LOG("replay record: the data holds a NUL character");
     return MicroVector<ReplaySample>(&heap_allocator);
   }
   std::optional<ByteBuffer> stream = utils_base64_decode(data.GetString());

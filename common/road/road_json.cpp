@@ -459,7 +459,21 @@ bool load_legacy(const Json& dictionary, Road* road) {
          legacy_surfaces(dictionary, road);
 }
 
-// Gates within the limits, checkpoints in driving order, outlines, arc tables and lengths.
+// Builds the arc tables at the tolerance up to the first segment whose table passes
+// kRoadMaxArcEntries in total, so an attempt costs no more than the budget. Returns the number of
+// segments built.
+uint32_t build_arctables_within_budget(Road* road, float tolerance) {
+  uint64_t entries = 0;
+  for (uint32_t i = 0; i < road->segments.size; ++i) {
+    road->buildarctable(i, tolerance, 0);
+    entries += road->arctables[i].size;
+    if (entries > kRoadMaxArcEntries) return i;
+  }
+  return road->segments.size;
+}
+
+// Gates within the limits, checkpoints in driving order, outlines, arc tables (coarser where the
+// budget needs it) and lengths.
 void finish_road(Road* road) {
   road_fit_limits(road);
   std::sort(road->checkpoints.begin(), road->checkpoints.end());
@@ -467,7 +481,18 @@ void finish_road(Road* road) {
   uint32_t segments = road->segments.size;
   road_update_borders(road, 0, int32_t(segments));
   road_reserve_arctables(road, segments);
-  for (uint32_t i = 0; i < segments; ++i) road->buildarctable(i, kArcTolerance, 0);
+  // A table's entries fall with the square root of the tolerance: the part of the road that fit
+  // tells how much coarser the next attempt must be. An infinite tolerance gives three entries a
+  // segment, which always fit.
+  float tolerance = kArcTolerance;
+  for (uint32_t built; (built = build_arctables_within_budget(road, tolerance)) < segments;) {
+    float short_by = float(segments) / float(built + 1);
+    tolerance *= std::max(4.0f, short_by * short_by);
+  }
+  if (tolerance != kArcTolerance) {
+    LOG("road: arc tables need more than %u entries at tolerance %g, read at %g", kRoadMaxArcEntries,
+        double(kArcTolerance), double(tolerance));
+  }
   road->calclengths();
 }
 
@@ -489,6 +514,7 @@ T clamped_logged(T value, T lo, T hi, const char* what, uint32_t segment) {
 }
 
 void fit_gate(float* t, const char* what, uint32_t segments) {
+  if (*t == 0) *t = 0;  // -0 is the same place; saved as +0
   if (road_gate_fits(*t, segments)) return;
   LOG("road: %s at %g is off the road of %u segments, none", what, *t, segments);
   *t = -1;
@@ -508,7 +534,7 @@ void road_fit_limits(Road* road) {
   for (uint32_t i = 0; i < road->checkpoints.size; ++i) {
     float t = road->checkpoints[i];
     if (t != -1 && road_gate_fits(t, segments)) {
-      road->checkpoints[kept++] = t;
+      road->checkpoints[kept++] = t == 0 ? 0.0f : t;
     } else {
       LOG("road: checkpoint %u at %g is off the road of %u segments, dropped", i, t, segments);
     }

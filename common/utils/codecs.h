@@ -20,7 +20,7 @@ std::optional<ByteBuffer> utils_lz4_unpack(const ByteBuffer& packed);
 // 0 when unknown (the output then starts at 3 x the input and doubles while full); the result's
 // capacity is the last allocation. An empty input gives an empty buffer. No value when the stream is
 // broken or ends early, or when the output would grow past `max_size` bytes: outside data cannot
-// make it allocate more than that.
+// make it allocate more than that. A `max_size` of 0 or less is refused (no value, logged).
 std::optional<ByteBuffer> utils_inflate_buffer(const ByteBuffer& stream, int32_t size_hint, int32_t max_size);
 
 // The whole input as one zlib stream (header and checksum) at compression level 9. The capacity is

@@ -45,8 +45,12 @@ std::optional<ByteBuffer> utils_lz4_unpack(const ByteBuffer& packed) {
 
 std::optional<ByteBuffer> utils_inflate_buffer(const ByteBuffer& stream, int32_t size_hint,
                                                int32_t max_size) {
+  if (max_size <= 0) {
+    LOG("inflate: a limit of %d bytes holds no output", max_size);
+    return std::nullopt;
+  }
   if (stream.length == 0) return ByteBuffer();
-  int64_t limit = std::max(max_size, 1);
+  int64_t limit = max_size;
   int64_t first = size_hint > 0 ? size_hint : int64_t{3} * stream.length;
   ByteBuffer out = byte_buffer_make(static_cast<int32_t>(std::clamp<int64_t>(first, 1, limit)));
 

@@ -3,12 +3,19 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <map>
 
 #include "platform/base/json_depth.h"
 #include "platform/base/paths.h"
 
 namespace {
+
+// Whether a JSON number fits a float: beyond it the value would read as infinity, pass every
+// "above 0" check and reach the mixer as NaN.
+bool within_float(double value) { return std::fabs(value) <= double(FLT_MAX); }
 
 // Reads one project; the first fault it meets becomes `error` and stops the reading.
 class ProjectReader {
@@ -78,7 +85,30 @@ class ProjectReader {
       fail(where + ": \"" + key + "\" must be a number");
       return fallback;
     }
-    return v[key].GetFloat();
+    double value = v[key].GetDouble();
+    if (!within_float(value)) {
+      fail(where + ": \"" + key + "\" is out of range");
+      return fallback;
+    }
+    return float(value);
+  }
+
+  // An id: a number that converts to an int (a fraction is cut off).
+  int whole(const rapidjson::Value& v, const char* key, const std::string& where) {
+    if (!v.HasMember(key)) {
+      fail(where + ": \"" + key + "\" missing");
+      return 0;
+    }
+    if (!v[key].IsNumber()) {
+      fail(where + ": \"" + key + "\" must be a number");
+      return 0;
+    }
+    double value = std::trunc(v[key].GetDouble());
+    if (!(value >= double(INT_MIN) && value <= double(INT_MAX))) {
+      fail(where + ": \"" + key + "\" is out of range");
+      return 0;
+    }
+    return int(value);
   }
 
   bool flag(const rapidjson::Value& v, const char* key, const std::string& where, bool fallback) {
@@ -156,6 +186,10 @@ class ProjectReader {
         fail(where + ": \"points\" must be a list of [x, y] pairs");
         return;
       }
+      if (!within_float(point[0].GetDouble()) || !within_float(point[1].GetDouble())) {
+        fail(where + ": \"points\" hold a number out of range");
+        return;
+      }
       float x = point[0].GetFloat();
       if (!desc.points.empty() && x <= desc.points.back().first) {
         fail(where + ": \"points\" must rise in x");
@@ -197,7 +231,7 @@ class ProjectReader {
 
   void music_parameter(const rapidjson::Value& v, const std::string& where) {
     AudioMusicParameterDesc desc;
-    desc.id = int(number(v, "id", where, 0, true));
+    desc.id = whole(v, "id", where);
     desc.min = number(v, "min", where, 0);
     desc.max = number(v, "max", where, 1);
     desc.value = number(v, "value", where, desc.min);
@@ -216,7 +250,7 @@ class ProjectReader {
       if (!when.IsObject()) {
         fail(where + ": \"when\" must be an object");
       } else {
-        desc.when_parameter = int(number(when, "parameter", where + ".when", 0, true));
+        desc.when_parameter = whole(when, "parameter", where + ".when");
         desc.when_min = number(when, "min", where + ".when", 0, true);
         desc.when_max = number(when, "max", where + ".when", 0, true);
         if (ok() && desc.when_parameter <= 0) fail(where + ".when: \"parameter\" must be above 0");
@@ -227,7 +261,7 @@ class ProjectReader {
 
   void cue(const rapidjson::Value& v, const std::string& where) {
     AudioCueDesc desc;
-    desc.id = int(number(v, "id", where, 0, true));
+    desc.id = whole(v, "id", where);
     if (ok() && desc.id <= 0) fail(where + ": \"id\" must be above 0");
     for (const auto& other : out_->cues) {
       if (ok() && other.id == desc.id) fail(where + ": cue " + std::to_string(desc.id) + " is listed twice");

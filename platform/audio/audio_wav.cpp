@@ -27,6 +27,9 @@ void wav_put_u16(std::string* out, uint16_t value) {
   out->push_back(char(value >> 8));
 }
 
+// One step of a 16-bit sample.
+constexpr float kStep = 1.0f / 32768.0f;
+
 }  // namespace
 
 bool audio_wav_decode(const std::string& bytes, AudioSample* out, std::string* error) {
@@ -34,7 +37,8 @@ bool audio_wav_decode(const std::string& bytes, AudioSample* out, std::string* e
     *error = "not a RIFF WAVE file";
     return false;
   }
-  int channels = 0, rate = 0, bits = 0;
+  int channels = 0, bits = 0;
+  uint32_t stored_rate = 0;
   bool have_format = false;
   size_t at = 12;
   while (at + 8 <= bytes.size()) {
@@ -52,11 +56,16 @@ bool audio_wav_decode(const std::string& bytes, AudioSample* out, std::string* e
       }
       int encoding = wav_u16(bytes, body);
       channels = wav_u16(bytes, body + 2);
-      rate = int(wav_u32(bytes, body + 4));
       bits = wav_u16(bytes, body + 14);
-      if (encoding != 1 || bits != 16 || channels < 1 || rate <= 0) {
+      if (encoding != 1 || bits != 16 || channels < 1) {
         *error = "only 16-bit PCM is supported (encoding " + std::to_string(encoding) + ", " +
                  std::to_string(bits) + " bits, " + std::to_string(channels) + " channels)";
+        return false;
+      }
+      stored_rate = wav_u32(bytes, body + 4);
+      if (stored_rate < kAudioWavMinRate || stored_rate > kAudioWavMaxRate) {
+        *error = "sample rate " + std::to_string(stored_rate) + " is outside " +
+                 std::to_string(kAudioWavMinRate) + " to " + std::to_string(kAudioWavMaxRate) + " Hz";
         return false;
       }
       have_format = true;
@@ -66,12 +75,12 @@ bool audio_wav_decode(const std::string& bytes, AudioSample* out, std::string* e
         return false;
       }
       size_t count = size / (2 * size_t(channels));
-      out->rate = rate;
+      out->rate = int(stored_rate);
       out->frames.assign(count, 0.0f);
       for (size_t i = 0; i < count; ++i) {
         float sum = 0;
         for (int c = 0; c < channels; ++c) {
-          sum += float(int16_t(wav_u16(bytes, body + (i * channels + c) * 2))) / 32768.0f;
+          sum += float(int16_t(wav_u16(bytes, body + (i * channels + c) * 2))) * kStep;
         }
         out->frames[i] = sum / float(channels);
       }
@@ -107,14 +116,16 @@ std::string audio_wav_encode(const AudioSample& sample) {
   wav_put_u16(&out, 1);
   wav_put_u16(&out, 1);
   wav_put_u32(&out, uint32_t(sample.rate));
-  wav_put_u32(&out, uint32_t(sample.rate * 2));
+  wav_put_u32(&out, uint32_t(sample.rate) * 2u);
   wav_put_u16(&out, 2);
   wav_put_u16(&out, 16);
   out += "data";
   wav_put_u32(&out, data_size);
   for (float value : sample.frames) {
-    float clamped = std::clamp(value, -1.0f, 1.0f);
-    wav_put_u16(&out, uint16_t(int16_t(std::lround(clamped * 32767.0f))));
+    // The inverse of the decoder's scale, so every stored value comes back as itself; +1 holds at
+    // the highest value there is.
+    long stored = std::lround(std::clamp(value, -1.0f, 1.0f) * 32768.0f);
+    wav_put_u16(&out, uint16_t(int16_t(std::min(stored, 32767L))));
   }
   return out;
 }

@@ -1,6 +1,6 @@
 #include "platform/base/json_depth.h"
 
-bool json_depth_within_limit(std::string_view text) {
+bool json_depth_within_limit(std::string_view text, int max_depth) {
   int depth = 0;
   bool in_string = false;
   bool escaped = false;
@@ -16,7 +16,7 @@ bool json_depth_within_limit(std::string_view text) {
     } else if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > kJsonMaxDepth) return false;
+      if (++depth > max_depth) return false;
     } else if ((c == ']' || c == '}') && depth > 0) {
       --depth;
     }

@@ -47,8 +47,10 @@ std::optional<Json> JsonStoreFile::read() {
   Json values;
   if (text.empty()) {
     damage = "the file is empty";
-  } else if (!json_depth_within_limit(text)) {
-    damage = kJsonTooDeepReason;
+  } else if (!json_depth_within_limit(text, kJsonStoreMaxDepth)) {
+    static const std::string too_deep =
+        "nested deeper than " + std::to_string(kJsonStoreMaxDepth) + " levels";
+    damage = too_deep.c_str();
   } else {
     values = Json::parse(text, nullptr, false);
     if (values.is_discarded()) {
@@ -96,8 +98,8 @@ bool JsonStoreFile::write(const Json& values) {
       LOG("cannot make %s private (errno %d)", folder.c_str(), errno);
   }
   // Texts from outside may hold broken UTF-8; they are saved with replacement characters
-  // instead of failing the whole write.
-  if (!path_write_file_atomic(path_, values.dump(2, ' ', false, Json::error_handler_t::replace)))
+  // instead of failing the whole write. No indentation: its size grows with the square of the depth.
+  if (!path_write_file_atomic(path_, values.dump(-1, ' ', false, Json::error_handler_t::replace)))
     return false;
   if (::chmod(path_.c_str(), 0600) != 0) LOG("cannot make %s private (errno %d)", path_.c_str(), errno);
   return true;

@@ -17,12 +17,15 @@ struct FileSignature {
 
 FileSignature file_signature(const std::string& path);
 
-// The JSON file that holds one key-value store: a dictionary, written whole and atomically. Opening
-// it removes the temporary files that crashed writes of it left behind.
-// A file that is not a JSON dictionary is never overwritten: it is renamed aside (with the suffix
-// ".damaged-<unix time>") and reported, and the store starts empty. When it cannot even be set
-// aside, or cannot be read, the store refuses to write so the file is not lost, until a later read
-// succeeds.
+// Settings and cloud values are shallow; a file nested deeper than this is damaged.
+inline constexpr int kJsonStoreMaxDepth = 32;
+
+// The JSON file that holds one key-value store: a dictionary, written whole, compact and atomically.
+// Opening it removes the temporary files that crashed writes of it left behind.
+// A file that is not a JSON dictionary (or nests deeper than kJsonStoreMaxDepth) is never
+// overwritten: it is renamed aside (with the suffix ".damaged-<unix time>") and reported, and the
+// store starts empty. When it cannot even be set aside, or cannot be read, the store refuses to
+// write so the file is not lost, until a later read succeeds.
 class JsonStoreFile {
  public:
   // `what` names the store in log lines ("settings", "cloud store").

@@ -206,6 +206,21 @@ TEST(Replay, ReadsVersionThreeRecords) {
   EXPECT_FLOAT_EQ(read[1].position.z, 25.5f);
 }
 
+// Decoding gives each code's step exactly, so a decoded record encodes to the same bytes.
+TEST(Replay, EveryQuaternionCodeReadsBackAsItself) {
+  const uint32_t n = 256;
+  Bytes packed;
+  append_u16(packed, n);
+  packed.resize(2 + 5 * n, 0);
+  for (int part = 0; part < 4; ++part)
+    for (uint32_t code = 0; code < n; ++code) packed.push_back(static_cast<uint8_t>(code));
+  MicroVector<ReplaySample> read = replay_decode(record_of("4", packed));
+  ASSERT_EQ(read.size, n);
+  Bytes again = packed_of(replay_encode(read));
+  for (int field = 3; field < 7; ++field)
+    for (uint32_t code = 0; code < n; ++code) EXPECT_EQ(packed_field(again, n, field, code), code) << field;
+}
+
 TEST(Replay, RefusesWhatIsNotARecord) {
   const std::string good = replay_encode(sequence_of({sample_at(5.0f, 6.0f, 0.5f)}));
   const std::string data = data_of(good);
@@ -235,6 +250,7 @@ TEST(Replay, RefusesWhatIsNotARecord) {
       {"version as text", "[\"4\",29,\"" + data + "\"]", kVersionMessage},
       // data the format does not define
       {"data not a string", "[4,29,[1,2]]", "not a string"},
+      {"NUL inside the data", "[4,29,\"" + data + "\\u0000AAAA\"]", "NUL"},
       {"not base64", "[4,29,\"%%%%\"]", "base64"},
       {"not zlib", "[4,29,\"AAECAwQF\"]", "inflate"},
       {"no count", record_of("4", {7}), "no sample count"},

@@ -745,6 +745,46 @@ TEST(RoadJson, LaterVersionsReadLikeVersion9) {
   road_destroy(&road);
 }
 
+// Points alternating between the far edges of the map: at the reader's tolerance the arc tables
+// would split to their depth bound on every segment (millions of entries).
+TEST(RoadJson, NoDocumentCostsMoreArcTableEntriesThanTheBudget) {
+  const uint32_t n = kRoadMaxPoints;
+  Blob first;
+  first.u8(0).u32(n);
+  for (uint32_t i = 0; i < n; ++i) first.f32(i % 2 ? 99999.0f : -99999.0f).f32(-99999.0f + 24.0f * float(i));
+  first.u32(0).f32(0).f32(1).u32(0).u32(0);
+  for (uint32_t i = 0; i + 1 < n; ++i) first.name("asphalt");
+  Blob rest;
+  for (uint32_t i = 0; i + 1 < n; ++i) rest.u8(0).u32(8).name("").name("").name("").name("").u32(0);
+  Json dictionary{{"version", 9}, {"first", first.packed()}, {"rest", rest.packed()}};
+  Road road;
+  ASSERT_TRUE(road_load_json(dictionary, &road));
+  uint64_t entries = 0;
+  for (const auto& table : road.arctables) entries += table.size;
+  EXPECT_LE(entries, kRoadMaxArcEntries);
+  EXPECT_GT(road.total_length, 1e8f);
+  road_destroy(&road);
+}
+
+// -0 and +0 are the same place on the road; the document must not keep the sign.
+TEST(RoadJson, NegativeZeroGatesReadAsZero) {
+  Road road;
+  ASSERT_TRUE(road_load_json(with(changed([](auto& f) {
+                               f.start = -0.0f;
+                               f.checkpoint = -0.0f;
+                             })),
+                             &road));
+  EXPECT_FALSE(std::signbit(road.start));
+  ASSERT_EQ(road.checkpoints.size, 1u);
+  EXPECT_FALSE(std::signbit(road.checkpoints[0]));
+  Json saved = road_save_json(&road);
+  Road again;
+  ASSERT_TRUE(road_load_json(saved, &again));
+  EXPECT_EQ(road_save_json(&again), saved);
+  road_destroy(&again);
+  road_destroy(&road);
+}
+
 // The editor's gate edits: start and finish anywhere on the road or none, checkpoints added and
 // cleared. Point removals later leave some of them off the road.
 void edit_gates(RandomRoadEditor& editor, Road* road) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lz4.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,16 @@ TEST(Inflate, ReportsBrokenStreamsAsFailures) {
     LogCapture log;
     EXPECT_FALSE(utils_inflate_buffer(buffer_of(c.stream), 0, 1 << 20)) << c.what;
     EXPECT_TRUE(log.contains("inflate: ")) << c.what;
+  }
+}
+
+TEST(Inflate, RefusesALimitOfNoBytes) {
+  ByteBuffer one_byte = utils_deflate_buffer(buffer_of("a"));
+  for (int32_t limit : {0, -1, INT32_MIN}) {
+    LogCapture log;
+    EXPECT_FALSE(utils_inflate_buffer(one_byte, 0, limit)) << limit;
+    EXPECT_FALSE(utils_inflate_buffer(ByteBuffer(), 0, limit)) << limit;
+    EXPECT_TRUE(log.contains("inflate: a limit of")) << limit;
   }
 }
 

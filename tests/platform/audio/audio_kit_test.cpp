@@ -130,12 +130,31 @@ TEST(AudioWav, EncodedSampleDecodesAgain) {
   for (size_t i = 0; i < in.frames.size(); ++i) EXPECT_NEAR(out.frames[i], in.frames[i], 1e-4f);
 }
 
+// Every 16-bit value decodes and encodes back to itself, so a file survives any number of round trips.
+TEST(AudioWav, EveryStoredValueSurvivesARoundTrip) {
+  AudioSample all;
+  all.rate = kRate;
+  for (int v = -32768; v <= 32767; ++v) all.frames.push_back(float(v) / 32768.0f);
+  std::string bytes = audio_wav_encode(all);
+  AudioSample read;
+  std::string error;
+  ASSERT_TRUE(audio_wav_decode(bytes, &read, &error)) << error;
+  ASSERT_EQ(read.frames.size(), all.frames.size());
+  for (size_t i = 0; i < all.frames.size(); ++i) ASSERT_EQ(read.frames[i], all.frames[i]) << i;
+  EXPECT_EQ(audio_wav_encode(read), bytes);
+}
+
 TEST(AudioWav, RejectsWhatItCannotPlay) {
   std::string good = audio_wav_encode(tone(1000, 0.01f));
   std::string eight_bit = good;
   eight_bit[34] = 8;
   std::string truncated = good.substr(0, 60);
   std::string no_data = good.substr(0, 36);
+  auto with_rate = [&](uint32_t rate) {
+    std::string bytes = good;
+    for (int i = 0; i < 4; ++i) bytes[24 + i] = char(rate >> (8 * i));
+    return bytes;
+  };
   const struct {
     std::string bytes;
     const char* reason;
@@ -144,6 +163,9 @@ TEST(AudioWav, RejectsWhatItCannotPlay) {
       {eight_bit, "only 16-bit PCM"},
       {truncated, "runs past the end"},
       {no_data, "no data chunk"},
+      {with_rate(0x7fffffff), "sample rate 2147483647 is outside 1000 to 384000"},
+      {with_rate(999), "sample rate 999 is outside"},
+      {with_rate(384001), "sample rate 384001 is outside"},
   };
   for (const auto& c : cases) {
     AudioSample out;
@@ -163,6 +185,18 @@ TEST_F(AudioKit, BrokenProjectsAreRefusedWithTheirReason) {
       {"{", AUDIO_ERR_BAD_PROJECT, "offset"},
       {deep.c_str(), AUDIO_ERR_BAD_PROJECT, "broken.json: nested deeper than 256 levels"},
       {R"({"sound_project": 2})", AUDIO_ERR_BAD_PROJECT, "\"sound_project\" must be 1"},
+      // numbers beyond what the kit holds
+      {R"({"sound_project": 1, "events": [{"path": "x", "layers": [{"sample": "short.wav", "pitch": 1e39}]}]})",
+       AUDIO_ERR_BAD_PROJECT, "events[0].layers[0]: \"pitch\" is out of range"},
+      {R"({"sound_project": 1, "events": [{"path": "x", "volume": 1e39, "layers": [{"sample": "short.wav"}]}]})",
+       AUDIO_ERR_BAD_PROJECT, "events[0]: \"volume\" is out of range"},
+      {R"({"sound_project": 1, "events": [{"path": "x", "parameters": [{"name": "a"}], "layers": [{"sample":
+          "short.wav", "curves": [{"parameter": "a", "property": "pitch", "points": [[0, 1], [1, 1e39]]}]}]}]})",
+       AUDIO_ERR_BAD_PROJECT, "\"points\" hold a number out of range"},
+      {R"({"sound_project": 1, "music": {"cues": [{"id": 3e9, "tracks": [{"sample": "short.wav"}]}]}})",
+       AUDIO_ERR_BAD_PROJECT, "music.cues[0]: \"id\" is out of range"},
+      {R"({"sound_project": 1, "music": {"parameters": [{"id": -3e9}]}})", AUDIO_ERR_BAD_PROJECT,
+       "\"id\" is out of range"},
       {R"({"sound_project": 1, "events": [{"path": "x", "layers": []}]})", AUDIO_ERR_BAD_PROJECT,
        "events[0]: \"layers\" must list at least one layer"},
       {R"({"sound_project": 1, "events": [{"path": "x", "layers": [{"sample": "none.wav"}]}]})",

@@ -100,6 +100,16 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerOnlyForKeysWithoutValue) {
   EXPECT_FALSE(Json::parse(foundation_read_file(path)).contains("kSkipRestartConfirm"));
 }
 
+// Saves carry no indentation, so their size follows the values and not the square of their depth.
+TEST_F(UserDefaultsTest, SavesAreCompact) {
+  const std::string nested = R"({"a":{"b":[1,{"c":"d"}]},"k":"v"})";
+  foundation_write_file(path, nested);
+  UserDefaults defaults(path, loop);
+  defaults.setString("v2", "k");
+  ASSERT_TRUE(defaults.synchronize());
+  EXPECT_EQ(foundation_read_file(path), R"({"a":{"b":[1,{"c":"d"}]},"k":"v2"})");
+}
+
 TEST_F(UserDefaultsTest, SettingsSurviveARestart) {
   {
     UserDefaults defaults(path, loop);
@@ -174,6 +184,9 @@ TEST_F(UserDefaultsTest, DamagedFileIsSetAsideWithALogLineAndDefaultsApply) {
       {"empty", ""},
       {"nested too deep",
        R"({"iTorvandaControlType": 2, "x": )" + std::string(1000, '[') + std::string(1000, ']') + "}"},
+      // valid for other readers, but far deeper than any setting
+      {"nested deeper than a store holds",
+       R"({"iTorvandaControlType": 2, "x": )" + std::string(40, '[') + std::string(40, ']') + "}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
