@@ -1,16 +1,19 @@
 # make run: install what is missing, build, start the game.
 # make test: install what is missing, build, run every test headless.
 # make bench: release build of the benchmarks, then run them.
+# make fuzz: clang build of the fuzz targets, then each runs FUZZ_SECONDS (FUZZ_JOBS side by side).
 # PRESET picks the build (dev, ci, release); ARGS are passed to the game.
 
 PRESET ?= dev
 JOBS ?= $(shell nproc)
 ARGS ?=
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 4
 
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test bench format clean
+.PHONY: deps configure build run test bench fuzz format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,6 +34,12 @@ bench: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target benches
 	@for b in build/release/tests/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_all soundgen
+	bash tests/fuzz/run_fuzz.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

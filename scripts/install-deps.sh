@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the game and the tests need, only when missing.
+# With the argument "fuzz", also clang and its libFuzzer runtime (for `make fuzz` only).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   glslang-tools clang-format
 )
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -128,7 +128,7 @@ Vec2 ground_corner_position(uint32_t i, uint32_t j) {
 }
 
 void ground_build_blend_quad(uint32_t type, GroundBlendVertex* destination, int32_t col, int32_t row) {
-  const auto [a, b, cc, d] = cell_corners(col, row);
+  const CellCorners k = cell_corners(col, row);
   // The column of the neighbour around the painted cell picks the f range and the mask column; its
   // row the g range and the mask row.
   const int32_t dx = kNeighbourOffsets[type][0];
@@ -141,7 +141,7 @@ void ground_build_blend_quad(uint32_t type, GroundBlendVertex* destination, int3
   const float mu_hi = dx < 0 ? kThird : dx == 0 ? kTwoThirds : 1.0f;
   const float mv_lo = dy > 0 ? 0.0f : dy == 0 ? kThird : kTwoThirds;
   const float mv_hi = dy > 0 ? kThird : dy == 0 ? kTwoThirds : 1.0f;
-  auto at = [&](float f, float g) { return lerp(lerp(a, b, f), lerp(d, cc, f), g); };
+  auto at = [&](float f, float g) { return lerp(lerp(k.a, k.b, f), lerp(k.d, k.c, f), g); };
   const Vec2 p0 = at(fa, ga);
   const Vec2 p1 = at(fb, ga);
   const Vec2 p2 = at(fb, gb);

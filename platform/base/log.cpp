@@ -8,6 +8,7 @@
 namespace {
 
 LogSink current_sink = nullptr;
+FatalHandler current_fatal_handler = nullptr;
 void* current_user = nullptr;
 
 void write_line(const char* file, int line, const char* format, va_list args) {
@@ -41,6 +42,7 @@ void fatal_at(const char* file, int line, const char* format, ...) {
   va_start(args, format);
   write_line(file, line, format, args);
   va_end(args);
+  if (current_fatal_handler) current_fatal_handler();
   // The sink may belong to a test; the reason must still reach standard error for death tests.
   if (current_sink) {
     va_start(args, format);
@@ -51,6 +53,8 @@ void fatal_at(const char* file, int line, const char* format, ...) {
   std::fflush(stderr);
   std::abort();
 }
+
+void log_set_fatal_handler(FatalHandler handler) { current_fatal_handler = handler; }
 
 void log_set_sink(LogSink sink, void* user) {
   current_sink = sink;

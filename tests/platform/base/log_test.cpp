@@ -14,3 +14,22 @@ TEST(Log, LineCarriesFileAndLine) {
 TEST(LogDeathTest, FatalStopsWithItsReason) {
   EXPECT_DEATH(FATAL("broken bundle file %s", "x.json"), "<log_test.cpp:[0-9]+> broken bundle file x.json");
 }
+
+namespace {
+
+struct Stopped {};
+
+[[noreturn]] void throw_stopped() { throw Stopped(); }
+
+}  // namespace
+
+TEST(Log, AFatalHandlerThatThrowsTakesOverFromTheAbort) {
+  LogCapture log;
+  log_set_fatal_handler(throw_stopped);
+  EXPECT_THROW(FATAL("bundle file %s is damaged", "x.mlz"), Stopped);
+  log_set_fatal_handler(nullptr);
+  EXPECT_TRUE(log.contains("bundle file x.mlz is damaged"));
+  // The capture still holds the sink afterwards.
+  LOG("after");
+  EXPECT_TRUE(log.contains("after"));
+}

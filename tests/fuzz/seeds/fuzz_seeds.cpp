@@ -1,0 +1,174 @@
+// Writes a seed corpus for every fuzz target with the project's own writers:
+//   fuzz_seeds <folder>   makes <folder>/<target>/<name> files.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "common/mesh/mesh.h"
+#include "common/physics/quantized_bvh.h"
+#include "common/race_misc/replay.h"
+#include "common/resources/mesh_file.h"
+#include "common/road/road_json.h"
+#include "common/texture/image_file.h"
+#include "common/texture/texture_container.h"
+#include "common/utils/json.h"
+#include "common/utils/lz4_pack.h"
+#include "platform/audio/audio_wav.h"
+#include "platform/foundation/json_store_file.h"
+#include "tests/support/mesh_models.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path root;
+
+void put(const std::string& target, const std::string& name, const void* bytes, size_t size) {
+  fs::create_directories(root / target);
+  std::ofstream(root / target / name, std::ios::binary)
+      .write(static_cast<const char*>(bytes), std::streamsize(size));
+}
+
+void put(const std::string& target, const std::string& name, const std::string& text) {
+  put(target, name, text.data(), text.size());
+}
+
+void put(const std::string& target, const std::string& name, const ByteBuffer& bytes) {
+  put(target, name, bytes.data, size_t(bytes.length));
+}
+
+std::string json_text(const Json& value) { return utils_json_to_string(value).value_or("{}"); }
+
+void road_seeds() {
+  const std::vector<std::vector<Vec2>> shapes = {
+      {{0, 0}, {40, 0}},
+      {{0, 0}, {40, 0}, {60, 30}, {20, 60}, {-10, 30}},
+      {{0, 0}, {100, 20}, {50, 80}, {60, -40}, {0, 10}, {120, 120}},
+  };
+  int n = 0;
+  for (const auto& shape : shapes) {
+    Road road;
+    for (Vec2 p : shape) road_append_point(&road, p);
+    road.start = 0;
+    road.finish = float(road.segments.size);
+    road.checkpoints.append(0.5f);
+    for (uint32_t i = 0; i < road.segments.size; ++i) {
+      road.segments[i].width = 6 + int32_t(i);
+      road.segments[i].level = int32_t(i % 3);
+    }
+    if (n == 2) road.secondary = 1;
+    put("road_document", "road" + std::to_string(n++) + ".json", json_text(road_save_json(&road)));
+    road_destroy(&road);
+  }
+}
+
+MicroVector<ReplaySample> run_of(int count) {
+  MicroVector<ReplaySample> samples;
+  for (int i = 0; i < count; ++i) {
+    float a = 0.1f * float(i);
+    samples.append(
+        {{10.0f + 3.0f * float(i), 20.0f + float(i), 1.5f}, {0.0f, 0.0f, std::sin(a / 2), std::cos(a / 2)}});
+  }
+  return samples;
+}
+
+void replay_seeds() {
+  for (int count : {1, 5, 60}) {
+    std::string record = replay_encode(run_of(count));
+    put("replay", "run" + std::to_string(count), record);
+  }
+}
+
+void store_seeds() {
+  const fs::path folder = root / "key_value_store";
+  fs::create_directories(folder);
+  JsonStoreFile(folder / "settings.json", "seeds")
+      .write(Json{{"iTorvandaControlType", 2},
+                  {"signedInFacebookAlias", "Player 1"},
+                  {"kTorvandaVolume", 0.75},
+                  {"tracks", {{"a", {1, 2, 3}}, {"b", Json::object()}}}});
+  JsonStoreFile(folder / "cloud.json", "seeds")
+      .write(Json{{"cloudCoins", 120}, {"garage", {{"car", "rally_1"}}}});
+}
+
+void mesh_seeds() {
+  int n = 0;
+  for (MeshKind kind : {0, int(MESH_KIND_CAR_PART), int(MESH_KIND_COLLISION_ONLY), int(MESH_KIND_FOLIAGE)}) {
+    for (bool full : {false, true}) {
+      Mesh* mesh = test_make_cube_mesh(kind, full);
+      const std::string name = "cube" + std::to_string(n++);
+      put("mesh_file", name, mesh_file_encode(*mesh));
+      put("lz4_pack", name + ".mlz", mesh_file_pack(*mesh));
+      if (mesh->bvh) {
+        std::vector<uint8_t> tree;
+        phys_bvh_write(*mesh->bvh, tree);
+        put("bvh", name, tree.data(), tree.size());
+      }
+      mesh_destroy(mesh);
+    }
+  }
+}
+
+void texture_seeds() {
+  const int32_t w = 8, h = 4;
+  std::vector<uint8_t> rgba(size_t(w * h * 4));
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 37 % 256);
+  for (int format = 0; format < TEXTURE_FORMAT_COUNT; ++format) {
+    for (bool mipmaps : {false, true}) {
+      ByteBuffer container = texture_container_encode(rgba.data(), w, h, TextureFormat(format), mipmaps);
+      const std::string name = "format" + std::to_string(format) + (mipmaps ? "_mips" : "");
+      put("texture_container", name, container);
+      if (format == 0) put("lz4_pack", name + ".plz", utils_lz4_pack(container.data, container.length));
+    }
+  }
+  put("image_file", "gradient.png", image_encode_png(rgba.data(), w, h));
+  put("image_file", "pixel.png", image_encode_png(rgba.data(), 1, 1));
+}
+
+void wav_seeds() {
+  AudioSample tone;
+  tone.rate = 22050;
+  for (int i = 0; i < 200; ++i) tone.frames.push_back(0.8f * std::sin(0.2f * float(i)));
+  put("wav", "tone.wav", audio_wav_encode(tone));
+  tone.frames.resize(3);
+  tone.rate = 44100;
+  put("wav", "short.wav", audio_wav_encode(tone));
+}
+
+void server_reply_seeds() {
+  put("server_reply", "ok", json_text(Json{{"code", 0}, {"message", "OK"}, {"tracks", {{{"id", "t1"}}}}}));
+  put("server_reply", "refused", json_text(Json{{"code", 3}, {"message", "Invalid session"}}));
+  put("server_reply", "code_text", json_text(Json{{"code", "-1"}, {"leaderboard", Json::array()}}));
+}
+
+void database_seeds() {
+  Json ghost{{"checkpoints", {1200, 2500}},
+             {"replay", Json::parse(replay_encode(run_of(3)))},
+             {"car_data", {{"car", 2}, {"paint", 5}}}};
+  put("database_rows", "ghost", std::string(1, '\0') + json_text(ghost));
+  put("database_rows", "rally",
+      std::string(1, '\1') + json_text(Json{{"tracks", {"t1", "t2"}}, {"laps", 2}}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+    return 2;
+  }
+  root = argv[1];
+  road_seeds();
+  replay_seeds();
+  store_seeds();
+  mesh_seeds();
+  texture_seeds();
+  wav_seeds();
+  server_reply_seeds();
+  database_seeds();
+  return 0;
+}
