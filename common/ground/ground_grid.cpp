@@ -81,24 +81,6 @@ void bind_base_surface(const Theme& theme) {
   gfx_bind_texture_unit(2, texture_get(theme.surfaces[area_surface_index].texture, true, false)->texture);
 }
 
-// The payload of a "decals" text for this grid, or none (logged) when it does not decode to exactly
-// the grid's size.
-std::optional<ByteBuffer> decode_payload(const char* decals, uint32_t payload_bytes) {
-  std::optional<ByteBuffer> stream = utils_base64_decode(decals);
-  if (!stream) {
-    LOG("ground: \"decals\" is not base64, the ground is read unpainted");
-    return std::nullopt;
-  }
-  const int32_t expected = static_cast<int32_t>(payload_bytes);
-  std::optional<ByteBuffer> payload = utils_inflate_buffer(*stream, expected, expected);
-  if (!payload || payload->length != expected) {
-    LOG("ground: \"decals\" does not hold the %d bytes of a %u x %u grid, the ground is read unpainted",
-        expected, ground_grid.width, ground_grid.height);
-    return std::nullopt;
-  }
-  return payload;
-}
-
 // The corners of cell (col, row): A = (col, row), B = (col + 1, row), C = (col + 1, row + 1),
 // D = (col, row + 1).
 struct CellCorners {
@@ -113,6 +95,22 @@ CellCorners cell_corners(int32_t col, int32_t row) {
 }
 
 }  // namespace
+
+std::optional<ByteBuffer> ground_decode_decals(const char* decals, uint32_t width, uint32_t height) {
+  std::optional<ByteBuffer> stream = utils_base64_decode(decals);
+  if (!stream) {
+    LOG("ground: \"decals\" is not base64, the ground is read unpainted");
+    return std::nullopt;
+  }
+  const int32_t expected = static_cast<int32_t>(width * height / 2);
+  std::optional<ByteBuffer> payload = utils_inflate_buffer(*stream, expected, expected);
+  if (!payload || payload->length != expected) {
+    LOG("ground: \"decals\" does not hold the %d bytes of a %u x %u grid, the ground is read unpainted",
+        expected, width, height);
+    return std::nullopt;
+  }
+  return payload;
+}
 
 int32_t ground_clamp_inner(float a, uint32_t n) {
   const float high = static_cast<float>(n) - 2.0f;
@@ -205,7 +203,7 @@ void ground_init(const char* decals) {
   for (int32_t& blend_count : grid.blend_counts) blend_count = 0;
 
   std::optional<ByteBuffer> payload;
-  if (decals) payload = decode_payload(decals, count / 2);
+  if (decals) payload = ground_decode_decals(decals, grid.width, grid.height);
   if (payload) {
     for (uint32_t k = 0; k < count / 2; ++k) {
       grid.cells[2 * k] = payload->data[k] & 0x0F;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/geometry/vec2.h"
 #include "common/microstl/micro_vector.h"
 #include "common/model/ground_batch.h"
+#include "common/utils/byte_buffer.h"
 
 // The painted ground of a track: a grid of 8 x 8 world-unit cells over the track area with one
 // surface value per cell, its "decals" text, and each painted cell's jittered quad and the soft-edged
@@ -38,6 +40,10 @@ Vec2 ground_corner_position(uint32_t i, uint32_t j);
 // A cell index a of one axis of n cells (a whole number held in a float) clamped to the inner cells,
 // 1 to n - 2; not a number gives 1.
 int32_t ground_clamp_inner(float a, uint32_t n);
+
+// The payload of a "decals" text for a grid of width x height cells (two cells a byte), or none
+// (logged) when it does not decode to exactly that size.
+std::optional<ByteBuffer> ground_decode_decals(const char* decals, uint32_t width, uint32_t height);
 
 // Sizes the grid from the track area and loads a "decals" text (null for none). A text that does
 // not decode to exactly the grid's payload (empty, damaged or made for another area) is logged and

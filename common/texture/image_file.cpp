@@ -3,7 +3,9 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/base/log.h"
@@ -19,12 +21,45 @@ void append_to_buffer(void* context, void* data, int size) {
   byte_buffer_append(*static_cast<ByteBuffer*>(context), data, size);
 }
 
+uint32_t read_u32_be(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// The decoder grows its buffer to a PNG chunk's stated length before it reads the chunk, so a
+// length beyond the file would cost that much memory. Empty when every chunk up to IEND (or the end
+// of the bytes) lies inside the file, else the reason; other formats pass.
+std::string png_chunk_fault(const ByteBuffer& file) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  const uint64_t size = uint64_t(file.length);
+  if (size < 8 || std::memcmp(file.data, kSignature, 8) != 0) return {};
+  for (uint64_t at = 8; at + 8 <= size;) {
+    const uint64_t length = read_u32_be(file.data + at);
+    const std::string type(reinterpret_cast<const char*>(file.data + at + 4), 4);
+    if (length + 12 > size - at) {
+      return "chunk \"" + type + "\" of " + std::to_string(length) + " bytes runs past the end";
+    }
+    if (type == "IEND") break;
+    at += length + 12;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::optional<Image> image_decode(const ByteBuffer& file, const char* what) {
   int width = 0;
   int height = 0;
   int channels = 0;
+  if (std::string fault = png_chunk_fault(file); !fault.empty()) {
+    LOG("image %s: %s", what, fault.c_str());
+    return std::nullopt;
+  }
+  // The decoder allocates for the size the header claims before it reads the pixels.
+  if (stbi_info_from_memory(file.data, file.length, &width, &height, &channels) &&
+      (width > kImageMaxSide || height > kImageMaxSide)) {
+    LOG("image %s: %d x %d pixels is larger than %d a side", what, width, height, kImageMaxSide);
+    return std::nullopt;
+  }
   std::unique_ptr<stbi_uc, StbFree> pixels(
       stbi_load_from_memory(file.data, file.length, &width, &height, &channels, 4));
   if (!pixels) {

@@ -15,8 +15,13 @@ struct Image {
   ByteBuffer pixels;  // width x height x 4 bytes
 };
 
+// The largest width and height of an image, as of a texture container.
+inline constexpr int32_t kImageMaxSide = 8192;
+
 // Decodes a PNG or JPEG file held in memory into RGBA (grey and RGB images get alpha 255). No value,
-// after a log line naming `what` and the reason, when the bytes are not an image it can read.
+// after a log line naming `what` and the reason, when the bytes are not an image it can read or
+// it is larger than kImageMaxSide a side or a PNG chunk runs past the end (both refused before any
+// pixel is decoded).
 std::optional<Image> image_decode(const ByteBuffer& file, const char* what);
 
 // The pixels as a PNG file.

@@ -39,25 +39,6 @@ void check_group(uint8_t group) {
   if (group > kVegetationGroupCount) FATAL("vegetation group %u does not exist", group);
 }
 
-// The payload of a "vegetation_coverage" text for this grid with values above 3 read as 0, or none
-// (logged) when the text does not decode to exactly the grid's size.
-std::optional<ByteBuffer> decode_coverage(const char* coverage) {
-  std::optional<ByteBuffer> stream = utils_base64_decode(coverage);
-  const int32_t expected = static_cast<int32_t>(cell_count());
-  std::optional<ByteBuffer> payload;
-  if (stream) payload = utils_inflate_buffer(*stream, expected, expected);
-  if (!payload || payload->length != expected) {
-    LOG("vegetation: \"vegetation_coverage\" does not hold the %d cells of a %u x %u grid, read without "
-        "forest",
-        expected, vegetation_grid.width, vegetation_grid.height);
-    return std::nullopt;
-  }
-  for (int32_t i = 0; i < expected; ++i) {
-    if (payload->data[i] > kVegetationGroupCount) payload->data[i] = 0;
-  }
-  return payload;
-}
-
 // Plants the pattern's tree of a painted cell into cell_trees, if it has one and the theme knows it.
 void plant_tree(uint32_t col, uint32_t row, uint8_t group) {
   const VegetationCell* tree = pattern_tree(group, col, row);
@@ -119,6 +100,23 @@ uint32_t cell_of(Vec2 p) {
 
 }  // namespace
 
+std::optional<ByteBuffer> vegetation_decode_coverage(const char* coverage, uint32_t width, uint32_t height) {
+  std::optional<ByteBuffer> stream = utils_base64_decode(coverage);
+  const int32_t expected = static_cast<int32_t>(width * height);
+  std::optional<ByteBuffer> payload;
+  if (stream) payload = utils_inflate_buffer(*stream, expected, expected);
+  if (!payload || payload->length != expected) {
+    LOG("vegetation: \"vegetation_coverage\" does not hold the %d cells of a %u x %u grid, read without "
+        "forest",
+        expected, width, height);
+    return std::nullopt;
+  }
+  for (int32_t i = 0; i < expected; ++i) {
+    if (payload->data[i] > kVegetationGroupCount) payload->data[i] = 0;
+  }
+  return payload;
+}
+
 void vegetation_clear_sprite_cache() { tree_sprites_empty(&vegetation_grid.tree_sprites); }
 
 void vegetation_pool_grow(TreeObjectPool* pool) {
@@ -143,7 +141,8 @@ MicroVector<SceneryObject*> vegetation_load_race_objects(const char* coverage) {
   set_size_from_area();
   MicroVector<SceneryObject*> trees(&heap_allocator);
   if (!coverage || !coverage[0]) return trees;
-  std::optional<ByteBuffer> cells = decode_coverage(coverage);
+  std::optional<ByteBuffer> cells =
+      vegetation_decode_coverage(coverage, vegetation_grid.width, vegetation_grid.height);
   if (!cells) return trees;
   trees.reserve_exact(kRaceListStart);
   const VegetationGrid& grid = vegetation_grid;
@@ -187,7 +186,8 @@ void vegetation_load_editor(const char* coverage) {
   grid.cell_trees.resize_exact(count);
   std::fill(grid.cell_trees.begin(), grid.cell_trees.end(), nullptr);
   std::optional<ByteBuffer> cells;
-  if (coverage && coverage[0]) cells = decode_coverage(coverage);
+  if (coverage && coverage[0])
+    cells = vegetation_decode_coverage(coverage, vegetation_grid.width, vegetation_grid.height);
   if (cells) {
     std::memcpy(grid.cells.data, cells->data, count);
   } else {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/geometry/rect.h"
 #include "common/microstl/micro_vector.h"
 #include "common/microstl/string_hash_map.h"
+#include "common/utils/byte_buffer.h"
 #include "common/vegetation/tree_sprite_cache.h"
 
 // The painted forests of a track: a grid of 4 x 4 world-unit cells over the track area with one
@@ -45,6 +47,10 @@ struct VegetationGrid {
 };
 
 extern VegetationGrid vegetation_grid;
+
+// The cells of a "vegetation_coverage" text for a grid of width x height cells, values above 3 read
+// as 0, or none (logged) when the text does not decode to exactly that size.
+std::optional<ByteBuffer> vegetation_decode_coverage(const char* coverage, uint32_t width, uint32_t height);
 
 // The race's trees of a "vegetation_coverage" text (null or empty: none): one new SceneryObject per
 // painted cell with a tree, in cell order; the caller owns the list and deletes the objects. Sets

@@ -1,7 +1,9 @@
 #include "common/texture/texture_container.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "common/texture/image_file.h"
 #include "common/utils/codecs.h"
 #include "common/utils/files.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -146,4 +149,64 @@ TEST(ImageFile, PngWrittenAndDecodedKeepsEveryPixel) {
   EXPECT_EQ(std::memcmp(image->pixels.data, rgba, sizeof rgba), 0);
   ByteBuffer broken = byte_buffer_from_bytes(png.data, png.length / 2);
   EXPECT_FALSE(image_decode(broken, "broken").has_value());
+}
+
+namespace {
+
+void put_u32_be(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+void put_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
+  put_u32_be(out, uint32_t(body.size()));
+  std::vector<uint8_t> typed(type, type + 4);
+  typed.insert(typed.end(), body.begin(), body.end());
+  out.insert(out.end(), typed.begin(), typed.end());
+  put_u32_be(out, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
+}
+
+// A PNG whose header claims the size; its pixel data is a few bytes of one row.
+std::vector<uint8_t> png_claiming(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> header;
+  put_u32_be(header, width);
+  put_u32_be(header, height);
+  header.insert(header.end(), {8, 6, 0, 0, 0});
+  put_chunk(png, "IHDR", header);
+  std::vector<uint8_t> row(16, 0);
+  uLongf packed_size = compressBound(uLong(row.size()));
+  std::vector<uint8_t> packed(packed_size);
+  compress(packed.data(), &packed_size, row.data(), uLong(row.size()));
+  packed.resize(packed_size);
+  put_chunk(png, "IDAT", packed);
+  put_chunk(png, "IEND", {});
+  return png;
+}
+
+}  // namespace
+
+// The decoder would allocate the whole claimed size before it finds the data missing.
+TEST(ImageFile, RefusesImagesLargerThanATextureCanBeBeforeDecoding) {
+  for (uint32_t side : {uint32_t(kImageMaxSide) + 1, 20000u}) {
+    std::vector<uint8_t> png = png_claiming(side, 4);
+    LogCapture log;
+    EXPECT_FALSE(image_decode(byte_buffer_from_bytes(png.data(), int32_t(png.size())), "big.png"));
+    EXPECT_TRUE(
+        log.contains("image big.png: " + std::to_string(side) + " x 4 pixels is larger than 8192 a side"))
+        << (log.lines().empty() ? "" : log.lines()[0]);
+  }
+}
+
+// The decoder grows its buffer to a chunk's stated length before it reads the chunk.
+TEST(ImageFile, RefusesAPngChunkThatRunsPastTheEndBeforeDecoding) {
+  std::vector<uint8_t> png = png_claiming(1, 1);
+  const size_t idat_length_at = 8 + 12 + 13;
+  for (uint32_t length : {0x5d00000du, uint32_t(png.size())}) {
+    for (int i = 0; i < 4; ++i) png[idat_length_at + i] = uint8_t(length >> (24 - 8 * i));
+    LogCapture log;
+    EXPECT_FALSE(image_decode(byte_buffer_from_bytes(png.data(), int32_t(png.size())), "cut.png"));
+    EXPECT_TRUE(log.contains("image cut.png: chunk \"IDAT\" of " + std::to_string(length) +
+                             " bytes runs past the end"))
+        << (log.lines().empty() ? "" : log.lines()[0]);
+  }
 }

@@ -15,6 +15,7 @@
 #include "common/road/road_json.h"
 #include "common/texture/image_file.h"
 #include "common/texture/texture_container.h"
+#include "common/utils/codecs.h"
 #include "common/utils/json.h"
 #include "common/utils/lz4_pack.h"
 #include "platform/audio/audio_wav.h"
@@ -154,6 +155,19 @@ void database_seeds() {
       std::string(1, '\1') + json_text(Json{{"tracks", {"t1", "t2"}}, {"laps", 2}}));
 }
 
+// Texts of a one-unit area as the ground and vegetation writers pack them: one selector byte (see
+// the target), then the base64 of the zlib payload.
+void grid_text_seeds() {
+  ByteBuffer decals = byte_buffer_make(50 * 50 / 2);
+  decals.length = decals.capacity;
+  for (int32_t i = 0; i < decals.length; ++i) decals.data[i] = uint8_t(i % 7 == 0 ? 0x21 : 0);
+  put("grid_texts", "decals", std::string(1, '\1') + utils_base64_encode(utils_deflate_buffer(decals)));
+  ByteBuffer coverage = byte_buffer_make(100 * 100);
+  coverage.length = coverage.capacity;
+  for (int32_t i = 0; i < coverage.length; ++i) coverage.data[i] = uint8_t(i / 100 % 4);
+  put("grid_texts", "coverage", std::string(1, '\0') + utils_base64_encode(utils_deflate_buffer(coverage)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,5 +184,6 @@ int main(int argc, char** argv) {
   wav_seeds();
   server_reply_seeds();
   database_seeds();
+  grid_text_seeds();
   return 0;
 }

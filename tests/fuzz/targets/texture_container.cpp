@@ -1,5 +1,5 @@
 // The unpacked bytes of a packed texture. Differential: a one-level RGBA container encodes from its
-// own pixels to the same bytes.
+// own pixels to the same bytes (the reserved header field aside, which the reader ignores).
 #include "common/texture/texture_container.h"
 
 #include <cstring>
@@ -15,8 +15,10 @@ FUZZ_TARGET(texture_container) {
   if (texture.format == TEXTURE_RGBA8888 && texture.level_count == 1) {
     ByteBuffer written =
         texture_container_encode(texture.levels, texture.width, texture.height, TEXTURE_RGBA8888, false);
+    constexpr size_t kReserved = 14, kHeader = 16;
     fuzz_require(
-        size_t(written.length) <= size && std::memcmp(written.data, data, size_t(written.length)) == 0,
+        size_t(written.length) <= size && std::memcmp(written.data, data, kReserved) == 0 &&
+            std::memcmp(written.data + kHeader, data + kHeader, size_t(written.length) - kHeader) == 0,
         "an RGBA container encodes to its own bytes");
   }
   return 0;
