@@ -27,6 +27,7 @@ done
 run_one() {
   local name=$1
   local corpus="$work/$name/corpus" crashes="$work/$name/crashes/" log="$work/$name/log"
+  rm -rf "$crashes"
   mkdir -p "$corpus" "$crashes"
   local dict=()
   [ -f "$here/dict/$name.dict" ] && dict=(-dict="$here/dict/$name.dict")

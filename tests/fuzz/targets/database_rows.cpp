@@ -1,6 +1,5 @@
 // Texts of the player's local database that the program parses when it reads a row back: a local
 // record's ghost and a rally's data. The first byte picks the column, the rest is its text.
-#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -8,38 +7,17 @@
 
 #include "app/player/database.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
-
-// Points an environment variable elsewhere while it lives.
-class EnvSetting {
- public:
-  EnvSetting(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~EnvSetting() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  EnvSetting(const EnvSetting&) = delete;
-  EnvSetting& operator=(const EnvSetting&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A store of its own in the scratch folder, with one record and one rally whose texts each input
 // replaces.
 struct Store {
   Store() {
     const std::string root = fuzz_scratch_folder() + "/player";
-    EnvSetting data("XDG_DATA_HOME", root + "/data");
-    EnvSetting cache("XDG_CACHE_HOME", root + "/cache");
+    ScopedEnv data("XDG_DATA_HOME", root + "/data");
+    ScopedEnv cache("XDG_CACHE_HOME", root + "/cache");
     database = std::make_unique<Database>();
     record = int32_t(database->setRecordOnTrack("track", 1000, "{}", 1, false));
     database->insertRally("rally", "{}");
