@@ -57,7 +57,7 @@ TEST(GameRunLoop, SoundUpdatesAndADelayedSettingsWriteFireWhileTheGameRuns) {
   bool written_while_running = false;
   int status = 0;
   while (waitpid(child, &status, WNOHANG) == 0) {
-    if (!written_while_running && read_text(settings).find("\"probe\": 42") != std::string::npos) {
+    if (!written_while_running && read_text(settings).find("\"probe\":42") != std::string::npos) {
       written_while_running = read_text(output).find("run ended") == std::string::npos;
     }
     usleep(20000);
