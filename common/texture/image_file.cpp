@@ -25,13 +25,21 @@ uint32_t read_u32_be(const uint8_t* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
-// The decoder grows its buffer to a PNG chunk's stated length before it reads the chunk, so a
-// length beyond the file would cost that much memory. Empty when every chunk up to IEND (or the end
-// of the bytes) lies inside the file, else the reason; other formats pass.
-std::string png_chunk_fault(const ByteBuffer& file) {
-  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+const uint8_t kJpegStart[3] = {0xFF, 0xD8, 0xFF};
+
+bool starts_with(const ByteBuffer& file, const uint8_t* bytes, int32_t count) {
+  return file.length >= count && std::memcmp(file.data, bytes, size_t(count)) == 0;
+}
+
+// Why the bytes are not handed to the decoder, or empty. It reads other formats too, some of which
+// fill a large claimed size from a few bytes; the game's images are PNG and JPEG only. It also
+// grows its buffer to a PNG chunk's stated length before reading the chunk, so every chunk up to
+// IEND (or the end of the bytes) must lie inside the file.
+std::string format_fault(const ByteBuffer& file) {
+  if (starts_with(file, kJpegStart, 3)) return {};
+  if (!starts_with(file, kPngSignature, 8)) return "not a PNG or JPEG file";
   const uint64_t size = uint64_t(file.length);
-  if (size < 8 || std::memcmp(file.data, kSignature, 8) != 0) return {};
   for (uint64_t at = 8; at + 8 <= size;) {
     const uint64_t length = read_u32_be(file.data + at);
     const std::string type(reinterpret_cast<const char*>(file.data + at + 4), 4);
@@ -50,7 +58,7 @@ std::optional<Image> image_decode(const ByteBuffer& file, const char* what) {
   int width = 0;
   int height = 0;
   int channels = 0;
-  if (std::string fault = png_chunk_fault(file); !fault.empty()) {
+  if (std::string fault = format_fault(file); !fault.empty()) {
     LOG("image %s: %s", what, fault.c_str());
     return std::nullopt;
   }

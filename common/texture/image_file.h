@@ -19,9 +19,9 @@ struct Image {
 inline constexpr int32_t kImageMaxSide = 8192;
 
 // Decodes a PNG or JPEG file held in memory into RGBA (grey and RGB images get alpha 255). No value,
-// after a log line naming `what` and the reason, when the bytes are not an image it can read or
-// it is larger than kImageMaxSide a side or a PNG chunk runs past the end (both refused before any
-// pixel is decoded).
+// after a log line naming `what` and the reason, when the bytes are not an image it can read. Bytes
+// that are neither PNG nor JPEG, a PNG chunk that runs past the end and an image larger than
+// kImageMaxSide a side are refused before any pixel is decoded.
 std::optional<Image> image_decode(const ByteBuffer& file, const char* what);
 
 // The pixels as a PNG file.

@@ -210,3 +210,15 @@ TEST(ImageFile, RefusesAPngChunkThatRunsPastTheEndBeforeDecoding) {
         << (log.lines().empty() ? "" : log.lines()[0]);
   }
 }
+
+// The decoder knows other formats too, some of which fill a large claimed size from a few bytes of
+// run-length data; the game reads PNG and JPEG only.
+TEST(ImageFile, RefusesWhatIsNeitherPngNorJpeg) {
+  const std::vector<uint8_t> targa_header = {0x89, 0x00, 0x0a, 0x50, 0x4e, 0x00, 0x00, 0x47, 0x00, 0x00, 0x00,
+                                             0x00, 0x00, 0x1e, 0x00, 0x18, 0x08, 0x00, 0x00, 0x00, 0x00};
+  LogCapture log;
+  EXPECT_FALSE(
+      image_decode(byte_buffer_from_bytes(targa_header.data(), int32_t(targa_header.size())), "t.tga"));
+  EXPECT_TRUE(log.contains("image t.tga: not a PNG or JPEG file"))
+      << (log.lines().empty() ? "" : log.lines()[0]);
+}
