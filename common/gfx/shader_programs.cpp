@@ -141,6 +141,18 @@ void gfx_set_translucency(ShaderProgramId id, float translucency) {
   program.cached_translucency = translucency;
 }
 
+void gfx_set_light_colors(ShaderProgramId id, const float ambient[3], const float diffuse[3]) {
+  ShaderProgram& program = shader_programs[id];
+  const auto upload = [&](UniformSlot slot, float cached[3], const float color[3]) {
+    if (cached[0] == color[0] && cached[1] == color[1] && cached[2] == color[2]) return;
+    gfx_use_program(id);
+    gl.Uniform3fv(program.uniform_locations[slot], 1, color);
+    for (int i = 0; i < 3; ++i) cached[i] = color[i];
+  };
+  upload(UNIFORM_DIFFUSE, program.cached_diffuse, diffuse);
+  upload(UNIFORM_AMBIENT, program.cached_ambient, ambient);
+}
+
 GLuint gfx_compile_shader(GLenum type, const char* source) {
   GLuint shader = gl.CreateShader(type);
   if (shader == 0) return 0;

@@ -124,6 +124,10 @@ void gfx_set_model_matrix(const float m[16]);
 // made current.
 void gfx_set_translucency(ShaderProgramId id, float translucency);
 
+// Uploads u_diffuse and then u_ambient of the program, each only when it differs from the cached
+// value; only then is the program made current.
+void gfx_set_light_colors(ShaderProgramId id, const float ambient[3], const float diffuse[3]);
+
 // Creates and compiles one shader and logs its info log; returns its name (0 when GL could not
 // create it). A shader that fails to compile shows through the log and the program's link.
 GLuint gfx_compile_shader(GLenum type, const char* source);

@@ -17,8 +17,10 @@
 #include "common/race/race_contacts.h"
 #include "common/race/race_loop.h"
 #include "common/race/race_movables.h"
+#include "common/race/race_scene.h"
 #include "common/race/race_track_load.h"
 #include "common/race/race_vegetation.h"
+#include "common/race_misc/track_fx.h"
 #include "common/race_physics/race_world.h"
 #include "common/resources/mesh_cache.h"
 #include "common/resources/theme.h"
@@ -91,6 +93,7 @@ void race_prepare(const std::weak_ptr<RaceHost>& host, const std::shared_ptr<con
       race_state.jump_challenge ? race_state.host.call(&RaceHost::getJumpChallengeMax) : 0;
 
   if (!race_load_track()) return refuse("the track is refused");
+  race_set_projections();
   race_reset();
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -115,6 +118,8 @@ void race_unload_track() {
     delete tree;
   }
   race_state.segment_trees.destroy();
+  if (race_state.track_fx) track_fx_destroy(race_state.track_fx);
+  race_state.track_fx = nullptr;
   race_free_vegetation();
   for (DynamicSceneryObject* object : race_state.movables) {
     if (phys_world) phys_destroy_movable_body(object->body);

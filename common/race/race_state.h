@@ -22,6 +22,7 @@ class RigidBody;
 struct GroundBatch;
 struct Road;
 struct SceneryObject;
+struct TrackFx;
 
 // Race states, the state code.
 enum RaceStateCode : int32_t {
@@ -83,6 +84,12 @@ struct RaceState {
   CollisionObject* ground_plane = nullptr;
   bool track_loaded = false;
   int32_t saved_hill_slope_rings = 0;  // the track model's setting before the load
+  TrackFx* track_fx = nullptr;         // the road batches
+
+  // Projections of the drawn frame, set by the preparation for the drawable's size.
+  float scene_projection[16] = {};
+  float minimap_projection[16] = {};
+  float hud_projection[16] = {};
 };
 
 extern RaceState race_state;

@@ -18,6 +18,7 @@
 #include "common/race/race_scenery_load.h"
 #include "common/race/race_state.h"
 #include "common/race/race_vegetation.h"
+#include "common/race_misc/track_fx.h"
 #include "common/race_physics/race_world.h"
 #include "common/resources/daytime_config.h"
 #include "common/resources/theme.h"
@@ -131,6 +132,7 @@ bool load(const Json& document) {
   scratch_arena_init(&arena, kArenaBytes);
   race_state.ground.destroy();
   race_state.ground = ground_build_race_mesh(200, track_document_text(document, "decals"), &arena);
+  race_state.track_fx = track_fx_create(new TrackFx, race_state.roads.data, race_state.roads.size, &arena);
   scratch_arena_destroy(&arena);
 
   race_state.vegetation_tree = new_object_tree();

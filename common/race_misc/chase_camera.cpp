@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/gfx/gfx_state.h"
+#include "common/gfx/shader_programs.h"
 #include "common/race_hud_controls/race_touch_controls.h"
+#include "common/resources/daytime.h"
 #include "common/utils/device.h"
 
 namespace {
@@ -135,4 +138,50 @@ void race_camera_reset(ChaseCamera* camera, const RaceTouchControls* controls, f
   camera->turn_rate = p.turn_rate;
   camera->tilt_turn_rate = p.tilt_turn_rate;
   race_camera_update(camera, controls, h, 0.0f, 0.0f);
+}
+
+namespace {
+
+// The programs of each weather that take the view-projection, and those that take the eye.
+constexpr ShaderProgramId kClearViewPrograms[] = {
+    SHADER_CAR_FLARE,       SHADER_DECAL,   SHADER_DECAL_TRANSPARENT, SHADER_SOLID,
+    SHADER_MODEL,           SHADER_FOLIAGE, SHADER_MODEL_TRANSPARENT, SHADER_ROAD,
+    SHADER_ROAD_TRANSITION, SHADER_ROUGH,   SHADER_ROUGH_HILL,        SHADER_CAR,
+    SHADER_PARTICLE,        SHADER_BLOBS};
+constexpr ShaderProgramId kClearEyePrograms[] = {SHADER_CAR};
+constexpr ShaderProgramId kFogViewPrograms[] = {
+    SHADER_CAR_FLARE,         SHADER_DECAL_FOG,      SHADER_DECAL_TRANSPARENT_FOG,
+    SHADER_SOLID_FOG,         SHADER_MODEL_FOG,      SHADER_FOLIAGE_FOG,
+    SHADER_MODEL_TRANSPARENT, SHADER_ROAD_FOG,       SHADER_ROAD_TRANSITION_FOG,
+    SHADER_ROUGH_FOG,         SHADER_ROUGH_HILL_FOG, SHADER_CAR_FOG,
+    SHADER_PARTICLE,          SHADER_PARTICLE_FOG,   SHADER_BLOBS_FOG};
+constexpr ShaderProgramId kFogEyePrograms[] = {
+    SHADER_DECAL_FOG, SHADER_DECAL_TRANSPARENT_FOG, SHADER_MODELNODE_FOG, SHADER_SOLID_FOG,
+    SHADER_MODEL_FOG, SHADER_FOLIAGE_FOG,           SHADER_ROAD_FOG,      SHADER_ROAD_TRANSITION_FOG,
+    SHADER_ROUGH_FOG, SHADER_ROUGH_HILL_FOG,        SHADER_CAR_FOG,       SHADER_PARTICLE_FOG,
+    SHADER_BLOBS_FOG};
+
+template <size_t N, size_t M>
+void upload(const ShaderProgramId (&view_programs)[N], const ShaderProgramId (&eye_programs)[M]) {
+  for (ShaderProgramId id : view_programs) {
+    gfx_use_program(id);
+    gl.UniformMatrix4fv(shader_programs[id].uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE,
+                        gfx_state.view_projection);
+  }
+  for (ShaderProgramId id : eye_programs) {
+    gfx_use_program(id);
+    gl.Uniform3fv(shader_programs[id].uniform_locations[UNIFORM_EYEPOS], 1, gfx_state.eye_position);
+  }
+}
+
+}  // namespace
+
+void race_camera_apply(const ChaseCamera* camera, const float projection[16]) {
+  std::memcpy(gfx_state.projection, projection, sizeof gfx_state.projection);
+  gfx_set_camera(camera->view);
+  if (current_weather == 1) {
+    upload(kClearViewPrograms, kClearEyePrograms);
+  } else if (current_weather == 2 || current_weather == 3) {
+    upload(kFogViewPrograms, kFogEyePrograms);
+  }
 }

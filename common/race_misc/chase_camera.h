@@ -36,3 +36,8 @@ float race_camera_update(ChaseCamera* camera, const RaceTouchControls* controls,
 // limits, rates and starting distance and height of the device class, and one update of zero length,
 // so that the previous values equal the new ones.
 void race_camera_reset(ChaseCamera* camera, const RaceTouchControls* controls, float h);
+
+// Hands the projection and the camera's view of the frame to the renderer (view-projection, frustum,
+// eye) and uploads the view-projection and eye to the race's programs of the current weather; a
+// weather other than 1 to 3 uploads nothing.
+void race_camera_apply(const ChaseCamera* camera, const float projection[16]);

@@ -300,6 +300,7 @@ RaceCar* race_car_create(RaceCar* car, const Json& model, const Json& paint,
 
   car_reset_pose(car, controls, Vector3{}, 0.0f);
   car->dust = build_dust();
+  flare_ring_create(&car->flares);
   return car;
 }
 
@@ -353,6 +354,7 @@ void car_reset_pose(RaceCar* car, const RaceTouchControls* controls, const Vecto
 }
 
 void car_destroy(RaceCar* car) {
+  flare_ring_destroy(&car->flares);
   delete car->dust;
   car->dust = nullptr;
   for (const CompoundChild& child : car->hull->children) delete child.shape;

@@ -6,6 +6,7 @@
 #include "common/microstl/micro_vector.h"
 #include "common/physics/linear_math.h"
 #include "common/race_misc/chase_camera.h"
+#include "common/race_misc/flare_ring.h"
 #include "common/race_misc/replay.h"
 #include "common/utils/json_fwd.h"
 #include "platform/gl/gl_api.h"
@@ -63,6 +64,7 @@ struct RaceCar {
   CarPart parts[CAR_PART_COUNT];
   float flare_offset[3];  // rear lamp in car axes; x mirrored for the other side
   Vector3 flare_right, flare_left;
+  FlareRing flares;
   Mesh* shadow_mesh;  // with wheel_shadow_mesh: the stencil shadow's casters, or both null
   Mesh* wheel_shadow_mesh;
   float wheel_radius, wheel_width;

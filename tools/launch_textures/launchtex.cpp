@@ -3,7 +3,8 @@
 //   launchtex bundle_dir
 // timer_1..3.plz: the start countdown's digits; decal_mask.plz and rough_mask.plz: the tiling masks
 // of painted ground and rough road edges; skybox.plz: the sky the car body reflects; blob_shadow.plz:
-// the soft round shadow under objects.
+// the soft round shadow under objects; flare_front.plz and flare_rear.plz: the glow added over a
+// car's lamps (white reversing lamps, red brake lamps) on black.
 
 #include <algorithm>
 #include <cmath>
@@ -130,6 +131,27 @@ Picture blob() {
   return picture;
 }
 
+// A round glow of the colour on black, bright in its core: the flare program adds it to the frame.
+Picture glow(float r, float g, float b) {
+  Picture picture(64, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const float dx = (x + 0.5f - 32.0f) / 32.0f, dy = (y + 0.5f - 32.0f) / 32.0f;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      const float halo = std::clamp(1.0f - d, 0.0f, 1.0f);
+      const float core = std::clamp(1.0f - d * 4.0f, 0.0f, 1.0f);
+      const float light = std::min(1.0f, halo * halo * 0.8f + core);
+      uint8_t* p = picture.at(x, y);
+      // The core burns towards white.
+      p[0] = static_cast<uint8_t>(std::min(1.0f, light * r + core * 0.6f) * 255.0f);
+      p[1] = static_cast<uint8_t>(std::min(1.0f, light * g + core * 0.6f) * 255.0f);
+      p[2] = static_cast<uint8_t>(std::min(1.0f, light * b + core * 0.6f) * 255.0f);
+      p[3] = 255;
+    }
+  }
+  return picture;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +166,8 @@ int main(int argc, char** argv) {
             write(dir, "decal_mask.plz", noise_mask(128, 32, 2.5f), TEXTURE_L8, true) &&
             write(dir, "rough_mask.plz", noise_mask(128, 16, 3.0f), TEXTURE_L8, true) &&
             write(dir, "skybox.plz", sky(), TEXTURE_RGB888, false) &&
-            write(dir, "blob_shadow.plz", blob(), TEXTURE_A8, true);
+            write(dir, "blob_shadow.plz", blob(), TEXTURE_A8, true) &&
+            write(dir, "flare_front.plz", glow(1.0f, 0.95f, 0.85f), TEXTURE_RGB888, true) &&
+            write(dir, "flare_rear.plz", glow(1.0f, 0.12f, 0.08f), TEXTURE_RGB888, true);
   return ok ? 0 : 1;
 }

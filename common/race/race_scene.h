@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Drawing a race frame: the projections, the scene of each player slot (its half of the screen in a
+// two-player race, turned to face that player), the frame and the result picture. Main (GL) thread
+// only; works on race_state.
+
+// Sets the scene, minimap and HUD projections for the current drawable (the bound render target's
+// size when one is current, else the screen's size in points).
+void race_set_projections();
+
+// The scene projection of a slot: turned by -90 degrees (slot 0) or +90 degrees (slot 1) about the
+// view axis in a two-player race, else as it is.
+void race_slot_projection(const float projection[16], uint32_t slot, float out[16]);
+
+// The colour the frame is cleared with: the daytime's sky in clear weather, the fog's colour else.
+void race_sky_color(float rgb[3]);
+
+// One slot's view: camera, ground and roads, its car, and in a two-player race the other car fading
+// in over its first 8 m.
+void race_draw_scene(uint32_t slot);
+
+// Clears the frame and, with a loaded track, draws every slot at the step fraction of the last
+// race_step. Without a track (a refused or missing preparation) only the clear happens.
+void race_render();
+
+// An RGBA picture, first row on top, alpha 255.
+struct RaceImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// The scene of slot 0 seen from nearly in front of the car, drawn off-screen at width x height.
+// Without a loaded track: an empty picture.
+RaceImage race_take_snapshot(int width, int height);
