@@ -90,8 +90,7 @@ void draw_other_car(uint32_t slot) {
   if (!other) return;
   const CarPart* parts = other->parts;
   if (!within_sides(other->pose_position, body_radius(*parts[CAR_PART_BODY].mesh))) return;
-  const float d = phys_length(other->pose_position - own->pose_position);
-  const float alpha = d <= kFadeStart ? 0.0f : std::min(1.0f, (d - kFadeStart) / kFadeLength);
+  const float alpha = race_other_car_alpha(phys_length(other->pose_position - own->pose_position));
   car_draw_body(parts[CAR_PART_BODY], parts[CAR_PART_WINDOWS], parts[CAR_PART_BRAKE_LIGHTS],
                 other->brake_off_texture, alpha);
   for (int i : {CAR_PART_WHEEL_FRONT_RIGHT, CAR_PART_WHEEL_FRONT_LEFT, CAR_PART_WHEEL_REAR_LEFT,
@@ -174,6 +173,10 @@ void race_set_projections() {
   scene[14] = -2.0134227f;
 }
 
+float race_other_car_alpha(float distance) {
+  return distance <= kFadeStart ? 0.0f : std::min(1.0f, (distance - kFadeStart) / kFadeLength);
+}
+
 void race_slot_projection(const float projection[16], uint32_t slot, float out[16]) {
   if (race_slot_count() != 2) {
     std::memcpy(out, projection, 16 * sizeof(float));
@@ -236,6 +239,8 @@ RaceImage race_take_snapshot(int width, int height) {
   target.bind();
   clear_frame(true);
   RaceCar* car = race_state.cars[0];
+  // The drawn pose and the camera's offset as the next frame would have them.
+  car_interpolate_pose(car, nullptr, race_state.interpolation);
   const ChaseCamera saved = car->camera;
   aim_camera_from_front(car);
   race_draw_scene(0);

@@ -18,6 +18,9 @@ void race_slot_projection(const float projection[16], uint32_t slot, float out[1
 // The colour the frame is cleared with: the daytime's sky in clear weather, the fog's colour else.
 void race_sky_color(float rgb[3]);
 
+// The opacity of the other player's car at distance metres: 0 up to 0.01 m, opaque from 8 m.
+float race_other_car_alpha(float distance);
+
 // One slot's view: camera, ground and roads, its car, and in a two-player race the other car fading
 // in over its first 8 m.
 void race_draw_scene(uint32_t slot);

@@ -17,6 +17,7 @@
 #include "common/race_misc/track_fx.h"
 #include "common/texture/image_file.h"
 #include "common/utils/device.h"
+#include "platform/gl/gl_recorder.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/race_prepare_fixture.h"
@@ -116,7 +117,11 @@ class RaceSceneTest : public RacePrepareTest {
 
   uint8_t saved_phone_ = 0;
 
+  // Frames of one race differ only by what a test changes: the chase cameras' slowly following
+  // height is held at the cars' height.
   static Frame render() {
+    for (RaceCar* car : race_state.cars)
+      if (car) car->camera_height = car->current_position.z;
     race_render();
     return read_frame();
   }
@@ -169,6 +174,147 @@ TEST_F(RaceSceneTest, StartFrameShowsSkyGroundRoadAndTheCarInTheLowerMiddle) {
     write_png(level, std::string("race_start_") + names[daytime - 1] + "_level.png");
     EXPECT_LE(difference(level.at(level.width / 2, 1), sky_rgb), 3) << "sky";
   }
+}
+
+}  // namespace
+
+namespace {
+
+void move_car(RaceCar* car, const Vector3& offset) {
+  car->previous_position += offset;
+  car->current_position += offset;
+  for (int k = 0; k < 4; ++k) {
+    car->previous_wheel_positions[k] += offset;
+    car->wheel_positions[k] += offset;
+  }
+}
+
+// Where the frames differ, within the columns [x0, x1).
+Changes changes_in(const Frame& a, const Frame& b, int x0, int x1) {
+  Frame left = a, right = b;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (x >= x0 && x < x1) continue;
+      std::copy_n(a.at(x, y), 4, &right.rgba[(static_cast<size_t>(y) * a.width + x) * 4]);
+    }
+  }
+  return changes(left, right);
+}
+
+TEST(RaceOtherCar, FadesInOverTheFirstEightMetres) {
+  EXPECT_EQ(race_other_car_alpha(0), 0);
+  EXPECT_EQ(race_other_car_alpha(0.01f), 0);
+  EXPECT_NEAR(race_other_car_alpha(4), 0.5f, 0.01f);
+  EXPECT_EQ(race_other_car_alpha(8), 1);
+  EXPECT_EQ(race_other_car_alpha(30), 1);
+}
+
+TEST_F(RaceSceneTest, TwoPlayersGetHalvesTurnedTowardThemAndSeeEachOther) {
+  prepare_default(1, 11);
+  ASSERT_EQ(race_slot_count(), 2u);
+  float turned[16];
+  race_slot_projection(race_state.scene_projection, 0, turned);
+  const float* p = race_state.scene_projection;
+  // Turned by -90 degrees: the slot's x is the scene's y and its y the scene's -x.
+  EXPECT_NEAR(turned[0], p[1], 1e-6f);
+  EXPECT_NEAR(turned[1], -p[0], 1e-6f);
+  EXPECT_NEAR(turned[4], p[5], 1e-6f);
+  race_slot_projection(race_state.scene_projection, 1, turned);
+  EXPECT_NEAR(turned[4], -p[5], 1e-6f);
+  EXPECT_NEAR(turned[1], p[0], 1e-6f);
+
+  RaceCar* own = race_state.cars[0];
+  RaceCar* other = race_state.cars[1];
+  // Put both cars on one spot; the second one then moves along the first one's view.
+  move_car(other, own->current_position - other->current_position);
+  race_render();
+  const Vector3 ahead = phys_normalized(
+      Vector3{own->pose_position.x - own->camera.eye[0], own->pose_position.y - own->camera.eye[1], 0});
+  const int half = kTestDrawableWidth / 2;
+
+  move_car(other, Vector3{0, 0, -1000});
+  const Frame alone = render();
+  write_png(alone, "race_two_players_alone.png");
+  Frame hidden;
+  {
+    HiddenCar hide(own);
+    hidden = render();
+  }
+  // Each car sits toward its player's edge of the screen.
+  const Changes left = changes_in(alone, hidden, 0, half), right = changes_in(alone, hidden, half, 2 * half);
+  EXPECT_GT(left.count, 30);
+  EXPECT_GT(right.count, 30);
+  EXPECT_LT(left.x, half * 0.5f);
+  EXPECT_GT(right.x, half * 1.5f);
+
+  struct Case {
+    float distance;
+    bool shows;
+  } cases[] = {{0.0f, false}, {12.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    move_car(other, Vector3{0, 0, 1000} + ahead * c.distance);
+    const Frame both = render();
+    write_png(both, "race_two_players_" + std::to_string(static_cast<int>(c.distance)) + "m.png");
+    move_car(other, Vector3{0, 0, -1000} - ahead * c.distance);
+    const Changes seen = changes_in(both, alone, 0, half);
+    if (c.shows) {
+      EXPECT_GT(seen.count, 30) << "the other car in the left half";
+    } else {
+      EXPECT_EQ(seen.count, 0) << "invisible where the own car is";
+    }
+  }
+}
+
+TEST_F(RaceSceneTest, SnapshotIsAnUprightPictureOfTheRequestedSizeWithTheCar) {
+  prepare_default(1);
+  const RaceImage image = race_take_snapshot(240, 135);
+  ASSERT_EQ(image.width, 240);
+  ASSERT_EQ(image.height, 135);
+  ASSERT_EQ(image.rgba.size(), 240u * 135u * 4u);
+  EXPECT_TRUE(image_write_png("race_snapshot.png", image.rgba.data(), image.width, image.height));
+  RaceImage without;
+  {
+    HiddenCar hidden(race_state.cars[0]);
+    std::srand(1);
+    without = race_take_snapshot(240, 135);
+  }
+  std::srand(1);
+  const RaceImage with = race_take_snapshot(240, 135);
+  int changed = 0;
+  for (size_t i = 0; i < with.rgba.size(); i += 4) {
+    changed += difference(&with.rgba[i], &without.rgba[i]) > 24;
+    EXPECT_EQ(with.rgba[i + 3], 255);
+  }
+  EXPECT_GT(changed, 100) << "the car is in the picture";
+  // The frame on screen is left alone.
+  GLint framebuffer = -1;
+  gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  EXPECT_EQ(gfx_state.current_render_target, nullptr);
+}
+
+TEST_F(RaceSceneTest, WithoutAPreparedRaceRenderOnlyClears) {
+  race_unload_track();
+  gl.ClearColor(1, 0, 0, 1);
+  gfx_clear(GL_COLOR_BUFFER_BIT);
+  gl_recorder_start();
+  race_render();
+  gl_recorder_stop();
+  EXPECT_EQ(gl_recorder_count(GlCall::Clear), 1u);
+  EXPECT_EQ(gl_recorder_count(GlCall::DrawArrays) + gl_recorder_count(GlCall::DrawElements), 0u);
+  const Frame frame = read_frame();
+  EXPECT_EQ(frame.at(10, 10)[0], 0) << "cleared";
+  EXPECT_TRUE(race_take_snapshot(64, 36).rgba.empty());
+
+  // A refused preparation leaves no track to draw either.
+  host->calls.clear();
+  Json broken = test_read_bundle_json("default_track.json");
+  broken["theme"] = "no such theme";
+  EXPECT_FALSE(prepare(broken));
+  gl_recorder_start();
+  race_render();
+  gl_recorder_stop();
+  EXPECT_EQ(gl_recorder_count(GlCall::DrawArrays) + gl_recorder_count(GlCall::DrawElements), 0u);
 }
 
 }  // namespace
