@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/race_harness/race_headless_command.h"
+#include "app/race_window/race_view_controller.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/game_window.h"
 #include "app/shell/launch_settings.h"
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
   engine_install_scratch_allocator();
   device_profile_set_current(device_profile_from_launch(argc, argv, std::getenv("DUSTREK_DEVICE")));
   utils_detect_device();
+  const char* race_track_path = nullptr;
+  std::shared_ptr<const Json> race_track;
+  if (race_window_arguments(argc, argv, &race_track_path)) {
+    race_track = race_window_track(race_track_path);
+    if (!race_track) return EXIT_FAILURE;
+  }
   GlContext* gl_context = game_window_open(window_options);
   if (!gl_context) return EXIT_FAILURE;
   gfx_init(gl_context);
@@ -51,8 +58,13 @@ int main(int argc, char** argv) {
   {
     FrameLoop frame_loop(gl_context, loop);
     frame_loop.setFirstFrameHandler([&loop] { LOG("first frame shown %.3f s after launch", loop.now()); });
-    // The application shell's root controller takes this place; until then an empty screen.
-    frame_loop.setRootViewController(std::make_shared<ViewController>());
+    // The application shell's root controller takes this place; until then an empty screen, or the
+    // developer's race of --race.
+    if (race_track) {
+      frame_loop.setRootViewController(std::make_shared<RaceViewController>(race_track));
+    } else {
+      frame_loop.setRootViewController(std::make_shared<ViewController>());
+    }
     frame_loop.run(window_options.frames);
     Application::sharedApplication().terminate();
     LOG("run ended after %.2f s: %ld frames drawn, %ld sound updates", loop.now(), frame_loop.framesDrawn(),
