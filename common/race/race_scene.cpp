@@ -6,18 +6,22 @@
 #include <cstring>
 #include <memory>
 
+#include "common/car/car_curves.h"
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/render_target.h"
 #include "common/gfx/shader_programs.h"
 #include "common/ground/ground_draw.h"
 #include "common/mesh/mesh.h"
 #include "common/race/race_state.h"
+#include "common/race_hud_controls/race_hud.h"
 #include "common/race_misc/car_draw.h"
 #include "common/race_misc/chase_camera.h"
 #include "common/race_misc/race_car.h"
 #include "common/race_misc/track_fx.h"
 #include "common/resources/daytime.h"
 #include "common/resources/daytime_config.h"
+#include "common/road/road.h"
+#include "common/utils/text.h"
 #include "platform/gl/gl_context.h"
 
 namespace {
@@ -27,6 +31,7 @@ constexpr float kHalfTurn = kPi * 0.5f;
 // The other player's car fades in over its first 8 m.
 constexpr float kFadeStart = 0.01f;
 constexpr float kFadeLength = 7.99f;
+constexpr float kKmhPerStepSpeed = 216.0f;  // metres per step to km/h
 
 // The drawn size in points: the current render target's, else the screen's.
 void screen_points(float* width, float* height) {
@@ -106,6 +111,38 @@ void ground_programs_in_world() {
     gfx_use_program(fog ? static_cast<ShaderProgramId>(id + 1) : id);
     gfx_set_model_matrix(gfx_identity_matrix());
   }
+}
+
+// The labels and gear sprites of the slot's HUD from the last race step.
+void hud_texts(uint32_t slot) {
+  RaceHud* hud = race_state.huds[slot];
+  RaceCar* car = race_state.cars[slot];
+  if (!hud) return;
+  char* time = hud->time_label->text;
+  if (race_state.speed_challenge) {
+    hud_format_label(time, "%d/%d", static_cast<int>(car->top_speed), race_state.speed_challenge_max);
+  } else if (race_state.jump_challenge) {
+    hud_format_label(time, "%d/%d", static_cast<int>(car->jump_total), race_state.jump_challenge_max);
+  } else {
+    char clock[9];
+    utils_format_time(
+        clock, car->finish_time >= 0 ? car->finish_time : static_cast<int32_t>(race_state.race_time * 100.0));
+    hud_format_label(time, "%s", clock);
+  }
+  const CarDynamics& d = car->dynamics;
+  hud_format_label(hud->speed_label->text, "%d", static_cast<int>(d.speed * kKmhPerStepSpeed));
+  hud_format_label(hud->damage_label->text, "%d%%",
+                   static_cast<int>(std::ceil(100.0f * car_eval_performance(car->condition))));
+  if (race_state.state_code == RACE_COUNTDOWN || race_state.state_code == RACE_RUNNING) {
+    // Sprites R, N, 1 to 6: reverse while rolling backwards, else the gearbox's gear (0 is N).
+    const int shown = d.speed < 0 ? 0 : d.gearbox.gear + 1;
+    for (int i = 0; i < 8; ++i) hud->gear_sprites[i]->hidden = i == shown ? 0 : 1;
+  }
+  if (car->road_distance > 0) car->progress = car->road_distance;
+  const Road& road = *race_state.roads[0];
+  const float s = road.start, f = road.finish, p = car->progress;
+  const float fraction = std::clamp(s < f ? (p - s) / (f - s) : (s - p) / (s - f), 0.0f, 1.0f);
+  hud_format_label(hud->progress_label->text, "%d%%", static_cast<int>(100.0f * fraction));
 }
 
 void clear_frame(bool sky) {
@@ -202,6 +239,8 @@ void race_sky_color(float rgb[3]) {
 
 void race_draw_scene(uint32_t slot) {
   RaceCar* car = race_state.cars[slot];
+  GLint full_viewport[4] = {};
+  gl.GetIntegerv(GL_VIEWPORT, full_viewport);
   const bool two = race_slot_count() == 2;
   if (two) set_slot_viewport(slot);
   float projection[16];
@@ -211,9 +250,16 @@ void race_draw_scene(uint32_t slot) {
   ground_programs_in_world();
   ground_draw_race(race_state.ground);
   if (race_state.track_fx) track_fx_draw(race_state.track_fx);
+  hud_texts(slot);
   car_draw_player(car, car->dynamics.lamp_state, race_state.state_code);
   if (two) draw_other_car(slot);
   gfx_bind_vertex_array(0);
+
+  // The HUD over the whole drawable until the result is reported.
+  if (race_state.state_code <= RACE_FINISHED && race_state.huds[slot]) {
+    if (two) gl.Viewport(full_viewport[0], full_viewport[1], full_viewport[2], full_viewport[3]);
+    hud_draw(race_state.huds[slot]);
+  }
 }
 
 void race_render() {

@@ -59,6 +59,7 @@ struct RaceCar {
   Vector3 wheel_positions[4], previous_wheel_positions[4];
   Quaternion wheel_rotations[4], previous_wheel_rotations[4];
   float road_distance;                   // road parameter on road 0, -1 off it
+  float progress;                        // the last road parameter above 0, for the HUD
   char road_surface[kRoadSurfaceBytes];  // the road surface under the car, "" on no road
   GLuint brake_on_texture, brake_off_texture, reverse_texture;
   CarPart parts[CAR_PART_COUNT];

@@ -12,9 +12,11 @@
 #include "common/mesh/mesh.h"
 #include "common/race/race_scene.h"
 #include "common/race/race_state.h"
+#include "common/race_hud_controls/race_hud.h"
 #include "common/race_misc/chase_camera.h"
 #include "common/race_misc/race_car.h"
 #include "common/race_misc/track_fx.h"
+#include "common/road/road.h"
 #include "common/texture/image_file.h"
 #include "common/utils/device.h"
 #include "platform/gl/gl_recorder.h"
@@ -315,6 +317,47 @@ TEST_F(RaceSceneTest, WithoutAPreparedRaceRenderOnlyClears) {
   race_render();
   gl_recorder_stop();
   EXPECT_EQ(gl_recorder_count(GlCall::DrawArrays) + gl_recorder_count(GlCall::DrawElements), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RaceSceneTest, HudShowsTheLastStepsTimeSpeedGearDamageAndProgress) {
+  prepare_default(1);
+  RaceCar* car = race_state.cars[0];
+  RaceHud* hud = race_state.huds[0];
+  ASSERT_NE(hud, nullptr);
+  race_state.state_code = RACE_RUNNING;
+  race_state.race_time = 83.456;
+  car->dynamics.speed = -0.05f;  // 10.8 km/h backwards
+  car->condition = 1;
+  const Road& road = *race_state.roads[0];
+  car->road_distance = road.start + (road.finish - road.start) * 0.25f;
+  race_render();
+  EXPECT_STREQ(hud->time_label->text, "01:23.45");
+  EXPECT_STREQ(hud->speed_label->text, "-10");
+  EXPECT_STREQ(hud->damage_label->text, "100%");
+  EXPECT_STREQ(hud->progress_label->text, "25%");
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(hud->gear_sprites[i]->hidden, i == 0 ? 0 : 1) << "only R, gear " << i;
+
+  // Off the road the last progress stays; after the finish the finish time shows.
+  car->road_distance = -1;
+  car->finish_time = 6012;
+  car->dynamics.speed = 0.1f;
+  car->dynamics.gearbox.gear = 2;
+  race_render();
+  EXPECT_STREQ(hud->progress_label->text, "25%");
+  EXPECT_STREQ(hud->time_label->text, "01:00.12");
+  EXPECT_EQ(hud->gear_sprites[3]->hidden, 0);
+  EXPECT_EQ(hud->gear_sprites[0]->hidden, 1);
+
+  race_state.speed_challenge = 1;
+  race_state.speed_challenge_max = 120;
+  car->top_speed = 95.7f;
+  race_render();
+  EXPECT_STREQ(hud->time_label->text, "95/120");
+  race_state.speed_challenge = 0;
 }
 
 }  // namespace
