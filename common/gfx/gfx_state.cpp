@@ -148,15 +148,18 @@ void gfx_set_viewport(int width, int height, float scale) {
     extent_x = static_cast<float>(width) / scale;
     extent_y = static_cast<float>(height) / scale;
   }
-  float* p = gfx_state.projection;
-  std::memset(p, 0, sizeof gfx_state.projection);
-  p[0] = 2.0f / extent_x;
-  p[5] = -2.0f / extent_y;
-  p[10] = -1.0f;
-  p[12] = -1.0f;
-  p[13] = 1.0f;
-  p[15] = 1.0f;
+  gfx_screen_projection(extent_x, extent_y, gfx_state.projection);
   gfx_set_camera(gfx_identity_matrix());
+}
+
+void gfx_screen_projection(float width, float height, float out[16]) {
+  std::memset(out, 0, 16 * sizeof(float));
+  out[0] = 2.0f / width;
+  out[5] = -2.0f / height;
+  out[10] = -1.0f;
+  out[12] = -1.0f;
+  out[13] = 1.0f;
+  out[15] = 1.0f;
 }
 
 GLuint gfx_create_texture(int width, int height, const void* rgba) {

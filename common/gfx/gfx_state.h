@@ -79,6 +79,9 @@ void gfx_clear(GLbitfield mask);
 // (y down, extent w / s by h / s, or the bound target's size) and resets the camera to identity.
 void gfx_set_viewport(int width, int height, float scale);
 
+// The screen projection of a width x height extent: origin top-left, y down, z negated.
+void gfx_screen_projection(float width, float height, float out[16]);
+
 // Stores the view matrix and derives view-projection, frustum planes and corners and the eye
 // position from the current projection matrix of gfx_state.
 void gfx_set_camera(const float view[16]);

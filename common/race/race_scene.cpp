@@ -184,14 +184,7 @@ void aim_camera_from_front(RaceCar* car) {
 void race_set_projections() {
   float width = 0, height = 0;
   screen_points(&width, &height);
-  float* hud = race_state.hud_projection;
-  std::memset(hud, 0, 16 * sizeof(float));
-  hud[0] = 2.0f / width;
-  hud[5] = -2.0f / height;
-  hud[10] = -1.0f;
-  hud[12] = -1.0f;
-  hud[13] = 1.0f;
-  hud[15] = 1.0f;
+  gfx_screen_projection(width, height, race_state.hud_projection);
 
   float* minimap = race_state.minimap_projection;
   std::memset(minimap, 0, 16 * sizeof(float));

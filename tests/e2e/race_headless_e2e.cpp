@@ -8,27 +8,17 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/program_output.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-struct HeadlessRace {
-  int exit_code;
-  std::string printed;  // standard output only
-};
+using HeadlessRace = ProgramOutput;
 
 HeadlessRace run_headless_race(const std::string& track, const std::string& script) {
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-  const std::string command =
-      std::string(DUSTREK_PROGRAM) + " --race-headless '" + track + "' '" + script + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {-1, ""};
-  HeadlessRace race{0, ""};
-  char chunk[4096];
-  while (size_t read = fread(chunk, 1, sizeof chunk, pipe)) race.printed.append(chunk, read);
-  const int status = pclose(pipe);
-  race.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return race;
+  return program_output(std::string(DUSTREK_PROGRAM) + " --race-headless '" + track + "' '" + script +
+                        "' 2>/dev/null");
 }
 
 std::string write_script(const TempDir& dir, const std::string& text) {
