@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/player/picture_download.h"
 #include "app/player/player_json.h"
 #include "app/player/server_reply.h"
 #include "app/player/td_fleet.h"
@@ -14,6 +15,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/uuid.h"
+#include "platform/services/social_sign_in.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ PlayerServices PlayerServices::standard() {
   services.loop = &RunLoop::main();
   services.center = &NotificationCenter::defaultCenter();
   services.client = &TorvandaClient::sharedClient();
+  services.social = &SocialSignIn::standard();
   services.bundle = &Bundle::mainBundle();
   services.clock = date_now;
   return services;
@@ -71,7 +74,9 @@ TDPlayer::TDPlayer(PlayerServices services)
       facebook_friends_(std::make_unique<Json>()),
       facebook_friends_registered_(std::make_unique<Json>()),
       facebook_friends_pictures_(std::make_unique<Json>()),
-      marked_affordable_upgrades_(std::make_unique<Json>()) {
+      marked_affordable_upgrades_(std::make_unique<Json>()),
+      pictures_to_load_(std::make_unique<Json>()) {
+  resetSession();
   // The garage data the load reads refers to the car catalogue.
   TDFleet::fleet();
   loadPlayerData();

@@ -14,8 +14,11 @@
 class Bundle;
 class KeyValueStore;
 class NotificationCenter;
+class PictureDownload;
 class RunLoop;
+class SocialSignIn;
 class TorvandaClient;
+struct PlayerIdentity;
 
 // Posted by the profile on its centre with no sender. The three currency notifications carry
 // {"amount": the change}; tokens post none.
@@ -31,6 +34,12 @@ inline constexpr const char* kGameUpgradePurchasedNotification = "kGameUpgradePu
 inline constexpr const char* kGameUpgradeDeliveredNotification = "kGameUpgradeDeliveredNotification";
 inline constexpr const char* kGameUpgradeNewChangedNotification = "kGameUpgradeNewChangedNotification";
 inline constexpr const char* kGamePerksChangedNotification = "kGamePerksChangedNotification";
+inline constexpr const char* kGameTeamChangedNotification = "kGameTeamChangedNotification";
+inline constexpr const char* kFacebookSessionStateChanged = "kFacebookSessionStateChanged";
+
+// The secret setting that hashes social user ids: 12 characters, "%@" at the fifth taking the id.
+// Without a valid one the player counts as signed out of the social network.
+inline constexpr const char* kSocialIdFormatKey = "kTorvandaSocialIdFormat";
 
 // The car answered when the player has no usable active car.
 inline constexpr const char* kFallbackCarKey = "T1C2";
@@ -48,6 +57,7 @@ struct PlayerServices {
   RunLoop* loop = nullptr;
   NotificationCenter* center = nullptr;
   TorvandaClient* client = nullptr;
+  SocialSignIn* social = nullptr;  // none: nobody is signed in
   const Bundle* bundle = nullptr;  // ships the integrity salts the settings lack
   std::function<double()> clock;   // seconds since 1970
 
@@ -332,6 +342,63 @@ class TDPlayer {
   void setPerkActive(const std::string& perkKey, int32_t expiryDate);
   int32_t expiryDateForPerk(const std::string& perkKey) const;
 
+  // Session (in memory) and the career counters and launch count (saved with the career).
+  void resetSession();
+  // Whole seconds since the session started.
+  int getSessionLength() const;
+  void addSessionRace() { ++sessionRaceCount_; }
+  int getSessionRaceCount() const { return sessionRaceCount_; }
+  Json getCareerCounters() const;
+  // Stores the counters and saves; the flag has no effect.
+  void saveCareerCounters(const Json& counters, bool submit);
+  void countEventStart(const std::string& eventKey);
+  int getEventStartsCount(const std::string& eventKey) const;
+  void countRallyCompleted();
+  int getRalliesCompletedCount() const;
+  void countTrackCreated();
+  int getTracksCreatedCount() const;
+  void countTrackPublished();
+  int getTracksPublishedCount() const;
+  // Counts a launch more than 15 minutes after the last counted one (and tells the analytics).
+  void markRetentionLaunch();
+  void resetRetention();
+  int getRetentionTotal() const;
+  // A random tip, never the one given last.
+  Json getTip();
+  bool isDeveloper() const;
+  // Community tracks the player reported, kept in the settings as id texts.
+  void blockTrackId(const std::string& trackId);
+  bool isTrackBlocked(const std::string& trackId) const;
+  // The id texts, or null.
+  Json getBlockedTracks() const;
+  void resetBlockedTracks();
+
+  // Social sign-in. The hashed id of the signed-in user, "unsigned" when nobody is (or the hashing
+  // format is not configured).
+  std::string getHashedFacebookID() const;
+  // The hashed form of any user id; empty without the hashing format.
+  std::string getHashedFacebookID(const std::string& userId) const;
+  // The identity server requests carry: the social values only while signed in.
+  PlayerIdentity serverIdentity() const;
+  void checkNewFacebookUser();
+  void playerDidSignOnServer();
+  void playerDidSignOut();
+  void checkRegisteredFriends();
+  void parseRegisteredFriends(const Json& friends);
+  // The hashed ids of the registered friends known in memory.
+  std::vector<std::string> registeredFriendIds() const;
+  void loadFriendsPictures();
+  void loadNextFacebookPicture();
+  void loadPlayerPicture();
+  void playerPictureRequestCompleted(const Json& reply);
+  // The first social friend whose "id" hashes to `hashedId`; null when none.
+  Json friendForHashedFacebookID(const std::string& hashedId) const;
+  Json& pictures_to_load() { return *pictures_to_load_; }
+
+  // Rewards kept by the server (duels, track creation, online rallies, refunds) and the team.
+  void checkRewardsOnServer();
+  void rewardsOnServerLoaded(const Json& reply);
+
  private:
   explicit TDPlayer(PlayerServices services);
 
@@ -361,6 +428,11 @@ class TDPlayer {
   void setDiscount(const char* key, int amount, const std::optional<std::string>& type);
   Json validDiscount(const char* key) const;
   void storeNewUpgradesDict(const Json& marks);
+  int counter(const char* key) const;
+  void count(const char* key);
+  PictureDownload& pictureDownload();
+  void creditServerRewards(int cash, int xp, int coins);
+  void takeServerTeam(const Json& reply);
 
   PlayerServices services_;
   PlayerSalts salts_;
@@ -397,6 +469,12 @@ class TDPlayer {
   std::unique_ptr<Json> facebook_friends_pictures_;
   std::optional<std::string> playerGCID_;
   std::unique_ptr<Json> marked_affordable_upgrades_;
+  double sessionStartDate_ = 0.0;
+  int sessionRaceCount_ = 0;
+  int last_tip_ = -1;
+  std::unique_ptr<Json> pictures_to_load_;
+  std::unique_ptr<PictureDownload> pictureDownload_;
+  bool pictureLoading_ = false;
 
   // Owner of the profile's scheduled calls and request handlers: they end with it.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/player/database.h"
 #include "app/player/player_save.h"
 #include "app/player/td_career.h"
 #include "app/player/td_fleet.h"
@@ -16,7 +17,8 @@ PlayerWorld::PlayerWorld(RunLoop& run_loop, const std::string& serverAddress, co
       owned_root_(root.empty() ? std::optional<TempDir>(std::in_place, "player_") : std::nullopt),
       root_(owned_root_ ? owned_root_->path() : root),
       config_home_("XDG_CONFIG_HOME", root_ + "/config"),
-      data_home_("XDG_DATA_HOME", root_ + "/data") {
+      data_home_("XDG_DATA_HOME", root_ + "/data"),
+      cache_home_("XDG_CACHE_HOME", root_ + "/cache") {
   test_install_fixture_fleet();
   settings = std::make_unique<UserDefaults>(path_join(path_config_dir(), "settings.json"), loop);
   cloud = std::make_unique<CloudKeyValueStore>(cloudPath(), loop, center);
@@ -25,6 +27,7 @@ PlayerWorld::PlayerWorld(RunLoop& run_loop, const std::string& serverAddress, co
   if (!serverAddress.empty()) settings->setString(serverAddress, "kTorvandaServerAddress");
   settings->setDouble(2.0, "fTorvandaHttpTimeout");
   client = std::make_unique<TorvandaClient>(*settings, loop);
+  Database::resetSharedDatabase(settings.get());
   AppShell::setSharedInstance(shell);
   center.addObserver(observer_, "", nullptr, [this](const Notification& notification) {
     if (notification.name.rfind("CloudKeyValueStore", 0) == 0) return;
@@ -39,6 +42,7 @@ PlayerWorld::~PlayerWorld() {
   TDPlayer::resetCurrentPlayerForTesting();
   TDFleet::resetFleetForTesting();
   AppShell::setSharedInstance({});
+  Database::resetSharedDatabase();
   client.reset();
   cloud.reset();
   settings.reset();
@@ -51,6 +55,7 @@ PlayerServices PlayerWorld::services() {
   services.loop = &loop;
   services.center = &center;
   services.client = client.get();
+  services.social = &social;
   services.bundle = &Bundle::mainBundle();
   services.clock = [this] { return now; };
   return services;

@@ -11,6 +11,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "tests/support/fake_app_shell.h"
+#include "tests/support/fake_social_sign_in.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,7 +28,9 @@ inline constexpr const char* kTestSaveSalt = "t3st";
 inline constexpr const char* kTestTagSalt = "tagsalt42";
 
 // What a profile lives in during a test: XDG config and data folders in a temporary folder with the
-// settings store and the cloud store in their usual places, a centre whose posts are recorded, a
+// settings store and the cloud store in their usual places, a cache folder (the local store's cache
+// file and the pictures) and the data folder's local store, a social service signed out until the
+// test signs in, a centre whose posts are recorded, a
 // game-server client at `serverAddress` (none: every request fails), a registered shell fake and a
 // clock the test sets, and the fixture car catalogue as the shared fleet. The profile, the career,
 // the fleet, the stores and the folder go with the object; a folder given as
@@ -57,6 +60,7 @@ class PlayerWorld {
   double now = 1700000000.0;
   NotificationCenter center;
   std::shared_ptr<FakeAppShell> shell = std::make_shared<FakeAppShell>();
+  FakeSocialSignIn social;
   std::unique_ptr<UserDefaults> settings;
   std::unique_ptr<CloudKeyValueStore> cloud;
   std::unique_ptr<TorvandaClient> client;
@@ -66,6 +70,7 @@ class PlayerWorld {
   std::string root_;
   ScopedEnv config_home_;
   ScopedEnv data_home_;
+  ScopedEnv cache_home_;
   std::vector<std::string> posted_;
   std::shared_ptr<int> observer_ = std::make_shared<int>(0);
 };

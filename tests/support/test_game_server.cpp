@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -55,6 +57,10 @@ struct TestGameServer::State {
   std::vector<TestServerPlayer> players;
   std::map<std::string, Json> reply_fields;
   std::map<std::string, ScriptedAnswer> answers;
+  Json friends;
+  std::map<std::string, std::string> pictures;
+  Json pending_rewards;
+  std::map<std::string, std::vector<Json>> times;
   int next_server_id = 5000;
   int next_track_id = 700;
 
@@ -113,6 +119,31 @@ Json TestGameServer::State::reply(const ReceivedRequest& request) {
     }
   } else if (request.path == "track/publish") {
     out["result"] = {{"track_id", next_track_id++}};
+  } else if (request.path == "player/friends") {
+    if (!request.has("fbt")) return {{"code", kCodeBadCredentials}, {"message", "not signed in"}};
+    out["friends"] = friends.is_object() ? friends : Json::object();
+  } else if (request.path == "player/check_stats_and_rewards") {
+    if (pending_rewards.is_object()) out.update(pending_rewards);
+    pending_rewards = nullptr;
+  } else if (request.path == "track/get_live_times") {
+    Json list = Json::array();
+    const size_t limit = static_cast<size_t>(std::max(0, std::atoi(request.value("limit").c_str())));
+    for (const Json& entry : times[request.value("track_id")]) {
+      if (list.size() < limit) list.push_back(entry);
+    }
+    out["times"] = list;
+  } else if (request.path == "track/get_friends_times") {
+    const std::vector<std::string> asked = request.values("friends_fbids[]");
+    Json by_track = Json::object();
+    for (const std::string& track : request.values("track_ids[]")) {
+      Json list = Json::array();
+      for (const Json& entry : times[track]) {
+        if (std::find(asked.begin(), asked.end(), entry.value("fb_id", "")) != asked.end())
+          list.push_back(entry);
+      }
+      by_track[track] = list;
+    }
+    out["times"] = by_track;
   }
   if (out["code"] == 0) {
     auto fields = reply_fields.find(request.path);
@@ -176,6 +207,16 @@ void TestGameServer::State::handle(const httplib::Request& request, httplib::Res
     }
   }
   if (received.path == "collect") return;
+  std::string picture;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = pictures.find(received.path);
+    if (found != pictures.end()) picture = found->second;
+  }
+  if (!picture.empty()) {
+    response.set_content(picture, "image/jpeg");
+    return;
+  }
   response.set_content(body.dump(), "application/json");
 }
 
@@ -225,6 +266,26 @@ void TestGameServer::addPlayer(const TestServerPlayer& player) {
 void TestGameServer::setReplyFields(const std::string& path, const Json& fields) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->reply_fields[path] = fields;
+}
+
+void TestGameServer::setFriends(const Json& friends) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->friends = friends;
+}
+
+void TestGameServer::servePicture(const std::string& path, const std::string& bytes) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->pictures[path] = bytes;
+}
+
+void TestGameServer::setPendingRewards(const Json& fields) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->pending_rewards = fields;
+}
+
+void TestGameServer::addTime(const std::string& trackId, const Json& entry) {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->times[trackId].push_back(entry);
 }
 
 void TestGameServer::script(const std::string& method, const std::string& path, ScriptedAnswer answer) {

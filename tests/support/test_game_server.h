@@ -71,6 +71,16 @@ class TestGameServer {
   void addPlayer(const TestServerPlayer& player);
   // Keys merged into every code-0 reply of the path (lists, track data, times...).
   void setReplyFields(const std::string& path, const Json& fields);
+  // "player/friends" answers these to a signed-in player (one who sends "fbt"); others get code 103.
+  void setFriends(const Json& friends);
+  // GET `path` answers the bytes as a JPEG picture.
+  void servePicture(const std::string& path, const std::string& bytes);
+  // The next "player/check_stats_and_rewards" answers these fields, the later ones none: the server
+  // hands out what it keeps once.
+  void setPendingRewards(const Json& fields);
+  // A time on the track: "track/get_live_times" lists the track's times in the order added, up to
+  // "limit"; "track/get_friends_times" those whose "fb_id" is among the "friends_fbids" asked for.
+  void addTime(const std::string& trackId, const Json& entry);
   // From now on `method` `path` answers as scripted.
   void script(const std::string& method, const std::string& path, ScriptedAnswer answer);
 
