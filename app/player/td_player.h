@@ -50,7 +50,8 @@ inline constexpr const char* kGameNewUpgradesDictKey = "kGameNewUpgradesDict";
 inline constexpr const char* kGameCloudInitSyncKey = "bGameCloudInitSync";
 
 // What the profile works with. The standard set is the settings store, the cloud key-value store,
-// the main loop and centre, the shared game-server client, the wall clock and the main bundle.
+// the main loop and centre, the shared game-server client, the social sign-in service, the wall clock
+// and the main bundle.
 struct PlayerServices {
   KeyValueStore* settings = nullptr;
   KeyValueStore* cloud = nullptr;
