@@ -6,6 +6,11 @@
 // mode, a ring with an arrow pointing along +x (the editor turns it along the road). Its size is
 // the finger's reach when a road is continued, so it is larger than the point handle.
 // editor_object_rotation_gizmo.png: the rotation handle of the selected object, a circular arrow.
+// editor_road_point_selected.png: the selected control point, the point handle in amber.
+// editor_object_selection_glow.png: a soft amber halo drawn under the selected object.
+// editor_direction_arrow.png: the race direction on a road segment, an arrow along +x.
+// track_preview_icon_start_white.png, track_preview_icon_finish_white.png: the minimap's start (a
+// white flag on a pole, its pole along the gate) and finish (a chequered disc) icons.
 // The handles are PNGs with even sides; the editor measures them to size its hit tests.
 
 #include <stb_image_write.h>
@@ -26,6 +31,9 @@ constexpr int kBackdropSize = 512;
 constexpr int kPointSize = 64;
 constexpr int kRoadEndSize = 96;
 constexpr int kGizmoSize = 64;
+constexpr int kGlowSize = 128;
+constexpr int kArrowSize = 64;
+constexpr int kIconSize = 32;
 constexpr float kPi = std::numbers::pi_v<float>;
 
 uint8_t mix(float a, float b, float f) { return static_cast<uint8_t>(std::lround(a + (b - a) * f)); }
@@ -139,6 +147,62 @@ Picture rotation_gizmo() {
   return picture;
 }
 
+Picture selected_road_point() {
+  Picture picture(kPointSize);
+  picture.paint(kShade, [](float x, float y) { return disc(x, y, 30); });
+  picture.paint(kAmber, [](float x, float y) { return ring(x, y, 24, 4.5f); });
+  picture.paint(kAmber, [](float x, float y) { return disc(x, y, 9); });
+  return picture;
+}
+
+// Alpha falls from the centre to nothing at the rim, so the halo has no visible edge.
+Picture selection_glow() {
+  Picture picture(kGlowSize);
+  const float half = 0.5f * kGlowSize;
+  for (int y = 0; y < kGlowSize; ++y) {
+    for (int x = 0; x < kGlowSize; ++x) {
+      const float r =
+          std::hypot(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half) / half;
+      const float f = std::clamp(1.0f - r, 0.0f, 1.0f);
+      float* p = &picture.rgba[(static_cast<size_t>(y) * kGlowSize + x) * 4];
+      p[0] = kAmber[0];
+      p[1] = kAmber[1];
+      p[2] = kAmber[2];
+      p[3] = 0.8f * f * f;
+    }
+  }
+  return picture;
+}
+
+Picture direction_arrow() {
+  Picture picture(kArrowSize);
+  const float head[3][2] = {{26, 0}, {2, 20}, {2, -20}};
+  picture.paint(kShade, [&head](float x, float y) { return triangle(x, y, head) - 3; });
+  picture.paint(kWhite, [&head](float x, float y) { return triangle(x, y, head); });
+  picture.paint(kWhite, [](float x, float y) { return std::max(std::fabs(y) - 7, std::fabs(x + 12) - 15); });
+  return picture;
+}
+
+Picture start_icon() {
+  Picture picture(kIconSize);
+  picture.paint(kWhite,
+                [](float x, float y) { return std::max(std::fabs(x + 9) - 1.5f, std::fabs(y) - 14); });
+  picture.paint(kWhite,
+                [](float x, float y) { return std::max(std::fabs(x - 2) - 10, std::fabs(y - 7) - 6); });
+  return picture;
+}
+
+Picture finish_icon() {
+  Picture picture(kIconSize);
+  const float dark[4] = {0.1f, 0.1f, 0.1f, 1};
+  picture.paint(kWhite, [](float x, float y) { return disc(x, y, 14); });
+  picture.paint(dark, [](float x, float y) {
+    const bool odd = ((static_cast<int>(std::floor(x / 7)) + static_cast<int>(std::floor(y / 7))) & 1) != 0;
+    return odd ? disc(x, y, 12) : 1e9f;
+  });
+  return picture;
+}
+
 bool write_png(const std::string& dir, const char* name, const Picture& picture) {
   const std::string path = path_join(dir, name);
   const std::vector<uint8_t> rgba = picture.bytes();
@@ -162,6 +226,11 @@ int main(int argc, char** argv) {
   }
   const bool written = write_png(argv[1], "editor_road_point.png", road_point()) &&
                        write_png(argv[1], "editor_road_point_draw.png", road_end()) &&
-                       write_png(argv[1], "editor_object_rotation_gizmo.png", rotation_gizmo());
+                       write_png(argv[1], "editor_object_rotation_gizmo.png", rotation_gizmo()) &&
+                       write_png(argv[1], "editor_road_point_selected.png", selected_road_point()) &&
+                       write_png(argv[1], "editor_object_selection_glow.png", selection_glow()) &&
+                       write_png(argv[1], "editor_direction_arrow.png", direction_arrow()) &&
+                       write_png(argv[1], "track_preview_icon_start_white.png", start_icon()) &&
+                       write_png(argv[1], "track_preview_icon_finish_white.png", finish_icon());
   return written ? 0 : 1;
 }

@@ -111,10 +111,29 @@ TEST(BundleCheck, ReportsEachUnresolvedName) {
   bundle.write("editor-thumbs.json", R"({"rock.mlz": {"distance": 5}})");
   bundle.write("atlas.json", R"({"meta": {"image": "atlas.png"}, "frames": [{"filename": "sprite.png"}]})");
   bundle.write("broken.json", "{");
-  for (const char* file : {"bridge.png", "tree1.mlz", "rock.mlz", "sign.mlz", "shadows.png", "atlas.png",
-                           "start8.mlz", "start9.mlz", "start10.mlz", "start11.mlz", "start12.mlz",
-                           "start13.mlz", "start14.mlz", "start15.mlz", "start16.mlz", "bounds.mlz",
-                           "post.mlz", "editor_road_point.png", "editor_object_rotation_gizmo.png"}) {
+  for (const char* file : {"bridge.png",
+                           "tree1.mlz",
+                           "rock.mlz",
+                           "sign.mlz",
+                           "shadows.png",
+                           "atlas.png",
+                           "start8.mlz",
+                           "start9.mlz",
+                           "start10.mlz",
+                           "start11.mlz",
+                           "start12.mlz",
+                           "start13.mlz",
+                           "start14.mlz",
+                           "start15.mlz",
+                           "start16.mlz",
+                           "bounds.mlz",
+                           "post.mlz",
+                           "editor_road_point.png",
+                           "editor_object_rotation_gizmo.png",
+                           "editor_road_point_selected.png",
+                           "editor_object_selection_glow.png",
+                           "editor_direction_arrow.png",
+                           "track_preview_icon_start_white.png"}) {
     bundle.write(file, std::string("x"));
   }
 
@@ -132,6 +151,7 @@ TEST(BundleCheck, ReportsEachUnresolvedName) {
       "no \"transition_bg.jpg\" for the track editor",
       "no \"electric_pole_handle.mlz\" for the track editor",
       "no \"editor_road_point_draw.png\" for the track editor",
+      "no \"track_preview_icon_finish_white.png\" for the track editor",
   };
   std::sort(faults.begin(), faults.end());
   std::sort(expected.begin(), expected.end());
