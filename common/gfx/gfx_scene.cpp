@@ -88,6 +88,7 @@ void gfx_reset_bindings() {
   gl.Disable(GL_CULL_FACE);
   gl.DepthFunc(GL_LESS);
   gl.LineWidth(1.0f);
+  gfx_state.line_width = 1.0f;
 
   gfx_state.render_state = 0;
   gfx_state.blend_mode = 0;

@@ -61,6 +61,7 @@ struct GfxState {
   float view_projection[16];
   RenderState depth_function;  // the depth bit last given to glDepthFunc
   RenderState blend_mode;      // the blend bit last applied; 0 after a reset
+  float line_width;            // as last asked of gfx_set_line_width; 1 after a reset
 };
 
 extern GfxState gfx_state;
@@ -71,6 +72,13 @@ const float* gfx_identity_matrix();
 // Applies the bit set, issuing only the GL switches whose bits changed. Two depth bits, two blend
 // bits or the value 512 stop the program.
 void gfx_set_render_state(RenderState state);
+
+// The width of the lines drawn from now on, in pixels. GL is asked only for a width that differs from
+// the cached one and lies within the context's range (queried once); a line drawn while a wider width
+// is asked for is drawn as quads by gfx_draw_shape.
+void gfx_set_line_width(float width);
+// The widest line the context draws itself.
+float gfx_max_line_width();
 
 // Sets the render state to DEPTH_WRITE alone and clears with the mask as given.
 void gfx_clear(GLbitfield mask);

@@ -47,6 +47,66 @@ void draw_quad(GLuint texture, RenderState state, const QuadVertex corners[4]) {
   gfx_disable_vertex_layout(&vertex_layouts[1]);
 }
 
+bool is_line_mode(GLint mode) { return mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINE_LOOP; }
+
+// The line pieces of a line shape as index pairs.
+MicroVector<uint32_t> line_pieces(const Shape& shape) {
+  MicroVector<uint32_t> pieces;
+  const uint32_t n = shape.points.size;
+  const uint32_t step = shape.mode == GL_LINES ? 2 : 1;
+  for (uint32_t i = 0; i + 1 < n; i += step) {
+    pieces.append(i);
+    pieces.append(i + 1);
+  }
+  if (shape.mode == GL_LINE_LOOP && n > 2) {
+    pieces.append(n - 1);
+    pieces.append(0);
+  }
+  return pieces;
+}
+
+// Lines wider than the context draws: each piece becomes a quad of the asked width in pixels, built
+// in normalised device space through the current camera and drawn with an identity camera.
+void draw_wide_lines(const Shape& shape, RenderState extra, const float colour[4]) {
+  GLint viewport[4];
+  gl.GetIntegerv(GL_VIEWPORT, viewport);
+  const float half_width = 0.5f * gfx_state.line_width;
+  const float* vp = gfx_state.view_projection;
+  auto device = [vp](const Point3& p, float out[4]) {
+    for (int r = 0; r < 4; ++r) out[r] = vp[r] * p.x + vp[4 + r] * p.y + vp[8 + r] * p.z + vp[12 + r];
+  };
+  MicroVector<uint32_t> pieces = line_pieces(shape);
+  Shape quads;
+  quads.mode = GL_TRIANGLES;
+  for (uint32_t k = 0; k + 1 < pieces.size; k += 2) {
+    float a[4];
+    float b[4];
+    device(shape.points[pieces[k]], a);
+    device(shape.points[pieces[k + 1]], b);
+    if (a[3] <= 0 || b[3] <= 0) continue;  // behind the eye
+    for (int c = 0; c < 3; ++c) {
+      a[c] /= a[3];
+      b[c] /= b[3];
+    }
+    const float dx = (b[0] - a[0]) * static_cast<float>(viewport[2]);
+    const float dy = (b[1] - a[1]) * static_cast<float>(viewport[3]);
+    const float length = std::hypot(dx, dy);
+    if (length == 0) continue;
+    const float ox = -dy / length * half_width * 2.0f / static_cast<float>(viewport[2]);
+    const float oy = dx / length * half_width * 2.0f / static_cast<float>(viewport[3]);
+    const Point3 corners[4] = {{a[0] + ox, a[1] + oy, a[2]},
+                               {a[0] - ox, a[1] - oy, a[2]},
+                               {b[0] - ox, b[1] - oy, b[2]},
+                               {b[0] + ox, b[1] + oy, b[2]}};
+    for (int i : {0, 1, 2, 0, 2, 3}) quads.points.append(corners[i]);
+  }
+  const GLint camera = uniform(SHADER_SOLID, UNIFORM_PROJECTION_VIEW);
+  gfx_use_program(SHADER_SOLID);
+  gl.UniformMatrix4fv(camera, 1, GL_FALSE, gfx_identity_matrix());
+  gfx_draw_shape(&quads, extra, colour);
+  gl.UniformMatrix4fv(camera, 1, GL_FALSE, gfx_state.view_projection);
+}
+
 }  // namespace
 
 namespace {
@@ -104,6 +164,10 @@ void mesh_release_shape(Shape* shape) {
 
 void gfx_draw_shape(const Shape* shape, RenderState extra, const float colour[4]) {
   if (shape->points.empty()) return;
+  if (is_line_mode(shape->mode) && gfx_state.line_width > gfx_max_line_width()) {
+    draw_wide_lines(*shape, extra, colour);
+    return;
+  }
   gfx_use_program(SHADER_SOLID);
   gfx_set_render_state(extra | BLEND_ALPHA);
   gfx_set_model_matrix(gfx_identity_matrix());

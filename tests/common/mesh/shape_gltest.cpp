@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
+#include "common/gfx/render_target.h"
 #include "common/gfx/shader_programs.h"
 #include "common/gfx/vertex_layout.h"
 #include "common/mesh/shape.h"
@@ -10,6 +12,7 @@
 #include "common/texture/texture_cache.h"
 #include "common/texture/texture_container.h"
 #include "common/utils/lz4_pack.h"
+#include "platform/gl/gl_context.h"
 #include "platform/gl/gl_recorder.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/temp_bundle.h"
@@ -133,4 +136,55 @@ TEST_F(ShapeDrawing, TexturedQuadsPlaceTheirCoordinates) {
   EXPECT_EQ(gl_recorder_count(GlCall::DrawElements), 2u);
   EXPECT_TRUE(same(at_point(2, 2), 255, 0, 0));
   EXPECT_TRUE(same(at_point(18, 18), 255, 255, 255));
+}
+
+TEST_F(ShapeDrawing, LineWidthsGoToGlOnlyWhenTheyChangeWithinTheContextsRange) {
+  const float max = gfx_max_line_width();
+  gl_recorder_start();
+  gfx_set_line_width(3);
+  gfx_set_line_width(3);
+  gfx_set_line_width(5);
+  gfx_set_line_width(max + 10);  // GL draws max wide; gfx_draw_shape turns to quads
+  gfx_set_line_width(max + 20);
+  gl_recorder_stop();
+  EXPECT_EQ(gl_recorder_describe(),
+            gl_calls_text({{GlCall::LineWidth, {3}}, {GlCall::LineWidth, {5}}, {GlCall::LineWidth, {max}}}));
+  EXPECT_EQ(gfx_state.line_width, max + 20);
+  gfx_set_line_width(1);
+}
+
+// A line wider than the context draws comes out as quads of the asked width, in a target large
+// enough to hold it.
+TEST_F(ShapeDrawing, ALineWiderThanTheContextAllowsIsDrawnAsQuads) {
+  const int width = static_cast<int>(gfx_max_line_width()) + 10;
+  const int size = width + 60;
+  RenderTarget target(size, size, RENDER_TARGET_COLOR, gl_context_drawable(test_gl_context()));
+  target.bind();
+  float projection[16] = {};
+  projection[0] = 2.0f / static_cast<float>(size);
+  projection[5] = 2.0f / static_cast<float>(size);
+  projection[10] = -1;
+  projection[12] = -1;
+  projection[13] = -1;
+  projection[15] = 1;
+  std::memcpy(gfx_state.projection, projection, sizeof projection);
+  gfx_set_camera(gfx_identity_matrix());
+  gfx_use_program(SHADER_SOLID);
+  gl.UniformMatrix4fv(shader_programs[SHADER_SOLID].uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE,
+                      gfx_state.view_projection);
+  gl.ClearColor(0, 0, 0, 1);
+  gfx_clear(GL_COLOR_BUFFER_BIT);
+  Shape line;
+  line.mode = GL_LINE_STRIP;
+  const float middle = static_cast<float>(size) / 2;
+  line.points.append({10, middle, 0});
+  line.points.append({static_cast<float>(size) - 10, middle, 0});
+  gfx_set_line_width(static_cast<float>(width));
+  gfx_draw_shape(&line, 0, kRed);
+  gfx_set_line_width(1);
+  const int column = size / 2;
+  int red_rows = 0;
+  for (int y = 0; y < size; ++y) red_rows += same(test_read_pixel(column, y), 255, 0, 0);
+  gfx_unbind_render_target();
+  EXPECT_NEAR(red_rows, width, 1);
 }
