@@ -5,6 +5,7 @@
 
 #include "common/editor/editor_camera.h"
 #include "common/editor/editor_state.h"
+#include "common/editor/object_thumbnails.h"
 #include "common/editor/track_load.h"
 #include "common/editor/undo_stack.h"
 #include "common/gfx/gfx_scene.h"
@@ -81,6 +82,7 @@ bool editor_prepare(const std::weak_ptr<EditorDelegate>& delegate, const Json& d
   editor_state.delegate = delegate;
   if (!make_theme_current(document)) return false;
   gfx_reset_state();
+  editor_render_object_thumbnails();
   if (!set_area(document) || !editor_load_track(document)) {
     LOG("editor: track not opened");
     return false;

@@ -11,11 +11,11 @@ class EditorDelegate;
 inline constexpr float kEditorOpeningDistance = 220.0f;
 
 // Opens the editor on a track document: makes its theme current ("theme1" when it names none) with
-// day and clear weather, sets the track area, loads the track, pushes the document as the first
-// undo snapshot, hides the minimap and points the camera at the start gate. phone_scale is the
-// phone-layout scale of the minimap margin (the root controller's), used on phone-class devices.
-// False when the document names a theme that is not loaded or is refused; the editor then holds
-// no track and editorPrepareCompleted is not sent.
+// day and clear weather, renders the missing scenery thumbnails of the theme, sets the track area, loads the
+// track, pushes the document as the first undo snapshot, hides the minimap and points the camera at the start
+// gate. phone_scale is the phone-layout scale of the minimap margin (the root controller's), used on
+// phone-class devices. False when the document names a theme that is not loaded or is refused; the editor
+// then holds no track and editorPrepareCompleted is not sent.
 bool editor_prepare(const std::weak_ptr<EditorDelegate>& delegate, const Json& document, float phone_scale);
 
 // Closes the editor and frees everything built since editor_prepare.

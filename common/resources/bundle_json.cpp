@@ -49,6 +49,16 @@ bool BundleJsonValue::has(const char* key) const {
   return value.HasMember(key);
 }
 
+std::vector<std::string> BundleJsonValue::member_names() const {
+  const rapidjson::Value& value = json_of(value_);
+  if (!value.IsObject()) fail("must be an object");
+  std::vector<std::string> names;
+  names.reserve(value.MemberCount());
+  for (const auto& member : value.GetObject())
+    names.emplace_back(member.name.GetString(), member.name.GetStringLength());
+  return names;
+}
+
 BundleJsonValue BundleJsonValue::operator[](const char* key) const {
   std::string path = path_.empty() ? std::string(key) : path_ + "." + key;
   if (!has(key)) BundleJsonValue(value_, file_, path).fail("is missing");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The engine's own JSON files in the bundle (themes, their atlases). They are part of the installed
 // program, so every accessor below stops the program when a key is missing or holds another kind of
@@ -40,6 +41,8 @@ class BundleJsonValue {
   BundleJsonValue at(uint32_t index) const;
   // Length of an array.
   uint32_t size() const;
+  // The member names of an object in file order (stops when this is not an object).
+  std::vector<std::string> member_names() const;
 
   bool is_string() const;
   bool is_array() const;

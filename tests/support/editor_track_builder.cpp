@@ -10,6 +10,7 @@
 #include "common/road/road_json.h"
 #include "common/track_document/track_document.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -57,7 +58,17 @@ BuilderRoad straight_race_road() {
   return road;
 }
 
-EditorTestScene::EditorTestScene() {
+namespace {
+
+// Removed when the test binary ends.
+const std::string& shared_cache_folder() {
+  static const TempDir folder("editor_cache_");
+  return folder.path();
+}
+
+}  // namespace
+
+EditorTestScene::EditorTestScene() : cache_("XDG_CACHE_HOME", shared_cache_folder()) {
   test_gfx_prepare();
   res_load_theme_list({"themes/theme1.json", "themes/theme2.json", "themes/theme3.json"});
   const uint32_t sizes[][2] = {{1, 1}, {2, 1}, {2, 2}, {3, 2}, {3, 3}, {4, 3}};

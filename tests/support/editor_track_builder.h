@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/utils/json_fwd.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/theme_fixture.h"
 
 // Small track documents for the editor's tests, from roads given as points and objects as places.
@@ -46,7 +47,9 @@ Json build_track_document(const BuilderTrack& track);
 BuilderRoad straight_race_road();
 
 // The bundle's themes loaded and current-able by name, the resource list's area sizes set, and the
-// editor closed and everything freed again at the end; a GL context is prepared.
+// editor closed and everything freed again at the end; a GL context is prepared. The game's cache
+// folder is one temporary folder for the whole test binary, so the editor renders the scenery
+// thumbnails of each theme once per run, not in every test.
 class EditorTestScene {
  public:
   EditorTestScene();
@@ -55,5 +58,6 @@ class EditorTestScene {
   EditorTestScene& operator=(const EditorTestScene&) = delete;
 
  private:
+  ScopedEnv cache_;
   ScopedScene restore_{nullptr, 1, 1};
 };
