@@ -113,6 +113,7 @@ void editor_destroy() {
   editor_state.checkpoints.destroy();
   editor_state.visible_segments.destroy();
   editor_state.drawn_points.destroy();
+  editor_state.draw_batch.destroy();
   editor_state.dirty_rects.destroy();
   editor_state.power_line_state.destroy();
   area_surface_index = -1;

@@ -65,6 +65,12 @@ struct EditorUndoStack {
 
 inline constexpr uint32_t kEditorUndoLimit = 50;
 
+// A vertex of the drawing pass's scratch list: position and texture coordinates.
+struct EditorBatchVertex {
+  float position[3];
+  float uv[2];
+};
+
 struct EditorState {
   MicroVector<Road*> roads;  // owned; road 0 is the race road
   EditorUndoStack undo_stack;
@@ -100,7 +106,8 @@ struct EditorState {
   MicroVector<Vec2> drawn_points;
   MicroVector<AxisBox> dirty_rects;
   SegmentPairSet visible_segments;
-  MicroVector<Point3> power_line_state;  // the wires as line pieces, two points each
+  MicroVector<EditorBatchVertex> draw_batch;  // the tree shadows of the last frame
+  MicroVector<Point3> power_line_state;       // the wires as line pieces, two points each
   std::weak_ptr<EditorDelegate> delegate;
 };
 

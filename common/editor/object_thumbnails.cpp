@@ -20,6 +20,7 @@
 #include "common/texture/texture_cache.h"
 #include "common/utils/files.h"
 #include "platform/base/log.h"
+#include "platform/base/paths.h"
 #include "platform/gl/gl_context.h"
 
 namespace {
@@ -178,6 +179,8 @@ void editor_render_object_thumbnails() {
   if (!missing.empty()) {
     ThumbSettings settings;
     read_settings(&settings);
+    // On a fresh machine the cache folder does not exist yet.
+    path_make_dirs(path_cache_dir());
     float projection[16];
     float view[16];
     std::memcpy(projection, gfx_state.projection, sizeof projection);

@@ -13,8 +13,10 @@
 #include "common/utils/files.h"
 #include "tests/support/editor_track_builder.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_bundle.h"
 #include "tests/support/temp_cache_folder.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_pictures.h"
 
 namespace {
@@ -111,6 +113,14 @@ TEST_F(ObjectThumbnails, ASecondOpeningRendersNoneAndDeletingOneRendersOnlyThatO
       EXPECT_EQ(identity, first.at(object)) << object;
     }
   }
+}
+
+TEST_F(ObjectThumbnails, ACacheFolderThatDoesNotExistYetIsMade) {
+  const TempDir root("fresh_");
+  const ScopedEnv env("XDG_CACHE_HOME", root.path() + "/not/yet");
+  open_theme("theme1");
+  editor_render_object_thumbnails();
+  EXPECT_TRUE(editor_load_object_thumbnail(picker_objects(*current_theme).front().c_str()));
 }
 
 TEST_F(ObjectThumbnails, APictureThatDoesNotDecodeIsRenderedAgain) {
