@@ -58,15 +58,11 @@ BuilderRoad straight_race_road() {
   return road;
 }
 
-namespace {
-
 // Removed when the test binary ends.
-const std::string& shared_cache_folder() {
+const std::string& EditorTestScene::shared_cache_folder() {
   static const TempDir folder("editor_cache_");
   return folder.path();
 }
-
-}  // namespace
 
 EditorTestScene::EditorTestScene() : cache_("XDG_CACHE_HOME", shared_cache_folder()) {
   test_gfx_prepare();

@@ -52,6 +52,8 @@ BuilderRoad straight_race_road();
 // thumbnails of each theme once per run, not in every test.
 class EditorTestScene {
  public:
+  // The cache folder the editor tests of this binary share.
+  static const std::string& shared_cache_folder();
   EditorTestScene();
   ~EditorTestScene();
   EditorTestScene(const EditorTestScene&) = delete;

@@ -155,7 +155,8 @@ Picture selected_road_point() {
   return picture;
 }
 
-// Alpha falls from the centre to nothing at the rim, so the halo has no visible edge.
+// Alpha falls from the centre to nothing at the rim, so the halo has no visible edge; the bundle's
+// PNGs are drawn premultiplied and blended by alpha again, which squares it into a linear fall.
 Picture selection_glow() {
   Picture picture(kGlowSize);
   const float half = 0.5f * kGlowSize;
@@ -168,7 +169,7 @@ Picture selection_glow() {
       p[0] = kAmber[0];
       p[1] = kAmber[1];
       p[2] = kAmber[2];
-      p[3] = 0.8f * f * f;
+      p[3] = 0.75f * std::sqrt(f);
     }
   }
   return picture;
