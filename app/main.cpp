@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/editor/editor_frame.h"
 #include "app/race_harness/race_headless_command.h"
 #include "app/race_window/race_view_controller.h"
 #include "app/shell/frame_loop.h"
@@ -21,6 +22,13 @@
 #include "ui/application.h"
 #include "ui/view_controller.h"
 
+namespace {
+
+constexpr int kEditorFrameWidth = 1280;
+constexpr int kEditorFrameHeight = 720;
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // Its clock starts here, so loop times are times since launch.
   RunLoop& loop = RunLoop::main();
@@ -30,7 +38,9 @@ int main(int argc, char** argv) {
   GameWindowOptions window_options = game_window_options_from_launch(argc, argv);
   RaceHeadlessArguments race_headless;
   const bool race_headless_run_wanted = race_headless_arguments(argc, argv, &race_headless);
-  if (race_headless_run_wanted) window_options.headless = true;
+  EditorFrameRequest editor_frame;
+  const bool editor_frame_wanted = editor_frame_requested(argc, argv, &editor_frame);
+  if (race_headless_run_wanted || editor_frame_wanted) window_options.headless = true;
   // A headless run makes no sound: the sound kit then plays into its silent sink.
   if (window_options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
   launch_sound();
@@ -38,6 +48,7 @@ int main(int argc, char** argv) {
   engine_install_scratch_allocator();
   device_profile_set_current(device_profile_from_launch(argc, argv, std::getenv("DUSTREK_DEVICE")));
   utils_detect_device();
+  if (editor_frame_wanted) return editor_frame_run(editor_frame, kEditorFrameWidth, kEditorFrameHeight);
   const char* race_track_path = nullptr;
   std::shared_ptr<const Json> race_track;
   if (race_window_arguments(argc, argv, &race_track_path)) {

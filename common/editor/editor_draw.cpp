@@ -149,6 +149,8 @@ void editor_set_camera(const float projection[16], const float view[16]) {
     gfx_use_program(id);
     gl.UniformMatrix4fv(shader_programs[id].uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE,
                         gfx_state.view_projection);
+    // The painted ground's programs draw world positions without setting a model matrix.
+    gfx_set_model_matrix(gfx_identity_matrix());
   }
 }
 

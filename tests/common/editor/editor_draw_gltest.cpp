@@ -117,6 +117,7 @@ TEST_F(EditorDraw, ASmallTrackShowsGroundRoadsObjectsTreesAndWires) {
   look_at(230, 120, 110);
   draw("editor-track1-barn");
   EXPECT_TRUE(greenish(at(300, 150)));                         // open ground
+  EXPECT_FALSE(greenish(at(230, 120)));                        // the painted creek
   EXPECT_GT(colour_distance(at(265, 140), at(300, 150)), 60);  // the barn
   const Vec2 bridge = race_road().eval(2.5f);
   look_at(bridge.x, bridge.y, 80);

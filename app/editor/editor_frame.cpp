@@ -1,0 +1,89 @@
+#include "app/editor/editor_frame.h"
+
+#include <cstring>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/editor/editor_draw.h"
+#include "common/editor/editor_lifecycle.h"
+#include "common/editor/editor_state.h"
+#include "common/gfx/gfx_state.h"
+#include "common/gfx/shader_programs.h"
+#include "common/resources/game_resources.h"
+#include "common/texture/image_file.h"
+#include "platform/base/log.h"
+#include "platform/base/paths.h"
+#include "platform/gl/gl_context.h"
+
+namespace {
+
+std::optional<Json> read_track(const char* path) {
+  std::string text;
+  if (!path_read_file(path, &text)) {
+    LOG("editor frame: cannot read %s", path);
+    return std::nullopt;
+  }
+  Json document = Json::parse(text, nullptr, false);
+  if (document.is_discarded() || !document.is_object()) {
+    LOG("editor frame: %s is not a JSON object", path);
+    return std::nullopt;
+  }
+  if (document.contains("track_data")) return document["track_data"];
+  return document;
+}
+
+bool write_frame(const char* path, int width, int height) {
+  const size_t row = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> bottom_up(row * static_cast<size_t>(height));
+  gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+  std::vector<uint8_t> rows(bottom_up.size());
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(&rows[static_cast<size_t>(height - 1 - y) * row], &bottom_up[static_cast<size_t>(y) * row],
+                row);
+  }
+  return image_write_png(path, rows.data(), width, height);
+}
+
+}  // namespace
+
+bool editor_frame_requested(int argc, char** argv, EditorFrameRequest* request) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--editor-frame") != 0) continue;
+    *request =
+        i + 2 < argc ? EditorFrameRequest{argv[i + 1], argv[i + 2]} : EditorFrameRequest{nullptr, nullptr};
+    return true;
+  }
+  return false;
+}
+
+int editor_frame_run(const EditorFrameRequest& request, int width, int height) {
+  if (!request.track_path) {
+    LOG("usage: dustrek --editor-frame <track> <png>");
+    return 2;
+  }
+  const std::optional<Json> document = read_track(request.track_path);
+  if (!document) return 1;
+  GlContext* context = gl_context_create_headless(width, height);
+  if (!context) return 1;
+  gfx_init(context);
+  gfx_set_viewport(width, height, 1.0f);
+  res_load_game_resources();
+  int code = 1;
+  if (editor_prepare(std::weak_ptr<EditorDelegate>(), *document, 1.0f)) {
+    editor_draw();
+    if (write_frame(request.png_path, width, height)) {
+      LOG("editor frame of %s written to %s", request.track_path, request.png_path);
+      code = 0;
+    } else {
+      LOG("editor frame: cannot write %s", request.png_path);
+    }
+  } else {
+    LOG("editor frame: %s does not open in the editor", request.track_path);
+  }
+  editor_destroy();
+  gl_context_destroy(context);
+  return code;
+}
