@@ -10,6 +10,7 @@
 #include "common/editor/editor_draw.h"
 #include "common/editor/editor_lifecycle.h"
 #include "common/editor/editor_state.h"
+#include "common/gfx/gfx_read_pixels.h"
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/shader_programs.h"
 #include "common/resources/game_resources.h"
@@ -36,14 +37,7 @@ std::optional<Json> read_track(const char* path) {
 }
 
 bool write_frame(const char* path, int width, int height) {
-  const size_t row = static_cast<size_t>(width) * 4;
-  std::vector<uint8_t> bottom_up(row * static_cast<size_t>(height));
-  gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
-  std::vector<uint8_t> rows(bottom_up.size());
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(&rows[static_cast<size_t>(height - 1 - y) * row], &bottom_up[static_cast<size_t>(y) * row],
-                row);
-  }
+  const std::vector<uint8_t> rows = gfx_read_pixels_top_down(width, height);
   return image_write_png(path, rows.data(), width, height);
 }
 

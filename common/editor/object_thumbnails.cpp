@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/editor/scene_lights.h"
+#include "common/gfx/gfx_read_pixels.h"
 #include "common/gfx/gfx_scene.h"
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/render_target.h"
@@ -125,18 +126,10 @@ void draw_mesh(const Mesh& mesh, const Mat4& model) {
 }
 
 void write_picture(const char* object_name) {
-  std::vector<uint8_t> pixels(static_cast<size_t>(kThumbSize) * kThumbSize * 4);
   gl.Flush();
-  gl.ReadPixels(0, 0, kThumbSize, kThumbSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  // GL reads the bottom row first; the file starts with the top one.
-  std::vector<uint8_t> flipped(pixels.size());
-  const size_t row = static_cast<size_t>(kThumbSize) * 4;
-  for (int y = 0; y < kThumbSize; ++y) {
-    std::memcpy(&flipped[static_cast<size_t>(kThumbSize - 1 - y) * row],
-                &pixels[static_cast<size_t>(y) * row], row);
-  }
+  const std::vector<uint8_t> rows = gfx_read_pixels_top_down(kThumbSize, kThumbSize);
   // A file that cannot be written is rendered again at the next opening.
-  if (!image_write_png(res_theme_thumbnail_path(object_name), flipped.data(), kThumbSize, kThumbSize)) {
+  if (!image_write_png(res_theme_thumbnail_path(object_name), rows.data(), kThumbSize, kThumbSize)) {
     LOG("editor thumbnail of %s not written", object_name);
   }
 }

@@ -1,10 +1,9 @@
 #include "tests/support/test_pictures.h"
 
-#include <cstring>
 #include <filesystem>
 
+#include "common/gfx/gfx_read_pixels.h"
 #include "common/texture/image_file.h"
-#include "platform/gl/gl_api.h"
 
 void test_save_picture(const std::string& name, const uint8_t* rgba, int width, int height) {
   std::error_code error;
@@ -13,15 +12,7 @@ void test_save_picture(const std::string& name, const uint8_t* rgba, int width, 
 }
 
 std::vector<uint8_t> test_read_frame(int width, int height) {
-  const size_t row = static_cast<size_t>(width) * 4;
-  std::vector<uint8_t> bottom_up(row * static_cast<size_t>(height));
-  gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
-  std::vector<uint8_t> rows(bottom_up.size());
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(&rows[static_cast<size_t>(height - 1 - y) * row], &bottom_up[static_cast<size_t>(y) * row],
-                row);
-  }
-  return rows;
+  return gfx_read_pixels_top_down(width, height);
 }
 
 void test_save_frame(const std::string& name, int width, int height) {
