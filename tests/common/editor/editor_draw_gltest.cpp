@@ -358,9 +358,10 @@ TEST_F(EditorDraw, GlowAndGizmoReachAtLeastThePickRadiusAroundASmallObject) {
   EXPECT_GT(glow.r - at(200 - 0.5f * pick, 300).r, 10);
 }
 
-TEST_F(EditorDraw, ASelectionPartlyOutsideTheAreaAndWhatItMeetsArePendingAreTranslucent) {
+TEST_F(EditorDraw, ASelectionPartlyOutsideTheAreaWhatItMeetsAndPendingObjectsAndCheckpointsAreTranslucent) {
   BuilderTrack track;
   track.roads.push_back(straight_race_road());
+  track.roads[0].checkpoints = {4.5f};
   track.objects = {{"haybale", 30, 300, 0}, {"haybale", 60, 330, 0}, {"rock", 300, 330, 0}};
   open(build_track_document(track));
   EditorSceneryObject* selected = editor_state.objects.items[0];
@@ -372,6 +373,7 @@ TEST_F(EditorDraw, ASelectionPartlyOutsideTheAreaAndWhatItMeetsArePendingAreTran
     editor_object_tree_move(editor_state.object_tree, object);
   }
   editor_state.pending_delete_objects.insert(editor_state.objects.items[2]);
+  editor_state.pending_delete_checkpoints.insert(editor_state.checkpoints.items[0]);
   editor_state.mode = EDITOR_MODE_OBJECTS;
   editor_state.selected_object = selected;
   look_at(100, 300, 300);
@@ -379,9 +381,10 @@ TEST_F(EditorDraw, ASelectionPartlyOutsideTheAreaAndWhatItMeetsArePendingAreTran
   editor_draw();
   const std::vector<RecordedDraw> draws = test_stop_draw_log();
   test_save_frame("editor-translucent", kW, kH);
-  EXPECT_EQ(count_of(draws, SHADER_MODEL_TRANSPARENT), 3u);
+  EXPECT_EQ(count_of(draws, SHADER_MODEL_TRANSPARENT), 4u);
   EXPECT_FLOAT_EQ(shader_programs[SHADER_MODEL_TRANSPARENT].cached_translucency, 0.3f);
   editor_state.pending_delete_objects.clear();
+  editor_state.pending_delete_checkpoints.clear();
 }
 
 TEST_F(EditorDraw, Mode0ShowsHandlesTheSelectedOneOnlyOnTheSelectedRoadAndEveryLastHandle) {
@@ -452,6 +455,18 @@ TEST_F(EditorDraw, TheMinimapOverlayShowsTheTrackAndOutlinesOnlyFlaggedSegmentsI
   EXPECT_GT(checkpoint.r, 180);
   EXPECT_GT(checkpoint.g, 140);
   EXPECT_LT(checkpoint.b, 90);
+  // The white start and finish icons on their gates.
+  for (const EditorSceneryObject* gate : {editor_state.start_gate, editor_state.finish_gate}) {
+    int white = 0;
+    for (int dx = -4; dx <= 4; ++dx) {
+      for (int dy = -4; dy <= 4; ++dy) {
+        const Rgba p = test_read_pixel(80 + static_cast<int>(gate->position[0] * 0.4f) + dx,
+                                       10 + static_cast<int>(gate->position[1] * 0.4f) + dy);
+        white += p.r > 200 && p.g > 200 && p.b > 200;
+      }
+    }
+    EXPECT_GT(white, 0) << gate->name;
+  }
   race_road().segments[2].minimap = 1;
   draw("editor-minimap-flagged");
   EXPECT_GT(count_pixels(magenta), 0);
