@@ -2,10 +2,8 @@
 // headless context, the camera 100 and 300 above the middle of the area. Each repetition times one
 // frame, finished on the GPU; the median and the worst are reported (one 60 Hz frame is 16.7 ms).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -17,7 +15,7 @@
 #include "common/gfx/shader_programs.h"
 #include "common/microstl/pool_allocator.h"
 #include "common/resources/game_resources.h"
-#include "platform/gl/gl_context.h"
+#include "tests/support/bench_gl.h"
 #include "tests/support/editor_large_track.h"
 
 namespace {
@@ -27,12 +25,8 @@ constexpr int kHeight = 720;
 
 bool prepare_editor() {
   static const bool ready = [] {
-    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-    setenv("EGL_PLATFORM", "surfaceless", 0);
-    GlContext* context = gl_context_create_headless(kWidth, kHeight);
-    if (!context) return false;
+    if (!bench_create_gl_context(kWidth, kHeight)) return false;
     engine_install_scratch_allocator();
-    gfx_init(context);
     gfx_set_viewport(kWidth, kHeight, 1.0f);
     res_load_game_resources();
     const Json document = test_editor_large_track_document();
