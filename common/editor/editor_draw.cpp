@@ -12,6 +12,7 @@
 #include "common/gfx/gfx_state.h"
 #include "common/ground/ground_draw.h"
 #include "common/mesh/shape.h"
+#include "common/model/mat4.h"
 #include "common/resources/theme.h"
 #include "common/resources/track_area.h"
 #include "common/road/road.h"

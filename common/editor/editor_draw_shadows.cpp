@@ -7,6 +7,7 @@
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/vertex_layout.h"
 #include "common/mesh/mesh.h"
+#include "common/model/mat4.h"
 #include "common/resources/daytime_config.h"
 #include "common/resources/game_resources.h"
 #include "common/road/road.h"

@@ -3,7 +3,6 @@
 #include "common/editor/ordered_object_set.h"
 #include "common/geometry/rect.h"
 #include "common/microstl/micro_vector.h"
-#include "common/model/mat4.h"
 
 struct EditorSceneryObject;
 
