@@ -80,8 +80,9 @@ void FrameLoop::showWindow() {
 }
 
 void FrameLoop::run(int refreshes) {
-  double end = refreshes > 0 ? loop_.now() + refreshes * loop_.refreshPeriod()
-                             : std::numeric_limits<double>::infinity();
+  const double budget = refreshes * loop_.refreshPeriod();
+  double end = refreshes > 0 ? loop_.now() + budget : std::numeric_limits<double>::infinity();
+  bool first_frame_done = false;
   running_ = true;
   showWindow();
   while (running_ && loop_.now() < end) {
@@ -91,7 +92,13 @@ void FrameLoop::run(int refreshes) {
     bool busy = shown && (needs_frame_ || changes_.animating());
     double wait = busy ? next_frame_ - now : kIdleWait;
     loop_.runOnce(std::clamp(wait, 0.0, end - now));
-    if (running_ && shown && loop_.now() >= next_frame_) drawFrameIfNeeded();
+    if (running_ && shown && loop_.now() >= next_frame_) {
+      drawFrameIfNeeded();
+      // The refreshes count from the first frame on, so a slow first frame (shaders, a race's
+      // preparation on a loaded machine) does not use them up.
+      if (refreshes > 0 && !first_frame_done) end = std::max(end, loop_.now() + budget);
+      first_frame_done = true;
+    }
   }
   running_ = false;
 }

@@ -32,8 +32,8 @@ class FrameLoop {
   void setRootViewController(const std::shared_ptr<ViewController>& controller);
 
   // Turns the loop until the window closes, stop() is called or, with `refreshes` above 0, that
-  // many refreshes of the display have passed. The window is shown (and the application made
-  // active) first.
+  // many refreshes of the display have passed after the first frame (or from the start, if that is
+  // later). The window is shown (and the application made active) first.
   void run(int refreshes = 0);
   void stop();
 
