@@ -7,3 +7,7 @@ void editor_notify(void (EditorDelegate::*callback)()) {
 }
 
 Road* editor_race_road() { return editor_state.roads.empty() ? nullptr : editor_state.roads[0]; }
+
+bool editor_holds_track() {
+  return editor_race_road() && editor_state.start_gate && editor_state.finish_gate;
+}

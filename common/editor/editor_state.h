@@ -122,3 +122,7 @@ void editor_notify(void (EditorDelegate::*callback)());
 
 // The race road, or null while the editor holds no road.
 Road* editor_race_road();
+
+// Whether the editor holds a track (a race road and its start and finish gates): not before the
+// first load, nor after a load was refused. Edits and commits are refused without one.
+bool editor_holds_track();

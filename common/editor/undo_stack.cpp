@@ -21,6 +21,10 @@ void push(Json document, std::string text) {
 void editor_undo_push(const Json& document) { push(document, editor_snapshot_text(document)); }
 
 void editor_commit_change() {
+  if (!editor_holds_track()) {
+    LOG("editor: no track to commit");
+    return;
+  }
   Json document = editor_build_track_document();
   std::string text = editor_snapshot_text(document);
   if (text == editor_undo_newest_text()) return;

@@ -13,7 +13,8 @@ void editor_undo_push(const Json& document);
 
 // Builds the editor's track document (which tidies the track and rebuilds the dirty regions) and
 // pushes it, unless its text equals the newest snapshot's: then nothing is pushed and nothing sent.
-// A pushed snapshot sends editorDidChangeTrack; the oldest ones beyond the limit are dropped.
+// A pushed snapshot sends editorDidChangeTrack; the oldest ones beyond the limit are dropped. Refused
+// (logged) while the editor holds no track, as after an undo to a snapshot that no longer loads.
 void editor_commit_change();
 
 // Drops the newest snapshot and loads the one below it, which sends editorDidChangeTrack; mode,

@@ -129,6 +129,26 @@ TEST_F(EditorUndo, UndoRestoresTheOpenedTrackKeepingModeAndCameraAndClearingSele
   EXPECT_FALSE(editor_state.rotating_object);
 }
 
+TEST_F(EditorUndo, AfterAnUndoToARefusedSnapshotCommitsAndUndosDoNothing) {
+  open();
+  Json refused = build_track_document(track());
+  refused.erase("road");
+  editor_undo_push(refused);
+  editor_state.sun_angle = 90;
+  editor_commit_change();
+  ASSERT_EQ(editor_undo_count(), 3u);
+  editor_undo();  // loads the refused snapshot: the editor holds no track
+  ASSERT_TRUE(editor_state.roads.empty());
+  const int sent = delegate_->track_changes;
+  editor_commit_change();
+  EXPECT_EQ(editor_undo_count(), 2u);
+  EXPECT_EQ(delegate_->track_changes, sent);
+  editor_undo();  // back to the opened track
+  EXPECT_EQ(editor_undo_count(), 1u);
+  ASSERT_FALSE(editor_state.roads.empty());
+  EXPECT_EQ(editor_undo_newest_text(), editor_snapshot_text(opened_));
+}
+
 // The editor's state as text: what a load builds beyond the document itself (attachments, heights,
 // gates, trees, wires) and the selections it clears.
 std::string state_text() {
