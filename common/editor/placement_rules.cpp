@@ -26,14 +26,20 @@ void mark_if_within(const EditorSceneryObject* object, float first, float last) 
 }
 
 bool inside_area(const AxisBox& box) {
-  const float w = static_cast<float>(area_width) * kAreaCell;
-  const float h = static_cast<float>(area_height) * kAreaCell;
-  const float x0 = std::min(0.0f, w);
-  const float y0 = std::min(0.0f, h);
-  return box.min_x >= x0 && box.max_x <= w && box.min_y >= y0 && box.max_y <= h;
+  const Vec2 size = editor_area_size();
+  return box.min_x >= 0 && box.max_x <= size.x && box.min_y >= 0 && box.max_y <= size.y;
 }
 
 }  // namespace
+
+Vec2 editor_area_size() {
+  return {static_cast<float>(area_width) * kAreaCell, static_cast<float>(area_height) * kAreaCell};
+}
+
+bool editor_in_area(Vec2 point) {
+  const Vec2 size = editor_area_size();
+  return point.x >= 0 && point.x <= size.x && point.y >= 0 && point.y <= size.y;
+}
 
 bool editor_is_railroad_piece(const EditorSceneryObject* object) {
   return std::strcmp(object->name, "railroad_straight") == 0;

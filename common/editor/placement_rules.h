@@ -4,6 +4,7 @@
 
 #include "common/editor/dirty_regions.h"
 #include "common/geometry/rect.h"
+#include "common/geometry/vec2.h"
 #include "common/microstl/micro_vector.h"
 
 struct EditorSceneryObject;
@@ -11,6 +12,11 @@ struct Road;
 struct RoadSegment;
 
 // The rules that keep placed objects, gates and roads apart, and the dirty regions an edit leaves.
+
+// The track area's far corner: the area runs from (0, 0) to it, 400 units a cell.
+Vec2 editor_area_size();
+// Whether the point lies in the track area, borders included.
+bool editor_in_area(Vec2 point);
 
 // Whether the object is a "railroad_straight" piece.
 bool editor_is_railroad_piece(const EditorSceneryObject* object);
