@@ -83,10 +83,23 @@ void add_side_road(const MicroVector<Vec2>& kept) {
   editor_state.roads.append(road);
 }
 
+// The simplified stroke without repeats: a finger held still keeps its first and last point, the same
+// one, and a segment of no length is no road.
+MicroVector<Vec2> kept_points() {
+  const MicroVector<Vec2> simplified =
+      geom_simplify_polyline(editor_state.drawn_points, kEditorDrawnRoadTolerance);
+  MicroVector<Vec2> kept;
+  for (const Vec2& point : simplified) {
+    if (kept.empty() || point.x != kept[kept.size - 1].x || point.y != kept[kept.size - 1].y)
+      kept.append(point);
+  }
+  return kept;
+}
+
 }  // namespace
 
 void editor_build_drawn_road() {
-  MicroVector<Vec2> kept = geom_simplify_polyline(editor_state.drawn_points, kEditorDrawnRoadTolerance);
+  const MicroVector<Vec2> kept = kept_points();
   Road* extended = std::exchange(editor_state.selected_road, nullptr);
   if (kept.size < 2) {
     LOG("editor: a drawn road of %u point(s) makes no road", kept.size);
