@@ -14,25 +14,8 @@
 namespace {
 
 constexpr int kRoadRows = 10;
-constexpr size_t kRoadPoints = 201;
+constexpr int kRoadPoints = 201;
 constexpr size_t kObjectCount = 2000;
-
-// Ten rows across the area, every tenth segment raised into a hill and every 25th a bridge.
-BuilderRoad serpentine() {
-  BuilderRoad road;
-  for (int row = 0; row < kRoadRows && road.points.size() < kRoadPoints; ++row) {
-    for (int i = 0; i <= 20 && road.points.size() < kRoadPoints; ++i) {
-      const float x = 100.0f + 70.0f * static_cast<float>(row % 2 == 0 ? i : 20 - i);
-      const size_t n = road.points.size();
-      road.points.push_back({x, 100.0f + 110.0f * static_cast<float>(row), 8,
-                             static_cast<uint8_t>(n % 25 == 12), n % 10 == 5 ? 4 : 0});
-    }
-  }
-  road.start = 2;
-  road.finish = 195;
-  road.checkpoints = {40, 80, 120, 160};
-  return road;
-}
 
 // Two lines of the theme's small kinds between the road's rows; every 20th object a pole.
 std::vector<BuilderObject> scenery() {
@@ -53,7 +36,7 @@ std::vector<BuilderObject> scenery() {
 
 Json test_editor_large_track_document() {
   BuilderTrack track;
-  track.roads.push_back(serpentine());
+  track.roads.push_back(serpentine_race_road(kRoadPoints, 21, 70, 110));
   track.objects = scenery();
   track.area_width = 4;
   track.area_height = 3;

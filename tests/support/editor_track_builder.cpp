@@ -1,5 +1,6 @@
 #include "tests/support/editor_track_builder.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "common/editor/editor_lifecycle.h"
@@ -55,6 +56,22 @@ BuilderRoad straight_race_road() {
   for (int i = 0; i < 9; ++i) road.points.push_back({40.0f + 40.0f * static_cast<float>(i), 200});
   road.start = 1;
   road.finish = 7;
+  return road;
+}
+
+BuilderRoad serpentine_race_road(int points, int per_row, float spacing, float row_gap) {
+  BuilderRoad road;
+  for (int n = 0; n < points; ++n) {
+    const int row = n / per_row;
+    const int i = n % per_row;
+    const float x = 100.0f + spacing * static_cast<float>(row % 2 == 0 ? i : per_row - 1 - i);
+    road.points.push_back({x, 100.0f + row_gap * static_cast<float>(row), 8,
+                           static_cast<uint8_t>(n % 25 == 12), n % 10 == 5 ? 4 : 0});
+  }
+  const float last = static_cast<float>(points - 1);
+  road.start = 2;
+  road.finish = last - 5;
+  for (int k = 1; k <= 4; ++k) road.checkpoints.push_back(std::round(last * static_cast<float>(k) / 5));
   return road;
 }
 

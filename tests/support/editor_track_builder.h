@@ -46,6 +46,12 @@ Json build_track_document(const BuilderTrack& track);
 // 1 and finish at 7.
 BuilderRoad straight_race_road();
 
+// A race road winding across the area from (100, 100): rows of per_row points spacing apart, each
+// row row_gap above the last and run the other way, every tenth segment (from the sixth) a hill of
+// level 4 and every 25th (from the 13th) a bridge; start at 2, finish 5 before the end, checkpoints
+// at the fifths of the road.
+BuilderRoad serpentine_race_road(int points, int per_row, float spacing, float row_gap);
+
 // The bundle's themes loaded and current-able by name, the resource list's area sizes set, and the
 // editor closed and everything freed again at the end; a GL context is prepared. The game's cache
 // folder is one temporary folder for the whole test binary, so the editor renders the scenery
