@@ -4,6 +4,7 @@
 
 #include "common/editor/editor_camera.h"
 #include "common/editor/editor_random.h"
+#include "common/editor/editor_state.h"
 #include "common/editor/pan_editing.h"
 #include "common/editor/tap_editing.h"
 #include "common/editor/visible_segments.h"
@@ -31,6 +32,21 @@ Vec2 editor_test_view_point(Vec2 ground) {
 }
 
 void editor_test_frame() { editor_fill_visible_segments(editor_visible_rect(editor_camera())); }
+
+void editor_test_look_at(Vec2 target, float distance) {
+  editor_state.camera_target = target;
+  editor_state.camera_distance = distance;
+  editor_test_frame();
+}
+
+void editor_test_show_minimap(float x0, float y0, float x1, float y1) {
+  editor_state.minimap_shown = true;
+  float* rect = editor_state.minimap_rect;
+  rect[0] = x0;
+  rect[1] = y0;
+  rect[2] = x1;
+  rect[3] = y1;
+}
 
 void editor_test_tap(Vec2 ground) { editor_single_tap(editor_test_view_point(ground)); }
 

@@ -14,6 +14,13 @@ Vec2 editor_test_view_point(Vec2 ground);
 // Stands in for a drawn frame: fills the visible segments from the current camera.
 void editor_test_frame();
 
+// Points the camera at the target from the distance and draws a frame. Close up the control-point
+// handles reach only a few units.
+void editor_test_look_at(Vec2 target, float distance);
+
+// Shows the minimap in a rectangle of its own: the test view is too small for the layout's margins.
+void editor_test_show_minimap(float x0, float y0, float x1, float y1);
+
 void editor_test_tap(Vec2 ground);
 void editor_test_double_tap(Vec2 ground);
 

@@ -42,14 +42,9 @@ class EditorPans : public testing::Test {
     side.points = {{100, 300}, {300, 300}};
     track.roads.push_back(side);
     ASSERT_TRUE(editor_prepare(delegate_, build_track_document(track), 1.0f));
-    look_at({200, 200}, 200);
+    editor_test_look_at({200, 200}, 200);
     editor_commit_change();  // the opened document as this build writes it
     delegate_->calls.clear();
-  }
-  static void look_at(Vec2 target, float camera_distance) {
-    editor_state.camera_target = target;
-    editor_state.camera_distance = camera_distance;
-    editor_test_frame();
   }
   static Road* race() { return editor_state.roads[0]; }
   static void mode(int32_t m) { editor_state.mode = m; }
@@ -70,7 +65,7 @@ class EditorPans : public testing::Test {
 
 TEST_F(EditorPans, AControlPointDraggedTowardTheEdgeStopsThereAndThePanIsOneUndoStep) {
   mode(EDITOR_MODE_ROAD_SHAPE);
-  look_at({370, 200}, 60);
+  editor_test_look_at({370, 200}, 60);
   const uint32_t count = editor_undo_count();
   editor_test_pan({{360, 200}, {380, 210}, {420, 215}, {430, 220}});
   EXPECT_NEAR(race()->points[8].position.x, 400, 1e-2f);
@@ -82,7 +77,7 @@ TEST_F(EditorPans, AControlPointDraggedTowardTheEdgeStopsThereAndThePanIsOneUndo
 
 TEST_F(EditorPans, SceneryTheRaceRoadPushesAsideComesBackOrGoesWhenTheFingerLifts) {
   mode(EDITOR_MODE_ROAD_SHAPE);
-  look_at({80, 230}, 100);
+  editor_test_look_at({80, 230}, 100);
   EditorSceneryObject* haybale = editor_test_place("haybale", 80, 262);
   ASSERT_EQ(haybale->road_param, -1.0f);
   // The start gate, at point 1, follows the point onto the haybale and back.
@@ -143,7 +138,7 @@ TEST_F(EditorPans, OrdinaryKindsTurnFreelyRailroadPiecesByQuarterTurns) {
 TEST_F(EditorPans, RailroadPiecesJoinEndToEndOrMeetACrossingPiecesLowEnd) {
   mode(EDITOR_MODE_OBJECTS);
   // Far out, so the reach spans the stand-in pieces, which are shorter than real ones.
-  look_at({200, 300}, 400);
+  editor_test_look_at({200, 300}, 400);
   editor_test_place_railroad(200, 330);  // along y: ends (200, 290) and (200, 370)
   EditorSceneryObject* parallel = editor_test_place_railroad(320, 360);
   editor_test_pan({{320, 360}, {300, 300}, {204, 262}});  // its high end near the other's low end
@@ -163,7 +158,7 @@ TEST_F(EditorPans, RailroadPiecesJoinEndToEndOrMeetACrossingPiecesLowEnd) {
 
 TEST_F(EditorPans, SnapOnKindsSitAcrossANearbyPiece) {
   mode(EDITOR_MODE_OBJECTS);
-  look_at({200, 330}, 200);
+  editor_test_look_at({200, 330}, 200);
   editor_test_place_railroad(200, 330);
   EditorSceneryObject* pole = editor_test_place("electric_pole", 300, 250);
   editor_test_pan({{300, 250}, {260, 300}, {212, 320}});
@@ -199,12 +194,7 @@ TEST_F(EditorPans, ACheckpointLiftedOnScenery_DeletesIt) {
 }
 
 TEST_F(EditorPans, APanOnTheShownMinimapMovesTheCameraOnly) {
-  editor_state.minimap_shown = true;
-  float* r = editor_state.minimap_rect;
-  r[0] = 20;
-  r[1] = 10;
-  r[2] = 180;
-  r[3] = 170;
+  editor_test_show_minimap(20, 10, 180, 170);
   mode(EDITOR_MODE_OBJECTS);
   std::strcpy(editor_state.object_kind, "rock");
   editor_state.sun_angle = 10;  // a change waiting for a commit

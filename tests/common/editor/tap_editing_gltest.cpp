@@ -34,15 +34,9 @@ class EditorTaps : public testing::Test {
  protected:
   void open(BuilderTrack track = default_track()) {
     ASSERT_TRUE(editor_prepare(delegate_, build_track_document(track), 1.0f));
-    look_at({200, 200}, 200);
+    editor_test_look_at({200, 200}, 200);
     editor_commit_change();  // the opened document as this build writes it
     delegate_->calls.clear();
-  }
-  // Points the camera and draws a frame. Close up the control-point handles reach only a few units.
-  static void look_at(Vec2 target, float distance) {
-    editor_state.camera_target = target;
-    editor_state.camera_distance = distance;
-    editor_test_frame();
   }
   static BuilderTrack default_track() {
     BuilderTrack track;
@@ -82,7 +76,7 @@ TEST(EditorTapRules, EachModeMeasuresTheRoadSurfaceItsOwnWay) {
 TEST_F(EditorTaps, ATapOnTheRoadInsertsAPointOnTheCentrelineButNotOnAControlPoint) {
   open();
   mode(EDITOR_MODE_ROAD_SHAPE);
-  look_at({150, 200}, 60);
+  editor_test_look_at({150, 200}, 60);
   const uint32_t count = editor_undo_count();
   editor_test_tap({160, 201});  // on control point 2
   EXPECT_EQ(race()->points.size, 9u);
@@ -105,7 +99,7 @@ TEST_F(EditorTaps, AnInsertKeepsAttachedScenery_AndGatesInTheirPlaces) {
   const Vec2 places[] = {position_of(before_split), position_of(after_split),
                          position_of(editor_state.finish_gate)};
   mode(EDITOR_MODE_ROAD_SHAPE);
-  look_at({130, 200}, 60);
+  editor_test_look_at({130, 200}, 60);
   editor_test_tap({130, 200});  // a quarter into segment 2
   ASSERT_EQ(race()->points.size, 10u);
   EXPECT_GT(before_split->road_param, 2.0f);
@@ -141,7 +135,7 @@ TEST_F(EditorTaps, DoubleTapsDeletePointsButNeverShrinkTheRaceRoadBelowTwo) {
   editor_test_double_tap({360, 200});
   EXPECT_EQ(race()->points.size, 2u);
   Road* side = editor_state.roads[1];
-  look_at(side->points[0].position, 60);
+  editor_test_look_at(side->points[0].position, 60);
   editor_test_double_tap(side->points[0].position);
   EXPECT_EQ(editor_state.roads.size, 1u);
   LogCapture log;
@@ -155,7 +149,7 @@ TEST_F(EditorTaps, DeletingTheRaceRoadsLastPointDeletesObjectsBeyondItsNewEnd) {
   editor_test_place("rock", 300, 214);
   ASSERT_NEAR(beyond->road_param, 8.0f, 1e-3f);
   mode(EDITOR_MODE_ROAD_SHAPE);
-  look_at({340, 200}, 60);
+  editor_test_look_at({340, 200}, 60);
   editor_test_double_tap({360, 200});
   EXPECT_EQ(race()->points.size, 8u);
   ASSERT_EQ(editor_state.objects.size(), 1u);
@@ -323,13 +317,8 @@ TEST_F(EditorTaps, GroundIsPaintedWithTheBrush) {
 
 TEST_F(EditorTaps, TheShownMinimapTakesTaps) {
   open();
-  editor_state.minimap_shown = true;
-  float* r = editor_state.minimap_rect;
-  // The test view is too small for the layout's margins; a rectangle of its own.
-  r[0] = 20;
-  r[1] = 10;
-  r[2] = 180;
-  r[3] = 170;
+  editor_test_show_minimap(20, 10, 180, 170);
+  const float* r = editor_state.minimap_rect;
   const Vec2 centre = {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
   editor_state.sun_angle = 10;  // a change waiting for a commit
   const uint32_t count = editor_undo_count();

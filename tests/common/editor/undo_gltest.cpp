@@ -198,13 +198,6 @@ void select_segments(Road* road, std::initializer_list<uint32_t> chosen) {
   for (uint32_t i : chosen) road->segments[i].selected = 1;
 }
 
-// Points the camera and draws a frame, as the taps and pans of the edits need.
-void look_at(Vec2 target, float distance) {
-  editor_state.camera_target = target;
-  editor_state.camera_distance = distance;
-  editor_test_frame();
-}
-
 // Every edit ends as the editing operations end theirs.
 void finish_edit() {
   editor_update_power_lines();
@@ -312,13 +305,13 @@ TEST_F(EditorUndoRoundTrip, UndoingEveryEditGivesBackEverySnapshotAndItsState) {
        }},
       {"point inserted by a tap",
        [] {
-         look_at({100, 200}, 60);
+         editor_test_look_at({100, 200}, 60);
          editor_state.mode = EDITOR_MODE_ROAD_SHAPE;
          editor_test_tap({100, 201});
        }},
       {"object placed by a tap",
        [] {
-         look_at({300, 320}, 200);
+         editor_test_look_at({300, 320}, 200);
          editor_state.mode = EDITOR_MODE_OBJECTS;
          std::strcpy(editor_state.object_kind, "rock");
          ScopedEditorRandom random({4321});
@@ -330,13 +323,13 @@ TEST_F(EditorUndoRoundTrip, UndoingEveryEditGivesBackEverySnapshotAndItsState) {
        }},
       {"control point dragged",
        [] {
-         look_at({160, 200}, 60);
+         editor_test_look_at({160, 200}, 60);
          editor_state.mode = EDITOR_MODE_ROAD_SHAPE;
          editor_test_pan({{160, 200}, {163, 195}, {165, 190}});
        }},
       {"road drawn",
        [] {
-         look_at({200, 360}, 200);
+         editor_test_look_at({200, 360}, 200);
          editor_state.mode = EDITOR_MODE_DRAW_ROAD;
          editor_test_pan({{60, 360}, {100, 362}, {140, 370}, {200, 390}});
        }},
