@@ -13,6 +13,7 @@
 #include "common/editor/editor_lifecycle.h"
 #include "common/editor/editor_state.h"
 #include "common/editor/pan_editing.h"
+#include "common/gfx/gfx_state.h"
 #include "common/resources/game_resources.h"
 #include "common/road/road.h"
 #include "tests/support/bench_gl.h"
@@ -40,6 +41,7 @@ std::vector<BuilderObject> attached_scenery(const BuilderRoad& road, int count) 
 bool open_editor(const BuilderRoad& road, int objects, uint32_t index) {
   static const bool context = [] {
     if (!bench_create_gl_context(320, 180)) return false;
+    gfx_set_viewport(320, 180, 1.0f);  // the editor camera's view
     res_load_resource_list("resources.json");
     return true;
   }();
@@ -60,24 +62,37 @@ bool open_editor(const BuilderRoad& road, int objects, uint32_t index) {
 
 double worst(const std::vector<double>& times) { return *std::max_element(times.begin(), times.end()); }
 
-// The point is picked, then each timed move drags it 2 units and back by turns.
-void drag_benchmark(benchmark::State& state, const BuilderRoad& road, int objects) {
-  const auto index = static_cast<uint32_t>(road.points.size() / 2);
-  if (!open_editor(road, objects, index)) return state.SkipWithError("no headless GL context or editor");
-  const Vec2 point = editor_state.roads[0]->points[index].position;
-  const Vec2 at = editor_test_view_point(point);
-  const Vec2 aside = editor_test_view_point(point + Vec2{0, 2});
-  editor_pan_began(at);
+// A drag in progress of the middle point of a road; each timed move drags it 2 units and back by
+// turns. The editor is opened and the point picked once for all repetitions on the same road.
+struct Drag {
+  const BuilderRoad* road = nullptr;
+  Vec2 at{};
+  Vec2 aside{};
   bool out = true;
-  for (auto _ : state) {
-    editor_pan_changed(out ? at : aside, out ? aside : at);
-    out = !out;
+};
+
+void drag_benchmark(benchmark::State& state, const BuilderRoad& road, int objects) {
+  static Drag drag;
+  if (drag.road != &road) {
+    const auto index = static_cast<uint32_t>(road.points.size() / 2);
+    if (drag.road) editor_pan_ended();
+    drag = {};
+    if (!open_editor(road, objects, index)) return state.SkipWithError("no headless GL context or editor");
+    const Vec2 point = editor_state.roads[0]->points[index].position;
+    drag = {&road, editor_test_view_point(point), editor_test_view_point(point + Vec2{0, 2}), true};
+    editor_pan_began(drag.at);
+    if (editor_state.selected_point != static_cast<int32_t>(index))
+      return state.SkipWithError("point not picked");
   }
-  editor_pan_ended();
+  for (auto _ : state) {
+    editor_pan_changed(drag.out ? drag.at : drag.aside, drag.out ? drag.aside : drag.at);
+    drag.out = !drag.out;
+  }
 }
 
 void BM_PanChangedRaceRoadPoint(benchmark::State& state) {
-  drag_benchmark(state, serpentine_race_road(201, 21, 70, 110), kAttachedObjects);
+  static const BuilderRoad road = serpentine_race_road(201, 21, 70, 110);
+  drag_benchmark(state, road, kAttachedObjects);
 }
 BENCHMARK(BM_PanChangedRaceRoadPoint)
     ->Unit(benchmark::kMillisecond)
@@ -87,7 +102,8 @@ BENCHMARK(BM_PanChangedRaceRoadPoint)
     ->ReportAggregatesOnly(true);
 
 void BM_PanChangedLongRoadPoint(benchmark::State& state) {
-  drag_benchmark(state, serpentine_race_road(8192, 150, 10, 20), kAttachedObjects);
+  static const BuilderRoad road = serpentine_race_road(8192, 150, 10, 20);
+  drag_benchmark(state, road, kAttachedObjects);
 }
 BENCHMARK(BM_PanChangedLongRoadPoint)
     ->Unit(benchmark::kMillisecond)
