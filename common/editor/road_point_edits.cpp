@@ -121,7 +121,8 @@ bool editor_insert_road_point(Road* road, float t) {
 void editor_delete_road_point(Road* road, int32_t i) {
   editor_mark_road_range_dirty(*road, i - kReach, i + kReach);
   for (RoadSegment& segment : road->segments) segment.selected = 0;
-  if (road->secondary && road->points.size == 2) {
+  // A side road of one point (which loading allows) goes whole too, never leaving a road of none.
+  if (road->secondary && road->points.size <= 2) {
     delete_road(road);
     return;
   }

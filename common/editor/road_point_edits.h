@@ -23,7 +23,7 @@ float editor_param_after_removal(float q, int32_t i);
 // when t lies within kEditorNearestSplit of a control point.
 bool editor_insert_road_point(Road* road, float t);
 
-// Removes control point i; a side road of two points goes whole (the last road takes its place in
+// Removes control point i; a side road of two points (or one) goes whole (the last road takes its place in
 // the list). On the race road, objects beyond its new end are deleted, checkpoints off it freed.
 void editor_delete_road_point(Road* road, int32_t i);
 

@@ -130,6 +130,9 @@ TEST_F(EditorTaps, DoubleTapsDeletePointsButNeverShrinkTheRaceRoadBelowTwo) {
   track.roads[0].points[1].x = 360;
   track.roads[0].start = 0.2f;
   track.roads[0].finish = 0.8f;
+  BuilderRoad lone;
+  lone.points = {{300, 260}};
+  track.roads.push_back(lone);
   open(track);
   mode(EDITOR_MODE_ROAD_SHAPE);
   editor_test_double_tap({360, 200});
@@ -137,6 +140,9 @@ TEST_F(EditorTaps, DoubleTapsDeletePointsButNeverShrinkTheRaceRoadBelowTwo) {
   Road* side = editor_state.roads[1];
   editor_test_look_at(side->points[0].position, 60);
   editor_test_double_tap(side->points[0].position);
+  ASSERT_EQ(editor_state.roads.size, 2u);  // the lone point took the deleted road's place
+  EXPECT_EQ(editor_state.roads[1]->points.size, 1u);
+  editor_test_double_tap({300, 260});  // a side road of one point goes whole, leaving no empty road
   EXPECT_EQ(editor_state.roads.size, 1u);
   LogCapture log;
   editor_test_double_tap({200, 280});
