@@ -261,8 +261,11 @@ Picture drop_picture(bool snow) {
         float arms = std::fabs(std::cos(3.0f * std::atan2(dy, dx)));
         alpha = std::clamp(1.0f - r / (0.35f + 0.6f * arms * arms), 0.0f, 1.0f);
       } else {
-        alpha = std::clamp(1.0f - std::fabs(dx) * 6.0f, 0.0f, 1.0f) *
-                std::clamp(1.0f - std::fabs(dy), 0.0f, 1.0f);
+        // The race draws a drop with u from 0 to 30/255 only: the streak fills that strip.
+        constexpr float kStreakWidth = 30.0f / 255.0f;
+        float across = ((x + 0.5f) / kSize - kStreakWidth * 0.5f) / (kStreakWidth * 0.5f);
+        alpha =
+            std::clamp(1.0f - std::fabs(across), 0.0f, 1.0f) * std::clamp(1.0f - std::fabs(dy), 0.0f, 1.0f);
       }
       uint8_t* p = picture.at(x, y);
       p[0] = p[1] = p[2] = 255;
@@ -276,12 +279,14 @@ Picture beam_picture(int size) {
   Picture picture(size, size);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      float across = std::fabs((x + 0.5f) / size * 2 - 1);
-      float along = 1.0f - (y + 0.5f) / size;
+      // u runs along the beam from the lamp, v across it.
+      float along = (x + 0.5f) / size;
+      float across = std::fabs((y + 0.5f) / size * 2 - 1);
       float light = std::clamp(1.0f - across, 0.0f, 1.0f) * std::clamp(1.0f - along, 0.0f, 1.0f);
       uint8_t* p = picture.at(x, y);
-      p[0] = p[1] = p[2] = static_cast<uint8_t>(light * 255);
-      p[3] = static_cast<uint8_t>(light * 255);
+      // Drawn with dst x (src + 1 - src alpha): colour with no alpha brightens the ground under it.
+      p[0] = p[1] = p[2] = static_cast<uint8_t>(light * 0.8f * 255);
+      p[3] = 0;
     }
   }
   return picture;

@@ -56,9 +56,11 @@ void fade_bottom(Picture* picture);
 
 // The soft round puff of dust and smoke, white with alpha.
 Picture puff_picture(int size);
-// A short bright streak (rain) or a six-armed star (snow), white with alpha.
+// A short bright streak in the leftmost 30/255 of the width (rain) or a six-armed star (snow), white with
+// alpha.
 Picture drop_picture(bool snow);
-// The cone of a headlight: bright at the bottom middle, fading to the sides and the top.
+// The cone of a headlight: bright at the lamp (u 0, v 0.5), fading along u and to both sides; no alpha, so
+// the light adds to the ground it falls on.
 Picture beam_picture(int size);
 // A tyre print across v, dark with alpha.
 Picture tread_picture(int size);
