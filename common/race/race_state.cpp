@@ -20,6 +20,7 @@
 #include "common/race/race_scene.h"
 #include "common/race/race_track_load.h"
 #include "common/race/race_vegetation.h"
+#include "common/race_misc/minimap.h"
 #include "common/race_misc/track_fx.h"
 #include "common/race_physics/race_world.h"
 #include "common/resources/mesh_cache.h"
@@ -120,6 +121,9 @@ void race_unload_track() {
   race_state.segment_trees.destroy();
   if (race_state.track_fx) track_fx_destroy(race_state.track_fx);
   race_state.track_fx = nullptr;
+  if (race_state.minimap) minimap_destroy(race_state.minimap);
+  delete race_state.minimap;
+  race_state.minimap = nullptr;
   race_free_vegetation();
   for (DynamicSceneryObject* object : race_state.movables) {
     if (phys_world) phys_destroy_movable_body(object->body);

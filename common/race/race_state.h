@@ -16,6 +16,7 @@
 class CollisionObject;
 struct RaceCar;
 struct RaceHud;
+struct RaceMinimap;
 struct RaceTouchControls;
 struct DynamicSceneryObject;
 class RigidBody;
@@ -73,6 +74,7 @@ struct RaceState {
   // The loaded track; road 0 is the race road with the start, finish and checkpoints.
   MicroVector<Road*> roads;
   MicroVector<SegmentTree2D*> segment_trees;  // one per road, same order
+  RaceMinimap* minimap = nullptr;
   MicroVector<GroundBatch*> ground;
   ObjectTree2D* vegetation_tree = nullptr;      // payloads: SceneryObject, owned through the tree
   ObjectTree2D* movable_tree = nullptr;         // payloads: DynamicSceneryObject

@@ -18,6 +18,7 @@
 #include "common/race/race_scenery_load.h"
 #include "common/race/race_state.h"
 #include "common/race/race_vegetation.h"
+#include "common/race_misc/minimap.h"
 #include "common/race_misc/track_fx.h"
 #include "common/race_physics/race_world.h"
 #include "common/resources/daytime_config.h"
@@ -127,6 +128,8 @@ bool load(const Json& document) {
   shadow_ground_height = phys_query_ground_height;
   build_hill_colliders();
   build_segment_trees();
+  race_state.minimap = new RaceMinimap;
+  minimap_create(race_state.minimap, race_state.roads);
 
   ScratchArena arena;
   scratch_arena_init(&arena, kArenaBytes);

@@ -18,6 +18,7 @@
 #include "common/physics/pair_cache.h"
 #include "common/physics/raycast_vehicle.h"
 #include "common/physics/rigid_body.h"
+#include "common/race_misc/car_effects.h"
 #include "common/race_physics/race_world.h"
 #include "common/resources/collision_table.h"
 #include "common/resources/daytime.h"
@@ -301,6 +302,7 @@ RaceCar* race_car_create(RaceCar* car, const Json& model, const Json& paint,
   car_reset_pose(car, controls, Vector3{}, 0.0f);
   car->dust = build_dust();
   flare_ring_create(&car->flares);
+  car_effects_create(car);
   return car;
 }
 
@@ -355,6 +357,7 @@ void car_reset_pose(RaceCar* car, const RaceTouchControls* controls, const Vecto
 
 void car_destroy(RaceCar* car) {
   flare_ring_destroy(&car->flares);
+  car_effects_destroy(car);
   delete car->dust;
   car->dust = nullptr;
   for (const CompoundChild& child : car->hull->children) delete child.shape;

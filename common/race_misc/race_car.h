@@ -20,7 +20,10 @@ class CompoundShape;
 class ParticleEmitter;
 class RaycastVehicle;
 class RigidBody;
+struct HeadlightBeams;
 struct Mesh;
+struct RainEffect;
+struct SkidmarkTrail;
 struct RaceTouchControls;
 
 struct CarPart {
@@ -87,6 +90,10 @@ struct RaceCar {
   float placement_time;                      // race time of the last placement while running
   float jump_total, jump_max;                // metres
   ChaseCamera camera;
+  // Effects of a player car: skid marks, headlight beams (none by day), rain (only in a rain race).
+  SkidmarkTrail* skidmarks;
+  HeadlightBeams* beams;
+  RainEffect* rain;
 };
 
 // Builds the car from the car model dictionary (the fleet's "model" of a car) with the paint key
