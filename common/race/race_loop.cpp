@@ -16,6 +16,7 @@
 #include "common/race/race_timing.h"
 #include "common/race_hud_controls/race_hud.h"
 #include "common/race_hud_controls/race_touch_controls.h"
+#include "common/race_misc/car_effects.h"
 #include "common/race_misc/race_car.h"
 #include "common/race_physics/race_world.h"
 #include "common/road/road.h"
@@ -127,10 +128,18 @@ void race_fixed_step() {
     race_record_replay_samples();
     race_count_down_replay();
   }
-  for (uint32_t slot = 0; slot < slots; ++slot) race_car_effects(slot);
-  for (uint32_t slot = 0; slot < slots; ++slot) camera_step(slot);
+  for (uint32_t slot = 0; slot < slots; ++slot) {
+    race_car_effects(slot);
+    RaceCar* car = race_state.cars[slot];
+    car_effects_after_physics(car, race_car_slip_measure(car));
+  }
+  for (uint32_t slot = 0; slot < slots; ++slot) {
+    camera_step(slot);
+    car_effects_after_camera(race_state.cars[slot], race_state.scene_projection);
+  }
   countdown_or_race_time();
   for (uint32_t slot = 0; slot < slots; ++slot) {
+    controls_update_restart_hold(race_state.controls[slot]);
     hud_update(race_state.huds[slot], race_state.state_code, race_state.controls[slot], kPhysStep);
   }
   if (step_observer) step_observer(step_observer_user);
@@ -156,6 +165,7 @@ void race_apply_control_type() {
     RaceTouchControls* controls = race_state.controls[slot];
     controls->control_type = race_state.host.call(&RaceHost::getControlType);
     if (controls->control_type == CONTROL_TILT) race_state.host.call(&RaceHost::startTiltControl);
+    controls_apply_layout(controls);
     race_state.cars[slot]->dynamics.tilt_steering =
         controls->control_type == CONTROL_TILT || controls->control_type == CONTROL_WHEEL;
   }
@@ -165,6 +175,16 @@ void race_create_huds() {
   for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
     race_state.huds[slot] = new RaceHud;
     hud_create(race_state.huds[slot], slot);
+    RaceHud* hud = race_state.huds[slot];
+    ControlsHud nodes;
+    nodes.controls_group = hud->controls_group;
+    nodes.pause[0] = hud->pause_button;
+    nodes.pause[1] = hud->pause_button_pressed;
+    nodes.restart[0] = hud->restart_button;
+    nodes.restart[1] = hud->restart_button_pressed;
+    nodes.height = static_cast<float>(hud->height);
+    controls_attach_hud(race_state.controls[slot], nodes);
+    race_state.controls[slot]->restarts = {race_restart_from_checkpoint, race_full_restart};
   }
 }
 

@@ -12,9 +12,11 @@
 #include "common/gfx/shader_programs.h"
 #include "common/ground/ground_draw.h"
 #include "common/mesh/mesh.h"
+#include "common/race/race_minimap_view.h"
 #include "common/race/race_state.h"
 #include "common/race_hud_controls/race_hud.h"
 #include "common/race_misc/car_draw.h"
+#include "common/race_misc/car_effects.h"
 #include "common/race_misc/chase_camera.h"
 #include "common/race_misc/race_car.h"
 #include "common/race_misc/track_fx.h"
@@ -239,14 +241,18 @@ void race_draw_scene(uint32_t slot) {
   float projection[16];
   race_slot_projection(race_state.scene_projection, slot, projection);
   race_camera_apply(&car->camera, projection);
+  car_effects_before_scene(car);
 
   ground_programs_in_world();
   ground_draw_race(race_state.ground);
   if (race_state.track_fx) track_fx_draw(race_state.track_fx);
   hud_texts(slot);
   car_draw_player(car, car->dynamics.lamp_state, race_state.state_code);
+  car_effects_draw_ground(car);
   if (two) draw_other_car(slot);
+  car_effects_draw_late(car);
   gfx_bind_vertex_array(0);
+  race_draw_minimap(slot);
 
   // The HUD over the whole drawable until the result is reported.
   if (race_state.state_code <= RACE_FINISHED && race_state.huds[slot]) {
