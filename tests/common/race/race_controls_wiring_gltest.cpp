@@ -1,0 +1,97 @@
+// The controls and effects inside the running race: the layout the control type brings, the
+// hold-to-restart control through the fixed steps, skid marks and rain from the race step.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "common/race/race_loop.h"
+#include "common/race/race_state.h"
+#include "common/race_hud_controls/race_hud.h"
+#include "common/race_hud_controls/race_touch_controls.h"
+#include "common/race_misc/race_car.h"
+#include "common/race_misc/rain_effect.h"
+#include "common/utils/device.h"
+#include "tests/support/bundle_files.h"
+#include "tests/support/race_prepare_fixture.h"
+
+namespace {
+
+class FixedTouch : public RaceTouch {
+ public:
+  FixedTouch(double x, double y) : x_(x), y_(y) {}
+  void location(double* x, double* y) const override {
+    *x = x_;
+    *y = y_;
+  }
+
+ private:
+  double x_, y_;
+};
+
+class RaceControlsWiringTest : public RacePrepareTest {
+ protected:
+  void SetUp() override {
+    saved_ = {isPhoneEarly, isPhoneMid, isPhoneLate};
+    isPhoneEarly = isPhoneMid = isPhoneLate = 0;
+  }
+  void TearDown() override {
+    RacePrepareTest::TearDown();
+    isPhoneEarly = saved_[0];
+    isPhoneMid = saved_[1];
+    isPhoneLate = saved_[2];
+  }
+  void prepare_default() { ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json"))); }
+  static void run_until_racing() {
+    race_start();
+    for (int i = 0; i < 400 && race_state.state_code != RACE_RUNNING; ++i) race_fixed_step();
+    ASSERT_EQ(race_state.state_code, RACE_RUNNING);
+  }
+  std::array<uint8_t, 3> saved_{};
+};
+
+TEST_F(RaceControlsWiringTest, TheControlTypeLaysTheButtonsOutInTheHudsGroup) {
+  host->control_type = CONTROL_WHEEL;
+  prepare_default();
+  race_apply_control_type();
+  RaceTouchControls* controls = race_state.controls[0];
+  ASSERT_TRUE(controls->layouts[LAYOUT_WHEEL]);
+  EXPECT_EQ(race_state.huds[0]->controls_group->child_count, 7u);
+  host->control_type = CONTROL_TILT;
+  race_apply_control_type();
+  EXPECT_FALSE(controls->layouts[LAYOUT_WHEEL]);
+  EXPECT_EQ(race_state.huds[0]->controls_group->child_count, 4u);
+}
+
+TEST_F(RaceControlsWiringTest, HoldingRestartFortyFiveStepsRestartsTheRaceByTheRule) {
+  host->control_type = CONTROL_CLASSIC;
+  host->restart_rule = 1;
+  prepare_default();
+  race_apply_control_type();
+  run_until_racing();
+  const HudNode* button = race_state.huds[0]->restart_button.get();
+  const double x = button->transform[4] + button->width / 2, y = button->transform[5] + button->height / 2;
+  controls_touches_began(race_state.controls[0], {std::make_shared<FixedTouch>(x, y)});
+  ASSERT_EQ(race_state.controls[0]->restart, 1);
+  for (int i = 0; i < 44; ++i) race_fixed_step();
+  EXPECT_EQ(host->count("raceRestarted"), 0);
+  race_fixed_step();
+  EXPECT_EQ(host->count("raceRestarted"), 1);
+  EXPECT_EQ(race_state.state_code, RACE_COUNTDOWN) << "rule 1 restarts the whole race";
+}
+
+TEST_F(RaceControlsWiringTest, TheRainFallsWhileTheRaceSteps) {
+  host->weather_code = 2;
+  prepare_default();
+  race_start();
+  race_fixed_step();
+  const RainEffect* rain = race_state.cars[0]->rain;
+  ASSERT_NE(rain, nullptr);
+  ASSERT_GT(rain->drops.size, 0u);
+  for (const RainDrop& drop : rain->drops) {
+    ASSERT_GE(drop.z, 0.0f) << "every drop respawned above the ground in the first step";
+    ASSERT_LE(drop.z, 20.0f);
+  }
+}
+
+}  // namespace
