@@ -14,20 +14,9 @@
 #include "common/utils/device.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/race_prepare_fixture.h"
+#include "tests/support/test_touch.h"
 
 namespace {
-
-class FixedTouch : public RaceTouch {
- public:
-  FixedTouch(double x, double y) : x_(x), y_(y) {}
-  void location(double* x, double* y) const override {
-    *x = x_;
-    *y = y_;
-  }
-
- private:
-  double x_, y_;
-};
 
 class RaceControlsWiringTest : public RacePrepareTest {
  protected:
@@ -71,7 +60,7 @@ TEST_F(RaceControlsWiringTest, HoldingRestartFortyFiveStepsRestartsTheRaceByTheR
   run_until_racing();
   const HudNode* button = race_state.huds[0]->restart_button.get();
   const double x = button->transform[4] + button->width / 2, y = button->transform[5] + button->height / 2;
-  controls_touches_began(race_state.controls[0], {std::make_shared<FixedTouch>(x, y)});
+  controls_touches_began(race_state.controls[0], {std::make_shared<TestTouch>(x, y)});
   ASSERT_EQ(race_state.controls[0]->restart, 1);
   for (int i = 0; i < 44; ++i) race_fixed_step();
   EXPECT_EQ(host->count("raceRestarted"), 0);

@@ -17,22 +17,11 @@
 #include "tests/support/fake_race_host.h"
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/test_touch.h"
 
 namespace {
 
 constexpr float kHudWidth = 1024, kHudHeight = 768;
-
-class FixedTouch : public RaceTouch {
- public:
-  FixedTouch(double x, double y) : x_(x), y_(y) {}
-  void location(double* x, double* y) const override {
-    *x = x_;
-    *y = y_;
-  }
-
- private:
-  double x_, y_;
-};
 
 const Sprite& sprite(const char* name) { return *controls_atlas->sprites.find(name); }
 
@@ -158,7 +147,7 @@ TEST_F(TouchControlsLayoutTest, TheWheelSitsOnTheBottomEdgeWithItsPiecesCentred)
 
   // A finger right of the wheel's centre turns it fully right.
   const ControlCircle& wheel = layout->circles[2];
-  controls_touches_began(&controls_, {std::make_shared<FixedTouch>(wheel.x + 40, wheel.y)});
+  controls_touches_began(&controls_, {std::make_shared<TestTouch>(wheel.x + 40, wheel.y)});
   EXPECT_EQ(controls_.wheel_held, 1);
   EXPECT_FLOAT_EQ(controls_.wheel_angle, 55);
 }
@@ -187,7 +176,7 @@ TEST_F(TouchControlsLayoutTest, ButtonsShowTheirUpAndPressedImages) {
     const ControlCircle centre = layout->circles[c.index];
     const HudNode* up_node = layout->sprites[2 * c.index].get();
     const long up = drawn_brightness(up_node);
-    RaceTouchRef finger = std::make_shared<FixedTouch>(centre.x, centre.y);
+    RaceTouchRef finger = std::make_shared<TestTouch>(centre.x, centre.y);
     controls_touches_began(&controls_, {finger});
     EXPECT_EQ(controls_.*c.flag, 1) << "type " << c.type << " circle " << c.index;
     EXPECT_EQ(layout->sprites[2 * c.index]->hidden, 1);
@@ -204,7 +193,7 @@ TEST_F(TouchControlsLayoutTest, ButtonsShowTheirUpAndPressedImages) {
 TEST_F(TouchControlsLayoutTest, BothAutogasBrakesFollowTheOneBrakeFlag) {
   const ControlLayout* layout = lay_out(CONTROL_AUTOGAS);
   const ControlCircle brake = layout->circles[2];
-  controls_touches_began(&controls_, {std::make_shared<FixedTouch>(brake.x, brake.y)});
+  controls_touches_began(&controls_, {std::make_shared<TestTouch>(brake.x, brake.y)});
   EXPECT_EQ(layout->sprites[5]->hidden, 0);
   EXPECT_EQ(layout->sprites[7]->hidden, 0) << "the second brake shows pressed too";
 }

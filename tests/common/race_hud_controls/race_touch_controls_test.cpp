@@ -8,24 +8,9 @@
 #include "common/race/race_state.h"
 #include "common/utils/device.h"
 #include "tests/support/fake_race_host.h"
+#include "tests/support/test_touch.h"
 
 namespace {
-
-class FakeTouch : public RaceTouch {
- public:
-  FakeTouch(double x, double y) : x_(x), y_(y) {}
-  void location(double* x, double* y) const override {
-    *x = x_;
-    *y = y_;
-  }
-  void move_to(double x, double y) {
-    x_ = x;
-    y_ = y;
-  }
-
- private:
-  double x_, y_;
-};
 
 TEST(ControlsHitCircle, NearestStrictlyInsideWinsAndTiesKeepTheEarlier) {
   const ControlCircle circles[] = {{0, 0, 10}, {8, 0, 10}, {100, 0, 5}};
@@ -135,8 +120,8 @@ class ControlsButtonsTest : public ::testing::Test {
   std::shared_ptr<FakeRaceHost> host_ = std::make_shared<FakeRaceHost>();
   RaceTouchControls controls_;
   int32_t saved_state_ = 0;
-  RaceTouchRef restart_finger_ = std::make_shared<FakeTouch>(250, 50);
-  RaceTouchRef pause_finger_ = std::make_shared<FakeTouch>(50, 50);
+  RaceTouchRef restart_finger_ = std::make_shared<TestTouch>(250, 50);
+  RaceTouchRef pause_finger_ = std::make_shared<TestTouch>(50, 50);
 
  public:
   static int checkpoint_restarts, whole_restarts;
@@ -211,7 +196,7 @@ TEST_F(ControlsButtonsTest, WithRestartsForbiddenAReleaseDoesNothing) {
 TEST_F(ControlsButtonsTest, SlidingOffRestartHidesTheProgressAndRestartsNothing) {
   press(restart_finger_);
   hold_steps(5);
-  static_cast<FakeTouch*>(restart_finger_.get())->move_to(500, 500);
+  static_cast<TestTouch*>(restart_finger_.get())->move_to(500, 500);
   controls_touches_moved(&controls_);
   EXPECT_EQ(controls_.hold_counter, 0);
   EXPECT_EQ(count("hideRestartProgressDelayed(0)"), 1);
@@ -227,7 +212,7 @@ TEST_F(ControlsButtonsTest, PauseActsOnReleaseOnTheButtonOnly) {
   EXPECT_EQ(count("pause"), 1);
 
   press(pause_finger_);
-  static_cast<FakeTouch*>(pause_finger_.get())->move_to(500, 500);
+  static_cast<TestTouch*>(pause_finger_.get())->move_to(500, 500);
   controls_touches_moved(&controls_);
   release(pause_finger_);
   EXPECT_EQ(count("pause"), 1);
@@ -257,8 +242,8 @@ TEST_F(ControlsButtonsTest, UnsetControlTypeIgnoresTouches) {
 }
 
 TEST_F(ControlsButtonsTest, AFingerIsTrackedOnceAndTheLastTakesTheRemovedPlace) {
-  RaceTouchRef a = std::make_shared<FakeTouch>(900, 700), b = std::make_shared<FakeTouch>(901, 700),
-               c = std::make_shared<FakeTouch>(902, 700);
+  RaceTouchRef a = std::make_shared<TestTouch>(900, 700), b = std::make_shared<TestTouch>(901, 700),
+               c = std::make_shared<TestTouch>(902, 700);
   controls_touches_began(&controls_, {a, b, a});
   controls_touches_began(&controls_, {c});
   ASSERT_EQ(controls_.touches.size(), 3u);
