@@ -10,6 +10,8 @@
 #include "common/mesh/mesh.h"
 #include "common/microstl/micro_hash_set.h"
 #include "common/model/scenery_object.h"
+#include "common/model/wire_batch.h"
+#include "common/race/pole_wires.h"
 #include "common/race/race_movables.h"
 #include "common/race/race_state.h"
 #include "common/race/race_vegetation.h"
@@ -26,11 +28,13 @@
 namespace {
 
 constexpr float kHillRaiseLimit = 20.0f;
-constexpr float kDeckHeight = 2.0f;  // a gate higher than this on a raised segment stands on the deck
+constexpr float kDeckHeight = 2.0f;
+constexpr int kWireCell = 100;  // a gate higher than this on a raised segment stands on the deck
 
 // The static list of one scenery load; the objects belong to race_state once made.
 struct Placing {
   MicroVector<SceneryObject*> statics;  // scenery and area bounds
+  MicroVector<uint32_t> poles;          // indices of the electric poles in statics
 };
 
 void add_to_group(SceneryObject* object) {
@@ -138,11 +142,14 @@ bool read_blob_objects(const Json& document, Placing& placing) {
     }
     SceneryObject* object = new_static(*index, r.x, r.y, 0.0f, nullptr, r.angle);
     if (!object) return false;
-    placing.statics.append(object);
-    if (std::strcmp(r.name, "electric_pole") == 0 && ++poles > kTrackMaxPoles) {
-      LOG("scenery: more than %u electric poles", kTrackMaxPoles);
-      return false;
+    if (std::strcmp(r.name, "electric_pole") == 0) {
+      if (++poles > kTrackMaxPoles) {
+        LOG("scenery: more than %u electric poles", kTrackMaxPoles);
+        return false;
+      }
+      placing.poles.append(placing.statics.size);
     }
+    placing.statics.append(object);
   }
   return true;
 }
@@ -238,6 +245,16 @@ bool place_gates(RaceGates* gates) {
   return true;
 }
 
+// S5: the poles turned across their wires, their second cross-arms placed, the wire batch built.
+void string_wires(Placing* placing) {
+  const uint32_t before = placing->statics.size;
+  std::vector<MicroVector<Point4>> wires = scenery_build_batches(&placing->statics, placing->poles);
+  for (uint32_t i = before; i < placing->statics.size; ++i)
+    race_state.placed_objects.append(placing->statics[i]);
+  race_state.scene_batches.wires =
+      model_build_wire_batch(kWireCell, wires.data(), static_cast<uint32_t>(wires.size()));
+}
+
 // The trees that survived go with the static objects of their texture.
 void group_vegetation() {
   ObjectTree2D* tree = race_state.vegetation_tree;
@@ -264,6 +281,7 @@ bool race_load_scenery(const Json& document, RaceGates* gates) {
     race_clear_scenery_in_rect(race_scale_rect(object->footprint, object->obb_scale));
     settle_on_hills(object);
   }
+  string_wires(&placing);
   for (SceneryObject* object : placing.statics) add_to_group(object);
   place_movables();
   if (!place_gates(gates)) return false;

@@ -124,6 +124,7 @@ void race_unload_track() {
   if (race_state.minimap) minimap_destroy(race_state.minimap);
   delete race_state.minimap;
   race_state.minimap = nullptr;
+  race_free_scene_batches();
   race_free_vegetation();
   for (DynamicSceneryObject* object : race_state.movables) {
     if (phys_world) phys_destroy_movable_body(object->body);

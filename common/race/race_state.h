@@ -8,6 +8,7 @@
 #include "common/microstl/micro_vector.h"
 #include "common/race/aabb_tree_2d.h"
 #include "common/race/race_host.h"
+#include "common/race/race_scene_batches.h"
 #include "common/utils/json_fwd.h"
 
 // The race engine's one module-level state and the operations the race screen calls to prepare and
@@ -92,6 +93,7 @@ struct RaceState {
   float scene_projection[16] = {};
   float minimap_projection[16] = {};
   float hud_projection[16] = {};
+  RaceSceneBatches scene_batches;
 };
 
 extern RaceState race_state;

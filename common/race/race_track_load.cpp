@@ -151,7 +151,7 @@ bool load(const Json& document) {
   if (!race_load_scenery(document, &gates)) return false;
   phys_build_road_colliders(race_state.roads.data, race_state.roads.size);
   race_build_static_physics(gates);
-  return true;
+  return race_build_scene_batches();
 }
 
 }  // namespace
