@@ -15,12 +15,14 @@
 #include "common/physics/dynamics_world.h"
 #include "common/race/race_cars.h"
 #include "common/race/race_contacts.h"
+#include "common/race/race_ghosts.h"
 #include "common/race/race_loop.h"
 #include "common/race/race_movables.h"
 #include "common/race/race_scene.h"
 #include "common/race/race_track_load.h"
 #include "common/race/race_vegetation.h"
 #include "common/race_misc/minimap.h"
+#include "common/race_misc/race_car.h"
 #include "common/race_misc/track_fx.h"
 #include "common/race_physics/race_world.h"
 #include "common/resources/mesh_cache.h"
@@ -107,6 +109,7 @@ void race_prepare(const std::weak_ptr<RaceHost>& host, const std::shared_ptr<con
 void race_reset() {
   race_state.state_code = RACE_PREPARED;
   race_reset_cars();
+  race_setup_opponents();
   race_movables_reset();
   race_state.replay_countdown = 0;
   race_state.race_time = 0;
@@ -125,6 +128,7 @@ void race_unload_track() {
   delete race_state.minimap;
   race_state.minimap = nullptr;
   race_free_scene_batches();
+  ghost_list_destroy();
   race_free_vegetation();
   for (DynamicSceneryObject* object : race_state.movables) {
     if (phys_world) phys_destroy_movable_body(object->body);

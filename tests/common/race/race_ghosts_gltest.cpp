@@ -1,0 +1,116 @@
+// Ghosts from the race screen's opponents at the race reset, on the real bundle.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "common/race/race_ghosts.h"
+#include "common/race/race_state.h"
+#include "common/race_misc/race_car.h"
+#include "common/race_misc/replay.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/race_prepare_fixture.h"
+
+namespace {
+
+Json default_track() {
+  std::ifstream in(std::string(DUSTREK_TEST_BUNDLE_DIR) + "/default_track.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  return Json::parse(text.str());
+}
+
+std::string a_replay() {
+  MicroVector<ReplaySample> samples;
+  for (int i = 0; i < 4; ++i)
+    samples.append(ReplaySample{Vector3{100.0f + i, 200, 1}, Quaternion{0, 0, 0, 1}});
+  return replay_encode(samples);
+}
+
+class RaceGhosts : public RacePrepareTest {
+ protected:
+  Json opponent() const {
+    return Json{{"replay", a_replay()},
+                {"time_adjust", 1.0},
+                {"car_dict", {{"car", host->car.active_car}, {"active_paint", "default"}}}};
+  }
+};
+
+TEST_F(RaceGhosts, EveryDecodableOpponentBecomesAGhost) {
+  Json broken = opponent();
+  broken["replay"] = "[4, 10, \"AAAA\"]";
+  Json asked = opponent();
+  asked.erase("car_dict");
+  host->opponent_car = {{"car", host->car.active_car}, {"active_paint", "works"}};
+  host->opponents = Json::array({opponent(), broken, asked});
+  ASSERT_TRUE(prepare(default_track()));
+  EXPECT_EQ(ghost_list.size, 2u);
+  EXPECT_EQ(host->count("getCarModelAndPaintWithOpponent"), 1);
+}
+
+TEST_F(RaceGhosts, CarsAndLabelsFromOutsideFallBackSafely) {
+  struct Case {
+    const char* name;
+    Json car;
+    bool usable;
+  };
+  const Json car = host->car.active_car;
+  Json no_mesh = car;
+  no_mesh["model"]["body"]["mesh"] = "no_such_body.mlz";
+  Json climbing = car;
+  climbing["model"]["wheel"]["mesh"] = "../../etc/passwd";
+  Json flagged = car;
+  flagged["model"]["paint"]["default"]["texture"] = "car1_paint.png|XX";
+  const Case cases[] = {
+      {"the active car", {{"car", car}, {"active_paint", "default"}}, true},
+      {"a missing paint", {{"car", car}, {"active_paint", "gold"}}, false},
+      {"a missing mesh", {{"car", no_mesh}, {"active_paint", "default"}}, false},
+      {"a path out of the bundle", {{"car", climbing}, {"active_paint", "default"}}, false},
+      {"texture flags", {{"car", flagged}, {"active_paint", "default"}}, false},
+      {"no car", Json::object(), false},
+      {"not a dictionary", Json::array({1, 2}), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ghost_car_description_usable(c.car), c.usable) << c.name;
+
+  Json odd = opponent();
+  odd["car_dict"] = cases[2].car;
+  odd["labeltex"] = "../secrets.png";
+  host->opponents = Json::array({odd});
+  LogCapture log;
+  ASSERT_TRUE(prepare(default_track()));
+  ASSERT_EQ(ghost_list.size, 1u);
+  EXPECT_EQ(ghost_list[0]->label_texture, 0u);
+  EXPECT_TRUE(log.contains("drives the player's"));
+  EXPECT_TRUE(log.contains("no label"));
+}
+
+TEST_F(RaceGhosts, TwoPlayerRacesHaveNoGhosts) {
+  host->race_type = kRaceTypeTwoPlayers;
+  host->opponents = Json::array({opponent()});
+  ASSERT_TRUE(prepare(default_track()));
+  EXPECT_EQ(ghost_list.size, 0u);
+  EXPECT_EQ(host->count("getOpponents"), 0);
+}
+
+TEST_F(RaceGhosts, RestartsRebuildTheGhostsWithoutPilingUp) {
+  host->opponents = Json::array({opponent()});
+  ASSERT_TRUE(prepare(default_track()));
+  for (int i = 0; i < 100; ++i) race_reset();
+  EXPECT_EQ(ghost_list.size, 1u);
+  EXPECT_EQ(host->count("getOpponents"), 101);
+  race_unload_track();
+  EXPECT_EQ(ghost_list.size, 0u);
+}
+
+TEST_F(RaceGhosts, TheStepMovesGhostsWithTheRaceClock) {
+  host->opponents = Json::array({opponent()});
+  ASSERT_TRUE(prepare(default_track()));
+  ASSERT_EQ(ghost_list.size, 1u);
+  race_state.race_time = 2.0 / 3.0;
+  race_step_ghosts();
+  EXPECT_NEAR(ghost_list[0]->current_position.x, 102.0f, 0.05f);
+}
+
+}  // namespace
