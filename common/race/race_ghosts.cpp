@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "common/race/pause_blur.h"
 #include "common/race/race_state.h"
 #include "common/race_misc/race_car.h"
 #include "common/race_misc/replay.h"
@@ -95,6 +96,7 @@ bool ghost_label_usable(const char* spec) {
 
 void race_setup_opponents() {
   ghost_list_destroy();
+  pause_blur_cancel();
   if (race_slot_count() != 1) return;
   const Json opponents = race_state.host.call(&RaceHost::getOpponents);
   if (!opponents.is_array()) return;

@@ -13,6 +13,7 @@
 #include "common/physics/collision_dispatcher.h"
 #include "common/physics/contact_manifold.h"
 #include "common/physics/dynamics_world.h"
+#include "common/race/pause_blur.h"
 #include "common/race/race_cars.h"
 #include "common/race/race_contacts.h"
 #include "common/race/race_ghosts.h"
@@ -170,6 +171,7 @@ void race_unload_track() {
 }
 
 void race_shutdown() {
+  pause_blur_cancel();
   race_state.host.reset();
   area_surface_index = -1;
   race_unload_track();
