@@ -116,6 +116,8 @@ void race_free_scene_batches() {
     delete ring;
     ring = nullptr;
   }
+  b.visible_movables.destroy();
+  b.found.destroy();
   if (b.visible_items_made) visible_items_destroy(&b.visible_items);
   b.visible_items_made = false;
 }

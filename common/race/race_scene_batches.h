@@ -14,6 +14,7 @@ struct WireNode;
 struct ShadowBatch;
 struct ShadowVolumeBatch;
 struct SceneryBatch;
+struct DynamicSceneryObject;
 
 struct RaceSceneBatches {
   WireNode* wires = nullptr;
@@ -23,6 +24,9 @@ struct RaceSceneBatches {
   ShadowVolumeBatch* shadow_volumes = nullptr;
   StreamRing* shadow_rings[2] = {};  // per player slot, only with shadow volumes
   VisibleItemList visible_items;
+  // Each frame: the movable objects in view, and the tree query's work list.
+  MicroVector<DynamicSceneryObject*> visible_movables;
+  MicroVector<void*> found;
   bool visible_items_made = false;
 };
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/geometry/rect.h"
+#include "common/microstl/micro_vector.h"
+
+// The scenery passes of a race view, drawn after the camera is applied: the static scenery batches,
+// the wires, the visible movable objects, the vegetation's ground shadows, the stencil shadow volumes
+// of the static and moving casters, and the visible trees. Main (GL) thread only; reads race_state.
+
+struct DynamicSceneryObject;
+struct SceneryBatch;
+
+// The box of the ground (z = 0) the current view sees: each side edge of the frustum cut with the
+// ground, or its near corner where it does not reach it.
+AxisBox race_visible_ground_rect();
+
+// The movable objects near the ground rectangle that stand in the frustum, with their shadow volumes
+// sent into the slot's stream ring when the track casts volume shadows.
+void race_collect_visible_movables(uint32_t slot, const AxisBox& ground);
+
+// Static scenery batches with modelnode (modelnode_fog when the weather is not clear).
+void race_draw_static_scenery(const std::vector<SceneryBatch*>& batches);
+
+// The objects, sorted by texture in place, with model (model_fog when the weather is not clear); an
+// empty list changes no state.
+void race_draw_dynamic_objects(MicroVector<DynamicSceneryObject*>* objects);
+
+// After the player's car: static scenery, wires, movable objects, then the ground shadows.
+void race_draw_scenery_passes();
+
+// After the other cars and the dust: the shadow volumes and the visible trees seen from the eye.
+void race_draw_shadows_and_trees(uint32_t slot, const AxisBox& ground, const float eye[3]);
