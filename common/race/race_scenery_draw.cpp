@@ -35,6 +35,12 @@ void use_world_program(ShaderProgramId id) {
                       gfx_state.view_projection);
 }
 
+// The same for the batches, whose vertices are in world coordinates.
+void use_world_batch_program(ShaderProgramId id) {
+  use_world_program(id);
+  gfx_set_model_matrix(gfx_identity_matrix());
+}
+
 void upload_if_changed(ShaderProgram& program, UniformSlot slot, float cache[3], const float value[3]) {
   if (std::memcmp(cache, value, 3 * sizeof(float)) == 0) return;
   gl.Uniform3f(program.uniform_locations[slot], value[0], value[1], value[2]);
@@ -45,8 +51,7 @@ void draw_wires() {
   if (!race_state.scene_batches.wires) return;
   const Theme& theme = res_require_current_theme("wire drawing");
   const ShaderProgramId id = clear_weather() ? SHADER_SOLID : SHADER_SOLID_FOG;
-  use_world_program(id);
-  gfx_set_model_matrix(gfx_identity_matrix());
+  use_world_batch_program(id);
   const float* c = theme.electric_wires_color;
   gl.Uniform4f(shader_programs[id].uniform_locations[UNIFORM_COLOR], c[0], c[1], c[2], c[3]);
   gfx_set_render_state(kSolidDepthCull);
@@ -62,13 +67,13 @@ void with_polygon_offset(void (*draw)()) {
 
 void draw_shadow_sprites() {
   ShadowBatch* batch = race_state.scene_batches.shadow_sprites;
-  use_world_program(clear_weather() ? SHADER_BLOBS : SHADER_BLOBS_FOG);
+  use_world_batch_program(clear_weather() ? SHADER_BLOBS : SHADER_BLOBS_FOG);
   veg_shadows_draw(batch);
 }
 
 void draw_blob_shadows() {
   ShadowBatch* batch = race_state.scene_batches.blob_shadows;
-  use_world_program(clear_weather() ? SHADER_BLOBS : SHADER_BLOBS_FOG);
+  use_world_batch_program(clear_weather() ? SHADER_BLOBS : SHADER_BLOBS_FOG);
   gfx_bind_texture(blob_texture);
   gfx_set_render_state(kBlendNoDepthWrite);
   model_draw_blob_shadow_batch(batch, batch->tree);
@@ -120,7 +125,7 @@ void race_collect_visible_movables(uint32_t slot, const AxisBox& ground) {
 }
 
 void race_draw_static_scenery(const std::vector<SceneryBatch*>& batches) {
-  use_world_program(clear_weather() ? SHADER_MODELNODE : SHADER_MODELNODE_FOG);
+  use_world_batch_program(clear_weather() ? SHADER_MODELNODE : SHADER_MODELNODE_FOG);
   gfx_set_render_state(kSolidDepthCull);
   for (SceneryBatch* batch : batches) model_draw_scenery_batch(batch, batch->tree);
 }

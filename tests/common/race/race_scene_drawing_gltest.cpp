@@ -2,6 +2,8 @@
 // context with the real bundle.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -10,14 +12,19 @@
 #include <vector>
 
 #include "common/gfx/gfx_state.h"
+#include "common/gfx/shader_programs.h"
+#include "common/ground/ground_draw.h"
 #include "common/mesh/mesh.h"
+#include "common/model/scenery_batch.h"
 #include "common/model/scenery_object.h"
 #include "common/model/wire_batch.h"
+#include "common/race/race_scenery_draw.h"
 #include "common/race/race_state.h"
 #include "common/race/stream_ring.h"
 #include "common/race/visible_items.h"
 #include "common/resources/mesh_cache.h"
 #include "common/resources/theme.h"
+#include "tests/support/gl_test_context.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/race_prepare_fixture.h"
 
@@ -162,6 +169,113 @@ TEST_F(RaceSceneDrawing, AThemeWhoseFoliageOverflowsSixteenBitIndicesIsRefusedBy
   theme.tree_objects.resize_exact(before);
   EXPECT_TRUE(visible_items_create(&list));
   visible_items_destroy(&list);
+}
+
+}  // namespace
+
+namespace {
+
+// A camera at eye looking at target (z up), with a 60-degree perspective from 1 to 400.
+void look(const float eye[3], const float target[3]) {
+  const float f[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
+  const float fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+  const float fw[3] = {f[0] / fl, f[1] / fl, f[2] / fl};
+  float s[3] = {fw[1], -fw[0], 0};  // forward x up
+  const float sl = std::sqrt(s[0] * s[0] + s[1] * s[1]);
+  s[0] /= sl;
+  s[1] /= sl;
+  const float u[3] = {s[1] * fw[2] - s[2] * fw[1], s[2] * fw[0] - s[0] * fw[2], s[0] * fw[1] - s[1] * fw[0]};
+  const float view[16] = {s[0],
+                          u[0],
+                          -fw[0],
+                          0,
+                          s[1],
+                          u[1],
+                          -fw[1],
+                          0,
+                          s[2],
+                          u[2],
+                          -fw[2],
+                          0,
+                          -(s[0] * eye[0] + s[1] * eye[1] + s[2] * eye[2]),
+                          -(u[0] * eye[0] + u[1] * eye[1] + u[2] * eye[2]),
+                          fw[0] * eye[0] + fw[1] * eye[1] + fw[2] * eye[2],
+                          1};
+  const float aspect = static_cast<float>(kTestDrawableWidth) / kTestDrawableHeight;
+  const float c = 1.7320508f, n = 1, fr = 400;
+  std::memset(gfx_state.projection, 0, sizeof gfx_state.projection);
+  gfx_state.projection[0] = c / aspect;
+  gfx_state.projection[5] = c;
+  gfx_state.projection[10] = (fr + n) / (n - fr);
+  gfx_state.projection[11] = -1;
+  gfx_state.projection[14] = 2 * fr * n / (n - fr);
+  gfx_set_camera(view);
+}
+
+using Picture = std::vector<uint8_t>;
+
+// The ground and the scenery passes from eye to target, read back.
+Picture draw(const float eye[3], const float target[3]) {
+  look(eye, target);
+  gl.ClearColor(0.4f, 0.6f, 0.9f, 1);
+  gl.ClearStencil(0);
+  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  for (ShaderProgramId id : {SHADER_DECAL, SHADER_DECAL_TRANSPARENT, SHADER_FOLIAGE}) {
+    gfx_use_program(id);
+    gl.UniformMatrix4fv(shader_programs[id].uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE,
+                        gfx_state.view_projection);
+    gfx_set_model_matrix(gfx_identity_matrix());
+  }
+  ground_draw_race(race_state.ground);
+  const AxisBox ground = race_visible_ground_rect();
+  race_collect_visible_movables(0, ground);
+  race_draw_scenery_passes();
+  race_draw_shadows_and_trees(0, ground, eye);
+  Picture rgba(static_cast<size_t>(kTestDrawableWidth) * kTestDrawableHeight * 4);
+  gl.ReadPixels(0, 0, kTestDrawableWidth, kTestDrawableHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return rgba;
+}
+
+// Pixels that differ by more than a little in any channel.
+int changed(const Picture& a, const Picture& b) {
+  int count = 0;
+  for (size_t i = 0; i < a.size(); i += 4) {
+    bool differs = false;
+    for (size_t k = 0; k < 3; ++k) differs |= std::abs(int(a[i + k]) - int(b[i + k])) > 8;
+    count += differs ? 1 : 0;
+  }
+  return count;
+}
+
+// Draws twice, the second time with the item taken away; the pixels it made.
+template <typename T>
+int pixels_of(T*& item, const float eye[3], const float target[3]) {
+  const Picture with = draw(eye, target);
+  T* saved = item;
+  item = nullptr;
+  const Picture without = draw(eye, target);
+  item = saved;
+  return changed(with, without);
+}
+
+TEST_F(RaceSceneDrawing, TheDefaultTrackAtDayShowsHousesWiresTreesAndTheirShadows) {
+  ASSERT_TRUE(prepare(default_track()));
+  test_gfx_prepare();
+  RaceSceneBatches& b = race_state.scene_batches;
+  const float house_eye[3] = {100, 70, 18}, house[3] = {100, 110, 0};
+  const float pole_eye[3] = {160, 5, 10}, poles[3] = {160, 32, 8};
+  const float forest_eye[3] = {70, 150, 60}, forest[3] = {70, 215, 0};
+
+  // The houses are in the scenery batches: without them only ground stays.
+  std::vector<SceneryBatch*> scenery;
+  scenery.swap(b.scenery);
+  const Picture bare = draw(house_eye, house);
+  scenery.swap(b.scenery);
+  EXPECT_GT(changed(draw(house_eye, house), bare), 500) << "the cottage";
+  EXPECT_GT(pixels_of(b.shadow_volumes, house_eye, house), 200) << "the cottage's shadow";
+  EXPECT_GT(pixels_of(b.wires, pole_eye, poles), 30) << "the wires";
+  EXPECT_GT(pixels_of(race_state.vegetation_tree, forest_eye, forest), 500) << "the trees";
+  EXPECT_GT(pixels_of(b.shadow_sprites, forest_eye, forest), 200) << "the trees' shadows";
 }
 
 }  // namespace
