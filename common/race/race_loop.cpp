@@ -10,6 +10,7 @@
 #include "common/race/car_placement.h"
 #include "common/race/race_car_effects.h"
 #include "common/race/race_contacts.h"
+#include "common/race/race_ghosts.h"
 #include "common/race/race_movables.h"
 #include "common/race/race_poses.h"
 #include "common/race/race_state.h"
@@ -126,6 +127,7 @@ void race_fixed_step() {
   for (uint32_t slot = 0; slot < slots; ++slot) car_after_physics(slot);
   if (race_state.state_code == RACE_RUNNING || race_state.state_code == RACE_FINISHED) {
     race_record_replay_samples();
+    race_step_ghosts();
     race_count_down_replay();
   }
   for (uint32_t slot = 0; slot < slots; ++slot) {

@@ -150,23 +150,18 @@ TEST_F(RaceSceneDrawing, AThemeWhoseFoliageOverflowsSixteenBitIndicesIsRefusedBy
   ASSERT_GT(theme.tree_objects.size, 0u);
   const ThemeObject kind = theme.tree_objects[0];
   const Mesh* mesh = res_get_mesh(kind.mesh_foliage, false);
-  ASSERT_NE(mesh, nullptr);
-  const uint32_t before = theme.tree_objects.size;
-  while (true) {
-    int64_t total = 0;
-    for (const ThemeObject& k : theme.tree_objects) {
-      if (const Mesh* m = k.mesh_foliage[0] ? res_get_mesh(k.mesh_foliage, false) : nullptr)
-        total += m->vertex_count;
-    }
-    if (total > 65536) break;
-    theme.tree_objects.append(kind);
-  }
+  ASSERT_GT(mesh->vertex_count, 0);
+  // The theme's object table points into its tree kinds: the test's kinds live in a list of their own.
+  MicroVector<ThemeObject> kept = std::move(theme.tree_objects);
+  theme.tree_objects = MicroVector<ThemeObject>();
+  const int32_t kinds = 65536 / mesh->vertex_count + 1;
+  for (int32_t i = 0; i < kinds; ++i) theme.tree_objects.append(kind);
   VisibleItemList list;
   LogCapture log;
   EXPECT_FALSE(visible_items_create(&list));
   EXPECT_TRUE(log.contains(theme.name));
   EXPECT_FALSE(visible_items_have_batch());
-  theme.tree_objects.resize_exact(before);
+  theme.tree_objects = std::move(kept);
   EXPECT_TRUE(visible_items_create(&list));
   visible_items_destroy(&list);
 }
