@@ -1,26 +1,20 @@
 // Ghosts from the race screen's opponents at the race reset, on the real bundle.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "common/race/race_ghosts.h"
 #include "common/race/race_state.h"
 #include "common/race_misc/race_car.h"
 #include "common/race_misc/replay.h"
+#include "tests/support/bundle_files.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/race_prepare_fixture.h"
 
 namespace {
 
-Json default_track() {
-  std::ifstream in(std::string(DUSTREK_TEST_BUNDLE_DIR) + "/default_track.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  return Json::parse(text.str());
-}
+Json default_track() { return test_read_bundle_json("default_track.json"); }
 
 std::string a_replay() {
   MicroVector<ReplaySample> samples;

@@ -5,9 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,18 +22,15 @@
 #include "common/race/visible_items.h"
 #include "common/resources/mesh_cache.h"
 #include "common/resources/theme.h"
+#include "tests/support/bundle_files.h"
+#include "tests/support/camera_matrices.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/race_prepare_fixture.h"
 
 namespace {
 
-Json default_track() {
-  std::ifstream in(std::string(DUSTREK_TEST_BUNDLE_DIR) + "/default_track.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  return Json::parse(text.str());
-}
+Json default_track() { return test_read_bundle_json("default_track.json"); }
 
 // Everything within 1000 of the origin is inside the frustum.
 void see_everything() {
@@ -170,40 +165,12 @@ TEST_F(RaceSceneDrawing, AThemeWhoseFoliageOverflowsSixteenBitIndicesIsRefusedBy
 
 namespace {
 
-// A camera at eye looking at target (z up), with a 60-degree perspective from 1 to 400.
+// A camera at eye looking at target, with a 60-degree perspective from 1 to 400.
 void look(const float eye[3], const float target[3]) {
-  const float f[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
-  const float fl = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
-  const float fw[3] = {f[0] / fl, f[1] / fl, f[2] / fl};
-  float s[3] = {fw[1], -fw[0], 0};  // forward x up
-  const float sl = std::sqrt(s[0] * s[0] + s[1] * s[1]);
-  s[0] /= sl;
-  s[1] /= sl;
-  const float u[3] = {s[1] * fw[2] - s[2] * fw[1], s[2] * fw[0] - s[0] * fw[2], s[0] * fw[1] - s[1] * fw[0]};
-  const float view[16] = {s[0],
-                          u[0],
-                          -fw[0],
-                          0,
-                          s[1],
-                          u[1],
-                          -fw[1],
-                          0,
-                          s[2],
-                          u[2],
-                          -fw[2],
-                          0,
-                          -(s[0] * eye[0] + s[1] * eye[1] + s[2] * eye[2]),
-                          -(u[0] * eye[0] + u[1] * eye[1] + u[2] * eye[2]),
-                          fw[0] * eye[0] + fw[1] * eye[1] + fw[2] * eye[2],
-                          1};
-  const float aspect = static_cast<float>(kTestDrawableWidth) / kTestDrawableHeight;
-  const float c = 1.7320508f, n = 1, fr = 400;
-  std::memset(gfx_state.projection, 0, sizeof gfx_state.projection);
-  gfx_state.projection[0] = c / aspect;
-  gfx_state.projection[5] = c;
-  gfx_state.projection[10] = (fr + n) / (n - fr);
-  gfx_state.projection[11] = -1;
-  gfx_state.projection[14] = 2 * fr * n / (n - fr);
+  float view[16];
+  test_look_at(eye, target, view);
+  test_perspective(60, static_cast<float>(kTestDrawableWidth) / kTestDrawableHeight, 1, 400,
+                   gfx_state.projection);
   gfx_set_camera(view);
 }
 
