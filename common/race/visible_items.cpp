@@ -157,9 +157,12 @@ void visible_items_destroy(VisibleItemList* list) {
 bool visible_items_have_batch() { return foliage != nullptr; }
 
 void veg_shadows_draw(ShadowBatch* batch) {
+  // A daytime without vegetation shadows names no texture and leaves the batch empty.
+  const char* texture_name = res_current_daytime_config().veg_shadows_texture;
+  if (!batch->tree || !texture_name[0]) return;
   gfx_use_program(fog() ? SHADER_BLOBS_FOG : SHADER_BLOBS);
   gfx_set_render_state(68);
-  const TextureInfo* texture = texture_get(res_current_daytime_config().veg_shadows_texture, true, false);
+  const TextureInfo* texture = texture_get(texture_name, true, false);
   gfx_bind_texture(texture ? texture->texture : 0);
   model_draw_shadow_sprite_batch(batch, batch->tree);
 }
