@@ -13,6 +13,8 @@
 #include "common/ground/ground_draw.h"
 #include "common/mesh/mesh.h"
 #include "common/race/race_minimap_view.h"
+#include "common/race/pause_blur.h"
+#include "common/race/race_scenery_draw.h"
 #include "common/race/race_state.h"
 #include "common/race_hud_controls/race_hud.h"
 #include "common/race_misc/car_draw.h"
@@ -242,6 +244,8 @@ void race_draw_scene(uint32_t slot) {
   race_slot_projection(race_state.scene_projection, slot, projection);
   race_camera_apply(&car->camera, projection);
   car_effects_before_scene(car);
+  const AxisBox ground = race_visible_ground_rect();
+  race_collect_visible_movables(slot, ground);
 
   ground_programs_in_world();
   ground_draw_race(race_state.ground);
@@ -249,9 +253,13 @@ void race_draw_scene(uint32_t slot) {
   hud_texts(slot);
   car_draw_player(car, car->dynamics.lamp_state, race_state.state_code);
   car_effects_draw_ground(car);
+  race_draw_scenery_passes();
   if (two) draw_other_car(slot);
+  race_draw_shadows_and_trees(slot, ground, car->camera.eye);
   car_effects_draw_late(car);
   gfx_bind_vertex_array(0);
+  // A paused frame being captured shows the view alone.
+  if (pause_blur_active()) return;
   race_draw_minimap(slot);
 
   // The HUD over the whole drawable until the result is reported.
@@ -267,11 +275,17 @@ void race_render() {
   if (!drawable) return;
   GLint viewport[4] = {};
   gl.GetIntegerv(GL_VIEWPORT, viewport);
+  // Under a menu: the captured picture fading to its blur, without drawing the race.
+  if (pause_blur_active() && !pause_blur_begin(viewport[2], viewport[3])) {
+    pause_blur_draw();
+    return;
+  }
   const uint32_t slots = race_slot_count();
   for (uint32_t slot = 0; slot < slots; ++slot)
     car_interpolate_pose(race_state.cars[slot], nullptr, race_state.interpolation);
   for (uint32_t slot = 0; slot < slots; ++slot) race_draw_scene(slot);
   gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  pause_blur_end(viewport[2], viewport[3]);
 }
 
 RaceImage race_take_snapshot(int width, int height) {
