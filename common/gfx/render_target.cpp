@@ -148,3 +148,14 @@ void gfx_unbind_render_target() {
   gfx_state.current_render_target = nullptr;
   set_screen_viewport();
 }
+
+std::shared_ptr<GlDrawable> gfx_bound_drawable() {
+  auto drawable = std::make_shared<GlDrawable>();
+  GLint framebuffer = 0, viewport[4] = {};
+  gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  gl.GetIntegerv(GL_VIEWPORT, viewport);
+  drawable->framebuffer = static_cast<GLuint>(framebuffer);
+  drawable->width = viewport[2];
+  drawable->height = viewport[3];
+  return drawable;
+}

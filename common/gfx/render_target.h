@@ -39,6 +39,9 @@ struct RenderTarget {
   void bind();
 };
 
+// The framebuffer bound now with the viewport's size, for a target to come back to.
+std::shared_ptr<GlDrawable> gfx_bound_drawable();
+
 // Leaves the current target: resolves a multisampled one into its texture, binds the view's
 // drawable again and restores the screen viewport. With no target current the program stops.
 void gfx_unbind_render_target();

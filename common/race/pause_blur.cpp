@@ -30,17 +30,6 @@ struct PauseBlur {
 
 PauseBlur blur;
 
-std::shared_ptr<GlDrawable> bound_drawable() {
-  auto drawable = std::make_shared<GlDrawable>();
-  GLint framebuffer = 0, viewport[4] = {};
-  gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-  gl.GetIntegerv(GL_VIEWPORT, viewport);
-  drawable->framebuffer = static_cast<GLuint>(framebuffer);
-  drawable->width = viewport[2];
-  drawable->height = viewport[3];
-  return drawable;
-}
-
 void make_quads() {
   if (blur.quad_buffer) return;
   const float square[8] = {0, 0, 1, 0, 1, 1, 0, 1};
@@ -124,7 +113,7 @@ bool pause_blur_begin(int view_width, int view_height) {
   if (blur.capture_time < 0 || blur.capture) return false;
   blur.capture = std::make_unique<RenderTarget>(
       view_width, view_height, RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL,
-      bound_drawable());
+      gfx_bound_drawable());
   blur.capture_time = race_state.frame_clock;
   blur.capture->bind();
   gl.ClearStencil(0);
@@ -137,7 +126,7 @@ void pause_blur_end(int view_width, int view_height) {
   gfx_unbind_render_target();
   make_quads();
   const int half_width = std::max(view_width / 2, 1), half_height = std::max(view_height / 2, 1);
-  auto drawable = bound_drawable();
+  auto drawable = gfx_bound_drawable();
   RenderTarget temporary(half_width, half_height, RENDER_TARGET_COLOR, drawable);
   blur.blurred = std::make_unique<RenderTarget>(half_width, half_height, RENDER_TARGET_COLOR, drawable);
   const ShaderProgramId program = oldest_device() ? SHADER_BLUR_35 : SHADER_BLUR_63;

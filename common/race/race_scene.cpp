@@ -159,18 +159,6 @@ void clear_frame(bool sky) {
 
 bool race_drawable() { return race_state.track_loaded && race_state.cars[0] != nullptr; }
 
-// The drawable bound now, to come back to after an off-screen target.
-std::shared_ptr<GlDrawable> bound_drawable() {
-  auto drawable = std::make_shared<GlDrawable>();
-  GLint framebuffer = 0, viewport[4] = {};
-  gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-  gl.GetIntegerv(GL_VIEWPORT, viewport);
-  drawable->framebuffer = static_cast<GLuint>(framebuffer);
-  drawable->width = viewport[2];
-  drawable->height = viewport[3];
-  return drawable;
-}
-
 // The camera of slot 0 turned about the vertical to look at the car from nearly in front: between
 // 157.5 and 167.1 degrees to either side.
 void aim_camera_from_front(RaceCar* car) {
@@ -294,7 +282,7 @@ RaceImage race_take_snapshot(int width, int height) {
   RenderTarget target(
       width, height,
       RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL | RENDER_TARGET_MULTISAMPLE,
-      bound_drawable());
+      gfx_bound_drawable());
   target.bind();
   clear_frame(true);
   RaceCar* car = race_state.cars[0];
