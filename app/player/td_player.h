@@ -61,6 +61,8 @@ struct PlayerServices {
   SocialSignIn* social = nullptr;  // none: nobody is signed in
   const Bundle* bundle = nullptr;  // ships the integrity salts the settings lack
   std::function<double()> clock;   // seconds since 1970
+  // Uniform random 32-bit integers for the challenge draws; none: a seeded engine of the profile's own.
+  std::function<uint32_t()> random;
 
   static PlayerServices standard();
 };
@@ -400,6 +402,17 @@ class TDPlayer {
   void checkRewardsOnServer();
   void rewardsOnServerLoaded(const Json& reply);
 
+  // Stage challenges. Completed indices are kept as the third element of the stage record; the open
+  // challenges offered per season are kept in the settings ("challenges_season_<s>"), whose records
+  // are read as outside input: malformed ones are skipped with a log line.
+  bool isChallengeCompleted(int index, const std::string& stageKey) const;
+  void setChallengeCompleted(int index, const std::string& stageKey, bool saveState);
+  // At most `amount` open challenges of the season's unlocked events, shuffled.
+  Json getIncompleteChallengesInSeason(int seasonIndex, int amount);
+  Json loadChallengesForSeason(int seasonIndex);
+  static bool isChallengeInArray(const Json& challenge, const Json& array);
+  void markChallengeAsNew(const Json& challenge, bool isNew);
+
  private:
   explicit TDPlayer(PlayerServices services);
 
@@ -434,6 +447,7 @@ class TDPlayer {
   PictureDownload& pictureDownload();
   void creditServerRewards(int cash, int xp, int coins);
   void takeServerTeam(const Json& reply);
+  uint32_t randomNumber();
 
   PlayerServices services_;
   PlayerSalts salts_;
