@@ -413,6 +413,30 @@ class TDPlayer {
   static bool isChallengeInArray(const Json& challenge, const Json& array);
   void markChallengeAsNew(const Json& challenge, bool isNew);
 
+  // Missions of career events: per mission an array of flags in the save (0 completed, 1 rewards paid,
+  // 2 + i objective i met), created at the first write with one element per objective.
+  bool getMissionObjectiveValue(int element, const std::string& missionKey,
+                                const std::string& eventKey) const;
+  void setMissionObjectiveValue(int value, int element, const std::string& missionKey,
+                                const std::string& eventKey, bool saveState);
+  bool isMissionCompleted(const std::string& missionKey, const std::string& eventKey) const;
+  void setMissionCompleted(const std::string& missionKey, const std::string& eventKey, bool saveState);
+  bool areRewardsCompletedForMission(const std::string& missionKey, const std::string& eventKey) const;
+  void setRewardsCompletedForMission(const std::string& missionKey, const std::string& eventKey,
+                                     bool saveState);
+  bool isMissionObjectiveCompleted(int objective, const std::string& missionKey,
+                                   const std::string& eventKey) const;
+  void setMissionObjectiveCompleted(int objective, const std::string& missionKey, const std::string& eventKey,
+                                    bool saveState);
+  // Marks the event-wide medal objectives ("medal_count", "medal_min") now met.
+  void evaluateOverallObjectivesOnEvent(const std::string& eventKey, bool saveState);
+  int getOverallObjectiveCompletion(const Json& objective, const std::string& eventKey) const;
+  // The missions this call found completed.
+  Json refreshMissionCompletionOnEvent(const std::string& eventKey, bool saveState);
+  // Pays the mission's rewards in order and saves once; false (with an error shown) for an unknown
+  // mission or one already paid outside developer mode.
+  bool claimRewardsOnMission(const std::string& missionKey, const std::string& eventKey);
+
  private:
   explicit TDPlayer(PlayerServices services);
 
@@ -448,6 +472,9 @@ class TDPlayer {
   void creditServerRewards(int cash, int xp, int coins);
   void takeServerTeam(const Json& reply);
   uint32_t randomNumber();
+  // Pays the level-up reward of `fame` just added and shows the level-up alert when a level was gained.
+  void awardLevelupForFame(int fame);
+  void applyMissionReward(const Json& reward);
 
   PlayerServices services_;
   PlayerSalts salts_;

@@ -51,18 +51,7 @@ void TDPlayer::rewardsOnServerLoaded(const Json& reply) {
 
   if (xp > 0) {
     adjustFame(xp);
-    const Json award = awardTokensWithAwardedFame(xp);
-    const int before = json_int32(json_member(award, "levelBefore"));
-    const int after = json_int32(json_member(award, "levelAfter"));
-    if (after > before) {
-      const int upgrades = markNewUpgradesForAllCarsWithLevel(after);
-      const Json* rewards = json_member(award, "rewards");
-      auto reward = [rewards](const char* key) {
-        return rewards ? json_int32(json_member(*rewards, key)) : 0;
-      };
-      shell_answer(&AppShell::showLevelupAlertWithTokens, reward("tokens"), reward("coins"), reward("energy"),
-                   before, after, upgrades);
-    }
+    awardLevelupForFame(xp);
   }
   if (xp > 0 || cash > 0) creditServerRewards(cash, xp, coins);
   takeServerTeam(reply);
@@ -73,6 +62,18 @@ void TDPlayer::rewardsOnServerLoaded(const Json& reply) {
         utils_format_string("You have received %d credits as refund from DUSTREK support.", refund),
         "REFUND");
   }
+}
+
+void TDPlayer::awardLevelupForFame(int fame) {
+  const Json award = awardTokensWithAwardedFame(fame);
+  const int before = json_int32(json_member(award, "levelBefore"));
+  const int after = json_int32(json_member(award, "levelAfter"));
+  if (after <= before) return;
+  const int upgrades = markNewUpgradesForAllCarsWithLevel(after);
+  const Json* rewards = json_member(award, "rewards");
+  auto reward = [rewards](const char* key) { return rewards ? json_int32(json_member(*rewards, key)) : 0; };
+  shell_answer(&AppShell::showLevelupAlertWithTokens, reward("tokens"), reward("coins"), reward("energy"),
+               before, after, upgrades);
 }
 
 void TDPlayer::creditServerRewards(int cash, int xp, int coins) {
