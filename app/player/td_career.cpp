@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "app/player/catalogue_file.h"
 #include "app/player/catalogue_math/career_math.h"
@@ -87,6 +88,10 @@ TDCareer::TDCareer(CareerServices services)
       perks_(std::make_unique<Json>(Json::object())),
       fuel_upgrades_(std::make_unique<Json>(Json::array())),
       daily_bonuses_(std::make_unique<Json>(Json::array())) {
+  if (!services_.random) {
+    auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+    services_.random = [engine] { return static_cast<uint32_t>((*engine)()); };
+  }
   loadCareerData();
   services_.center->addObserver(alive_, kGameSaveLoaded, nullptr,
                                 [this](const Notification&) { refreshEventsData(); });

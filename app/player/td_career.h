@@ -23,6 +23,9 @@ struct CareerServices {
   std::function<std::optional<int>(const std::string& eventKey)> rallyBestPoints;
   KeyValueStore* settings = nullptr;
   NotificationCenter* center = nullptr;
+  // Uniform random 32-bit integers for the opponent and time draws; none: a seeded engine of the
+  // career's own.
+  std::function<uint32_t()> random;
 
   // The progress of the current profile (TDPlayer::currentPlayer(), asked at each use) with these stores.
   static CareerServices ofCurrentPlayer(KeyValueStore& settings, NotificationCenter& center);
@@ -106,6 +109,33 @@ class TDCareer {
   // The fuel of a rally or championship event: 0.8 x the class's energy cost x its stages; 0 for
   // other events.
   int fuelPriceOfRallyEvent(const std::string& eventKey) const;
+
+  // The driver of the key; null when there is none.
+  const Json* opponentForKey(const std::string& opponentKey) const;
+  // One opponent key drawn from all but the last of the table's keys (the only one of a table of
+  // one); empty for an empty table.
+  std::string generateOpponent();
+  // `count` different opponent keys; fewer (logged) when the table cannot offer that many.
+  std::vector<std::string> generateOpponents(int count);
+  // `count` integer times in hundredths for the stage, slot 0 fastest.
+  Json generateTimesForStage(const Json& stage, int count);
+  // {"stage_times": stage key -> times, "opponents", "total"} for the event's stages. With fewer
+  // opponents than asked every list is as long as the opponents drawn.
+  Json generateTimesForEvent(const std::string& eventKey, int count);
+  static int calculateMedalTime(int time, const std::string& medalKey) {
+    (void)medalKey;
+    return time;
+  }
+
+  // The texts of the career screens. Positions are from 0, required places from 1.
+  std::string requirementMessageForEvent(const Json& event, bool selfName = false) const;
+  // None for season 0 (always open).
+  std::optional<std::string> requirementMessageForSeason(int seasonIndex) const;
+  std::string textForChampionshipMission(const Json& championship, bool inRace, int position,
+                                         bool isCompleted) const;
+  static bool championshipSuccessStatus(const Json& championship, int position);
+  // The first objective's "value" of the "M1" mission: the required place, 1 = first.
+  static int championshipObjectivePosition(const Json& championship);
 
  private:
   void loadCareerData();
