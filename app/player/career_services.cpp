@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
 #include "platform/foundation/notification_center.h"
@@ -13,8 +14,11 @@ CareerServices CareerServices::ofCurrentPlayer(KeyValueStore& settings, Notifica
   services.getMedalForStageKey = [](const std::string& key) {
     return TDPlayer::currentPlayer().getMedalForStageKey(key);
   };
-  // The profile keeps no rally results yet: no event has a best result.
-  services.rallyBestPoints = [](const std::string&) { return std::optional<int>(); };
+  services.rallyBestPoints = [](const std::string& key) {
+    Json best = TDPlayer::currentPlayer().getRallyBestResult(key);
+    if (best.is_null()) return std::optional<int>();
+    return std::optional<int>(json_int32(json_member(best, "points")));
+  };
   services.settings = &settings;
   services.center = &center;
   return services;

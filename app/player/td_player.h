@@ -10,6 +10,7 @@
 #include "app/player/player_salts.h"
 #include "app/player/player_save.h"
 #include "platform/foundation/json_fwd.h"
+#include "platform/services/game_center.h"
 
 class Bundle;
 class KeyValueStore;
@@ -26,6 +27,9 @@ inline constexpr const char* kGameCashAdjustNotification = "kGameCashAdjustNotif
 inline constexpr const char* kGameCoinsAdjustNotification = "kGameCoinsAdjustNotification";
 inline constexpr const char* kGameXPAdjustNotification = "kGameXPAdjustNotification";
 inline constexpr const char* kGameSaveLoaded = "kGameSaveLoaded";
+inline constexpr const char* kGameEventUnlockedNotification = "kGameEventUnlockedNotification";
+// Carries {"position", "event_key"}.
+inline constexpr const char* kGameRallyFinishedNotification = "kGameRallyFinishedNotification";
 inline constexpr const char* kGameCarChangedNotification = "kGameCarChangedNotification";
 inline constexpr const char* kGameCarPurchasedNotification = "kGameCarPurchasedNotification";
 inline constexpr const char* kGameCarPaintChangedNotification = "kGameCarPaintChangedNotification";
@@ -58,9 +62,10 @@ struct PlayerServices {
   RunLoop* loop = nullptr;
   NotificationCenter* center = nullptr;
   TorvandaClient* client = nullptr;
-  SocialSignIn* social = nullptr;  // none: nobody is signed in
-  const Bundle* bundle = nullptr;  // ships the integrity salts the settings lack
-  std::function<double()> clock;   // seconds since 1970
+  SocialSignIn* social = nullptr;    // none: nobody is signed in
+  const Bundle* bundle = nullptr;    // ships the integrity salts the settings lack
+  std::function<double()> clock;     // seconds since 1970
+  GameCenter* gameCenter = nullptr;  // none: the stand-in that never signs in
   // Uniform random 32-bit integers for the challenge draws; none: a seeded engine of the profile's own.
   std::function<uint32_t()> random;
 
@@ -313,6 +318,63 @@ class TDPlayer {
   // Viewed removes the mark; not viewed moves it to the end.
   void setNewUpgradeViewed(bool viewed, const std::string& upgradeKey, const std::string& carKey);
 
+  // The rally in progress (one at most) and each rally event's times and results, in the career
+  // dictionary. Positions count from 0; times are hundredths of a second.
+  std::optional<std::string> getRallyEventInProgress() const;
+  std::optional<std::string> getRallyStageInProgress() const;
+  // The event's {"stage_times", "opponents", "total", "player"}; null when it was never started.
+  Json loadRallyTimes(const std::string& eventKey) const;
+  // Draws seven new opponents and their times and makes the event the rally in progress.
+  void startRallyEvent(const std::string& eventKey);
+  void startRallyStage(const std::string& stageKey);
+  void savePlayerTimeOnStageInProgress(const std::string& stageKey, int time);
+  // 0 when the rally in progress holds none.
+  int getPlayerTimeOnStageInProgress(const std::string& stageKey) const;
+  void restartStageInProgress();
+  // {"stage_standings", "overall_standings", "player_positions", "player_overall"}. With
+  // `firstStage` the opponents' totals cover every stage, otherwise only the stages the player drove.
+  Json getRallyStandings(const Json& rallyTimes, bool firstStage) const;
+  // Closes the rally in progress: unlocks, the rewards kept unclaimed, the history entry and the
+  // leaderboard report.
+  void finishRallyInProgressPosition(int position, bool unlockNext);
+  // Abandons the rally in progress; results whose rewards were never claimed go with it.
+  void quitRallyInProgress();
+  // The event's finished results, oldest first; null when none.
+  Json getRallyHistory(const std::string& eventKey) const;
+  // Lowest total first, untimed results last; null when none.
+  Json getRallyBestResult(const std::string& eventKey) const;
+  // The rewards of the first unclaimed result; null when none.
+  Json rewardsForFinishedRally(const std::string& eventKey) const;
+  // Marks the unclaimed results claimed; whether the claimed one is the best position so far.
+  bool setRewardsClaimedForFinishedRally(const std::string& eventKey);
+  // Sends the best total to the event's leaderboard while signed in to the game centre.
+  void reportRallyResultToLeaderboard(const std::string& eventKey);
+
+  // A season's progress towards its championship (season index from 0).
+  int completedRalliesInSeason(int seasonIndex) const;
+  int requiredRalliesInSeason(int seasonIndex) const;
+  int pointsAwardedInSeason(int seasonIndex) const;
+  bool shouldUnlockChampionshipInSeason(int seasonIndex) const;
+  // A won duel or a beaten time trial on the event's first stage.
+  bool isDuelEventCompleted(const std::string& eventKey) const;
+  // One row per event other than the championship, numbered from 0.
+  Json getRalliesStandingsForSeason(int seasonIndex) const;
+
+  // Game centre: sign-in, the event leaderboards and the friends.
+  void initGameCenter();
+  void authenticationChanged() { authenticateLocalPlayer(); }
+  void authenticateLocalPlayer();
+  void loadLeaderboards();
+  // The signed-in player's game centre name; none while not signed in.
+  std::optional<std::string> gameCenterAlias() const;
+  // The stored alias; without one the game centre name (or "Player 1"), shortened to 23 characters
+  // from 25 on.
+  std::string playerAlias() const;
+  void loadFriendsForLocalPlayer();
+  void friendsLoaded(const std::vector<GameCenterPlayer>& friends);
+  const std::vector<GameCenterPlayer>& getPlayerFriends() const { return playerFriends_; }
+  GameCenter& getLocalPlayer() const;
+
   // Levels from fame, counted from 0 (shown plus one); fame needed: 0, 50, then 80·n more per step.
   int getPlayerLevel() const { return levelForFame(fame_); }
   static int levelForFame(int fame);
@@ -493,6 +555,7 @@ class TDPlayer {
   std::optional<std::string> serverID_;
   std::optional<double> lastChange_;
   std::optional<std::string> alias_ = "Player 1";
+  std::vector<GameCenterPlayer> playerFriends_;
   std::optional<std::string> country_ = "xx";
   std::optional<std::string> serverAuth_;
   std::unique_ptr<Json> upgradesToInstall_;

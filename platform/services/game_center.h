@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Posted (no sender) by the game centre service when the signed-in player changes.
+inline constexpr const char* kGameCenterAuthenticationDidChange =
+    "GKPlayerAuthenticationDidChangeNotificationName";
+
+// A player as the game centre service shows one.
+struct GameCenterPlayer {
+  std::string playerID;
+  std::string alias;
+};
+
+// An error text when the service failed; none on success.
+using GameCenterError = std::optional<std::string>;
+
+// The game centre service as the program uses it: one local player who may be signed in, that
+// player's friends, the game's leaderboards and score reports. Completions arrive on the main loop.
+class GameCenter {
+ public:
+  virtual ~GameCenter() = default;
+
+  // The program's service: this platform has no game centre, so the local player never signs in.
+  static GameCenter& standard();
+
+  virtual bool isAuthenticated() const = 0;
+  // The local player's name; empty while not signed in.
+  virtual std::string alias() const = 0;
+  // How the local player shows in the log.
+  virtual std::string describeLocalPlayer() const = 0;
+  // Called at once and again at every change of the sign-in state, with the error of a failed sign-in.
+  virtual void setAuthenticateHandler(std::function<void(const GameCenterError& error)> handler) = 0;
+  // The identifiers of the game's leaderboards; a failure may still bring a list.
+  virtual void loadLeaderboards(
+      std::function<void(const std::vector<std::string>& identifiers, const GameCenterError& error)>
+          done) = 0;
+  virtual void loadFriendPlayers(
+      std::function<void(const std::vector<GameCenterPlayer>& friends, const GameCenterError& error)>
+          done) = 0;
+  virtual void reportScore(const std::string& leaderboardID, int64_t value,
+                           std::function<void(const GameCenterError& error)> done) = 0;
+};
+
+// The stand-in: never signed in. The handler hears once that no service is there; the requests fail.
+class SignedOutGameCenter : public GameCenter {
+ public:
+  bool isAuthenticated() const override { return false; }
+  std::string alias() const override { return {}; }
+  std::string describeLocalPlayer() const override { return "(no game centre)"; }
+  void setAuthenticateHandler(std::function<void(const GameCenterError& error)> handler) override;
+  void loadLeaderboards(
+      std::function<void(const std::vector<std::string>& identifiers, const GameCenterError& error)> done)
+      override;
+  void loadFriendPlayers(
+      std::function<void(const std::vector<GameCenterPlayer>& friends, const GameCenterError& error)> done)
+      override;
+  void reportScore(const std::string& leaderboardID, int64_t value,
+                   std::function<void(const GameCenterError& error)> done) override;
+};
