@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/services/game_center.h"
+
+class NotificationCenter;
+
+// A game centre service under the test's control: signs a player in (posting the change when the
+// player changes), fails a sign-in, lists the leaderboards and friends the test set, records the
+// scores reported, and fails its requests while `failRequests` is set. Completions run at once.
+class FakeGameCenter : public GameCenter {
+ public:
+  struct Score {
+    std::string leaderboard;
+    int64_t value;
+  };
+
+  explicit FakeGameCenter(NotificationCenter& center) : center_(center) {}
+
+  // Signs `alias` in and runs the handler; another player than before is announced on the centre.
+  void signIn(const std::string& alias);
+  // Leaves the player signed out and runs the handler with the error.
+  void failSignIn(const std::string& error);
+
+  std::vector<std::string> leaderboards;
+  std::vector<GameCenterPlayer> friends;
+  bool failRequests = false;
+  std::vector<Score> reported;
+
+  bool isAuthenticated() const override { return authenticated_; }
+  std::string alias() const override { return authenticated_ ? alias_ : std::string(); }
+  std::string describeLocalPlayer() const override { return alias_; }
+  void setAuthenticateHandler(std::function<void(const GameCenterError& error)> handler) override;
+  void loadLeaderboards(
+      std::function<void(const std::vector<std::string>& identifiers, const GameCenterError& error)> done)
+      override;
+  void loadFriendPlayers(
+      std::function<void(const std::vector<GameCenterPlayer>& friends, const GameCenterError& error)> done)
+      override;
+  void reportScore(const std::string& leaderboardID, int64_t value,
+                   std::function<void(const GameCenterError& error)> done) override;
+
+ private:
+  GameCenterError failure() const;
+
+  NotificationCenter& center_;
+  std::function<void(const GameCenterError& error)> handler_;
+  bool authenticated_ = false;
+  std::string alias_;
+  GameCenterError lastError_;
+};
