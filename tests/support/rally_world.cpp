@@ -8,9 +8,9 @@
 
 namespace {
 
-TDPlayer& make_player(PlayerWorld& world, FakeGameCenter& gameCenter) {
+TDPlayer& make_player(PlayerWorld& world, GameCenter* gameCenter) {
   PlayerServices services = world.services();
-  services.gameCenter = &gameCenter;
+  services.gameCenter = gameCenter;
   TDPlayer& player = TDPlayer::installCurrentPlayerForTesting(services);
   CareerServices career = CareerServices::ofCurrentPlayer(*world.settings, world.center);
   auto engine = std::make_shared<std::mt19937>(7);
@@ -21,8 +21,8 @@ TDPlayer& make_player(PlayerWorld& world, FakeGameCenter& gameCenter) {
 
 }  // namespace
 
-RallyWorld::RallyWorld(const std::function<void(Json& source)>& edit, const std::string& root)
-    : bundle(9, edit), world(loop, "", root), player(make_player(world, gameCenter)) {}
+RallyWorld::RallyWorld(const std::function<void(Json& source)>& edit, const std::string& root, bool useFake)
+    : bundle(9, edit), world(loop, "", root), player(make_player(world, useFake ? &gameCenter : nullptr)) {}
 
 void RallyWorld::drive(const std::string& eventKey, const Json& times) {
   player.startRallyEvent(eventKey);

@@ -13,9 +13,11 @@
 // from an engine of fixed seed. The career and the profile go with the world.
 class RallyWorld {
  public:
-  // `edit` changes the career source; `root` as for PlayerWorld.
+  // `edit` changes the career source; `root` as for PlayerWorld. Without `useFake` the profile has
+  // the program's own game centre stand-in.
   explicit RallyWorld(
-      const std::function<void(Json& source)>& edit = [](Json&) {}, const std::string& root = "");
+      const std::function<void(Json& source)>& edit = [](Json&) {}, const std::string& root = "",
+      bool useFake = true);
   RallyWorld(const RallyWorld&) = delete;
   RallyWorld& operator=(const RallyWorld&) = delete;
 
