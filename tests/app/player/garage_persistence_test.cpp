@@ -1,9 +1,6 @@
 // A garage saved in one process is the same garage, with every tag still valid, in the next.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -11,22 +8,11 @@
 
 #include "app/player/td_player.h"
 #include "platform/base/paths.h"
+#include "tests/support/child_process.h"
 #include "tests/support/garage_world.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// Runs `body` in a child process; true when it ended with status 0.
-bool run_in_child(const std::function<void()>& body) {
-  pid_t child = fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    body();
-    std::exit(testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // The saved record and what the profile answers about every kind of tagged entry.
 void write_garage(TDPlayer& player, const std::string& path) {
