@@ -37,6 +37,7 @@ PlayerServices PlayerServices::standard() {
   services.center = &NotificationCenter::defaultCenter();
   services.client = &TorvandaClient::sharedClient();
   services.social = &SocialSignIn::standard();
+  services.gameCenter = &GameCenter::standard();
   services.bundle = &Bundle::mainBundle();
   services.clock = date_now;
   return services;

@@ -5,8 +5,10 @@
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
+#include "app/shell/app_shell.h"
 #include "platform/base/log.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/services/social_sign_in.h"
 
 namespace {
 
@@ -73,6 +75,9 @@ void TDPlayer::authenticateLocalPlayer() {
     loadFriendsForLocalPlayer();
     loadLeaderboards();
     if (alias_ == kDefaultAlias) alias_ = center.alias();
+    bool socialToken = services_.social && services_.social->currentAccessToken();
+    setIsFacebookSignedIn(socialToken);
+    if (socialToken) shell_answer(&AppShell::facebookLogin);
   });
 }
 

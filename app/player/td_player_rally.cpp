@@ -79,6 +79,7 @@ void TDPlayer::startRallyEvent(const std::string& eventKey) {
   Json& record = json_object_member(rally_records(*career_), eventKey);
   record["times"] = std::move(times);
   (*career_)[kEventInProgressKey] = eventKey;
+  countEventStart(eventKey);
   savePlayerDataAndSyncToCloud(true);
   shell_answer(&AppShell::logNamedEvent, std::string("Rally Attempt"), std::string("Rally Key"), eventKey,
                Json());
@@ -233,17 +234,25 @@ void TDPlayer::finishRallyInProgressPosition(int position, bool unlockNext) {
                                       {"points", pointsForPosition(position)}});
 
   Json& record = json_object_member(rally_records(*career_), *eventKey);
-  json_array_member(record, "completed")
-      .push_back({{"date", saturate_int32(now())},
-                  {"position", position},
-                  {"points", pointsForPosition(position)},
-                  {"rewards", std::move(rewards)},
-                  {"rewards_claimed", false},
-                  {"total_time", saturate_int32(totalTime)}});
+  Json& completed = json_array_member(record, "completed");
+  bool firstResult = completed.empty();
+  completed.push_back({{"date", saturate_int32(now())},
+                       {"position", position},
+                       {"points", pointsForPosition(position)},
+                       {"rewards", std::move(rewards)},
+                       {"rewards_claimed", false},
+                       {"total_time", saturate_int32(totalTime)}});
   record["in_progress"] = false;
   career_->erase(kEventInProgressKey);
   career_->erase(kStageInProgressKey);
   career.refreshSeasonsCompletion();
+  if (firstResult)
+    shell_answer(&AppShell::logNamedEvent, std::string("First Time Rally Complete"), std::string("Rally Key"),
+                 *eventKey,
+                 Json{{"attempts", getEventStartsCount(*eventKey)},
+                      {"player_level", getPlayerLevel()},
+                      {"session_count", getRetentionTotal()}});
+  countRallyCompleted();
   savePlayerDataAndSyncToCloud(true);
   std::string finishedKey = catalogue_text(*event, "event_key");
   postNotification(kGameRallyFinishedNotification, {{"position", position}, {"event_key", finishedKey}});

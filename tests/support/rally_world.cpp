@@ -8,9 +8,10 @@
 
 namespace {
 
-TDPlayer& make_player(PlayerWorld& world, GameCenter* gameCenter) {
+TDPlayer& make_player(PlayerWorld& world, GameCenter* gameCenter, SocialSignIn& social) {
   PlayerServices services = world.services();
   services.gameCenter = gameCenter;
+  services.social = &social;
   TDPlayer& player = TDPlayer::installCurrentPlayerForTesting(services);
   CareerServices career = CareerServices::ofCurrentPlayer(*world.settings, world.center);
   auto engine = std::make_shared<std::mt19937>(7);
@@ -22,7 +23,9 @@ TDPlayer& make_player(PlayerWorld& world, GameCenter* gameCenter) {
 }  // namespace
 
 RallyWorld::RallyWorld(const std::function<void(Json& source)>& edit, const std::string& root, bool useFake)
-    : bundle(9, edit), world(loop, "", root), player(make_player(world, useFake ? &gameCenter : nullptr)) {}
+    : bundle(9, edit),
+      world(loop, "", root),
+      player(make_player(world, useFake ? &gameCenter : nullptr, social)) {}
 
 void RallyWorld::drive(const std::string& eventKey, const Json& times) {
   player.startRallyEvent(eventKey);

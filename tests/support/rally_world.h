@@ -5,12 +5,13 @@
 
 #include "app/player/td_player.h"
 #include "tests/support/fake_game_center.h"
+#include "tests/support/fake_social_sign_in.h"
 #include "tests/support/player_world.h"
 #include "tests/support/rally_career.h"
 
 // A profile over the rally career (nine opponents, the fixture events) in a PlayerWorld on a
-// hand-driven clock, signed out of a fake game centre. The career draws its opponents and coin flips
-// from an engine of fixed seed. The career and the profile go with the world.
+// hand-driven clock, signed out of a fake game centre and a fake social service. The career draws its
+// opponents and coin flips from an engine of fixed seed. The career and the profile go with the world.
 class RallyWorld {
  public:
   // `edit` changes the career source; `root` as for PlayerWorld. Without `useFake` the profile has
@@ -30,5 +31,6 @@ class RallyWorld {
   RallyCareerBundle bundle;
   PlayerWorld world;
   FakeGameCenter gameCenter{world.center};
+  FakeSocialSignIn social;
   TDPlayer& player;
 };

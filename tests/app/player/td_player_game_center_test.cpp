@@ -101,3 +101,16 @@ TEST(GameCenterSignIn, AnotherPlayerStartsOverAndFailedListsKeepTheFriends) {
   EXPECT_TRUE(log.contains("request failed"));
   EXPECT_EQ(rally.player.getPlayerFriends()[0].alias, "Cy");
 }
+
+TEST(GameCenterSignIn, ASocialTokenAtSignInAsksForTheSocialLogin) {
+  for (bool token : {false, true}) {
+    RallyWorld rally;
+    rally.player.setIsFacebookSignedIn(!token);
+    if (token) rally.social.signIn("fb1", "secret");
+    rally.player.initGameCenter();
+    rally.gameCenter.signIn("Ace");
+    EXPECT_EQ(rally.player.isFacebookSignedIn(), token);
+    // The handler runs for the sign-in and again for the announced change.
+    EXPECT_EQ(rally.world.shell->count("facebookLogin") > 0, token);
+  }
+}

@@ -50,12 +50,27 @@ TEST(Rally, StartDrawsSevenOpponentsAndSaves) {
   EXPECT_EQ(std::set<Json>(times["opponents"].begin(), times["opponents"].end()).size(), 7u);
   EXPECT_EQ(times["stage_times"].size(), 4u);
   EXPECT_EQ(player.getRallyEventInProgress(), "E1");
-  EXPECT_EQ(rally.world.storedRecord(*rally.world.settings)["kGameStateCareer"]["kGameRallyEventInProgress"], "E1");
+  EXPECT_EQ(rally.world.storedRecord(*rally.world.settings)["kGameStateCareer"]["kGameRallyEventInProgress"],
+            "E1");
   EXPECT_EQ(rally.world.shell->count("logNamedEvent"), 1);
 
   player.startRallyEvent("E1");
   EXPECT_NE(player.loadRallyTimes("E1"), times);  // drawn anew
   EXPECT_EQ(player.loadRallyTimes("E4"), Json());
+  EXPECT_EQ(player.getEventStartsCount("E1"), 2);
+}
+
+TEST(Rally, EveryFinishIsCountedAndTheFirstAnnounced) {
+  RallyWorld rally;
+  for (int round = 0; round < 2; ++round) {
+    rally.player.startRallyEvent("E1");
+    rally.player.finishRallyInProgressPosition(1, false);
+  }
+  EXPECT_EQ(rally.player.getRalliesCompletedCount(), 2);
+  int announced = 0;
+  for (const std::string& call : rally.world.shell->calls)
+    announced += call.find("First Time Rally Complete") != std::string::npos;
+  EXPECT_EQ(announced, 1);
 }
 
 TEST(Rally, StageStandings) {
