@@ -15,6 +15,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/uuid.h"
+#include "platform/services/cloud_record_database.h"
 #include "platform/services/social_sign_in.h"
 
 namespace {
@@ -38,6 +39,7 @@ PlayerServices PlayerServices::standard() {
   services.client = &TorvandaClient::sharedClient();
   services.social = &SocialSignIn::standard();
   services.gameCenter = &GameCenter::standard();
+  services.cloudRecords = &CloudRecordDatabase::privateDatabase();
   services.bundle = &Bundle::mainBundle();
   services.clock = date_now;
   return services;

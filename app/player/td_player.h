@@ -13,6 +13,7 @@
 #include "platform/services/game_center.h"
 
 class Bundle;
+class CloudRecordDatabase;
 class KeyValueStore;
 class NotificationCenter;
 class PictureDownload;
@@ -40,6 +41,8 @@ inline constexpr const char* kGameUpgradeNewChangedNotification = "kGameUpgradeN
 inline constexpr const char* kGamePerksChangedNotification = "kGamePerksChangedNotification";
 inline constexpr const char* kGameTeamChangedNotification = "kGameTeamChangedNotification";
 inline constexpr const char* kFacebookSessionStateChanged = "kFacebookSessionStateChanged";
+// Carries the fetched ghost {"replay", "checkpoints", "car_data", "time"}.
+inline constexpr const char* kPlayerGhostFetchedNotification = "playerGhostFetched";
 
 // The secret setting that hashes social user ids: 12 characters, "%@" at the fifth taking the id.
 // Without a valid one the player counts as signed out of the social network.
@@ -62,10 +65,11 @@ struct PlayerServices {
   RunLoop* loop = nullptr;
   NotificationCenter* center = nullptr;
   TorvandaClient* client = nullptr;
-  SocialSignIn* social = nullptr;    // none: nobody is signed in
-  const Bundle* bundle = nullptr;    // ships the integrity salts the settings lack
-  std::function<double()> clock;     // seconds since 1970
-  GameCenter* gameCenter = nullptr;  // none: the stand-in that never signs in
+  SocialSignIn* social = nullptr;               // none: nobody is signed in
+  CloudRecordDatabase* cloudRecords = nullptr;  // none: no cloud account
+  const Bundle* bundle = nullptr;               // ships the integrity salts the settings lack
+  std::function<double()> clock;                // seconds since 1970
+  GameCenter* gameCenter = nullptr;             // none: the stand-in that never signs in
   // Uniform random 32-bit integers for the challenge draws; none: a seeded engine of the profile's own.
   std::function<uint32_t()> random;
 
@@ -498,6 +502,17 @@ class TDPlayer {
   // Pays the mission's rewards in order and saves once; false (with an error shown) for an unknown
   // mission or one already paid outside developer mode.
   bool claimRewardsOnMission(const std::string& missionKey, const std::string& eventKey);
+  // Career-stage ghosts in the player's private cloud database, one record per stage.
+  // "tr" + event key + stage key.
+  static std::string ghostKeyForStage(const Json& stage);
+  // Creates or replaces the stage's record; completes later, failures only logged.
+  void setGhost(const Json& ghost, const Json& stage);
+  // Posts kPlayerGhostFetchedNotification on the loop when the stage has a record.
+  void loadGhostForStage(const Json& stage);
+  // Fills the record's nine fields from the stage and the ghost and saves it.
+  void saveGhostRecord(const Json& record, const Json& stage, const Json& ghost);
+  // The settings' object under the stage's ghost key; null when none.
+  Json getGhostForStage(const Json& stage) const;
 
  private:
   explicit TDPlayer(PlayerServices services);
