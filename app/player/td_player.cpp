@@ -40,6 +40,7 @@ PlayerServices PlayerServices::standard() {
   services.social = &SocialSignIn::standard();
   services.gameCenter = &GameCenter::standard();
   services.cloudRecords = &CloudRecordDatabase::privateDatabase();
+  services.achievements = &AchievementCenter::standard();
   services.bundle = &Bundle::mainBundle();
   services.clock = date_now;
   return services;

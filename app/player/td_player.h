@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/player/player_save.h"
 #include "platform/foundation/json_fwd.h"
 #include "platform/services/game_center.h"
+#include "platform/services/achievement_center.h"
 
 class Bundle;
 class CloudRecordDatabase;
@@ -43,6 +45,7 @@ inline constexpr const char* kGameTeamChangedNotification = "kGameTeamChangedNot
 inline constexpr const char* kFacebookSessionStateChanged = "kFacebookSessionStateChanged";
 // Carries the fetched ghost {"replay", "checkpoints", "car_data", "time"}.
 inline constexpr const char* kPlayerGhostFetchedNotification = "playerGhostFetched";
+inline constexpr const char* kGameLoadedPlayerAchievements = "kGameLoadedPlayerAchievements";
 
 // The secret setting that hashes social user ids: 12 characters, "%@" at the fifth taking the id.
 // Without a valid one the player counts as signed out of the social network.
@@ -67,6 +70,7 @@ struct PlayerServices {
   TorvandaClient* client = nullptr;
   SocialSignIn* social = nullptr;               // none: nobody is signed in
   CloudRecordDatabase* cloudRecords = nullptr;  // none: no cloud account
+  AchievementCenter* achievements = nullptr;    // none: never signed in
   const Bundle* bundle = nullptr;               // ships the integrity salts the settings lack
   std::function<double()> clock;                // seconds since 1970
   GameCenter* gameCenter = nullptr;             // none: the stand-in that never signs in
@@ -514,6 +518,16 @@ class TDPlayer {
   // The settings' object under the stage's ghost key; null when none.
   Json getGhostForStage(const Json& stage) const;
 
+  // Achievements: reported to the game centre while signed in, kept in the career's "achievements"
+  // (identifier -> percent) in every case so the next sign-in can report what was missed.
+  void reportAchievementIdentifier(const std::string& identifier, double percent);
+  void saveAchievement(const std::string& identifier, double percent);
+  Json getSavedAchievements() const;
+  // The player's progress, created at 0 percent and kept when missing.
+  AchievementProgress& getAchievementForIdentifier(const std::string& identifier);
+  // Reports saved progress the game centre lacks.
+  void checkSavedAchievements();
+
  private:
   explicit TDPlayer(PlayerServices services);
 
@@ -597,5 +611,6 @@ class TDPlayer {
   bool pictureLoading_ = false;
 
   // Owner of the profile's scheduled calls and request handlers: they end with it.
+  std::map<std::string, AchievementProgress> playerAchievements_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
