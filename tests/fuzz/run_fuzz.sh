@@ -2,6 +2,7 @@
 # Runs every fuzz target of a fuzz build for a set time, a few side by side, and prints one line per
 # target: executions, coverage, new inputs, crashes (and where they were written).
 #   run_fuzz.sh <build folder> [seconds per target] [targets side by side]
+# FUZZ_TARGETS (names separated by spaces) runs only those targets.
 set -euo pipefail
 
 build=$(realpath "$1")
@@ -13,7 +14,7 @@ seeds="$build/fuzz_seeds"
 work="$build/fuzz_work"
 
 # Seeds: the seed writer, the sound projects and samples the sound generator writes, and the road
-# documents of the test fixtures.
+# and track documents of the test fixtures.
 rm -rf "$seeds"
 "$fuzz/fuzz_seeds" "$seeds"
 "$build/tools/soundgen/soundgen" "$seeds/soundgen" > /dev/null
@@ -22,6 +23,9 @@ cp "$seeds"/soundgen/*.fev "$seeds/sound_project/"
 find "$seeds/soundgen" -name '*.wav' -size -64k | head -n 8 | xargs -r cp -t "$seeds/wav/"
 for f in "$here"/../fixtures/road/*.json; do
   [ -f "$f" ] && cp "$f" "$seeds/road_document/"
+done
+for f in "$here"/../fixtures/track/*.json; do
+  [ -f "$f" ] && cp "$f" "$seeds/track_document/"
 done
 
 run_one() {
@@ -47,7 +51,7 @@ run_one() {
 export -f run_one
 export fuzz seeds work here seconds
 
-names=$(cd "$fuzz" && ls fuzz_* | grep -v '^fuzz_seeds$' | sed 's/^fuzz_//')
+names=${FUZZ_TARGETS:-$(cd "$fuzz" && ls fuzz_* | grep -v '^fuzz_seeds$' | sed 's/^fuzz_//')}
 echo "fuzzing $(echo $names | wc -w) targets for ${seconds} s each, ${jobs} side by side"
 printf '%s\n' $names | xargs -P "$jobs" -I{} bash -c 'run_one {}'
 failed=$(find "$work" -path '*/crashes/*' -type f | wc -l)

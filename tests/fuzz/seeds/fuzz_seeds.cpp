@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/player/player_save.h"
 #include "common/mesh/mesh.h"
 #include "common/physics/quantized_bvh.h"
 #include "common/race_misc/replay.h"
@@ -15,6 +16,8 @@
 #include "common/road/road_json.h"
 #include "common/texture/image_file.h"
 #include "common/texture/texture_container.h"
+#include "common/track_document/scenery_blob.h"
+#include "common/track_document/track_document.h"
 #include "common/utils/codecs.h"
 #include "common/utils/json.h"
 #include "common/utils/lz4_pack.h"
@@ -44,6 +47,22 @@ void put(const std::string& target, const std::string& name, const ByteBuffer& b
 
 std::string json_text(const Json& value) { return utils_json_to_string(value).value_or("{}"); }
 
+Json road_dictionary(const std::vector<Vec2>& shape, int n) {
+  Road road;
+  for (Vec2 p : shape) road_append_point(&road, p);
+  road.start = 0;
+  road.finish = float(road.segments.size);
+  road.checkpoints.append(0.5f);
+  for (uint32_t i = 0; i < road.segments.size; ++i) {
+    road.segments[i].width = 6 + int32_t(i);
+    road.segments[i].level = int32_t(i % 3);
+  }
+  if (n == 2) road.secondary = 1;
+  Json dictionary = road_save_json(&road);
+  road_destroy(&road);
+  return dictionary;
+}
+
 void road_seeds() {
   const std::vector<std::vector<Vec2>> shapes = {
       {{0, 0}, {40, 0}},
@@ -52,19 +71,56 @@ void road_seeds() {
   };
   int n = 0;
   for (const auto& shape : shapes) {
-    Road road;
-    for (Vec2 p : shape) road_append_point(&road, p);
-    road.start = 0;
-    road.finish = float(road.segments.size);
-    road.checkpoints.append(0.5f);
-    for (uint32_t i = 0; i < road.segments.size; ++i) {
-      road.segments[i].width = 6 + int32_t(i);
-      road.segments[i].level = int32_t(i % 3);
-    }
-    if (n == 2) road.secondary = 1;
-    put("road_document", "road" + std::to_string(n++) + ".json", json_text(road_save_json(&road)));
-    road_destroy(&road);
+    put("road_document", "road" + std::to_string(n) + ".json", json_text(road_dictionary(shape, n)));
+    ++n;
   }
+}
+
+// Whole documents with their scenery, and scenery blobs by themselves (see the target).
+void track_document_seeds() {
+  const std::vector<SceneryRecord> records = {
+      scenery_record_make("tree1", 10.0f, 20.0f, 0.0f),
+      scenery_record_make("electric_pole", -150.0f, 300.5f, 1.5f),
+      scenery_record_make("barrel", 55.25f, -7.0f, -3.1f),
+  };
+  std::vector<SceneryRecord> faced = records;
+  faced[1].flag = 1;
+  put("track_document", "blob_empty", scenery_blob_encode({}));
+  put("track_document", "blob_three", scenery_blob_encode(faced));
+  Json document{{"theme", "desert"},
+                {"area", {2, 1, "sand"}},
+                {"horiz_light_angle", 30.0},
+                {"road", road_dictionary({{0, 0}, {40, 0}, {60, 30}, {20, 60}}, 0)},
+                {"decals", ""},
+                {"vegetation_coverage", ""}};
+  track_document_set_scenery(document, records);
+  put("track_document", "one_road.json", json_text(document));
+  document["road"] = {road_dictionary({{0, 0}, {40, 0}}, 0),
+                      road_dictionary({{0, 10}, {30, 40}, {80, 0}}, 2)};
+  track_document_set_scenery(document, faced);
+  put("track_document", "two_roads.json", json_text(document));
+}
+
+// Records shaped as the profile writes them, in their stored text.
+void player_save_seeds() {
+  const Json fresh{{"kGameStateLastChange", 1700000000},
+                   {"kGameStateCash", 0},
+                   {"kGameStateCoins", 10},
+                   {"kGameStateFame", 0},
+                   {"kGameStateTokens", 2},
+                   {"kGameVersion", "1.0"},
+                   {"kGamePlayerId", "A1B2C3"}};
+  Json played = fresh;
+  played["kGameStateFame"] = 1200;
+  played["signedInPlayerId"] = 4711;
+  played["signedInPlayerAuth"] = "auth";
+  played["kGameStateActiveCar"] = "rally_1";
+  played["kGameStateGarage"] = {{"rally_1", {{"paint", 3}, {"upgrades", {1, 0, 2}}}}};
+  played["kGameStateCareer"] = {{"gotFunds", true}, {"tracks", {{"t1", 3}}}};
+  played["kGameStateStats"] = {{"races", 12}, {"distance", 1234.5}};
+  played["signedInFacebookAlias"] = "Player 1";
+  put("player_save", "fresh", player_save_copy_make(fresh, "seeds").text);
+  put("player_save", "played", player_save_copy_make(played, "seeds").text);
 }
 
 MicroVector<ReplaySample> run_of(int count) {
@@ -177,6 +233,8 @@ int main(int argc, char** argv) {
   }
   root = argv[1];
   road_seeds();
+  track_document_seeds();
+  player_save_seeds();
   replay_seeds();
   store_seeds();
   mesh_seeds();
