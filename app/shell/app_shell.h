@@ -39,6 +39,8 @@ class AppShell {
   // Screens and transitions.
   virtual void hideTransition() = 0;
   virtual void closeEditor() = 0;
+  // Opens the editor with the options (after the screen it replaces has gone).
+  virtual void showEditorWithOptions(const Json& options) = 0;
   virtual void showGarageWithOptions(const Json& options) = 0;
   virtual bool isRaceInProgress() = 0;
   virtual void gameSaveLoaded() = 0;

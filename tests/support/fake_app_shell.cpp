@@ -34,6 +34,10 @@ float FakeAppShell::ipad_scale() {
 
 void FakeAppShell::hideTransition() { record("hideTransition"); }
 void FakeAppShell::closeEditor() { record("closeEditor"); }
+void FakeAppShell::showEditorWithOptions(const Json& options) {
+  record("showEditorWithOptions", options.dump());
+  if (onShowEditor) onShowEditor(options);
+}
 void FakeAppShell::showGarageWithOptions(const Json& options) {
   record("showGarageWithOptions", options.dump());
 }

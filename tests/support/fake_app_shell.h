@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ class FakeAppShell : public AppShell {
   std::string trackingId;
   std::string featured = "[]";  // JSON text of the featured list
 
+  // Called by showEditorWithOptions after it is recorded (a test opens the editor there).
+  std::function<void(const Json& options)> onShowEditor;
+
   std::vector<std::string> calls;
   // How many recorded calls begin with `name` followed by "(".
   int count(const std::string& name) const;
@@ -30,6 +34,7 @@ class FakeAppShell : public AppShell {
   float ipad_scale() override;
   void hideTransition() override;
   void closeEditor() override;
+  void showEditorWithOptions(const Json& options) override;
   void showGarageWithOptions(const Json& options) override;
   bool isRaceInProgress() override;
   void gameSaveLoaded() override;

@@ -1,0 +1,16 @@
+#include "app/race/race_close.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/player/player_json.h"
+#include "app/shell/app_shell.h"
+
+bool race_close_to_editor(const Json& raceOptions) {
+  if (json_int32(json_member(raceOptions, "on_close_action")) != 1) return false;
+  Json editorOptions = {{"on_close_action", 1},
+                        {"start_type", 3},
+                        {"test_race", true},
+                        {"id", json_int32(json_member(raceOptions, "id"))}};
+  shell_answer(&AppShell::showEditorWithOptions, editorOptions);
+  return true;
+}
