@@ -122,7 +122,7 @@ class EditorViewController : public GLViewController, public EditorDelegate, pub
  private:
   std::shared_ptr<EditorViewController> self();
   // The first update found no track to open: an error alert and the way out.
-  void startFailed(const char* reason);
+  void startFailed();
   void addGestureRecognizers();
   // The tutorial rows of a single tap, an ended pan, a segment-selection change, a chosen road type
   // and a chosen surface.
