@@ -35,6 +35,7 @@
 #include "ui/gl_view.h"
 #include "ui/pan_gesture_recognizer.h"
 #include "ui/tap_gesture_recognizer.h"
+#include "ui/ui_run_loop.h"
 #include "ui/view_animation.h"
 
 namespace {
@@ -312,7 +313,7 @@ void EditorViewController::startFailed() {
   shell_answer(&AppShell::showErrorMessage, std::string(kStartFailedMessage));
   // The shell releases this controller when it closes the editor: not from inside its own update.
   std::weak_ptr<AppShell> shell = AppShell::sharedInstance();
-  RunLoop::main().post([shell] {
+  ui_run_loop().post([shell] {
     if (auto live = shell.lock()) live->closeEditor();
   });
 }

@@ -40,9 +40,9 @@ class EditorViewController : public GLViewController, public EditorDelegate, pub
   static bool shouldAutorotateToInterfaceOrientation(int orientation);
 
   // Touch input, in points of the GL view (origin top left).
-  void handleSingleTap(GestureRecognizer& recognizer);
-  void handleDoubleTap(GestureRecognizer& recognizer);
-  void handlePan(GestureRecognizer& recognizer);
+  virtual void handleSingleTap(GestureRecognizer& recognizer);
+  virtual void handleDoubleTap(GestureRecognizer& recognizer);
+  virtual void handlePan(GestureRecognizer& recognizer);
   void touchesMoved(const TouchSet& touches, const TouchEvent& event) override;
   void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
   // The desktop's two-finger gesture: the wheel zooms about the pointer, a right-button drag pans.
