@@ -103,8 +103,9 @@ constexpr float kWheelPoints = 40;
 constexpr float kWheelZoomStep = 1.1f;
 constexpr float kWheelFingerSpread = 100;
 
-// The view that carries the editor's gesture recognisers; on a desktop the wheel stands in for the
-// two-finger pinch, about the middle of the view.
+// The view that carries the editor's gesture recognisers. On a desktop the wheel stands in for the
+// two-finger pinch about the middle of the view, and a right-button drag for two fingers moving
+// together.
 class EditorGestureView : public View {
  public:
   EditorGestureView(const Rect& frame, std::weak_ptr<EditorViewController> controller)
@@ -117,6 +118,15 @@ class EditorGestureView : public View {
     const float spread = kWheelFingerSpread * std::pow(kWheelZoomStep, -delta.y / kWheelPoints);
     controller->twoFingerMove({c.x - kWheelFingerSpread, c.y}, {c.x + kWheelFingerSpread, c.y},
                               {c.x - spread, c.y}, {c.x + spread, c.y});
+    return true;
+  }
+
+  bool secondaryDrag(Point location, Point delta) override {
+    std::shared_ptr<EditorViewController> controller = controller_.lock();
+    if (!controller) return false;
+    const Point a0 = {location.x - delta.x - kWheelFingerSpread, location.y - delta.y};
+    const Point b0 = {location.x - delta.x + kWheelFingerSpread, location.y - delta.y};
+    controller->twoFingerMove(a0, b0, {a0.x + delta.x, a0.y + delta.y}, {b0.x + delta.x, b0.y + delta.y});
     return true;
   }
 

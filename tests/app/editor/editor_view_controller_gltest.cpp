@@ -321,6 +321,13 @@ TEST_F(EditorViewControllerTest, TwoFingerMovesAndTheWheelMoveTheCamera) {
   const float pinched = editor_state.camera_distance;
   window->wheelScrolled({160, 90}, {0, 40});
   EXPECT_GT(editor_state.camera_distance, pinched);
+
+  // A right-button drag to the right moves the ground under it along: the camera goes left.
+  const Vec2 target = editor_state.camera_target;
+  const float wheeled = editor_state.camera_distance;
+  window->secondaryDragged({200, 90}, {40, 0});
+  EXPECT_LT(editor_state.camera_target.x, target.x);
+  EXPECT_FLOAT_EQ(editor_state.camera_distance, wheeled);
 }
 
 // Tutorial rows.
