@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+#include "tests/support/program_output.h"
+
+// Runs `dustrek --headless <arguments>` with its settings, data and cache in temporary folders of its
+// own (removed afterwards) and leak detection off (the software rasteriser's); collects its output and
+// error.
+ProgramOutput run_headless_game(const std::string& arguments);
