@@ -412,7 +412,7 @@ void EditorViewController::touchesMoved(const TouchSet& /*touches*/, const Touch
 }
 
 void EditorViewController::touchesEnded(const TouchSet& /*touches*/, const TouchEvent& event) {
-  if (tutorial_step() == 2 && event.allTouches.size() == 2) {
+  if (gui_ && tutorial_step() == 2 && event.allTouches.size() == 2) {
     set_tutorial_step(3);
     gui_->mainMenu().show();
     highlight(gui_->mainMenu().roadButton());
@@ -428,6 +428,7 @@ void EditorViewController::twoFingerMove(Point previous_a, Point previous_b, Poi
 // Tutorial rows, each tested against the step current when it is reached.
 
 void EditorViewController::tutorialAfterSingleTap() {
+  if (!gui_) return;  // touches before the first update
   const int mode = editor_state.mode;
   if (tutorial_step() == 14 && mode == EDITOR_MODE_OBJECTS) {
     set_tutorial_step(15);
@@ -447,6 +448,7 @@ void EditorViewController::tutorialAfterSingleTap() {
 }
 
 void EditorViewController::tutorialAfterPanEnded() {
+  if (!gui_) return;  // touches before the first update
   const int mode = editor_state.mode;
   if (tutorial_step() == 4) {
     set_tutorial_step(5);

@@ -21,6 +21,7 @@
 #include "common/resources/theme.h"
 #include "common/resources/track_area.h"
 #include "common/road/road.h"
+#include "common/utils/device.h"
 #include "common/vegetation/vegetation_grid.h"
 #include "platform/foundation/notification_center.h"
 #include "tests/support/bundle_files.h"
@@ -294,6 +295,34 @@ TEST_F(EditorViewControllerTest, ADoubleTapArrivesAsASingleTapThenTheDoubleTap) 
   EXPECT_EQ(controller->handlers.front(), "single");
   EXPECT_EQ(controller->handlers.back(), "double");
   EXPECT_EQ(std::count(controller->handlers.begin(), controller->handlers.end(), "double"), 1);
+}
+
+TEST_F(EditorViewControllerTest, TouchesBeforeTheFirstUpdateReachNoMenu) {
+  tutorial->step = 2;
+  controller = std::make_shared<RecordingEditor>(blank_options("theme1"), screens, store.settings());
+  window = std::make_shared<Window>(rect_make(0, 0, 320, 180));
+  window->addSubview(controller->view());
+  window->touchBegan(1, {100, 90});
+  window->touchBegan(2, {200, 90});
+  window->touchEnded(1, {100, 90});
+  window->touchEnded(2, {200, 90});
+  tap({300, 20});
+  EXPECT_EQ(tutorial->step, 2);
+  controller->update();
+  EXPECT_TRUE(controller->isPreloaded());
+}
+
+TEST_F(EditorViewControllerTest, TheDrawableIsMultisampledOnTheLateDevicesOnly) {
+  const uint8_t saved = isPhoneLate;
+  for (uint8_t late : {0, 1}) {
+    isPhoneLate = late;
+    openBlank();
+    EXPECT_EQ(controller->glView()->drawableMultisample(), late == 1);
+    EXPECT_EQ(controller->glView()->contentScaleFactor(), 2.0f);  // the profile's scale as a whole number
+    window.reset();
+    controller.reset();
+  }
+  isPhoneLate = saved;
 }
 
 TEST_F(EditorViewControllerTest, ACancelledPanNeverEnds) {
