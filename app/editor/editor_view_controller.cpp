@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <vector>
 
 #include "app/editor/editor_area.h"
@@ -133,6 +134,59 @@ class EditorGestureView : public View {
  private:
   std::weak_ptr<EditorViewController> controller_;
 };
+
+// A tutorial row of a tap or a pan: at `step`, in `mode` (any for -1), the step becomes `next`, the
+// menu (if any) shows and the button (if any) is highlighted.
+struct TutorialRow {
+  int step;
+  int mode;
+  int next;
+  EditorMenu& (*menu)(EditorGUI&);
+  std::shared_ptr<View> (*button)(EditorGUI&);
+};
+
+EditorMenu& main_menu(EditorGUI& gui) { return gui.mainMenu(); }
+EditorMenu& right_menu(EditorGUI& gui) { return gui.rightMenu(); }
+std::shared_ptr<View> road_shape_button(EditorGUI& gui) { return gui.submenu().roadShapeButton(); }
+std::shared_ptr<View> road_properties_button(EditorGUI& gui) { return gui.submenu().roadPropertiesButton(); }
+std::shared_ptr<View> house_button(EditorGUI& gui) { return gui.submenu().houseButton(); }
+std::shared_ptr<View> object_button(EditorGUI& gui) { return gui.submenu().objectButton(); }
+std::shared_ptr<View> finish_button(EditorGUI& gui) { return gui.submenu().finishButton(); }
+std::shared_ptr<View> checkpoints_button(EditorGUI& gui) { return gui.submenu().checkpointsButton(); }
+std::shared_ptr<View> surface_button(EditorGUI& gui) { return gui.mainMenu().surfaceButton(); }
+std::shared_ptr<View> race_button(EditorGUI& gui) { return gui.mainMenu().raceButton(); }
+std::shared_ptr<View> test_button(EditorGUI& gui) { return gui.rightMenu().testButton(); }
+
+constexpr int kAnyMode = -1;
+
+const TutorialRow kTapRows[] = {
+    {14, EDITOR_MODE_OBJECTS, 15, nullptr, object_button},
+    {16, EDITOR_MODE_OBJECTS, 17, main_menu, surface_button},
+    {21, EDITOR_MODE_GROUND_PAINTING, 22, main_menu, race_button},
+    {28, EDITOR_MODE_CHECKPOINTS, 29, nullptr, nullptr},
+};
+
+const TutorialRow kPanRows[] = {
+    {4, kAnyMode, 5, nullptr, road_shape_button},
+    {6, kAnyMode, 7, nullptr, road_properties_button},
+    {11, EDITOR_MODE_FOREST, 12, nullptr, house_button},
+    {16, EDITOR_MODE_OBJECTS, 17, main_menu, surface_button},
+    {21, EDITOR_MODE_GROUND_PAINTING, 22, main_menu, race_button},
+    {24, EDITOR_MODE_START, 25, nullptr, finish_button},
+    {26, EDITOR_MODE_FINISH, 27, nullptr, checkpoints_button},
+    {29, EDITOR_MODE_CHECKPOINTS, 30, right_menu, test_button},
+};
+
+// Each row is tested against the step current when it is reached, in the order of the table.
+void apply_tutorial_rows(std::span<const TutorialRow> rows, EditorGUI& gui) {
+  const int mode = editor_state.mode;
+  for (const TutorialRow& row : rows) {
+    if (tutorial_step() != row.step || (row.mode != kAnyMode && row.mode != mode)) continue;
+    set_tutorial_step(row.next);
+    if (row.menu) row.menu(gui).show();
+    if (row.button) highlight(row.button(gui));
+  }
+}
 
 }  // namespace
 
@@ -428,63 +482,11 @@ void EditorViewController::twoFingerMove(Point previous_a, Point previous_b, Poi
 // Tutorial rows, each tested against the step current when it is reached.
 
 void EditorViewController::tutorialAfterSingleTap() {
-  if (!gui_) return;  // touches before the first update
-  const int mode = editor_state.mode;
-  if (tutorial_step() == 14 && mode == EDITOR_MODE_OBJECTS) {
-    set_tutorial_step(15);
-    highlight(gui_->submenu().objectButton());
-  }
-  if (tutorial_step() == 16 && mode == EDITOR_MODE_OBJECTS) {
-    set_tutorial_step(17);
-    gui_->mainMenu().show();
-    highlight(gui_->mainMenu().surfaceButton());
-  }
-  if (tutorial_step() == 21 && mode == EDITOR_MODE_GROUND_PAINTING) {
-    set_tutorial_step(22);
-    gui_->mainMenu().show();
-    highlight(gui_->mainMenu().raceButton());
-  }
-  if (tutorial_step() == 28 && mode == EDITOR_MODE_CHECKPOINTS) set_tutorial_step(29);
+  if (gui_) apply_tutorial_rows(kTapRows, *gui_);
 }
 
 void EditorViewController::tutorialAfterPanEnded() {
-  if (!gui_) return;  // touches before the first update
-  const int mode = editor_state.mode;
-  if (tutorial_step() == 4) {
-    set_tutorial_step(5);
-    highlight(gui_->submenu().roadShapeButton());
-  }
-  if (tutorial_step() == 6) {
-    set_tutorial_step(7);
-    highlight(gui_->submenu().roadPropertiesButton());
-  }
-  if (tutorial_step() == 11 && mode == EDITOR_MODE_FOREST) {
-    set_tutorial_step(12);
-    highlight(gui_->submenu().houseButton());
-  }
-  if (tutorial_step() == 16 && mode == EDITOR_MODE_OBJECTS) {
-    set_tutorial_step(17);
-    gui_->mainMenu().show();
-    highlight(gui_->mainMenu().surfaceButton());
-  }
-  if (tutorial_step() == 21 && mode == EDITOR_MODE_GROUND_PAINTING) {
-    set_tutorial_step(22);
-    gui_->mainMenu().show();
-    highlight(gui_->mainMenu().raceButton());
-  }
-  if (tutorial_step() == 24 && mode == EDITOR_MODE_START) {
-    set_tutorial_step(25);
-    highlight(gui_->submenu().finishButton());
-  }
-  if (tutorial_step() == 26 && mode == EDITOR_MODE_FINISH) {
-    set_tutorial_step(27);
-    highlight(gui_->submenu().checkpointsButton());
-  }
-  if (tutorial_step() == 29 && mode == EDITOR_MODE_CHECKPOINTS) {
-    set_tutorial_step(30);
-    gui_->rightMenu().show();
-    highlight(gui_->rightMenu().testButton());
-  }
+  if (gui_) apply_tutorial_rows(kPanRows, *gui_);
 }
 
 void EditorViewController::tutorialAfterSelectionChange() {

@@ -2,7 +2,6 @@
 // frame after frame; a theme it has no track for ends the program with the error message.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "tests/e2e/headless_game.h"
@@ -13,13 +12,10 @@ TEST(EditorWindow, OpensTheThemesDefaultTrackAndDrawsIt) {
   const ProgramOutput run = run_headless_game("--frames 120 --editor theme3");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   EXPECT_NE(run.printed.find("loadDefaultTrack: theme: theme3"), std::string::npos) << run.printed;
-  std::smatch summary;
-  ASSERT_TRUE(
-      std::regex_search(run.printed, summary, std::regex(R"(run ended after [0-9.]+ s: (\d+) frames drawn)")))
-      << run.printed;
-  EXPECT_GT(std::stoi(summary[1]), 1) << run.printed;
+  EXPECT_GT(frames_drawn(run.printed).value_or(0), 1) << run.printed;
   // The engine is freed as the window goes.
-  EXPECT_NE(run.printed.find("editor dealloc", summary.position(0)), std::string::npos) << run.printed;
+  EXPECT_NE(run.printed.find("editor dealloc", run.printed.find("run ended after")), std::string::npos)
+      << run.printed;
 }
 
 TEST(EditorWindow, AThemeWithoutTrackShowsTheErrorAndLeaves) {

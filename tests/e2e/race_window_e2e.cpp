@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 #include "tests/e2e/headless_game.h"
@@ -18,12 +17,8 @@ TEST(RaceWindow, TheDefaultTrackIsPreparedStartedAndDrawnEveryFrame) {
   const ProgramOutput run = run_game("--frames 240 --race");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   EXPECT_NE(run.printed.find("RACE_PREPARE"), std::string::npos) << run.printed;
-  std::smatch summary;
-  ASSERT_TRUE(
-      std::regex_search(run.printed, summary, std::regex(R"(run ended after [0-9.]+ s: (\d+) frames drawn)")))
-      << run.printed;
   // A still screen is drawn once; the race is drawn again while it runs.
-  EXPECT_GT(std::stoi(summary[1]), 1) << run.printed;
+  EXPECT_GT(frames_drawn(run.printed).value_or(0), 1) << run.printed;
 }
 
 TEST(RaceWindow, ANamedTrackThatCannotBeReadEndsTheProgram) {
