@@ -4,8 +4,11 @@
 #include <memory>
 
 #include "app/editor/editor_frame.h"
+#include "app/editor/editor_settings.h"
+#include "app/editor/editor_window.h"
 #include "app/race_harness/race_headless_command.h"
 #include "app/race_window/race_view_controller.h"
+#include "app/shell/app_shell.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/game_window.h"
 #include "app/shell/launch_settings.h"
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
   if (!gl_context) return EXIT_FAILURE;
   gfx_init(gl_context);
   res_load_game_resources();
+  editor_register_setting_defaults(UserDefaults::standardUserDefaults());
   apply_launch_settings(argc, argv, UserDefaults::standardUserDefaults());
   if (race_headless_run_wanted) {
     const int code = race_headless_run(race_headless);
@@ -66,13 +70,24 @@ int main(int argc, char** argv) {
     return code;
   }
 
+  std::string editor_theme;
+  const bool editor_window_wanted = editor_window_arguments(argc, argv, &editor_theme);
+  int exit_code = EXIT_SUCCESS;
   {
     FrameLoop frame_loop(gl_context, loop);
+    // Outlives the screens that reach it.
+    std::shared_ptr<AppShell> shell;
     frame_loop.setFirstFrameHandler([&loop] { LOG("first frame shown %.3f s after launch", loop.now()); });
     // The application shell's root controller takes this place; until then an empty screen, or the
     // developer's race of --race.
     if (race_track) {
       frame_loop.setRootViewController(std::make_shared<RaceViewController>(race_track));
+    } else if (editor_window_wanted) {
+      shell = editor_window_shell([&frame_loop] { frame_loop.stop(); },
+                                  [&exit_code] { exit_code = EXIT_FAILURE; });
+      AppShell::setSharedInstance(shell);
+      frame_loop.setRootViewController(
+          std::make_shared<EditorWindowController>(editor_theme, UserDefaults::standardUserDefaults()));
     } else {
       frame_loop.setRootViewController(std::make_shared<ViewController>());
     }
@@ -82,5 +97,5 @@ int main(int argc, char** argv) {
         sound_system_updates());
   }
   gl_context_destroy(gl_context);
-  return 0;
+  return exit_code;
 }

@@ -111,19 +111,36 @@ bool SdlTouchInput::handleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
       // Touch screens also send mouse events for their fingers; those come as finger events.
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
+      if (event.button.which == SDL_TOUCH_MOUSEID) return false;
+      if (event.button.button == SDL_BUTTON_RIGHT) {
+        right_down_ = true;
+        right_point_ = mousePoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        return true;
+      }
+      if (event.button.button != SDL_BUTTON_LEFT) return false;
       mouse_down_ = true;
       window->touchBegan(kMouseTouchId,
                          mousePoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
       return true;
-    case SDL_MOUSEMOTION:
-      if (event.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) return false;
-      window->touchMoved(kMouseTouchId,
-                         mousePoint(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+    case SDL_MOUSEMOTION: {
+      if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+      const Point point = mousePoint(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+      if (right_down_ && !mouse_down_) {
+        window->secondaryDragged(point, {point.x - right_point_.x, point.y - right_point_.y});
+        right_point_ = point;
+        return true;
+      }
+      if (!mouse_down_) return false;
+      window->touchMoved(kMouseTouchId, point);
       return true;
+    }
     case SDL_MOUSEBUTTONUP:
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouse_down_)
-        return false;
+      if (event.button.which == SDL_TOUCH_MOUSEID) return false;
+      if (event.button.button == SDL_BUTTON_RIGHT) {
+        right_down_ = false;
+        return true;
+      }
+      if (event.button.button != SDL_BUTTON_LEFT || !mouse_down_) return false;
       mouse_down_ = false;
       window->touchEnded(kMouseTouchId,
                          mousePoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));

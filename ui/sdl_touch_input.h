@@ -36,6 +36,9 @@ class SdlTouchInput {
   std::weak_ptr<Window> window_;
   Size window_size_;
   bool mouse_down_ = false;
+  // The right button is held: moves are secondary drags from the last point.
+  bool right_down_ = false;
+  Point right_point_{};
   // Per stick axis (x, y): the direction it was pushed to, until it comes back to the middle.
   int stick_pushed_[2] = {0, 0};
 };

@@ -110,6 +110,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // A wheel or touchpad turned over this view by `delta` points of content; true when this view
   // scrolled (the window offers it to the views under the pointer, deepest first).
   virtual bool scrollWheel(Point /*delta*/) { return false; }
+  // The mouse moved by `delta` points with its right button held, now at `location` (this view's
+  // points); true when this view took it, else it goes on to the superview.
+  virtual bool secondaryDrag(Point /*location*/, Point /*delta*/) { return false; }
 
   // The tree.
   View* superview() const { return superview_; }

@@ -163,6 +163,14 @@ void Window::wheelScrolled(Point location, Point delta) {
   }
 }
 
+void Window::secondaryDragged(Point location, Point delta) {
+  const Point point = convertPointFromView(location, nullptr);
+  auto hit = hitTest(point);
+  for (View* v = hit.get(); v; v = v->superview()) {
+    if (v->secondaryDrag(v->convertPointFromView(point, this), delta)) return;
+  }
+}
+
 void Window::setFocus(const std::shared_ptr<Control>& control) {
   auto old = focused_.lock();
   if (old == control) return;

@@ -35,6 +35,9 @@ class Window : public View {
   // A wheel or touchpad over `location` (window points) turned by `delta` points of content:
   // offered to the views under it, deepest first, until one scrolls.
   void wheelScrolled(Point location, Point delta);
+  // A right-button drag by `delta` points, now over `location` (window points): offered to the views
+  // under it, the deepest first, until one takes it.
+  void secondaryDragged(Point location, Point delta);
 
   // The focus of a game controller or the keyboard, on the controls of the front screen (see
   // focus_front_scope). The first move puts it on the screen's preferred control (else the first

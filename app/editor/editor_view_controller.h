@@ -40,9 +40,9 @@ class EditorViewController : public GLViewController, public EditorDelegate, pub
   static bool shouldAutorotateToInterfaceOrientation(int orientation);
 
   // Touch input, in points of the GL view (origin top left).
-  void handleSingleTap(GestureRecognizer& recognizer);
-  void handleDoubleTap(GestureRecognizer& recognizer);
-  void handlePan(GestureRecognizer& recognizer);
+  virtual void handleSingleTap(GestureRecognizer& recognizer);
+  virtual void handleDoubleTap(GestureRecognizer& recognizer);
+  virtual void handlePan(GestureRecognizer& recognizer);
   void touchesMoved(const TouchSet& touches, const TouchEvent& event) override;
   void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
   // The desktop's two-finger gesture: the wheel zooms about the pointer, a right-button drag pans.
@@ -122,7 +122,7 @@ class EditorViewController : public GLViewController, public EditorDelegate, pub
  private:
   std::shared_ptr<EditorViewController> self();
   // The first update found no track to open: an error alert and the way out.
-  void startFailed(const char* reason);
+  void startFailed();
   void addGestureRecognizers();
   // The tutorial rows of a single tap, an ended pan, a segment-selection change, a chosen road type
   // and a chosen surface.

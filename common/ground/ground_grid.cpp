@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/shader_programs.h"
 #include "common/resources/theme.h"
 #include "common/resources/track_area.h"
 #include "common/texture/texture_cache.h"
+#include "common/utils/cell_grid.h"
 #include "common/utils/codecs.h"
 #include "platform/base/log.h"
 
@@ -193,8 +195,8 @@ void ground_rebuild_cell(int32_t col, int32_t row) {
 void ground_init(const char* decals) {
   const Theme& theme = res_require_current_theme("ground grid used");
   GroundGrid& grid = ground_grid;
-  grid.width = (area_width * 400u) >> 3;
-  grid.height = (area_height * 400u) >> 3;
+  grid.width = area_width * kGroundCellsPerAreaCell;
+  grid.height = area_height * kGroundCellsPerAreaCell;
   const uint32_t count = grid.width * grid.height;
   grid.cells.resize_exact(count);
   grid.quads.resize_exact(kGroundQuadVertices * count);
@@ -281,15 +283,37 @@ void ground_select_surface(const char* name) {
   bind_base_surface(theme);
 }
 
-std::string ground_encode_grid() {
-  const GroundGrid& grid = ground_grid;
-  const uint32_t payload_bytes = grid.cells.size / 2;
+namespace {
+
+// Cells two a byte (low nibble first), deflated, in base64.
+std::string encode_cells(const uint8_t* cells, uint32_t count) {
+  const uint32_t payload_bytes = count / 2;
   ByteBuffer payload = byte_buffer_make(static_cast<int32_t>(payload_bytes));
   for (uint32_t k = 0; k < payload_bytes; ++k) {
-    payload.data[k] = static_cast<uint8_t>((grid.cells[2 * k] & 0x0F) | (grid.cells[2 * k + 1] << 4));
+    payload.data[k] = static_cast<uint8_t>((cells[2 * k] & 0x0F) | (cells[2 * k + 1] << 4));
   }
   payload.length = static_cast<int32_t>(payload_bytes);
   return utils_base64_encode(utils_deflate_buffer(payload));
+}
+
+}  // namespace
+
+std::string ground_encode_grid() { return encode_cells(ground_grid.cells.data, ground_grid.cells.size); }
+
+std::optional<std::string> ground_resize_decals(const char* decals, uint32_t area_w, uint32_t area_h,
+                                                uint32_t new_area_w, uint32_t new_area_h) {
+  const uint32_t width = area_w * kGroundCellsPerAreaCell, height = area_h * kGroundCellsPerAreaCell;
+  std::optional<ByteBuffer> payload = ground_decode_decals(decals, width, height);
+  if (!payload) return std::nullopt;
+  std::vector<uint8_t> cells(static_cast<size_t>(width) * height);
+  for (uint32_t k = 0; k < cells.size() / 2; ++k) {
+    cells[2 * k] = payload->data[k] & 0x0F;
+    cells[2 * k + 1] = payload->data[k] >> 4;
+  }
+  const uint32_t new_width = new_area_w * kGroundCellsPerAreaCell,
+                 new_height = new_area_h * kGroundCellsPerAreaCell;
+  const std::vector<uint8_t> resized = utils_resize_cell_grid(cells, width, height, new_width, new_height);
+  return encode_cells(resized.data(), new_width * new_height);
 }
 
 void ground_destroy() {

@@ -15,6 +15,8 @@
 // batches once (common/ground/ground_draw.h). Module state, main (GL) thread only.
 
 constexpr int kGroundCellSize = 8;
+// Grid cells along one 400-unit cell of the track area.
+constexpr uint32_t kGroundCellsPerAreaCell = 400 / kGroundCellSize;
 
 // Cell (col, row) is element row x width + col and covers x from 8 col and y from 8 row, before
 // jitter. In the editor a value v of 1 to 15 is theme surface v - 1 painted over the base surface
@@ -75,6 +77,12 @@ void ground_select_surface(const char* name);
 
 // The grid's "decals" text: cells two per byte (low nibble first), deflated, in base64.
 std::string ground_encode_grid();
+
+// The "decals" text of a grid made for an area of area_w x area_h 400-unit cells, remade for an area of
+// new_area_w x new_area_h: every cell keeps its place on the ground, new cells are unpainted. No
+// value when the text does not decode at the old size.
+std::optional<std::string> ground_resize_decals(const char* decals, uint32_t area_w, uint32_t area_h,
+                                                uint32_t new_area_w, uint32_t new_area_h);
 
 // The editor's and the race's teardown: frees the cells, quads, blends and surface texture names; the
 // grid is left 0 x 0 until the next ground_init.

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "common/gfx/render_target.h"
 #include "common/model/scenery_object.h"
 #include "common/resources/theme.h"
 #include "common/resources/track_area.h"
 #include "common/resources/vegetation_groups.h"
+#include "common/utils/cell_grid.h"
 #include "common/utils/codecs.h"
 #include "platform/base/log.h"
 
@@ -29,8 +32,8 @@ const VegetationCell* pattern_tree(uint8_t group, uint32_t col, uint32_t row) {
 }
 
 void set_size_from_area() {
-  vegetation_grid.width = (area_width * 400u) >> 2;
-  vegetation_grid.height = (area_height * 400u) >> 2;
+  vegetation_grid.width = area_width * kVegetationCellsPerAreaCell;
+  vegetation_grid.height = area_height * kVegetationCellsPerAreaCell;
 }
 
 uint32_t cell_count() { return vegetation_grid.width * vegetation_grid.height; }
@@ -292,6 +295,20 @@ std::string vegetation_encode_grid() {
   const MicroVector<uint8_t>& cells = vegetation_grid.cells;
   return utils_base64_encode(
       utils_deflate_buffer(byte_buffer_from_bytes(cells.data, static_cast<int32_t>(cells.size))));
+}
+
+std::optional<std::string> vegetation_resize_coverage(const char* coverage, uint32_t area_w, uint32_t area_h,
+                                                      uint32_t new_area_w, uint32_t new_area_h) {
+  const uint32_t width = area_w * kVegetationCellsPerAreaCell, height = area_h * kVegetationCellsPerAreaCell;
+  std::optional<ByteBuffer> payload = vegetation_decode_coverage(coverage, width, height);
+  if (!payload) return std::nullopt;
+  const uint32_t new_width = new_area_w * kVegetationCellsPerAreaCell;
+  const uint32_t new_height = new_area_h * kVegetationCellsPerAreaCell;
+  const std::vector<uint8_t> resized =
+      utils_resize_cell_grid(std::span<const uint8_t>(payload->data, static_cast<size_t>(payload->length)),
+                             width, height, new_width, new_height);
+  return utils_base64_encode(
+      utils_deflate_buffer(byte_buffer_from_bytes(resized.data(), static_cast<int32_t>(resized.size()))));
 }
 
 void vegetation_destroy() {

@@ -90,6 +90,15 @@ MicroVector<EditorSceneryObject*> vegetation_query_obb(const OrientedRect& rect)
 // The grid's "vegetation_coverage" text: one byte per cell, deflated, in base64.
 std::string vegetation_encode_grid();
 
+// Grid cells along one 400-unit cell of the track area.
+inline constexpr uint32_t kVegetationCellsPerAreaCell = 100;
+
+// The "vegetation_coverage" text of a grid made for an area of area_w x area_h 400-unit cells, remade
+// for an area of new_area_w x new_area_h: every cell keeps its place on the ground, new cells hold no
+// forest. No value when the text does not decode at the old size.
+std::optional<std::string> vegetation_resize_coverage(const char* coverage, uint32_t area_w, uint32_t area_h,
+                                                      uint32_t new_area_w, uint32_t new_area_h);
+
 // The editor's teardown: frees the cells, the pool with every tree object, the impostors and the
 // sprite cache.
 void vegetation_destroy();

@@ -4,35 +4,21 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <string>
 
-#include "tests/support/program_output.h"
-#include "tests/support/scoped_env.h"
+#include "tests/e2e/headless_game.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// The game's output and error in temporary folders of its own.
-ProgramOutput run_game(const std::string& arguments) {
-  TempDir home("race_window_e2e");
-  ScopedEnv config("XDG_CONFIG_HOME", home.path() + "/config");
-  ScopedEnv data("XDG_DATA_HOME", home.path() + "/data");
-  ScopedEnv cache("XDG_CACHE_HOME", home.path() + "/cache");
-  ScopedEnv asan("ASAN_OPTIONS", "detect_leaks=0");
-  return program_output(std::string(DUSTREK_PROGRAM) + " --headless " + arguments + " 2>&1");
-}
+ProgramOutput run_game(const std::string& arguments) { return run_headless_game(arguments); }
 
 TEST(RaceWindow, TheDefaultTrackIsPreparedStartedAndDrawnEveryFrame) {
   const ProgramOutput run = run_game("--frames 240 --race");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   EXPECT_NE(run.printed.find("RACE_PREPARE"), std::string::npos) << run.printed;
-  std::smatch summary;
-  ASSERT_TRUE(
-      std::regex_search(run.printed, summary, std::regex(R"(run ended after [0-9.]+ s: (\d+) frames drawn)")))
-      << run.printed;
   // A still screen is drawn once; the race is drawn again while it runs.
-  EXPECT_GT(std::stoi(summary[1]), 1) << run.printed;
+  EXPECT_GT(frames_drawn(run.printed).value_or(0), 1) << run.printed;
 }
 
 TEST(RaceWindow, ANamedTrackThatCannotBeReadEndsTheProgram) {

@@ -22,7 +22,13 @@ class PointLog : public View {
   void touchesEnded(const TouchSet& t, const TouchEvent&) override {
     log.push_back(t[0]->locationInView(this));
   }
+  bool secondaryDrag(Point location, Point delta) override {
+    drags.push_back(location);
+    drags.push_back(delta);
+    return true;
+  }
   std::vector<Point> log;
+  std::vector<Point> drags;  // location, then delta, of each right-button move
 };
 
 class SdlTouchInputTest : public SdlInputTest {
@@ -47,6 +53,21 @@ TEST_F(SdlTouchInputTest, MouseWithItsButtonDownIsOneTouchInPoints) {
   SDL_Event from_finger = mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
   from_finger.button.which = SDL_TOUCH_MOUSEID;
   EXPECT_FALSE(input.handleEvent(from_finger));
+}
+
+TEST_F(SdlTouchInputTest, ARightButtonDragIsNoTouchButASecondaryDrag) {
+  SdlTouchInput input(window, {1280, 720});
+  SDL_Event down = mouse(SDL_MOUSEBUTTONDOWN, 200, 100);
+  down.button.button = SDL_BUTTON_RIGHT;
+  EXPECT_TRUE(input.handleEvent(down));
+  EXPECT_TRUE(input.handleEvent(mouse(SDL_MOUSEMOTION, 240, 80)));
+  EXPECT_TRUE(input.handleEvent(mouse(SDL_MOUSEMOTION, 250, 80)));
+  SDL_Event up = mouse(SDL_MOUSEBUTTONUP, 250, 80);
+  up.button.button = SDL_BUTTON_RIGHT;
+  EXPECT_TRUE(input.handleEvent(up));
+  EXPECT_FALSE(input.handleEvent(mouse(SDL_MOUSEMOTION, 300, 80)));  // hovering again
+  EXPECT_TRUE(view->log.empty());
+  EXPECT_EQ(view->drags, (std::vector<Point>{{120, 40}, {20, -10}, {125, 40}, {5, 0}}));
 }
 
 TEST_F(SdlTouchInputTest, ResizedWindowKeepsThePointsOfTheScreen) {

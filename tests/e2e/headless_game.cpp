@@ -1,0 +1,22 @@
+#include "tests/e2e/headless_game.h"
+
+#include <regex>
+
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+ProgramOutput run_headless_game(const std::string& arguments) {
+  TempDir home("headless_game_");
+  ScopedEnv config("XDG_CONFIG_HOME", home.path() + "/config");
+  ScopedEnv data("XDG_DATA_HOME", home.path() + "/data");
+  ScopedEnv cache("XDG_CACHE_HOME", home.path() + "/cache");
+  ScopedEnv asan("ASAN_OPTIONS", "detect_leaks=0");
+  return program_output(std::string(DUSTREK_PROGRAM) + " --headless " + arguments + " 2>&1");
+}
+
+std::optional<int> frames_drawn(const std::string& printed) {
+  std::smatch summary;
+  if (!std::regex_search(printed, summary, std::regex(R"(run ended after [0-9.]+ s: (\d+) frames drawn)")))
+    return std::nullopt;
+  return std::stoi(summary[1]);
+}
