@@ -105,6 +105,7 @@ bool EditorTrackSaving::insertTrackToDatabase(bool show) {
   track_database_id_ = static_cast<int32_t>(id);
   if (show) trackDidSaveInfo();
   *track_dict_ = std::move(values);
+  if (inserted_) inserted_();
   TDPlayer::currentPlayer().countTrackCreated();
   send_track_created_event(database_);
   return true;

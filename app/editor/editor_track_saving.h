@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/utils/json_fwd.h"
 #include "platform/foundation/date.h"
@@ -36,6 +37,8 @@ class EditorTrackSaving {
   // The track as it was opened: its row id (-1 for a track without a row), the row as read
   // (null without one) and the document's text, which every save compares with.
   void trackOpened(int32_t id, const Json& row, const std::string& documentText);
+  // Called after a first save gave the track its row (track_database_id and trackDict changed).
+  void setInsertedHandler(std::function<void()> inserted) { inserted_ = std::move(inserted); }
 
   // True when the store took the track. False when intersecting bridges refused it (with an alert
   // when `show`) or the store failed (with an error alert); the editor then stays as it is.
@@ -66,6 +69,7 @@ class EditorTrackSaving {
   EditorSavingHost& host_;
   Database& database_;
   std::function<double()> clock_;
+  std::function<void()> inserted_;
   int32_t track_database_id_ = -1;
   std::unique_ptr<Json> track_dict_;
   std::string original_data_;

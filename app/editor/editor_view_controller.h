@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "app/editor/editor_panic_button.h"
 #include "app/editor/editor_screens.h"
+#include "app/editor/editor_track_saving.h"
 #include "common/editor/editor_state.h"
 #include "platform/foundation/json_fwd.h"
 #include "ui/gl_view_controller.h"
@@ -90,11 +92,14 @@ class EditorViewController : public GLViewController, public EditorDelegate, pub
   void alertConfirmed() {}
   void alertDismissed() {}
 
-  // Saving, the test race, leaving and the way back to the track (editor_saving.cpp,
-  // editor_panic_button.cpp). saveTrack answers whether the track was stored.
+  // Saving, the test race, leaving and the way back to the track (editor_view_controller_saving.cpp).
+  // saveTrack answers whether the track was stored.
   bool saveTrack(bool showMessage);
   void quitEditorFunction();
   void optionsMenuTestRace();
+  void returnViewToVisibleArea();
+  // Null until the camera first left the track area.
+  std::shared_ptr<Button> panicButton() const;
 
   // What the menus reach.
   const std::shared_ptr<View>& guiView() const { return guiView_; }
@@ -166,6 +171,10 @@ class EditorViewController : public GLViewController, public EditorDelegate, pub
   std::shared_ptr<EditorSurfacePicker> surfacePicker_;
   std::shared_ptr<View> displayedOverlay_;
   std::shared_ptr<EditorContextHelpView> contextHelp_;
-  // Created on first use by the panic button's code.
-  std::shared_ptr<Button> panicButton_;
+  // Made at the first save from the opening's row id, row and text.
+  EditorTrackSaving& saving();
+  std::unique_ptr<EditorSavingHost> savingHost_;
+  std::unique_ptr<EditorTrackSaving> saving_;
+  // Made when the camera first leaves the track area.
+  std::unique_ptr<EditorPanicButton> panicButton_;
 };

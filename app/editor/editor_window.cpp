@@ -50,6 +50,8 @@ class EditorWindowShell : public AppShell {
     leave_();
   }
   void showGarageWithOptions(const Json&) override {}
+  // The window runs no race, so nothing comes back to the editor.
+  void showEditorWithOptions(const Json&) override { LOG("editor: no race to return from"); }
   bool isRaceInProgress() override { return false; }
   void gameSaveLoaded() override {}
   void showStatusBarAnimated(bool) override {}
