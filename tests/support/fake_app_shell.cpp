@@ -8,6 +8,17 @@ int FakeAppShell::count(const std::string& name) const {
   return n;
 }
 
+Json FakeAppShell::lastArgument(const std::string& name) const {
+  for (auto call = calls.rbegin(); call != calls.rend(); ++call) {
+    if (call->rfind(name + "(", 0) == 0) {
+      Json argument =
+          Json::parse(call->substr(name.size() + 1, call->size() - name.size() - 2), nullptr, false);
+      return argument.is_discarded() ? Json() : argument;
+    }
+  }
+  return nullptr;
+}
+
 void FakeAppShell::record(const std::string& name, const std::string& arguments) {
   calls.push_back(name + "(" + arguments + ")");
 }

@@ -27,6 +27,9 @@ class FakeAppShell : public AppShell {
   std::vector<std::string> calls;
   // How many recorded calls begin with `name` followed by "(".
   int count(const std::string& name) const;
+  // The argument of the last recorded call of `name` read as JSON; null when there is none or it is
+  // not JSON.
+  Json lastArgument(const std::string& name) const;
 
   int w() override;
   int h() override;

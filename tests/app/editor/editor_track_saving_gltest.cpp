@@ -86,14 +86,6 @@ class EditorTrackSavingTest : public testing::Test {
     ASSERT_TRUE(Database::sharedDatabase().updateConstructionTrackWithId(
         id, {{"time", time}, {"ghost", R"({"replay":"r"})"}}));
   }
-  // The argument of the last recorded call of the shell's operation.
-  Json lastArgument(const std::string& name) const {
-    for (auto call = world.shell->calls.rbegin(); call != world.shell->calls.rend(); ++call) {
-      if (call->rfind(name + "(", 0) == 0)
-        return Json::parse(call->substr(name.size() + 1, call->size() - name.size() - 2));
-    }
-    return nullptr;
-  }
   // How many alerts with the message were shown.
   int alerts(const std::string& message) const {
     int n = 0;
@@ -160,7 +152,7 @@ TEST_F(EditorTrackSavingTest, ANewTrackGetsAnUntitledRowWithItsStretchLengthAndI
                     {"player_level", player.getPlayerLevel()},
                     {"facebook_connect", true},
                     {"ugc_tracks_played", 1}};
-  EXPECT_EQ(lastArgument("logNamedEvent"),
+  EXPECT_EQ(world.shell->lastArgument("logNamedEvent"),
             (Json{"Track Created", "Cumulative Tracks Created", "1", variables}));
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], (std::pair<std::string, double>{"Track saved", 2.0}));
@@ -226,12 +218,12 @@ TEST_F(EditorTrackSavingTest, IntersectingBridgesRefuseSavingTestingAndLeaving) 
   saving->optionsMenuTestRace();
   saving->quitEditorFunction();
   EXPECT_EQ(alerts(kBridgesMessage), 3);
-  EXPECT_EQ(lastArgument("showAlert"), (Json{{"message", kBridgesMessage},
-                                             {"caption", "Cannot save track"},
-                                             {"cancel", "OK"},
-                                             {"confirm", ""},
-                                             {"figure", 0},
-                                             {"action", 0}}));
+  EXPECT_EQ(world.shell->lastArgument("showAlert"), (Json{{"message", kBridgesMessage},
+                                                          {"caption", "Cannot save track"},
+                                                          {"cancel", "OK"},
+                                                          {"confirm", ""},
+                                                          {"figure", 0},
+                                                          {"action", 0}}));
   EXPECT_EQ(world.shell->count("showGarageWithOptions"), 0);
   EXPECT_EQ(world.shell->count("closeEditor"), 0);
   EXPECT_EQ(Database::sharedDatabase().getConstructionTracksCount(), 0);
@@ -283,7 +275,7 @@ TEST_F(EditorTrackSavingTest, TheTestRaceRunsOnTheSavedRowAndItsCloseReopensTheE
   const int32_t id = saving->track_database_id();
   ASSERT_GE(id, 0);
   const std::string saved = row(id)["data"];
-  Json garage = lastArgument("showGarageWithOptions");
+  Json garage = world.shell->lastArgument("showGarageWithOptions");
   EXPECT_EQ(
       garage,
       (Json{{"race_options", {{"race_type", 1}, {"on_close_action", 1}, {"test_race", true}, {"id", id}}}}));
@@ -292,7 +284,7 @@ TEST_F(EditorTrackSavingTest, TheTestRaceRunsOnTheSavedRowAndItsCloseReopensTheE
   // The race screen's close of that race asks for the editor on the row; it opens there.
   world.shell->onShowEditor = [&](const Json& options) { openRow(options["id"]); };
   EXPECT_TRUE(race_close_to_editor(garage["race_options"]));
-  EXPECT_EQ(lastArgument("showEditorWithOptions"),
+  EXPECT_EQ(world.shell->lastArgument("showEditorWithOptions"),
             (Json{{"on_close_action", 1}, {"start_type", 3}, {"test_race", true}, {"id", id}}));
   EXPECT_EQ(saving->track_database_id(), id);
   EXPECT_EQ(current_text(), saved);

@@ -64,15 +64,6 @@ class EditorScreenSavingTest : public UiLoopTest {
     editor_test_move_point(race, 1, race->points[1].position + Vec2{0, 12});
   }
   static Json row(int32_t id) { return Database::sharedDatabase().getConstructionTrackForId(id); }
-  // The argument of the last recorded call of the shell's operation.
-  Json lastArgument(const std::string& name) const {
-    for (auto call = world.shell->calls.rbegin(); call != world.shell->calls.rend(); ++call) {
-      if (call->rfind(name + "(", 0) == 0) {
-        return Json::parse(call->substr(name.size() + 1, call->size() - name.size() - 2));
-      }
-    }
-    return nullptr;
-  }
 
   PlayerWorld world{loop};
   // The store's files are open before the editor's thumbnails get the binary's shared cache folder.
@@ -93,7 +84,7 @@ TEST_F(EditorScreenSavingTest, TheTestRaceComesBackToTheEditorOnTheSavedRow) {
   EXPECT_EQ(controller->trackDict()["title"], "Untitled track");
   const std::string saved = row(id)["data"];
   EXPECT_EQ(saved, current_text());
-  Json garage = lastArgument("showGarageWithOptions");
+  Json garage = world.shell->lastArgument("showGarageWithOptions");
   EXPECT_EQ(garage["race_options"],
             (Json{{"race_type", 1}, {"on_close_action", 1}, {"test_race", true}, {"id", id}}));
 
