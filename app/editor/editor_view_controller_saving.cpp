@@ -9,28 +9,29 @@ namespace {
 // The editor screen as saving sees it: the tutorial, and the info message on the GUI view.
 class ControllerSavingHost : public EditorSavingHost {
  public:
-  ControllerSavingHost(std::shared_ptr<EditorScreens> screens, std::weak_ptr<View> guiView)
-      : screens_(std::move(screens)), gui_view_(std::move(guiView)) {}
+  // The controller owns the host.
+  ControllerSavingHost(const EditorViewController& controller, std::shared_ptr<EditorScreens> screens)
+      : controller_(controller), screens_(std::move(screens)) {}
 
   bool tutorialActive() override { return EditorViewController::tutorialActive(); }
   void hideTutorialView() override {
     if (std::shared_ptr<EditorTutorial> tutorial = EditorTutorial::sharedInstance()) tutorial->hideView();
   }
   void showInfoMessage(const std::string& message, double delay) override {
-    std::shared_ptr<View> guiView = gui_view_.lock();
+    const std::shared_ptr<View>& guiView = controller_.guiView();
     if (guiView && screens_) guiView->addSubview(screens_->makeInfoView(message, delay));
   }
 
  private:
+  const EditorViewController& controller_;
   std::shared_ptr<EditorScreens> screens_;
-  std::weak_ptr<View> gui_view_;
 };
 
 }  // namespace
 
 EditorTrackSaving& EditorViewController::saving() {
   if (!saving_) {
-    savingHost_ = std::make_unique<ControllerSavingHost>(screens_, guiView_);
+    savingHost_ = std::make_unique<ControllerSavingHost>(*this, screens_);
     saving_ = std::make_unique<EditorTrackSaving>(*savingHost_, Database::sharedDatabase());
     saving_->trackOpened(track_database_id_, *trackDict_, original_data_);
     // The row a first save made is the screen's row from then on.
