@@ -219,7 +219,6 @@ EditorViewController::EditorViewController(const Json& options, std::shared_ptr<
 
 EditorViewController::~EditorViewController() {
   LOG("editor dealloc");
-  if (gui_ || guiView_) TDGUIHelper::sharedInstance().cancelHighlight();
   editor_destroy();
   NotificationCenter::defaultCenter().postNotificationName("editorDealloc");
 }
@@ -383,6 +382,8 @@ void EditorViewController::startFailed() {
 }
 
 void EditorViewController::update() {
+  // Every frame is drawn anew once the editor is open; the window shows each one.
+  if (isPreloaded_) glView()->setNeedsDisplay();
   if (!didUpdate_) {
     didUpdate_ = true;
     const auto document = track_->find("track_data");

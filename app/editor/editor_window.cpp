@@ -110,7 +110,6 @@ void EditorWindowController::update() {
   for (const ModeKey& mode : kModeKeys) read(mode.key);
   read(SDL_SCANCODE_O);
   read(SDL_SCANCODE_Z);
-  glView()->setNeedsDisplay();
 }
 
 void EditorWindowController::keyPressed(int scancode) {

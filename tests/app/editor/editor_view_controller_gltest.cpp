@@ -97,6 +97,8 @@ class EditorViewControllerTest : public UiLoopTest {
   ~EditorViewControllerTest() override {
     window.reset();
     controller.reset();
+    // A double-tap recogniser that saw one tap holds its touch until its wait runs out.
+    loop.advance(1);
     TDGUIHelper::sharedInstance().cancelHighlight();
     EditorTutorial::setSharedInstance(nullptr);
     AppShell::setSharedInstance({});
@@ -444,7 +446,9 @@ TEST_P(EditorTutorialRows, MovesTheStepAndHighlights) {
   } else {
     EXPECT_EQ(highlighted(), marker);
   }
-  if (row.also) EXPECT_EQ(editor_log_count(log(), row.also), 1) << row.also;
+  if (row.also) {
+    EXPECT_EQ(editor_log_count(log(), row.also), 1) << row.also;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
