@@ -2,6 +2,7 @@
 // back onto the saved row, a track that outlives a restart of the store, leaving, and the panic button.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -134,6 +135,13 @@ TEST_F(EditorScreenSavingTest, LeavingSavesAndClosesTheEditor) {
   controller->topMenuSelectedQuitButton();
   EXPECT_EQ(Database::sharedDatabase().getConstructionTracksCount(), 1);
   EXPECT_EQ(world.shell->calls.back(), "closeEditor()");
+  // The default track's race stretch.
+  const Road* race = editor_race_road();
+  Json stored = row(controller->trackDatabaseId());
+  EXPECT_EQ(stored["title"], "Untitled track");
+  EXPECT_NEAR(stored["length"].get<double>(),
+              std::fabs(race->t2arcval(race->start) - race->t2arcval(race->finish)), 1e-3);
+  EXPECT_GT(stored["length"].get<double>(), 0);
 }
 
 TEST_F(EditorScreenSavingTest, ThePanicButtonSitsOnTheGuiViewAndBringsTheCameraBack) {
