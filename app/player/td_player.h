@@ -12,10 +12,10 @@
 #include "app/player/player_save.h"
 #include "platform/foundation/json_fwd.h"
 #include "platform/services/game_center.h"
-#include "platform/services/achievement_center.h"
 
 class Bundle;
 class CloudRecordDatabase;
+class HotSeatParty;
 class KeyValueStore;
 class NotificationCenter;
 class PictureDownload;
@@ -45,6 +45,7 @@ inline constexpr const char* kGameTeamChangedNotification = "kGameTeamChangedNot
 inline constexpr const char* kFacebookSessionStateChanged = "kFacebookSessionStateChanged";
 // Carries the fetched ghost {"replay", "checkpoints", "car_data", "time"}.
 inline constexpr const char* kPlayerGhostFetchedNotification = "playerGhostFetched";
+inline constexpr const char* kGameLoadedAchievementsMetadata = "kGameLoadedAchievementsMetadata";
 inline constexpr const char* kGameLoadedPlayerAchievements = "kGameLoadedPlayerAchievements";
 
 // The secret setting that hashes social user ids: 12 characters, "%@" at the fifth taking the id.
@@ -70,7 +71,7 @@ struct PlayerServices {
   TorvandaClient* client = nullptr;
   SocialSignIn* social = nullptr;               // none: nobody is signed in
   CloudRecordDatabase* cloudRecords = nullptr;  // none: no cloud account
-  AchievementCenter* achievements = nullptr;    // none: never signed in
+  HotSeatParty* hotSeat = nullptr;              // none: no hot-seat session
   const Bundle* bundle = nullptr;               // ships the integrity salts the settings lack
   std::function<double()> clock;                // seconds since 1970
   GameCenter* gameCenter = nullptr;             // none: the stand-in that never signs in
@@ -153,10 +154,13 @@ class TDPlayer {
   Json& upgradesToInstall() { return *upgradesToInstall_; }
   Json& upgradesToReinstall() { return *upgradesToReinstall_; }
   Json& liveAvailableForSeason() { return *liveAvailableForSeason_; }
-  Json& achievement_descriptions() { return *achievement_descriptions_; }
-  Json& achievement_images() { return *achievement_images_; }
-  Json& achievement_setup() { return *achievement_setup_; }
-  Json& player_achievements() { return *player_achievements_; }
+  // Achievements by identifier: the game centre's descriptions, their encoded pictures and the
+  // player's progress.
+  std::map<std::string, AchievementDescription>& achievement_descriptions() {
+    return achievement_descriptions_;
+  }
+  std::map<std::string, std::string>& achievement_images() { return achievement_images_; }
+  std::map<std::string, AchievementProgress>& player_achievements() { return player_achievements_; }
   Json& leaderboard_setup() { return *leaderboard_setup_; }
   Json& facebook_friends() { return *facebook_friends_; }
   Json& facebook_friends_pictures() { return *facebook_friends_pictures_; }
@@ -527,6 +531,25 @@ class TDPlayer {
   AchievementProgress& getAchievementForIdentifier(const std::string& identifier);
   // Reports saved progress the game centre lacks.
   void checkSavedAchievements();
+  // The identifiers' prefix: the bundle id, "grp." and the id in lower case for the store build.
+  std::string getAchievementPrefix() const;
+  // Each evaluation runs as a task on the loop, so it sees the caller's whole update, and reports
+  // every achievement of its category that is met and not yet completed. Positions count from 0.
+  void evaluateAchievementsAfterRace(const Json& stage, int raceType, int position, int rallyPosition,
+                                     bool rallyCompleted, int restartCount, bool firstRide);
+  void evaluateAchievementsAfterEventUnlock(const std::string& eventKey);
+  void evaluateAchievementsAfterCarUpgrade(const std::string& carKey);
+  void evaluateAchievementsAfterCarPurchase(const std::string& carKey);
+  // The totals come from the statistics of all cars; the arguments are the race's own figures.
+  void evaluateAchievementsAfterStatsChange(double length, double topSpeed);
+  void evaluateAchievementsAfterHotSeatRace();
+  // At game centre sign-in: the descriptions with their pictures, then the player's progress, each
+  // announced when loaded.
+  void loadAchievementsMetadata();
+  void loadAchievementImageForAchievementDescription(const AchievementDescription& description);
+  void loadPlayerAchievements();
+  // Asks the game centre to forget the player's progress and loads it again; the saved progress stays.
+  void resetAchievements();
 
  private:
   explicit TDPlayer(PlayerServices services);
@@ -566,6 +589,8 @@ class TDPlayer {
   // Pays the level-up reward of `fame` just added and shows the level-up alert when a level was gained.
   void awardLevelupForFame(int fame);
   void applyMissionReward(const Json& reward);
+  // Runs `met` on the loop and reports the ids it answers among the category's open achievements.
+  void evaluateAchievementsLater(const char* category, std::function<std::vector<int>()> met);
 
   PlayerServices services_;
   PlayerSalts salts_;
@@ -593,10 +618,9 @@ class TDPlayer {
   std::optional<std::string> teamID_;
   std::optional<std::string> teamName_;
   std::unique_ptr<Json> liveAvailableForSeason_;
-  std::unique_ptr<Json> achievement_descriptions_;
-  std::unique_ptr<Json> achievement_images_;
-  std::unique_ptr<Json> achievement_setup_;
-  std::unique_ptr<Json> player_achievements_;
+  std::map<std::string, AchievementDescription> achievement_descriptions_;
+  std::map<std::string, std::string> achievement_images_;
+  std::map<std::string, AchievementProgress> player_achievements_;
   std::unique_ptr<Json> leaderboard_setup_;
   std::unique_ptr<Json> facebook_friends_;
   std::unique_ptr<Json> facebook_friends_registered_;
@@ -611,6 +635,5 @@ class TDPlayer {
   bool pictureLoading_ = false;
 
   // Owner of the profile's scheduled calls and request handlers: they end with it.
-  std::map<std::string, AchievementProgress> playerAchievements_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
