@@ -47,6 +47,8 @@ inline constexpr const char* kFacebookSessionStateChanged = "kFacebookSessionSta
 inline constexpr const char* kPlayerGhostFetchedNotification = "playerGhostFetched";
 inline constexpr const char* kGameLoadedAchievementsMetadata = "kGameLoadedAchievementsMetadata";
 inline constexpr const char* kGameLoadedPlayerAchievements = "kGameLoadedPlayerAchievements";
+// The bundle image shown for a player without a picture of their own.
+inline constexpr const char* kDefaultPlayerPhoto = "opponent_showcase_0";
 
 // The secret setting that hashes social user ids: 12 characters, "%@" at the fifth taking the id.
 // Without a valid one the player counts as signed out of the social network.
@@ -550,6 +552,9 @@ class TDPlayer {
   void loadPlayerAchievements();
   // Asks the game centre to forget the player's progress and loads it again; the saved progress stays.
   void resetAchievements();
+  // The player's picture: the cached picture file of the signed-in social account, else the name of
+  // the bundle image kDefaultPlayerPhoto.
+  std::string getPlayerPhoto() const;
 
  private:
   explicit TDPlayer(PlayerServices services);

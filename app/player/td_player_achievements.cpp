@@ -6,11 +6,13 @@
 #include "app/player/achievements.h"
 #include "app/player/catalogue_values.h"
 #include "app/player/hot_seat_party.h"
+#include "app/player/picture_download.h"
 #include "app/player/td_career.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
 #include "app/shell/app_shell.h"
 #include "platform/base/log.h"
+#include "platform/base/paths.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/key_value_store.h"
 #include "platform/foundation/notification_center.h"
@@ -233,4 +235,12 @@ void TDPlayer::resetAchievements() {
     player_achievements_.clear();
     loadPlayerAchievements();
   });
+}
+
+std::string TDPlayer::getPlayerPhoto() const {
+  if (isFacebookSignedIn_) {
+    std::optional<std::string> file = picture_cache_file(getHashedFacebookID());
+    if (file && path_exists(*file)) return *file;
+  }
+  return kDefaultPlayerPhoto;
 }

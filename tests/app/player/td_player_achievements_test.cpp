@@ -6,12 +6,15 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "app/player/picture_download.h"
 #include "app/player/td_player.h"
+#include "platform/base/paths.h"
 #include "platform/foundation/key_value_store.h"
 #include "tests/support/fake_game_center.h"
 #include "tests/support/fake_hot_seat_party.h"
 #include "tests/support/garage_world.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/online_player.h"
 #include "tests/support/player_world.h"
 #include "tests/support/rally_world.h"
 
@@ -244,6 +247,20 @@ TEST(AchievementsAfterUpgrade, BuyingTheLastGroupOfACarReportsMaximalist) {
   garage.player.savePurchasedGroup(2, "A1");
   garage.settle();
   EXPECT_EQ(completedKeys(garage.player), (Keys{"Maximalist"}));
+}
+
+TEST(PlayerPhoto, TheCachedSocialPictureOnlyWhileSignedInAndStored) {
+  RallyWorld rally;
+  rally.world.settings->setString(kTestSocialIdFormat, kSocialIdFormatKey);
+  rally.social.signIn("1001", "token");
+  EXPECT_EQ(rally.player.getPlayerPhoto(), kDefaultPlayerPhoto);
+
+  const std::string file = *picture_cache_file(test_hashed_social_id("1001"));
+  ASSERT_TRUE(path_make_dirs(path_cache_dir()));
+  ASSERT_TRUE(path_write_file_atomic(file, "JPEG"));
+  EXPECT_EQ(rally.player.getPlayerPhoto(), kDefaultPlayerPhoto);  // the flag is not set
+  rally.player.setIsFacebookSignedIn(true);
+  EXPECT_EQ(rally.player.getPlayerPhoto(), file);
 }
 
 }  // namespace
