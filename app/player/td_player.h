@@ -399,9 +399,9 @@ class TDPlayer {
   // Fame for a better medal or a better stage time (hundredths), scaled by the stage's "fame".
   static int fameForMedal(int medal, int medalBefore, const Json& stage);
   static int fameForNewRecord(int time, int recordBefore, const Json& stage);
-  // After `fame` was added: pays the level-up reward and answers {"rewards", "levelBefore",
-  // "levelAfter"} with shown levels.
-  Json awardTokensWithAwardedFame(int fame);
+  // After `fame` was added: pays the level-up reward (saving unless the caller saves afterwards) and
+  // answers {"rewards", "levelBefore", "levelAfter"} with shown levels.
+  Json awardTokensWithAwardedFame(int fame, bool saveState = true);
   // {"coins", "tokens", "energy"} for the steps between two levels counted from 0.
   static Json rewardsForLevelup(int levelBefore, int levelAfter);
   static float fameMultiplierForCar(const std::string&) { return 1.0f; }
@@ -592,7 +592,7 @@ class TDPlayer {
   void takeServerTeam(const Json& reply);
   uint32_t randomNumber();
   // Pays the level-up reward of `fame` just added and shows the level-up alert when a level was gained.
-  void awardLevelupForFame(int fame);
+  void awardLevelupForFame(int fame, bool saveState = true);
   void applyMissionReward(const Json& reward);
   // Runs `met` on the loop and reports the ids it answers among the category's open achievements.
   void evaluateAchievementsLater(const char* category, std::function<std::vector<int>()> met);
