@@ -49,6 +49,9 @@ inline constexpr const char* kGameLoadedAchievementsMetadata = "kGameLoadedAchie
 inline constexpr const char* kGameLoadedPlayerAchievements = "kGameLoadedPlayerAchievements";
 // The bundle image shown for a player without a picture of their own.
 inline constexpr const char* kDefaultPlayerPhoto = "opponent_showcase_0";
+inline constexpr const char* kGameChallengeCompletedNotification = "kGameChallengeCompletedNotification";
+inline constexpr const char* kServerLiveTimeForChallengeLoadedNotification =
+    "kServerLiveTimeForChallengeLoadedNotification";
 
 // The secret setting that hashes social user ids: 12 characters, "%@" at the fifth taking the id.
 // Without a valid one the player counts as signed out of the social network.
@@ -488,6 +491,27 @@ class TDPlayer {
   Json loadChallengesForSeason(int seasonIndex);
   static bool isChallengeInArray(const Json& challenge, const Json& array);
   void markChallengeAsNew(const Json& challenge, bool isNew);
+
+  // Live opponents: per season one stage of its unlocked events, with another player's recorded time
+  // on it from the game server as the opponent. The records are kept in the settings
+  // ("live_opponent_season_<s>", beaten record ids under "live_opponents_completed") and read as
+  // outside input: one that names no season 0 to 3 or no stage of the career is skipped with a log line.
+  // New records ("new", "is_loaded" false) for the stages of the season's unlocked events, at most `amount`.
+  Json getStagesForLiveChallengeInSeason(int seasonIndex, int amount) const;
+  // The stored record, asking again for its opponent while it has none; else a new one on a random stage
+  // (stored and asked for) when the unlocked events hold six stages or more; null otherwise.
+  Json getRandomStageForLiveOpponentInSeason(int seasonIndex);
+  // Cancels every live-times request under way, then asks for opponents near the player's record.
+  void loadLiveOpponent(const Json& challenge);
+  // Stores the first time not yet beaten as the opponent of the record under `key`; with none the
+  // season is given up. Dropped when the record is gone.
+  void liveLoaded(const Json& times, const std::string& key);
+  // Remembers the opponent as beaten and clears the season's record.
+  void setLiveChallengeCompleted(const Json& challenge);
+  // A copy of the season's stored record; null when none.
+  Json reloadLiveChallengeForSeason(int seasonIndex) const;
+  // Stores "new" false in the season's record whatever the flag.
+  void markLiveChallenge(const Json& challenge, bool isNew);
 
   // Missions of career events: per mission an array of flags in the save (0 completed, 1 rewards paid,
   // 2 + i objective i met), created at the first write with one element per objective.
