@@ -78,15 +78,13 @@ TEST_F(LiveOpponentsTest, SixStagesInTheUnlockedEventsAreNeededForAPick) {
   ASSERT_EQ(liveRequests().size(), 1u);
   const ReceivedRequest sent = liveRequests()[0];
   EXPECT_EQ(sent.keys().size(), 8u);
-  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{{"track_id", "104"},
-                                                                                   {"limit", "3"},
-                                                                                   {"time", "5321"},
-                                                                                   {"server_id", "4242"},
-                                                                                   {"return_ghosts", "1"},
-                                                                                   {"return_fbids", "1"},
-                                                                                   {"return_record_ids", "1"},
-                                                                                   {"allow_slower", "1"}})
-    EXPECT_EQ(sent.value(key), value) << key;
+  // The stage's server id, the player's record on it and the player's server id.
+  EXPECT_EQ(sent.value("track_id"), "104");
+  EXPECT_EQ(sent.value("time"), "5321");
+  EXPECT_EQ(sent.value("server_id"), "4242");
+  EXPECT_EQ(sent.value("limit"), "3");
+  for (const char* flag : {"return_ghosts", "return_fbids", "return_record_ids", "allow_slower"})
+    EXPECT_EQ(sent.value(flag), "1") << flag;
   EXPECT_EQ(stored(0)["is_loaded"], true);
   EXPECT_EQ(stored(0)["opponent"]["record_id"], "r1");
   EXPECT_EQ(world->postedCount(kServerLiveTimeForChallengeLoadedNotification), 1);
