@@ -20,6 +20,7 @@ struct RaceHud;
 struct RaceMinimap;
 struct RaceTouchControls;
 struct DynamicSceneryObject;
+struct GhostDrawList;
 class RigidBody;
 struct GroundBatch;
 struct Road;
@@ -94,6 +95,7 @@ struct RaceState {
   float minimap_projection[16] = {};
   float hud_projection[16] = {};
   RaceSceneBatches scene_batches;
+  GhostDrawList* ghost_draw_lists[2] = {};  // per player slot, only while there are ghosts
 };
 
 extern RaceState race_state;

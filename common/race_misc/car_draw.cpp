@@ -100,7 +100,25 @@ void append_shadow(const Mesh* mesh, const float model[16], MicroVector<Point3>*
   if (mesh && mesh->shadow_caster) mesh_build_shadow_volume(mesh->shadow_caster, model, out);
 }
 
+// A loose sphere around the car body.
+float body_radius(const Mesh& mesh) {
+  const float dx = mesh.bounds_2d[2] - mesh.bounds_2d[0], dy = mesh.bounds_2d[3] - mesh.bounds_2d[1];
+  const float dz = mesh.z_max - mesh.z_min;
+  return 0.5f * std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 }  // namespace
+
+bool car_in_view(const Vector3& position, const Mesh& body) {
+  const float radius = body_radius(body);
+  for (int i = 0; i < 4; ++i) {
+    const float* plane = gfx_state.frustum_planes[i];
+    const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+    if (plane[0] * position.x + plane[1] * position.y + plane[2] * position.z + plane[3] < -radius * length)
+      return false;
+  }
+  return true;
+}
 
 void race_camera_view_from_offset(RaceCar* car, const Vector3& o) {
   ChaseCamera& camera = car->camera;
