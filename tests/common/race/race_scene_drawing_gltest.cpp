@@ -15,6 +15,7 @@
 #include "common/mesh/mesh.h"
 #include "common/model/scenery_batch.h"
 #include "common/model/scenery_object.h"
+#include "common/model/shadow_batch.h"
 #include "common/model/wire_batch.h"
 #include "common/race/race_scenery_draw.h"
 #include "common/race/race_state.h"
@@ -27,6 +28,7 @@
 #include "tests/support/gl_test_context.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/race_prepare_fixture.h"
+#include "tools/trackwriter/track_source.h"
 
 namespace {
 
@@ -68,6 +70,25 @@ TEST_F(RaceSceneDrawing, TheDefaultTrackAtDayGetsWiresScenerySpritesVolumesAndOn
   EXPECT_EQ(race_state.scene_batches.wires, nullptr);
   EXPECT_TRUE(race_state.scene_batches.scenery.empty());
   EXPECT_EQ(race_state.scene_batches.shadow_rings[0], nullptr);
+}
+
+uint32_t shadow_volume_vertices() {
+  uint32_t count = 0;
+  if (const ShadowVolumeBatch* volumes = race_state.scene_batches.shadow_volumes)
+    for (const VolumeCell& cell : volumes->cells) count += cell.vertex_count;
+  return count;
+}
+
+TEST_F(RaceSceneDrawing, BridgesCastVolumeShadowsOnTheGround) {
+  Json source = test_read_fixture_json("track/minimal_track.json");
+  source["roads"][0]["points"] = Json::parse("[[100, 200], [200, 200], [300, 200]]");
+  ASSERT_TRUE(prepare(track_source_to_document(source)));
+  const uint32_t flat = shadow_volume_vertices();  // the gates and the area's bounds
+  race_unload_track();
+  host->calls.clear();
+  source["roads"][0]["bridges"] = Json::parse("[[1, 1]]");
+  ASSERT_TRUE(prepare(track_source_to_document(source)));
+  EXPECT_GT(shadow_volume_vertices(), flat) << "the deck and its parapets";
 }
 
 TEST_F(RaceSceneDrawing, RainGivesBlobsAndNoVolumes) {
