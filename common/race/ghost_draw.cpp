@@ -6,7 +6,6 @@
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/shader_programs.h"
 #include "common/gfx/vertex_layout.h"
-#include "common/model/scenery_object.h"
 #include "common/particles/particle_emitter.h"
 #include "common/race/race_scene.h"
 #include "common/race_misc/car_draw.h"
@@ -25,17 +24,6 @@ constexpr Quaternion kWheelHalfTurn = {0.0f, 0.0f, 1.0f, -4.371139e-8f};
 // A ghost's wheel slots run front left, front right, rear right, rear left.
 constexpr int kFrontLeft = CAR_PART_WHEEL_FRONT_LEFT, kFrontRight = kFrontLeft + 1,
               kRearRight = kFrontLeft + 2, kRearLeft = kFrontLeft + 3;
-
-void place_part(CarPart* part, const Vector3& position, const Quaternion& rotation) {
-  part->position[0] = position.x;
-  part->position[1] = position.y;
-  part->position[2] = position.z;
-  part->rotation[0] = rotation.x;
-  part->rotation[1] = rotation.y;
-  part->rotation[2] = rotation.z;
-  part->rotation[3] = rotation.w;
-  model_pose_matrix(part->model_matrix, part->position, part->rotation);
-}
 
 Vector3 part_position(const CarPart& part) {
   return Vector3{part.position[0], part.position[1], part.position[2]};
@@ -87,7 +75,7 @@ void ghost_update_poses(float alpha) {
     const Vector3 p = drawn_position(*ghost, alpha);
     // The samples hold the chassis origin, which stands z_pos above the model's origin on the ground.
     const Vector3 body = p + phys_quaternion_rotate(r, Vector3{0, 0, -ghost->z_pos});
-    place_part(&ghost->parts[CAR_PART_BODY], body, r);
+    car_place_part(&ghost->parts[CAR_PART_BODY], body, r);
     const float* f = ghost->front_wheel;
     const float* b = ghost->rear_wheel;
     const float h = ghost->wheel_radius;
@@ -100,15 +88,9 @@ void ghost_update_poses(float alpha) {
                   {kRearRight, {b[0], b[1], h}, false},
                   {kRearLeft, {-b[0], b[1], h}, true}};
     for (const auto& w : wheels)
-      place_part(&ghost->parts[w.part], body + phys_quaternion_rotate(r, w.offset),
-                 w.left ? r * kWheelHalfTurn : r);
-    for (int i : {CAR_PART_WINDOWS, CAR_PART_BRAKE_LIGHTS}) {
-      CarPart& part = ghost->parts[i];
-      const CarPart& source = ghost->parts[CAR_PART_BODY];
-      std::memcpy(part.position, source.position, sizeof part.position);
-      std::memcpy(part.rotation, source.rotation, sizeof part.rotation);
-      std::memcpy(part.model_matrix, source.model_matrix, sizeof part.model_matrix);
-    }
+      car_place_part(&ghost->parts[w.part], body + phys_quaternion_rotate(r, w.offset),
+                     w.left ? r * kWheelHalfTurn : r);
+    car_parts_follow_body(ghost->parts);
   }
 }
 
