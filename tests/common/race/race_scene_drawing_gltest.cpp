@@ -72,25 +72,6 @@ TEST_F(RaceSceneDrawing, TheDefaultTrackAtDayGetsWiresScenerySpritesVolumesAndOn
   EXPECT_EQ(race_state.scene_batches.shadow_rings[0], nullptr);
 }
 
-uint32_t shadow_volume_vertices() {
-  uint32_t count = 0;
-  if (const ShadowVolumeBatch* volumes = race_state.scene_batches.shadow_volumes)
-    for (const VolumeCell& cell : volumes->cells) count += cell.vertex_count;
-  return count;
-}
-
-TEST_F(RaceSceneDrawing, BridgesCastVolumeShadowsOnTheGround) {
-  Json source = test_read_fixture_json("track/minimal_track.json");
-  source["roads"][0]["points"] = Json::parse("[[100, 200], [200, 200], [300, 200]]");
-  ASSERT_TRUE(prepare(track_source_to_document(source)));
-  const uint32_t flat = shadow_volume_vertices();  // the gates and the area's bounds
-  race_unload_track();
-  host->calls.clear();
-  source["roads"][0]["bridges"] = Json::parse("[[1, 1]]");
-  ASSERT_TRUE(prepare(track_source_to_document(source)));
-  EXPECT_GT(shadow_volume_vertices(), flat) << "the deck and its parapets";
-}
-
 TEST_F(RaceSceneDrawing, RainGivesBlobsAndNoVolumes) {
   host->weather_code = 2;
   ASSERT_TRUE(prepare(default_track()));
@@ -259,6 +240,27 @@ TEST_F(RaceSceneDrawing, TheDefaultTrackAtDayShowsHousesWiresTreesAndTheirShadow
   EXPECT_GT(pixels_of(b.wires, pole_eye, poles), 30) << "the wires";
   EXPECT_GT(pixels_of(race_state.vegetation_tree, forest_eye, forest), 500) << "the trees";
   EXPECT_GT(pixels_of(b.shadow_sprites, forest_eye, forest), 200) << "the trees' shadows";
+}
+
+TEST_F(RaceSceneDrawing, BridgesCastVolumeShadowsOnTheGround) {
+  test_gfx_prepare();
+  Json source = test_read_fixture_json("track/minimal_track.json");
+  source["roads"][0]["points"] = Json::parse("[[100, 200], [200, 200], [300, 200]]");
+  const float eye[3] = {250, 130, 45}, bridge[3] = {250, 200, 0};
+  int flat = 0;
+  for (bool raised : {false, true}) {
+    SCOPED_TRACE(raised);
+    race_unload_track();
+    host->calls.clear();
+    if (raised) source["roads"][0]["bridges"] = Json::parse("[[1, 1]]");
+    ASSERT_TRUE(prepare(track_source_to_document(source)));
+    const int shadow = pixels_of(race_state.scene_batches.shadow_volumes, eye, bridge);
+    if (raised) {
+      EXPECT_GT(shadow, flat + 200) << "the deck's shadow on the ground";
+    } else {
+      flat = shadow;  // the gates' and the area bounds' shadows in view, if any
+    }
+  }
 }
 
 }  // namespace
