@@ -143,6 +143,14 @@ void clear_frame(bool sky) {
 
 bool race_drawable() { return race_state.track_loaded && race_state.cars[0] != nullptr; }
 
+// The slot's drawn car pose for this frame; its shadow volume starts the slot's emptied shadow ring,
+// which the visible movable objects then join.
+void interpolate_car(uint32_t slot) {
+  StreamRing* ring = race_state.scene_batches.shadow_rings[slot];
+  if (ring) ring->vertices.clear();
+  car_interpolate_pose(race_state.cars[slot], ring ? &ring->vertices : nullptr, race_state.interpolation);
+}
+
 // The camera of slot 0 turned about the vertical to look at the car from nearly in front: between
 // 157.5 and 167.1 degrees to either side.
 void aim_camera_from_front(RaceCar* car) {
@@ -260,8 +268,7 @@ void race_render() {
   }
   const uint32_t slots = race_slot_count();
   ghost_update_poses(race_state.interpolation);
-  for (uint32_t slot = 0; slot < slots; ++slot)
-    car_interpolate_pose(race_state.cars[slot], nullptr, race_state.interpolation);
+  for (uint32_t slot = 0; slot < slots; ++slot) interpolate_car(slot);
   for (uint32_t slot = 0; slot < slots; ++slot) race_draw_scene(slot);
   gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   pause_blur_end(viewport[2], viewport[3]);
@@ -278,7 +285,7 @@ RaceImage race_take_snapshot(int width, int height) {
   clear_frame(true);
   RaceCar* car = race_state.cars[0];
   // The drawn pose and the camera's offset as the next frame would have them.
-  car_interpolate_pose(car, nullptr, race_state.interpolation);
+  interpolate_car(0);
   ghost_update_poses(race_state.interpolation);
   const ChaseCamera saved = car->camera;
   aim_camera_from_front(car);

@@ -192,6 +192,8 @@ Picture draw(const float eye[3], const float target[3]) {
   }
   ground_draw_race(race_state.ground);
   const AxisBox ground = race_visible_ground_rect();
+  // No car here: the frame's ring starts empty.
+  if (StreamRing* ring = race_state.scene_batches.shadow_rings[0]) ring->vertices.clear();
   race_collect_visible_movables(0, ground);
   race_draw_scenery_passes();
   race_draw_shadows_and_trees(0, ground, eye);

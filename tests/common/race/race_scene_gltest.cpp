@@ -80,21 +80,25 @@ Changes changes(const Frame& a, const Frame& b) {
   return c;
 }
 
-// Hides the car's meshes (the cache shares them) while it lives.
+// Hides the car's meshes (the cache shares them) and its shadow while it lives.
 class HiddenCar {
  public:
-  explicit HiddenCar(RaceCar* car) {
+  explicit HiddenCar(RaceCar* car) : car_(car), shadow_(car->shadow_mesh) {
     for (CarPart& part : car->parts) {
       counts_.push_back(part.mesh->index_count);
       meshes_.push_back(part.mesh);
     }
     for (Mesh* mesh : meshes_) mesh->index_count = 0;
+    car->shadow_mesh = nullptr;
   }
   ~HiddenCar() {
     for (size_t i = 0; i < meshes_.size(); ++i) meshes_[i]->index_count = counts_[i];
+    car_->shadow_mesh = shadow_;
   }
 
  private:
+  RaceCar* car_;
+  Mesh* shadow_;
   std::vector<Mesh*> meshes_;
   std::vector<int32_t> counts_;
 };
@@ -179,6 +183,27 @@ TEST_F(RaceSceneTest, StartFrameShowsSkyGroundRoadAndTheCarInTheLowerMiddle) {
     write_png(level, std::string("race_start_") + names[daytime - 1] + "_level.png");
     EXPECT_LE(difference(level.at(level.width / 2, 1), sky_rgb), 3) << "sky";
   }
+}
+
+TEST_F(RaceSceneTest, TheCarCastsItsShadowVolumeAtDay) {
+  prepare_default(1);
+  RaceCar* car = race_state.cars[0];
+  ASSERT_NE(car->shadow_mesh, nullptr);
+  const Frame with = render();
+  Mesh* shadow = car->shadow_mesh;
+  car->shadow_mesh = nullptr;
+  const Frame without = render();
+  car->shadow_mesh = shadow;
+  const Changes c = changes(with, without);
+  EXPECT_GT(c.count, 50) << "the car's shadow";
+  int darker = 0;
+  for (int y = 0; y < with.height; ++y) {
+    for (int x = 0; x < with.width; ++x) {
+      const uint8_t *a = with.at(x, y), *b = without.at(x, y);
+      darker += difference(a, b) > 24 && a[0] + a[1] + a[2] < b[0] + b[1] + b[2];
+    }
+  }
+  EXPECT_EQ(darker, c.count) << "only darkens";
 }
 
 }  // namespace
