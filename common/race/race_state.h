@@ -82,9 +82,11 @@ struct RaceState {
   ObjectTree2D* movable_tree = nullptr;         // payloads: DynamicSceneryObject
   MicroVector<DynamicSceneryObject*> movables;  // owned, in creation order
   ActivationMap activation;
-  // Static objects by texture: scenery, area bounds, gates, gate posts and trees, for the batches.
+  // Static objects by texture: scenery, area bounds, gates, gate posts and trees, for the batches;
+  // dropped once the load has built them.
   std::vector<SceneryGroup> scenery_groups;
-  MicroVector<SceneryObject*> placed_objects;  // owned: every static object that is not a tree
+  // Owned: the static objects that are not trees; after the load only those with a second mesh.
+  MicroVector<SceneryObject*> placed_objects;
   CollisionObject* ground_plane = nullptr;
   bool track_loaded = false;
   int32_t saved_hill_slope_rings = 0;  // the track model's setting before the load
