@@ -1,10 +1,11 @@
 // Writes the textures the game loads at launch besides its atlases and fonts, drawn here until the
 // bundle's own pictures arrive:
 //   launchtex bundle_dir
-// timer_1..3.plz: the start countdown's digits; decal_mask.plz and rough_mask.plz: the tiling masks
-// of painted ground and rough road edges; skybox.plz: the sky the car body reflects; blob_shadow.plz:
-// the soft round shadow under objects; flare_front.plz and flare_rear.plz: the glow added over a
-// car's lamps (white reversing lamps, red brake lamps) on black.
+// timer_1..3.plz: the start countdown's digits; decal_mask.plz: the tiling mask of painted ground;
+// rough_mask.plz: the cover of rough road edges across their width, tiling along the road;
+// skybox.plz: the sky the car body reflects; blob_shadow.plz: the soft round shadow under objects;
+// flare_front.plz and flare_rear.plz: the glow added over a car's lamps (white reversing lamps, red
+// brake lamps) on black.
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,22 @@ Picture noise_mask(int size, int period, float contrast) {
   return picture;
 }
 
+// Cover of a road's rough edge: rows run across the edge from its outer line (row 0, bare) to the
+// road (last row, covered), and the line between them wanders with the noise along the road.
+Picture edge_mask(int size, int period) {
+  Picture picture(size, size);
+  for (int y = 0; y < size; ++y) {
+    const float across = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+    for (int x = 0; x < size; ++x) {
+      const float n = 0.65f * tiling_noise(x, y, size, period) + 0.35f * tiling_noise(x, y, size, period / 4);
+      const float line = 0.42f + 0.44f * (n - 0.5f);
+      const float t = std::clamp((across - line + 0.08f) / 0.16f, 0.0f, 1.0f);
+      picture.at(x, y)[3] = static_cast<uint8_t>(t * t * (3 - 2 * t) * 255.0f);
+    }
+  }
+  return picture;
+}
+
 // Horizon at the middle row: pale near it, deeper blue above, dusty ground below.
 Picture sky() {
   Picture picture(128, 64);
@@ -164,7 +181,7 @@ int main(int argc, char** argv) {
             write(dir, "timer_2.plz", digit(2), TEXTURE_RGBA8888, false) &&
             write(dir, "timer_3.plz", digit(3), TEXTURE_RGBA8888, false) &&
             write(dir, "decal_mask.plz", noise_mask(128, 32, 2.5f), TEXTURE_L8, true) &&
-            write(dir, "rough_mask.plz", noise_mask(128, 16, 3.0f), TEXTURE_L8, true) &&
+            write(dir, "rough_mask.plz", edge_mask(128, 16), TEXTURE_A8, true) &&
             write(dir, "skybox.plz", sky(), TEXTURE_RGB888, false) &&
             write(dir, "blob_shadow.plz", blob(), TEXTURE_A8, true) &&
             write(dir, "flare_front.plz", glow(1.0f, 0.95f, 0.85f), TEXTURE_RGB888, true) &&
