@@ -116,14 +116,37 @@ Json filtered_challenges_for_stage(const Json& stage) {
 const Json* career_stage_of_challenge(TDCareer& career, const Json& record) {
   if (!record.is_object()) return nullptr;
   const Json* index = json_member(record, "index");
+  if (!index || !index->is_number_integer() || index->get<int64_t>() < 0 ||
+      index->get<int64_t>() >= static_cast<int64_t>(kChallengesPerStage))
+    return nullptr;
+  return career_stage_named_by(career, record);
+}
+
+const Json* career_stage_named_by(TDCareer& career, const Json& record) {
   const std::optional<std::string> stageKey = json_text(json_member(record, "stage_key"));
   const std::optional<std::string> eventKey = json_text(json_member(record, "event_key"));
-  if (!index || !index->is_number_integer() || index->get<int64_t>() < 0 ||
-      index->get<int64_t>() >= static_cast<int64_t>(kChallengesPerStage) || !stageKey || !eventKey)
-    return nullptr;
+  if (!stageKey || !eventKey) return nullptr;
   const Json* event = career.event(*eventKey);
   const Json* stages = event ? json_member(*event, "stages") : nullptr;
   return stages ? json_member(*stages, *stageKey) : nullptr;
+}
+
+std::vector<std::pair<std::string, const Json*>> stages_of_unlocked_events(
+    TDCareer& career, int seasonIndex, const std::function<bool(const std::string&)>& isEventUnlocked) {
+  std::vector<std::pair<std::string, const Json*>> found;
+  const Json* season =
+      seasonIndex >= 0 ? json_element(career.seasons(), static_cast<size_t>(seasonIndex)) : nullptr;
+  const Json* eventKeys = season ? json_member(*season, "events") : nullptr;
+  if (!eventKeys || !eventKeys->is_array()) return found;
+  for (const Json& key : *eventKeys) {
+    const std::optional<std::string> eventKey = json_text(&key);
+    if (!eventKey || !isEventUnlocked(*eventKey)) continue;
+    const Json* event = career.event(*eventKey);
+    const Json* stages = event ? json_member(*event, "stages") : nullptr;
+    if (!stages || !stages->is_object()) continue;
+    for (const auto& [stageKey, stage] : stages->items()) found.emplace_back(stageKey, &stage);
+  }
+  return found;
 }
 
 Json random_career_opponent(const Json& opponents, const std::function<uint32_t()>& random) {

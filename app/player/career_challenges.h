@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/utils/json_fwd.h"
 
@@ -12,6 +14,15 @@ class TDCareer;
 // The stage's three challenges as handed out: copies with "index", "stage_key", "event_key", "bonus"
 // and "new"; empty (logged) when the stage does not define exactly three.
 Json filtered_challenges_for_stage(const Json& stage);
+
+// The stages of the season's events that `isEventUnlocked` accepts with their keys: events in the
+// season's order, each event's stages in the order of its stage map. Empty for a season the career
+// lacks.
+std::vector<std::pair<std::string, const Json*>> stages_of_unlocked_events(
+    TDCareer& career, int seasonIndex, const std::function<bool(const std::string&)>& isEventUnlocked);
+
+// The career stage a record names by its "event_key" and "stage_key"; null when the career has none.
+const Json* career_stage_named_by(TDCareer& career, const Json& record);
 
 // The stage named by an offered record, or null when the record is not a well-formed challenge of a
 // stage the career still has (settings can be edited or damaged).

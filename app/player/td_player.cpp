@@ -40,7 +40,6 @@ PlayerServices PlayerServices::standard() {
   services.social = &SocialSignIn::standard();
   services.gameCenter = &GameCenter::standard();
   services.cloudRecords = &CloudRecordDatabase::privateDatabase();
-  services.achievements = &AchievementCenter::standard();
   services.bundle = &Bundle::mainBundle();
   services.clock = date_now;
   return services;
@@ -70,10 +69,6 @@ TDPlayer::TDPlayer(PlayerServices services)
       upgradesToInstall_(std::make_unique<Json>()),
       upgradesToReinstall_(std::make_unique<Json>()),
       liveAvailableForSeason_(std::make_unique<Json>()),
-      achievement_descriptions_(std::make_unique<Json>()),
-      achievement_images_(std::make_unique<Json>()),
-      achievement_setup_(std::make_unique<Json>()),
-      player_achievements_(std::make_unique<Json>()),
       leaderboard_setup_(std::make_unique<Json>()),
       facebook_friends_(std::make_unique<Json>()),
       facebook_friends_registered_(std::make_unique<Json>()),

@@ -12,10 +12,10 @@
 #include "app/player/player_save.h"
 #include "platform/foundation/json_fwd.h"
 #include "platform/services/game_center.h"
-#include "platform/services/achievement_center.h"
 
 class Bundle;
 class CloudRecordDatabase;
+class HotSeatParty;
 class KeyValueStore;
 class NotificationCenter;
 class PictureDownload;
@@ -45,7 +45,13 @@ inline constexpr const char* kGameTeamChangedNotification = "kGameTeamChangedNot
 inline constexpr const char* kFacebookSessionStateChanged = "kFacebookSessionStateChanged";
 // Carries the fetched ghost {"replay", "checkpoints", "car_data", "time"}.
 inline constexpr const char* kPlayerGhostFetchedNotification = "playerGhostFetched";
+inline constexpr const char* kGameLoadedAchievementsMetadata = "kGameLoadedAchievementsMetadata";
 inline constexpr const char* kGameLoadedPlayerAchievements = "kGameLoadedPlayerAchievements";
+// The bundle image shown for a player without a picture of their own.
+inline constexpr const char* kDefaultPlayerPhoto = "opponent_showcase_0";
+inline constexpr const char* kGameChallengeCompletedNotification = "kGameChallengeCompletedNotification";
+inline constexpr const char* kServerLiveTimeForChallengeLoadedNotification =
+    "kServerLiveTimeForChallengeLoadedNotification";
 
 // The secret setting that hashes social user ids: 12 characters, "%@" at the fifth taking the id.
 // Without a valid one the player counts as signed out of the social network.
@@ -70,7 +76,7 @@ struct PlayerServices {
   TorvandaClient* client = nullptr;
   SocialSignIn* social = nullptr;               // none: nobody is signed in
   CloudRecordDatabase* cloudRecords = nullptr;  // none: no cloud account
-  AchievementCenter* achievements = nullptr;    // none: never signed in
+  HotSeatParty* hotSeat = nullptr;              // none: no hot-seat session
   const Bundle* bundle = nullptr;               // ships the integrity salts the settings lack
   std::function<double()> clock;                // seconds since 1970
   GameCenter* gameCenter = nullptr;             // none: the stand-in that never signs in
@@ -153,10 +159,13 @@ class TDPlayer {
   Json& upgradesToInstall() { return *upgradesToInstall_; }
   Json& upgradesToReinstall() { return *upgradesToReinstall_; }
   Json& liveAvailableForSeason() { return *liveAvailableForSeason_; }
-  Json& achievement_descriptions() { return *achievement_descriptions_; }
-  Json& achievement_images() { return *achievement_images_; }
-  Json& achievement_setup() { return *achievement_setup_; }
-  Json& player_achievements() { return *player_achievements_; }
+  // Achievements by identifier: the game centre's descriptions, their encoded pictures and the
+  // player's progress.
+  std::map<std::string, AchievementDescription>& achievement_descriptions() {
+    return achievement_descriptions_;
+  }
+  std::map<std::string, std::string>& achievement_images() { return achievement_images_; }
+  std::map<std::string, AchievementProgress>& player_achievements() { return player_achievements_; }
   Json& leaderboard_setup() { return *leaderboard_setup_; }
   Json& facebook_friends() { return *facebook_friends_; }
   Json& facebook_friends_pictures() { return *facebook_friends_pictures_; }
@@ -393,9 +402,9 @@ class TDPlayer {
   // Fame for a better medal or a better stage time (hundredths), scaled by the stage's "fame".
   static int fameForMedal(int medal, int medalBefore, const Json& stage);
   static int fameForNewRecord(int time, int recordBefore, const Json& stage);
-  // After `fame` was added: pays the level-up reward and answers {"rewards", "levelBefore",
-  // "levelAfter"} with shown levels.
-  Json awardTokensWithAwardedFame(int fame);
+  // After `fame` was added: pays the level-up reward (saving unless the caller saves afterwards) and
+  // answers {"rewards", "levelBefore", "levelAfter"} with shown levels.
+  Json awardTokensWithAwardedFame(int fame, bool saveState = true);
   // {"coins", "tokens", "energy"} for the steps between two levels counted from 0.
   static Json rewardsForLevelup(int levelBefore, int levelAfter);
   static float fameMultiplierForCar(const std::string&) { return 1.0f; }
@@ -483,6 +492,27 @@ class TDPlayer {
   static bool isChallengeInArray(const Json& challenge, const Json& array);
   void markChallengeAsNew(const Json& challenge, bool isNew);
 
+  // Live opponents: per season one stage of its unlocked events, with another player's recorded time
+  // on it from the game server as the opponent. The records are kept in the settings
+  // ("live_opponent_season_<s>", beaten record ids under "live_opponents_completed") and read as
+  // outside input: one that names no season 0 to 3 or no stage of the career is skipped with a log line.
+  // New records ("new", "is_loaded" false) for the stages of the season's unlocked events, at most `amount`.
+  Json getStagesForLiveChallengeInSeason(int seasonIndex, int amount) const;
+  // The stored record, asking again for its opponent while it has none; else a new one on a random stage
+  // (stored and asked for) when the unlocked events hold six stages or more; null otherwise.
+  Json getRandomStageForLiveOpponentInSeason(int seasonIndex);
+  // Cancels every live-times request under way, then asks for opponents near the player's record.
+  void loadLiveOpponent(const Json& challenge);
+  // Stores the first time not yet beaten as the opponent of the record under `key`; with none the
+  // season is given up. Dropped when the record is gone.
+  void liveLoaded(const Json& times, const std::string& key);
+  // Remembers the opponent as beaten and clears the season's record.
+  void setLiveChallengeCompleted(const Json& challenge);
+  // A copy of the season's stored record; null when none.
+  Json reloadLiveChallengeForSeason(int seasonIndex) const;
+  // Stores "new" false in the season's record whatever the flag.
+  void markLiveChallenge(const Json& challenge, bool isNew);
+
   // Missions of career events: per mission an array of flags in the save (0 completed, 1 rewards paid,
   // 2 + i objective i met), created at the first write with one element per objective.
   bool getMissionObjectiveValue(int element, const std::string& missionKey,
@@ -527,6 +557,28 @@ class TDPlayer {
   AchievementProgress& getAchievementForIdentifier(const std::string& identifier);
   // Reports saved progress the game centre lacks.
   void checkSavedAchievements();
+  // The identifiers' prefix: the bundle id, "grp." and the id in lower case for the store build.
+  std::string getAchievementPrefix() const;
+  // Each evaluation runs as a task on the loop, so it sees the caller's whole update, and reports
+  // every achievement of its category that is met and not yet completed. Positions count from 0.
+  void evaluateAchievementsAfterRace(const Json& stage, int raceType, int position, int rallyPosition,
+                                     bool rallyCompleted, int restartCount, bool firstRide);
+  void evaluateAchievementsAfterEventUnlock(const std::string& eventKey);
+  void evaluateAchievementsAfterCarUpgrade(const std::string& carKey);
+  void evaluateAchievementsAfterCarPurchase(const std::string& carKey);
+  // The totals come from the statistics of all cars; the arguments are the race's own figures.
+  void evaluateAchievementsAfterStatsChange(double length, double topSpeed);
+  void evaluateAchievementsAfterHotSeatRace();
+  // At game centre sign-in: the descriptions with their pictures, then the player's progress, each
+  // announced when loaded.
+  void loadAchievementsMetadata();
+  void loadAchievementImageForAchievementDescription(const AchievementDescription& description);
+  void loadPlayerAchievements();
+  // Asks the game centre to forget the player's progress and loads it again; the saved progress stays.
+  void resetAchievements();
+  // The player's picture: the cached picture file of the signed-in social account, else the name of
+  // the bundle image kDefaultPlayerPhoto.
+  std::string getPlayerPhoto() const;
 
  private:
   explicit TDPlayer(PlayerServices services);
@@ -564,8 +616,10 @@ class TDPlayer {
   void takeServerTeam(const Json& reply);
   uint32_t randomNumber();
   // Pays the level-up reward of `fame` just added and shows the level-up alert when a level was gained.
-  void awardLevelupForFame(int fame);
+  void awardLevelupForFame(int fame, bool saveState = true);
   void applyMissionReward(const Json& reward);
+  // Runs `met` on the loop and reports the ids it answers among the category's open achievements.
+  void evaluateAchievementsLater(const char* category, std::function<std::vector<int>()> met);
 
   PlayerServices services_;
   PlayerSalts salts_;
@@ -593,10 +647,9 @@ class TDPlayer {
   std::optional<std::string> teamID_;
   std::optional<std::string> teamName_;
   std::unique_ptr<Json> liveAvailableForSeason_;
-  std::unique_ptr<Json> achievement_descriptions_;
-  std::unique_ptr<Json> achievement_images_;
-  std::unique_ptr<Json> achievement_setup_;
-  std::unique_ptr<Json> player_achievements_;
+  std::map<std::string, AchievementDescription> achievement_descriptions_;
+  std::map<std::string, std::string> achievement_images_;
+  std::map<std::string, AchievementProgress> player_achievements_;
   std::unique_ptr<Json> leaderboard_setup_;
   std::unique_ptr<Json> facebook_friends_;
   std::unique_ptr<Json> facebook_friends_registered_;
@@ -611,6 +664,5 @@ class TDPlayer {
   bool pictureLoading_ = false;
 
   // Owner of the profile's scheduled calls and request handlers: they end with it.
-  std::map<std::string, AchievementProgress> playerAchievements_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

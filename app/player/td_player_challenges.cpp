@@ -13,7 +13,6 @@
 namespace {
 
 constexpr const char* kRecordsKey = "records";
-constexpr const char* kChallengeCompletedNotification = "kGameChallengeCompletedNotification";
 // Candidates drawn when a season list runs short, and the length it is refilled to.
 constexpr int kChallengeCandidates = 12;
 constexpr size_t kChallengesOffered = 3;
@@ -60,29 +59,18 @@ void TDPlayer::setChallengeCompleted(int index, const std::string& stageKey, boo
     LOG("neni v nich %d - pridavam", index);
     done.push_back(index);
   }
-  postNotification(kChallengeCompletedNotification);
+  postNotification(kGameChallengeCompletedNotification);
   if (saveState) savePlayerDataAndSyncToCloud(true);
 }
 
 Json TDPlayer::getIncompleteChallengesInSeason(int seasonIndex, int amount) {
   Json found = Json::array();
-  TDCareer& career = TDCareer::career();
-  const Json* season = json_element(career.seasons(), static_cast<size_t>(seasonIndex));
-  if (seasonIndex < 0 || !season || amount <= 0) return found;
-  const Json* eventKeys = json_member(*season, "events");
-  if (!eventKeys || !eventKeys->is_array()) return found;
-  for (const Json& key : *eventKeys) {
-    const std::optional<std::string> eventKey = json_text(&key);
-    if (!eventKey || !isEventUnlocked(*eventKey)) continue;
-    const Json* event = career.event(*eventKey);
-    const Json* stages = event ? json_member(*event, "stages") : nullptr;
-    if (!stages || !stages->is_object()) continue;
-    for (const auto& [stageKey, stage] : stages->items()) {
-      for (const Json& challenge : filtered_challenges_for_stage(stage)) {
-        if (isChallengeCompleted(json_int32(json_member(challenge, "index")), stageKey)) continue;
-        found.push_back(challenge);
-        if (found.size() >= static_cast<size_t>(amount)) break;
-      }
+  if (amount <= 0) return found;
+  const auto unlocked = [this](const std::string& eventKey) { return isEventUnlocked(eventKey); };
+  for (const auto& [stageKey, stage] : stages_of_unlocked_events(TDCareer::career(), seasonIndex, unlocked)) {
+    for (const Json& challenge : filtered_challenges_for_stage(*stage)) {
+      if (isChallengeCompleted(json_int32(json_member(challenge, "index")), stageKey)) continue;
+      found.push_back(challenge);
       if (found.size() >= static_cast<size_t>(amount)) break;
     }
     if (found.size() >= static_cast<size_t>(amount)) break;

@@ -70,9 +70,10 @@ void TDPlayer::authenticateLocalPlayer() {
       return;
     }
     playerFriends_.clear();
-    player_achievements() = Json::object();
-    achievement_images() = Json::object();
+    player_achievements_.clear();
+    achievement_images_.clear();
     loadFriendsForLocalPlayer();
+    loadAchievementsMetadata();
     loadLeaderboards();
     if (alias_ == kDefaultAlias) alias_ = center.alias();
     bool socialToken = services_.social && services_.social->currentAccessToken();

@@ -100,7 +100,7 @@ Json TDPlayer::rewardsForLevelup(int levelBefore, int levelAfter) {
           {"energy", saturate_int32(energy)}};
 }
 
-Json TDPlayer::awardTokensWithAwardedFame(int fame) {
+Json TDPlayer::awardTokensWithAwardedFame(int fame, bool saveState) {
   LOG("total fame+ %i", fame);
   const int earlierFame = saturate_int32(static_cast<int64_t>(fame_) - fame);
   const int before = levelForFame(earlierFame);
@@ -116,8 +116,8 @@ Json TDPlayer::awardTokensWithAwardedFame(int fame) {
   }
   const int tokens = catalogue_int(rewards, "tokens");
   const int coins = catalogue_int(rewards, "coins");
-  if (tokens > 0) adjustTokens(tokens);
-  if (coins > 0) adjustCoins(coins);
+  if (tokens > 0) adjustTokens(tokens, saveState);
+  if (coins > 0) adjustCoins(coins, saveState);
   return {{"rewards", rewards}, {"levelBefore", before + 1}, {"levelAfter", after + 1}};
 }
 

@@ -189,7 +189,8 @@ void TDPlayer::applyMissionReward(const Json& reward) {
   } else if (type == "xp") {
     LOG("xp reward %d", value);
     adjustFame(value, false);
-    awardLevelupForFame(value);
+    // The claim saves once after all its rewards.
+    awardLevelupForFame(value, false);
   } else if (type == "upgrade_discount") {
     setUpgradeDiscount(value, param);
   } else if (type == "car_discount") {

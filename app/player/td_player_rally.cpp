@@ -203,6 +203,7 @@ void TDPlayer::finishRallyInProgressPosition(int position, bool unlockNext) {
     saveEventUnlock(unlockedKey);
     career.refreshEventsUnlock();
     postNotification(kGameEventUnlockedNotification);
+    evaluateAchievementsAfterEventUnlock(unlockedKey);
     shell_answer(&AppShell::registerEventCategory, std::string("gameplay"), std::string("rally_unlocked"),
                  Json{{"cd2", getActiveCar()}, {"cm10", 1}, {"cd4", unlockedKey}});
     unlocked = true;

@@ -64,8 +64,8 @@ void TDPlayer::rewardsOnServerLoaded(const Json& reply) {
   }
 }
 
-void TDPlayer::awardLevelupForFame(int fame) {
-  const Json award = awardTokensWithAwardedFame(fame);
+void TDPlayer::awardLevelupForFame(int fame, bool saveState) {
+  const Json award = awardTokensWithAwardedFame(fame, saveState);
   const int before = json_int32(json_member(award, "levelBefore"));
   const int after = json_int32(json_member(award, "levelAfter"));
   if (after <= before) return;

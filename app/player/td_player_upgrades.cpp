@@ -258,6 +258,7 @@ void TDPlayer::savePurchasedGroup(int group, const std::string& carKey) {
   if (keys.is_array()) {
     for (const Json& key : keys) savePurchasedUpgrade(catalogue_text(key), carKey, now());
   }
+  evaluateAchievementsAfterCarUpgrade(carKey);
   savePlayerDataAndSyncToCloud(true);
 }
 

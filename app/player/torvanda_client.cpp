@@ -282,10 +282,12 @@ std::optional<ServerRequest> TorvandaClient::record(const PlayerIdentity& identi
   return make_request(HttpMethod::Post, "record", std::move(params));
 }
 
-ServerRequest TorvandaClient::liveOpponentTimes(const std::string& trackId, int64_t time,
-                                                const std::string& serverId) {
+ServerRequest TorvandaClient::liveOpponentTimes(const std::optional<std::string>& trackId, int64_t time,
+                                                const std::optional<std::string>& serverId) {
   Json params = time_request_flags();
-  params.update({{"track_id", trackId}, {"limit", 3}, {"time", time}, {"server_id", serverId}});
+  params.update({{"limit", 3}, {"time", time}});
+  if (trackId) params["track_id"] = *trackId;
+  if (serverId) params["server_id"] = *serverId;
   return make_request(HttpMethod::Get, "track/get_live_times", std::move(params));
 }
 

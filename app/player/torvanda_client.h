@@ -135,8 +135,9 @@ class TorvandaClient {
 
   // Record and time requests.
   static std::optional<ServerRequest> record(const PlayerIdentity& identity, const RecordUpload& upload);
-  static ServerRequest liveOpponentTimes(const std::string& trackId, int64_t time,
-                                         const std::string& serverId);
+  // A track or server id left out is not sent.
+  static ServerRequest liveOpponentTimes(const std::optional<std::string>& trackId, int64_t time,
+                                         const std::optional<std::string>& serverId);
   // `time` 0 (no record) asks for everything up to 999999.
   static ServerRequest raceLiveTimes(const PlayerIdentity& identity, const std::string& trackId,
                                      int64_t time);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/race/car_placement.h"
+#include "common/race/pause_blur.h"
 #include "common/race/race_state.h"
 #include "common/race_hud_controls/race_touch_controls.h"
 #include "common/race_misc/race_car.h"
@@ -81,4 +82,6 @@ void race_setup_player_car() {
     race_state.cars[slot] = create_car(race_state.controls[slot]);
   }
   race_reset();
+  // The reset dropped any pause picture; the menu shows the new car.
+  pause_blur_request();
 }

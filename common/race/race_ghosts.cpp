@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "common/race/ghost_draw.h"
 #include "common/race/pause_blur.h"
 #include "common/race/race_state.h"
 #include "common/race_misc/race_car.h"
@@ -86,18 +86,9 @@ bool ghost_car_description_usable(const Json& car_data) {
          numbers_at(model, {"dimensions", "rear_wheel"}, 2) && numbers_at(model, {"dimensions", "z_pos"}, 0);
 }
 
-bool ghost_label_usable(const char* spec) {
-  if (!spec) return false;
-  const size_t prefix = std::strlen(kGhostLabelPrefix);
-  const size_t n = std::strlen(spec);
-  if (n <= prefix || n >= 48 || std::strncmp(spec, kGhostLabelPrefix, prefix) != 0) return false;
-  return std::strpbrk(spec, "/\\|") == nullptr && std::strstr(spec, "..") == nullptr;
-}
+namespace {
 
-void race_setup_opponents() {
-  ghost_list_destroy();
-  pause_blur_cancel();
-  if (race_slot_count() != 1) return;
+void add_opponent_ghosts() {
   const Json opponents = race_state.host.call(&RaceHost::getOpponents);
   if (!opponents.is_array()) return;
   for (const Json& opponent : opponents) {
@@ -119,11 +110,31 @@ void race_setup_opponents() {
     const Json* label = find_path(opponent, {"labeltex"});
     const char* label_spec =
         label && label->is_string() ? label->get_ref<const std::string&>().c_str() : nullptr;
-    if (label_spec && !ghost_label_usable(label_spec)) {
-      LOG("ghost: label \"%.47s\" is not one of ours; no label", label_spec);
-      label_spec = nullptr;
-    }
     ghost_car_create(car, samples, label_spec, factor);
+  }
+}
+
+}  // namespace
+
+void race_free_ghosts() {
+  for (GhostDrawList*& list : race_state.ghost_draw_lists) {
+    if (!list) continue;
+    ghost_draw_list_free(list);
+    delete list;
+    list = nullptr;
+  }
+  ghost_list_destroy();
+}
+
+void race_setup_opponents() {
+  race_free_ghosts();
+  pause_blur_cancel();
+  if (race_slot_count() != 1) return;
+  add_opponent_ghosts();
+  if (ghost_list.size == 0) return;
+  for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
+    race_state.ghost_draw_lists[slot] = new GhostDrawList;
+    ghost_draw_list_init(race_state.ghost_draw_lists[slot]);
   }
 }
 

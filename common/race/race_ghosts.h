@@ -8,14 +8,14 @@
 
 struct GhostCar;
 
-// Name tags the race screen renders for ghosts start with this; a "labeltex" that does not name one
-// is not loaded.
-inline constexpr char kGhostLabelPrefix[] = "ghostlabel_";
-
-// Replaces the ghosts with one per opponent whose replay decodes, in a race with one player slot.
-// Opponents come from outside: a car description the bundle cannot draw gives the ghost the player's
-// car, and a label that is not one of ours leaves the ghost without a label.
+// Replaces the ghosts with one per opponent whose replay decodes, in a race with one player slot, and
+// gives each slot its ghost drawing state. Opponents come from outside: a car description the bundle
+// cannot draw gives the ghost the player's car, and a label that is not one of our tags leaves the
+// ghost without a label.
 void race_setup_opponents();
+
+// Frees the ghosts and their drawing state.
+void race_free_ghosts();
 
 // Moves every ghost to the race time (one fixed step's playback).
 void race_step_ghosts();
@@ -27,6 +27,3 @@ void ghost_playback(GhostCar* ghost, double race_time);
 // Whether a car description {"car": {...}, "active_paint": key} names a model whose parts and paint
 // the bundle has.
 bool ghost_car_description_usable(const Json& car_data);
-
-// Whether a label spec names a tag texture the race screen made: our prefix, no flags, no path.
-bool ghost_label_usable(const char* spec);

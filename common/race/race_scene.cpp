@@ -12,8 +12,9 @@
 #include "common/gfx/shader_programs.h"
 #include "common/ground/ground_draw.h"
 #include "common/mesh/mesh.h"
-#include "common/race/race_minimap_view.h"
+#include "common/race/ghost_draw.h"
 #include "common/race/pause_blur.h"
+#include "common/race/race_minimap_view.h"
 #include "common/race/race_scenery_draw.h"
 #include "common/race/race_state.h"
 #include "common/race_hud_controls/race_hud.h"
@@ -76,29 +77,12 @@ void set_slot_viewport(uint32_t slot) {
   gl.Viewport(static_cast<GLint>(slot) * half, 0, half, static_cast<GLsizei>(height_points * scale));
 }
 
-// A loose sphere around the car body.
-float body_radius(const Mesh& mesh) {
-  const float dx = mesh.bounds_2d[2] - mesh.bounds_2d[0], dy = mesh.bounds_2d[3] - mesh.bounds_2d[1];
-  const float dz = mesh.z_max - mesh.z_min;
-  return 0.5f * std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// Inside the four side planes of the view, each moved outwards by radius.
-bool within_sides(const Vector3& p, float radius) {
-  for (int i = 0; i < 4; ++i) {
-    const float* plane = gfx_state.frustum_planes[i];
-    const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
-    if (plane[0] * p.x + plane[1] * p.y + plane[2] * p.z + plane[3] < -radius * length) return false;
-  }
-  return true;
-}
-
 void draw_other_car(uint32_t slot) {
   const RaceCar* own = race_state.cars[slot];
   const RaceCar* other = race_state.cars[1 - slot];
   if (!other) return;
   const CarPart* parts = other->parts;
-  if (!within_sides(other->pose_position, body_radius(*parts[CAR_PART_BODY].mesh))) return;
+  if (!car_in_view(other->pose_position, *parts[CAR_PART_BODY].mesh)) return;
   const float alpha = race_other_car_alpha(phys_length(other->pose_position - own->pose_position));
   car_draw_body(parts[CAR_PART_BODY], parts[CAR_PART_WINDOWS], parts[CAR_PART_BRAKE_LIGHTS],
                 other->brake_off_texture, alpha);
@@ -158,6 +142,14 @@ void clear_frame(bool sky) {
 }
 
 bool race_drawable() { return race_state.track_loaded && race_state.cars[0] != nullptr; }
+
+// The slot's drawn car pose for this frame; its shadow volume starts the slot's emptied shadow ring,
+// which the visible movable objects then join.
+void interpolate_car(uint32_t slot) {
+  StreamRing* ring = race_state.scene_batches.shadow_rings[slot];
+  if (ring) ring->vertices.clear();
+  car_interpolate_pose(race_state.cars[slot], ring ? &ring->vertices : nullptr, race_state.interpolation);
+}
 
 // The camera of slot 0 turned about the vertical to look at the car from nearly in front: between
 // 157.5 and 167.1 degrees to either side.
@@ -231,6 +223,8 @@ void race_draw_scene(uint32_t slot) {
   float projection[16];
   race_slot_projection(race_state.scene_projection, slot, projection);
   race_camera_apply(&car->camera, projection);
+  GhostDrawList* ghosts = race_state.ghost_draw_lists[slot];
+  if (ghosts) ghost_draw_list_update(ghosts, *car, race_state.interpolation);
   car_effects_before_scene(car);
   const AxisBox ground = race_visible_ground_rect();
   race_collect_visible_movables(slot, ground);
@@ -242,7 +236,11 @@ void race_draw_scene(uint32_t slot) {
   car_draw_player(car, car->dynamics.lamp_state, race_state.state_code);
   car_effects_draw_ground(car);
   race_draw_scenery_passes();
-  if (two) draw_other_car(slot);
+  if (two) {
+    draw_other_car(slot);
+  } else if (ghosts) {
+    ghost_draw_all(ghosts);
+  }
   race_draw_shadows_and_trees(slot, ground, car->camera.eye);
   car_effects_draw_late(car);
   gfx_bind_vertex_array(0);
@@ -269,8 +267,8 @@ void race_render() {
     return;
   }
   const uint32_t slots = race_slot_count();
-  for (uint32_t slot = 0; slot < slots; ++slot)
-    car_interpolate_pose(race_state.cars[slot], nullptr, race_state.interpolation);
+  ghost_update_poses(race_state.interpolation);
+  for (uint32_t slot = 0; slot < slots; ++slot) interpolate_car(slot);
   for (uint32_t slot = 0; slot < slots; ++slot) race_draw_scene(slot);
   gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   pause_blur_end(viewport[2], viewport[3]);
@@ -287,7 +285,8 @@ RaceImage race_take_snapshot(int width, int height) {
   clear_frame(true);
   RaceCar* car = race_state.cars[0];
   // The drawn pose and the camera's offset as the next frame would have them.
-  car_interpolate_pose(car, nullptr, race_state.interpolation);
+  interpolate_car(0);
+  ghost_update_poses(race_state.interpolation);
   const ChaseCamera saved = car->camera;
   aim_camera_from_front(car);
   race_draw_scene(0);

@@ -3,14 +3,18 @@
 #include <vector>
 
 #include "common/celltree/scratch_arena.h"
+#include "common/gfx/gfx_state.h"
 #include "common/mesh/mesh.h"
+#include "common/mesh/shadow_volume.h"
 #include "common/model/scenery_batch.h"
 #include "common/model/scenery_object.h"
 #include "common/model/shadow_batch.h"
 #include "common/model/wire_batch.h"
 #include "common/race/race_state.h"
+#include "common/race_misc/car_draw.h"
 #include "common/resources/daytime.h"
 #include "common/resources/daytime_config.h"
+#include "common/road/road.h"
 
 namespace {
 
@@ -53,9 +57,27 @@ void build_vegetation_shadows(ScratchArena* arena) {
   }
 }
 
-void build_shadow_volumes(ScratchArena* arena) {
+// The decks and parapets of the raised segments (bridges), posed in the world as they are. The caller
+// frees them.
+std::vector<ShadowCaster*> bridge_casters() {
   std::vector<ShadowCaster*> casters;
+  for (const Road* road : race_state.roads) {
+    for (const RoadSegment& segment : road->segments) {
+      if (!segment.auto_bridge && !segment.bridge) continue;
+      casters.push_back(race_shadow_caster_from_list(segment.road_mesh, true));
+      casters.push_back(race_shadow_caster_from_list(segment.left_parapet_mesh, false));
+      casters.push_back(race_shadow_caster_from_list(segment.right_parapet_mesh, false));
+    }
+  }
+  return casters;
+}
+
+void build_shadow_volumes(ScratchArena* arena) {
+  const std::vector<ShadowCaster*> bridges = bridge_casters();
+  std::vector<ShadowCaster*> casters = bridges;
   std::vector<float> matrices;
+  for (size_t i = 0; i < bridges.size(); ++i)
+    matrices.insert(matrices.end(), gfx_identity_matrix(), gfx_identity_matrix() + 16);
   for (const SceneryGroup& group : race_state.scenery_groups) {
     for (const SceneryObject* object : group.objects) {
       const Mesh* mesh = object->mesh;
@@ -67,6 +89,7 @@ void build_shadow_volumes(ScratchArena* arena) {
   batches().shadow_volumes = new ShadowVolumeBatch;
   model_build_shadow_volume_batch(batches().shadow_volumes, kVolumeCell, casters.data(), matrices.data(),
                                   static_cast<uint32_t>(casters.size()), arena);
+  for (ShadowCaster* caster : bridges) mesh_free_shadow_caster(caster);
   for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
     batches().shadow_rings[slot] = new StreamRing;
     stream_ring_create(batches().shadow_rings[slot]);

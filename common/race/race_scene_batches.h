@@ -7,7 +7,8 @@
 
 // What the track load merges for drawing the race's scenery: the wires between the poles, the
 // vegetation's ground shadows, the static scenery by texture, the stencil shadow volumes of the static
-// casters with a stream ring per player slot for the moving ones, and the visible trees. Owned by the
+// casters and the bridges with a stream ring per player slot for the moving ones, and the visible
+// trees. Owned by the
 // race state from the load to the unload. Main (GL) thread only.
 
 struct WireNode;

@@ -117,7 +117,6 @@ void race_collect_visible_movables(uint32_t slot, const AxisBox& ground) {
   }
   StreamRing* ring = race_state.scene_batches.shadow_rings[slot];
   if (!race_state.scene_batches.shadow_volumes || !ring) return;
-  ring->vertices.clear();
   for (const DynamicSceneryObject* object : visible) {
     for (const Point3& p : object->shadow_volume) ring->vertices.append(p);
   }

@@ -18,7 +18,7 @@ struct SceneryBatch;
 AxisBox race_visible_ground_rect();
 
 // The movable objects near the ground rectangle that stand in the frustum, with their shadow volumes
-// sent into the slot's stream ring when the track casts volume shadows.
+// added to the slot's stream ring (after the car's) and sent when the track casts volume shadows.
 void race_collect_visible_movables(uint32_t slot, const AxisBox& ground);
 
 // Static scenery batches with modelnode (modelnode_fog when the weather is not clear).

@@ -300,3 +300,21 @@ void race_build_static_physics(const RaceGates& gates) {
   phys_add_gate_triggers(gates.checkpoints.data, gates.checkpoints.size, gates.finish);
   phys_add_area_walls();
 }
+
+void (*race_placed_objects_observer)() = nullptr;
+
+void race_free_batched_objects() {
+  if (race_placed_objects_observer) race_placed_objects_observer();
+  for (SceneryGroup& group : race_state.scenery_groups) group.objects.destroy();
+  race_state.scenery_groups.clear();
+  MicroVector<SceneryObject*>& placed = race_state.placed_objects;
+  uint32_t kept = 0;
+  for (SceneryObject* object : placed) {
+    if (object->foliage_mesh) {
+      placed[kept++] = object;
+    } else {
+      delete object;
+    }
+  }
+  placed.size = kept;
+}

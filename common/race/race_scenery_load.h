@@ -22,3 +22,13 @@ bool race_load_scenery(const Json& document, RaceGates* gates);
 
 // The colliders of the grouped static objects, the gate triggers and the area walls.
 void race_build_static_physics(const RaceGates& gates);
+
+// After the scenery batches and the static physics are built: the placed objects without a second
+// mesh are freed, their geometry living on in the batches and the collision world, and the groups
+// are dropped. Objects with a second mesh stay in race_state.placed_objects, the trees in the
+// vegetation tree.
+void race_free_batched_objects();
+
+// Called, when set, by race_free_batched_objects while race_state's groups and placed objects are
+// still whole. Null in the game; tests look at the placements through it.
+extern void (*race_placed_objects_observer)();

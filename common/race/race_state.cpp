@@ -129,7 +129,7 @@ void race_unload_track() {
   delete race_state.minimap;
   race_state.minimap = nullptr;
   race_free_scene_batches();
-  ghost_list_destroy();
+  race_free_ghosts();
   race_free_vegetation();
   for (DynamicSceneryObject* object : race_state.movables) {
     if (phys_world) phys_destroy_movable_body(object->body);

@@ -20,6 +20,7 @@ struct RaceHud;
 struct RaceMinimap;
 struct RaceTouchControls;
 struct DynamicSceneryObject;
+struct GhostDrawList;
 class RigidBody;
 struct GroundBatch;
 struct Road;
@@ -81,9 +82,11 @@ struct RaceState {
   ObjectTree2D* movable_tree = nullptr;         // payloads: DynamicSceneryObject
   MicroVector<DynamicSceneryObject*> movables;  // owned, in creation order
   ActivationMap activation;
-  // Static objects by texture: scenery, area bounds, gates, gate posts and trees, for the batches.
+  // Static objects by texture: scenery, area bounds, gates, gate posts and trees, for the batches;
+  // dropped once the load has built them.
   std::vector<SceneryGroup> scenery_groups;
-  MicroVector<SceneryObject*> placed_objects;  // owned: every static object that is not a tree
+  // Owned: the static objects that are not trees; after the load only those with a second mesh.
+  MicroVector<SceneryObject*> placed_objects;
   CollisionObject* ground_plane = nullptr;
   bool track_loaded = false;
   int32_t saved_hill_slope_rings = 0;  // the track model's setting before the load
@@ -94,6 +97,7 @@ struct RaceState {
   float minimap_projection[16] = {};
   float hud_projection[16] = {};
   RaceSceneBatches scene_batches;
+  GhostDrawList* ghost_draw_lists[2] = {};  // per player slot, only while there are ghosts
 };
 
 extern RaceState race_state;

@@ -151,7 +151,9 @@ bool load(const Json& document) {
   if (!race_load_scenery(document, &gates)) return false;
   phys_build_road_colliders(race_state.roads.data, race_state.roads.size);
   race_build_static_physics(gates);
-  return race_build_scene_batches();
+  if (!race_build_scene_batches()) return false;
+  race_free_batched_objects();
+  return true;
 }
 
 }  // namespace

@@ -43,12 +43,6 @@ void to_floats(const Quaternion& q, float out[4]) {
 }
 Quaternion quaternion_of(const float q[4]) { return Quaternion{q[0], q[1], q[2], q[3]}; }
 
-void place_part(CarPart* part, const Vector3& position, const Quaternion& rotation) {
-  to_floats(position, part->position);
-  to_floats(rotation, part->rotation);
-  model_pose_matrix(part->model_matrix, part->position, part->rotation);
-}
-
 Vector3 transform_point(const float m[16], float x, float y, float z) {
   return Vector3{m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
                  m[2] * x + m[6] * y + m[10] * z + m[14]};
@@ -100,7 +94,41 @@ void append_shadow(const Mesh* mesh, const float model[16], MicroVector<Point3>*
   if (mesh && mesh->shadow_caster) mesh_build_shadow_volume(mesh->shadow_caster, model, out);
 }
 
+// A loose sphere around the car body.
+float body_radius(const Mesh& mesh) {
+  const float dx = mesh.bounds_2d[2] - mesh.bounds_2d[0], dy = mesh.bounds_2d[3] - mesh.bounds_2d[1];
+  const float dz = mesh.z_max - mesh.z_min;
+  return 0.5f * std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 }  // namespace
+
+void car_place_part(CarPart* part, const Vector3& position, const Quaternion& rotation) {
+  to_floats(position, part->position);
+  to_floats(rotation, part->rotation);
+  model_pose_matrix(part->model_matrix, part->position, part->rotation);
+}
+
+void car_parts_follow_body(CarPart* parts) {
+  const CarPart& body = parts[CAR_PART_BODY];
+  for (int i : {CAR_PART_WINDOWS, CAR_PART_BRAKE_LIGHTS}) {
+    CarPart& part = parts[i];
+    std::memcpy(part.position, body.position, sizeof part.position);
+    std::memcpy(part.rotation, body.rotation, sizeof part.rotation);
+    std::memcpy(part.model_matrix, body.model_matrix, sizeof part.model_matrix);
+  }
+}
+
+bool car_in_view(const Vector3& position, const Mesh& body) {
+  const float radius = body_radius(body);
+  for (int i = 0; i < 4; ++i) {
+    const float* plane = gfx_state.frustum_planes[i];
+    const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+    if (plane[0] * position.x + plane[1] * position.y + plane[2] * position.z + plane[3] < -radius * length)
+      return false;
+  }
+  return true;
+}
 
 void race_camera_view_from_offset(RaceCar* car, const Vector3& o) {
   ChaseCamera& camera = car->camera;
@@ -142,7 +170,7 @@ void car_interpolate_pose(RaceCar* car, MicroVector<Point3>* shadow, float alpha
   CarPart& body = car->parts[CAR_PART_BODY];
   const Matrix3x3 r = phys_quaternion_to_basis(car->pose_rotation);
   const Vector3 up{r.rows[0].z, r.rows[1].z, r.rows[2].z};  // the car's up axis
-  place_part(&body, car->pose_position + up * car->vehicle->body_offset, car->pose_rotation);
+  car_place_part(&body, car->pose_position + up * car->vehicle->body_offset, car->pose_rotation);
 
   const float* f = car->flare_offset;
   car->flare_right = transform_point(body.model_matrix, f[0], f[1], f[2]);
@@ -152,16 +180,11 @@ void car_interpolate_pose(RaceCar* car, MicroVector<Point3>* shadow, float alpha
   constexpr int kWheelParts[4] = {CAR_PART_WHEEL_FRONT_LEFT, CAR_PART_WHEEL_FRONT_RIGHT,
                                   CAR_PART_WHEEL_REAR_RIGHT, CAR_PART_WHEEL_REAR_LEFT};
   for (int k = 0; k < 4; ++k) {
-    place_part(&car->parts[kWheelParts[k]],
-               lerp(car->previous_wheel_positions[k], car->wheel_positions[k], alpha),
-               race_slerp(car->previous_wheel_rotations[k], car->wheel_rotations[k], alpha));
+    car_place_part(&car->parts[kWheelParts[k]],
+                   lerp(car->previous_wheel_positions[k], car->wheel_positions[k], alpha),
+                   race_slerp(car->previous_wheel_rotations[k], car->wheel_rotations[k], alpha));
   }
-  for (int i : {CAR_PART_WINDOWS, CAR_PART_BRAKE_LIGHTS}) {
-    CarPart& part = car->parts[i];
-    std::memcpy(part.position, body.position, sizeof part.position);
-    std::memcpy(part.rotation, body.rotation, sizeof part.rotation);
-    std::memcpy(part.model_matrix, body.model_matrix, sizeof part.model_matrix);
-  }
+  car_parts_follow_body(car->parts);
 
   if (shadow && car->shadow_mesh) {
     append_shadow(car->shadow_mesh, body.model_matrix, shadow);

@@ -13,6 +13,7 @@
 // lamp flares. Main (GL) thread only.
 
 struct CarPart;
+struct Mesh;
 struct RaceCar;
 struct ShadowCaster;
 
@@ -28,6 +29,16 @@ void car_interpolate_pose(RaceCar* car, MicroVector<Point3>* shadow, float alpha
 // The camera's eye offset, eye and view from the offset o of the eye from the car's drawn position,
 // at the camera height the last drawn frame reached.
 void race_camera_view_from_offset(RaceCar* car, const Vector3& o);
+
+// Poses a part and rebuilds its model matrix.
+void car_place_part(CarPart* part, const Vector3& position, const Quaternion& rotation);
+
+// The windows and lamps take the body's pose and model matrix (parts in CarPartIndex order).
+void car_parts_follow_body(CarPart* parts);
+
+// Whether a car at position stands inside the four side planes of the current view, each moved
+// outwards by a loose radius of its body mesh.
+bool car_in_view(const Vector3& position, const Mesh& body);
 
 // The body with windows and lamps (the lamps unlit at full brightness with the lights texture),
 // blended below alpha 1 while still writing depth.

@@ -37,8 +37,6 @@ constexpr float kReflectionBody[2] = {0.9f, 0.1f};
 constexpr float kReflectionWindows[2] = {0.3f, 0.7f};
 constexpr float kReflectionLights[2] = {0.8f, 0.2f};
 constexpr float kCameraHeightMax = 10.0f;
-// A half turn about the wheel's own up axis, so that the left wheels' mesh faces outwards.
-constexpr Quaternion kWheelHalfTurn = {0.0f, 0.0f, 1.0f, -4.371139e-8f};
 
 // Looks values up in a car model dictionary of the bundle. A key that is missing or of the wrong kind
 // is broken bundle data: the program stops naming the car (by its body mesh) and the key.
@@ -374,6 +372,18 @@ void car_destroy(RaceCar* car) {
   car->replay_samples.destroy();
 }
 
+bool ghost_label_usable(const char* spec) {
+  if (!spec) return false;
+  const size_t prefix = std::strlen(kGhostLabelPrefix);
+  const size_t n = std::strlen(spec);
+  constexpr size_t kPng = 4;
+  if (n <= prefix + kPng || n >= kTextureSpecBytes || std::strncmp(spec, kGhostLabelPrefix, prefix) != 0)
+    return false;
+  // Only PNGs are read from the cache folder; any other name would be looked for in the bundle.
+  if (std::strcmp(spec + n - kPng, ".png") != 0) return false;
+  return std::strpbrk(spec, "/\\|") == nullptr && std::strstr(spec, "..") == nullptr;
+}
+
 GhostCar* ghost_car_create(const Json& car_data, const MicroVector<ReplaySample>& samples,
                            const char* label_spec, double time_factor) {
   // A broken or empty replay decodes to no samples: such a ghost has nothing to show.
@@ -397,8 +407,10 @@ GhostCar* ghost_car_create(const Json& car_data, const MicroVector<ReplaySample>
   ghost->z_pos = reader.number({"dimensions", "z_pos"});
   ghost->wheel_radius = ghost->parts[CAR_PART_WHEEL_FRONT_LEFT].mesh->z_max;
   ghost->time_factor = time_factor;
-  if (label_spec) {
-    const TextureInfo& label = *texture_get(label_spec, true, false);
+  if (label_spec && !ghost_label_usable(label_spec)) {
+    LOG("ghost: label \"%.47s\" is not one of ours; no label", label_spec);
+  } else if (label_spec) {
+    const TextureInfo& label = *texture_get(label_spec, true, true);
     ghost->label_texture = label.texture;
     ghost->label_width = label.width;
     ghost->label_height = label.height;

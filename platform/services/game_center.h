@@ -19,8 +19,27 @@ struct GameCenterPlayer {
 // An error text when the service failed; none on success.
 using GameCenterError = std::optional<std::string>;
 
+// The player's progress on one achievement as the game centre keeps it.
+struct AchievementProgress {
+  std::string identifier;
+  double percentComplete = 0.0;
+  bool showsCompletionBanner = false;
+
+  bool completed() const { return percentComplete >= 100.0; }
+};
+
+// How the game centre describes an achievement; `imageSource` names its picture.
+struct AchievementDescription {
+  std::string identifier;
+  std::string title;
+  std::string achievedDescription;
+  std::string unachievedDescription;
+  std::string imageSource;
+};
+
 // The game centre service as the program uses it: one local player who may be signed in, that
-// player's friends, the game's leaderboards and score reports. Completions arrive on the main loop.
+// player's friends, the game's leaderboards, score reports and achievements. Completions arrive on the
+// main loop.
 class GameCenter {
  public:
   virtual ~GameCenter() = default;
@@ -44,6 +63,23 @@ class GameCenter {
           done) = 0;
   virtual void reportScore(const std::string& leaderboardID, int64_t value,
                            std::function<void(const GameCenterError& error)> done) = 0;
+  // The game's achievements; a failure may still bring a list.
+  virtual void loadAchievementDescriptions(
+      std::function<void(const std::vector<AchievementDescription>& descriptions,
+                         const GameCenterError& error)>
+          done) = 0;
+  // The encoded picture of a description; none on a failure.
+  virtual void loadAchievementImage(
+      const AchievementDescription& description,
+      std::function<void(const std::optional<std::string>& picture, const GameCenterError& error)> done) = 0;
+  // The local player's progress.
+  virtual void loadAchievements(
+      std::function<void(const std::vector<AchievementProgress>& achievements, const GameCenterError& error)>
+          done) = 0;
+  virtual void reportAchievements(const std::vector<AchievementProgress>& achievements,
+                                  std::function<void(const GameCenterError& error)> done) = 0;
+  // Forgets all progress of the local player.
+  virtual void resetAchievements(std::function<void(const GameCenterError& error)> done) = 0;
 };
 
 // The stand-in: never signed in. The handler hears once that no service is there; the requests fail.
@@ -61,4 +97,17 @@ class SignedOutGameCenter : public GameCenter {
       override;
   void reportScore(const std::string& leaderboardID, int64_t value,
                    std::function<void(const GameCenterError& error)> done) override;
+  void loadAchievementDescriptions(std::function<void(const std::vector<AchievementDescription>& descriptions,
+                                                      const GameCenterError& error)>
+                                       done) override;
+  void loadAchievementImage(
+      const AchievementDescription& description,
+      std::function<void(const std::optional<std::string>& picture, const GameCenterError& error)> done)
+      override;
+  void loadAchievements(
+      std::function<void(const std::vector<AchievementProgress>& achievements, const GameCenterError& error)>
+          done) override;
+  void reportAchievements(const std::vector<AchievementProgress>& achievements,
+                          std::function<void(const GameCenterError& error)> done) override;
+  void resetAchievements(std::function<void(const GameCenterError& error)> done) override;
 };

@@ -1,4 +1,5 @@
-// Road edge: two surfaces mixed by the vertex alpha, lit by the sun
+// Road edge: the edge surface where the rough mask covers it, faded by the vertex alpha, lit by
+// the sun
 
 precision mediump float;
 
@@ -13,7 +14,8 @@ varying float v_alpha;
 varying float v_lambert;
 
 void main() {
-  vec4 color = mix(texture2D(u_texture0, v_tex0), texture2D(u_texture1, v_tex1), v_alpha);
+  vec4 edge = texture2D(u_texture0, v_tex0);
+  float cover = texture2D(u_texture1, v_tex1).a * v_alpha;
   vec3 light = u_ambient + u_diffuse * v_lambert;
-  gl_FragColor = vec4(color.rgb * light, color.a);
+  gl_FragColor = vec4(edge.rgb * light, edge.a * cover);
 }

@@ -1,4 +1,5 @@
-// Road edge: two surfaces mixed by the vertex alpha, lit by the sun
+// Road edge: the edge surface where the rough mask covers it, faded by the vertex alpha, lit by
+// the sun
 
 attribute vec4 a_position;
 attribute vec3 a_normal;

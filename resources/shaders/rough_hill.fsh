@@ -1,4 +1,5 @@
-// Hill side: the two side surfaces on slopes, the area's ground where it is flat
+// Road edge on a hill: the edge surface where the rough mask covers it, faded by the vertex
+// alpha, over the area's ground, lit by the sun
 
 precision mediump float;
 
@@ -12,11 +13,17 @@ varying vec2 v_tex0;
 varying vec2 v_tex1;
 varying float v_alpha;
 varying float v_lambert;
-varying float v_flat;
+// World-sized coordinates lose the texture's detail at medium precision.
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+varying highp vec2 v_ground;
+#else
+varying vec2 v_ground;
+#endif
 
 void main() {
-  vec4 color = mix(texture2D(u_texture0, v_tex0), texture2D(u_texture1, v_tex1), v_alpha);
+  vec4 edge = texture2D(u_texture0, v_tex0);
+  float cover = texture2D(u_texture1, v_tex1).a * v_alpha;
   vec3 light = u_ambient + u_diffuse * v_lambert;
-  color = mix(color, texture2D(u_texture2, v_tex0), v_flat * v_flat);
-  gl_FragColor = vec4(color.rgb * light, color.a);
+  vec3 color = mix(texture2D(u_texture2, v_ground).rgb, edge.rgb, cover * edge.a);
+  gl_FragColor = vec4(color * light, 1.0);
 }

@@ -1,5 +1,7 @@
 #include "tests/support/fake_game_center.h"
 
+#include <algorithm>
+
 #include "platform/foundation/notification_center.h"
 
 void FakeGameCenter::signIn(const std::string& alias) {
@@ -39,5 +41,47 @@ void FakeGameCenter::loadFriendPlayers(
 void FakeGameCenter::reportScore(const std::string& leaderboardID, int64_t value,
                                  std::function<void(const GameCenterError& error)> done) {
   if (!failRequests) reported.push_back({leaderboardID, value});
+  done(failure());
+}
+
+void FakeGameCenter::loadAchievementDescriptions(
+    std::function<void(const std::vector<AchievementDescription>& descriptions, const GameCenterError& error)>
+        done) {
+  done(failRequests ? std::vector<AchievementDescription>() : descriptions, failure());
+}
+
+void FakeGameCenter::loadAchievementImage(
+    const AchievementDescription& description,
+    std::function<void(const std::optional<std::string>& picture, const GameCenterError& error)> done) {
+  auto it = pictures.find(description.imageSource);
+  if (failRequests || it == pictures.end()) return done(std::nullopt, GameCenterError("no picture"));
+  done(it->second, std::nullopt);
+}
+
+void FakeGameCenter::loadAchievements(
+    std::function<void(const std::vector<AchievementProgress>& achievements, const GameCenterError& error)>
+        done) {
+  done(failRequests ? std::vector<AchievementProgress>() : achievements, failure());
+}
+
+void FakeGameCenter::reportAchievements(const std::vector<AchievementProgress>& reports,
+                                        std::function<void(const GameCenterError& error)> done) {
+  if (!failRequests) {
+    achievementReports.push_back(reports);
+    for (const AchievementProgress& report : reports) {
+      auto same = [&](const AchievementProgress& kept) { return kept.identifier == report.identifier; };
+      auto it = std::find_if(achievements.begin(), achievements.end(), same);
+      if (it == achievements.end()) {
+        achievements.push_back(report);
+      } else {
+        *it = report;
+      }
+    }
+  }
+  done(failure());
+}
+
+void FakeGameCenter::resetAchievements(std::function<void(const GameCenterError& error)> done) {
+  if (!failRequests) achievements.clear();
   done(failure());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,8 @@ class NotificationCenter;
 
 // A game centre service under the test's control: signs a player in (posting the change when the
 // player changes), fails a sign-in, lists the leaderboards and friends the test set, records the
-// scores reported, and fails its requests while `failRequests` is set. Completions run at once.
+// scores reported, keeps the player's achievements (reports update them, a reset empties them), and
+// fails its requests while `failRequests` is set. Completions run at once.
 class FakeGameCenter : public GameCenter {
  public:
   struct Score {
@@ -28,6 +30,10 @@ class FakeGameCenter : public GameCenter {
   std::vector<GameCenterPlayer> friends;
   bool failRequests = false;
   std::vector<Score> reported;
+  std::vector<AchievementDescription> descriptions;
+  std::map<std::string, std::string> pictures;  // image source -> encoded picture
+  std::vector<AchievementProgress> achievements;
+  std::vector<std::vector<AchievementProgress>> achievementReports;
 
   bool isAuthenticated() const override { return authenticated_; }
   std::string alias() const override { return authenticated_ ? alias_ : std::string(); }
@@ -41,6 +47,19 @@ class FakeGameCenter : public GameCenter {
       override;
   void reportScore(const std::string& leaderboardID, int64_t value,
                    std::function<void(const GameCenterError& error)> done) override;
+  void loadAchievementDescriptions(std::function<void(const std::vector<AchievementDescription>& descriptions,
+                                                      const GameCenterError& error)>
+                                       done) override;
+  void loadAchievementImage(
+      const AchievementDescription& description,
+      std::function<void(const std::optional<std::string>& picture, const GameCenterError& error)> done)
+      override;
+  void loadAchievements(
+      std::function<void(const std::vector<AchievementProgress>& achievements, const GameCenterError& error)>
+          done) override;
+  void reportAchievements(const std::vector<AchievementProgress>& achievements,
+                          std::function<void(const GameCenterError& error)> done) override;
+  void resetAchievements(std::function<void(const GameCenterError& error)> done) override;
 
  private:
   GameCenterError failure() const;

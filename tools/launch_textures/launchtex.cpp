@@ -1,10 +1,11 @@
 // Writes the textures the game loads at launch besides its atlases and fonts, drawn here until the
 // bundle's own pictures arrive:
 //   launchtex bundle_dir
-// timer_1..3.plz: the start countdown's digits; decal_mask.plz and rough_mask.plz: the tiling masks
-// of painted ground and rough road edges; skybox.plz: the sky the car body reflects; blob_shadow.plz:
-// the soft round shadow under objects; flare_front.plz and flare_rear.plz: the glow added over a
-// car's lamps (white reversing lamps, red brake lamps) on black.
+// timer_1..3.plz: the start countdown's digits; decal_mask.plz: the cover of painted ground's soft edges;
+// rough_mask.plz: the cover of rough road edges across their width, tiling along the road;
+// skybox.plz: the sky the car body reflects; blob_shadow.plz: the soft round shadow under objects;
+// flare_front.plz and flare_rear.plz: the glow added over a car's lamps (white reversing lamps, red
+// brake lamps) on black.
 
 #include <algorithm>
 #include <cmath>
@@ -59,35 +60,65 @@ Picture digit(int value) {
   return picture;
 }
 
-// Smooth value noise in 0..1 that tiles over the picture.
-float tiling_noise(int x, int y, int size, int period) {
-  auto lattice = [](int i, int j) {
-    uint32_t h = static_cast<uint32_t>(i) * 374761393u + static_cast<uint32_t>(j) * 668265263u;
+// Smooth value noise in 0..1 at (x, y) in lattice units, repeating every `cells` lattice cells.
+float periodic_noise(float x, float y, int cells) {
+  auto lattice = [cells](int i, int j) {
+    uint32_t h =
+        static_cast<uint32_t>(i % cells) * 374761393u + static_cast<uint32_t>(j % cells) * 668265263u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
   };
-  int cells = size / period;
-  float fx = static_cast<float>(x) / period;
-  float fy = static_cast<float>(y) / period;
-  int i = static_cast<int>(fx);
-  int j = static_cast<int>(fy);
-  float u = fx - i;
-  float v = fy - j;
+  int i = static_cast<int>(x);
+  int j = static_cast<int>(y);
+  float u = x - static_cast<float>(i);
+  float v = y - static_cast<float>(j);
   u = u * u * (3 - 2 * u);
   v = v * v * (3 - 2 * v);
-  auto at = [&](int a, int b) { return lattice(a % cells, b % cells); };
-  return (at(i, j) * (1 - u) + at(i + 1, j) * u) * (1 - v) +
-         (at(i, j + 1) * (1 - u) + at(i + 1, j + 1) * u) * v;
+  return (lattice(i, j) * (1 - u) + lattice(i + 1, j) * u) * (1 - v) +
+         (lattice(i, j + 1) * (1 - u) + lattice(i + 1, j + 1) * u) * v;
 }
 
-Picture noise_mask(int size, int period, float contrast) {
+// Smooth value noise in 0..1 that tiles over a picture of `size` pixels.
+float tiling_noise(int x, int y, int size, int period) {
+  const float p = static_cast<float>(period);
+  return periodic_noise(static_cast<float>(x) / p, static_cast<float>(y) / p, size / period);
+}
+
+// Cover of painted ground's soft edge, a 3 x 3 atlas laid out like the neighbourhood of a painted
+// cell: full in and next to the centre cell, none at the outer border, rounded towards the corners.
+// The line between wanders with noise that repeats per atlas cell, so the edges of two painted
+// neighbours meet without a seam; it stays clear of both ends, so the blend starts at the painted
+// cell's full colour and ends where its quad ends.
+Picture decal_mask(int size) {
+  Picture picture(size, size);
+  const float third = 1.0f / 3.0f;
+  for (int y = 0; y < size; ++y) {
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+    for (int x = 0; x < size; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+      const float du = std::max({third - u, u - 2 * third, 0.0f});
+      const float dv = std::max({third - v, v - 2 * third, 0.0f});
+      const float away = std::sqrt(du * du + dv * dv) / third;  // 1 at the middle of the outer border
+      const float n = 0.65f * periodic_noise(u * 12, v * 12, 4) + 0.35f * periodic_noise(u * 48, v * 48, 16);
+      const float line = 0.5f + 0.4f * (n - 0.5f);
+      const float t = std::clamp((line - away) / 0.5f + 0.5f, 0.0f, 1.0f);
+      picture.at(x, y)[3] = static_cast<uint8_t>(t * t * (3 - 2 * t) * 255.0f);
+    }
+  }
+  return picture;
+}
+
+// Cover of a road's rough edge: rows run across the edge from its outer line (row 0, bare) to the
+// road (last row, covered), and the line between them wanders with the noise along the road.
+Picture edge_mask(int size, int period) {
   Picture picture(size, size);
   for (int y = 0; y < size; ++y) {
+    const float across = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
     for (int x = 0; x < size; ++x) {
-      float n = 0.65f * tiling_noise(x, y, size, period) + 0.35f * tiling_noise(x, y, size, period / 4);
-      float value = std::clamp(0.5f + (n - 0.5f) * contrast, 0.0f, 1.0f);
-      uint8_t* p = picture.at(x, y);
-      p[0] = p[1] = p[2] = p[3] = static_cast<uint8_t>(value * 255.0f);
+      const float n = 0.65f * tiling_noise(x, y, size, period) + 0.35f * tiling_noise(x, y, size, period / 4);
+      const float line = 0.42f + 0.44f * (n - 0.5f);
+      const float t = std::clamp((across - line + 0.08f) / 0.16f, 0.0f, 1.0f);
+      picture.at(x, y)[3] = static_cast<uint8_t>(t * t * (3 - 2 * t) * 255.0f);
     }
   }
   return picture;
@@ -163,8 +194,8 @@ int main(int argc, char** argv) {
   bool ok = write(dir, "timer_1.plz", digit(1), TEXTURE_RGBA8888, false) &&
             write(dir, "timer_2.plz", digit(2), TEXTURE_RGBA8888, false) &&
             write(dir, "timer_3.plz", digit(3), TEXTURE_RGBA8888, false) &&
-            write(dir, "decal_mask.plz", noise_mask(128, 32, 2.5f), TEXTURE_L8, true) &&
-            write(dir, "rough_mask.plz", noise_mask(128, 16, 3.0f), TEXTURE_L8, true) &&
+            write(dir, "decal_mask.plz", decal_mask(256), TEXTURE_A8, true) &&
+            write(dir, "rough_mask.plz", edge_mask(128, 16), TEXTURE_A8, true) &&
             write(dir, "skybox.plz", sky(), TEXTURE_RGB888, false) &&
             write(dir, "blob_shadow.plz", blob(), TEXTURE_A8, true) &&
             write(dir, "flare_front.plz", glow(1.0f, 0.95f, 0.85f), TEXTURE_RGB888, true) &&

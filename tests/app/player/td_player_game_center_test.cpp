@@ -69,7 +69,7 @@ TEST(GameCenterSignIn, AFailedSignInKeepsWhatTheLastOneLoaded) {
   rally.player.initGameCenter();
   rally.gameCenter.signIn("Ace");
   ASSERT_EQ(rally.player.getPlayerFriends().size(), 2u);
-  rally.player.player_achievements()["a"] = 1;
+  rally.player.player_achievements()["a"].percentComplete = 100;
 
   LogCapture log;
   rally.gameCenter.failSignIn("network down");
@@ -77,7 +77,7 @@ TEST(GameCenterSignIn, AFailedSignInKeepsWhatTheLastOneLoaded) {
   EXPECT_TRUE(log.contains("game center disabled"));
   EXPECT_EQ(rally.player.getPlayerFriends().size(), 2u);
   EXPECT_EQ(rally.player.leaderboard_setup(), Json({{"E1", "board.E1"}}));
-  EXPECT_EQ(rally.player.player_achievements()["a"], 1);
+  EXPECT_TRUE(rally.player.player_achievements()["a"].completed());
 }
 
 TEST(GameCenterSignIn, AnotherPlayerStartsOverAndFailedListsKeepTheFriends) {
@@ -86,14 +86,14 @@ TEST(GameCenterSignIn, AnotherPlayerStartsOverAndFailedListsKeepTheFriends) {
   rally.player.initGameCenter();
   rally.player.initGameCenter();  // asked again by the home screen
   rally.gameCenter.signIn("Ace");
-  rally.player.player_achievements()["a"] = 1;
+  rally.player.player_achievements()["a"].percentComplete = 100;
   rally.player.achievement_images()["a"] = "picture";
 
   rally.gameCenter.friends = {{"g2", "Cy"}, {"g3", "Di"}};
   rally.gameCenter.signIn("Bee");  // a change: the handler and the change notification
   EXPECT_EQ(rally.player.getPlayerFriends().size(), 2u);
-  EXPECT_EQ(rally.player.player_achievements(), Json::object());
-  EXPECT_EQ(rally.player.achievement_images(), Json::object());
+  EXPECT_TRUE(rally.player.player_achievements().empty());
+  EXPECT_TRUE(rally.player.achievement_images().empty());
 
   rally.gameCenter.failRequests = true;
   LogCapture log;

@@ -8,11 +8,38 @@
 
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
+#include "platform/foundation/key_value_store.h"
 #include "tests/support/challenge_career.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/player_world.h"
 
 namespace {
+
+// The cloud store in memory, counting the profile saves written to it.
+class CountingCloud : public KeyValueStore {
+ public:
+  explicit CountingCloud(RunLoop& loop) : KeyValueStore(loop, 1.0) {}
+  bool synchronize() override { return true; }
+  Json dictionaryRepresentation() const override { return values_; }
+  int saves = 0;
+
+ protected:
+  const Json* find(const std::string& key) const override {
+    auto found = values_.find(key);
+    return found == values_.end() ? nullptr : &*found;
+  }
+  void store(const std::string& key, Json value) override {
+    if (key == kPlayerSaveTextKey) ++saves;
+    if (value.is_null()) {
+      values_.erase(key);
+    } else {
+      values_[key] = std::move(value);
+    }
+  }
+
+ private:
+  Json values_ = Json::object();
+};
 
 class MissionsTest : public testing::Test {
  protected:
@@ -108,6 +135,22 @@ TEST_F(MissionsTest, ClaimingPaysOnceOutsideDeveloperMode) {
 
   EXPECT_FALSE(player.claimRewardsOnMission("M7", "A"));
   EXPECT_TRUE(shellShowed("Mission was not found"));
+}
+
+TEST_F(MissionsTest, AClaimSavesTheProfileOnce) {
+  CountingCloud cloud(loop);
+  PlayerServices services = world.services();
+  services.cloud = &cloud;
+  TDPlayer& counted = TDPlayer::installCurrentPlayerForTesting(services);
+  missions() = {
+      {"M2", {{"rewards", {{{"type", "coins"}, {"value", 50}}, {{"type", "xp"}, {"value", 100}}}}}}};
+  settle();
+  cloud.saves = 0;
+  EXPECT_TRUE(counted.claimRewardsOnMission("M2", "A"));
+  settle();
+  // The level gained on the way pays its coins inside the same save.
+  EXPECT_EQ(world.shell->count("showLevelupAlertWithTokens"), 1);
+  EXPECT_EQ(cloud.saves, 1);
 }
 
 TEST_F(MissionsTest, EmptyRewardsAnswerTrueWithoutMarkingThemPaid) {

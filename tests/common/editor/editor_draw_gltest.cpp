@@ -198,6 +198,28 @@ TEST_F(EditorDraw, RaisedRoadsAreOpaqueFlatOnesBlendedAndOnlyFlatOnesHaveBorders
   EXPECT_EQ(hill, std::vector<RenderState>{opaque});
 }
 
+bool reddish(Rgba p) { return p.r > p.g + 80 && p.r > p.b + 80; }
+
+TEST_F(EditorDraw, EdgeSurfacesShowTheirTextureNearTheRoadAndTheGroundAtTheirOuterLine) {
+  open_straight_track();
+  const uint8_t red[4] = {255, 0, 0, 255};
+  const GLuint edge = gfx_create_texture(1, 1, red);
+  RoadSegment& s = race_road().segments[1];
+  s.left_side_texture = s.right_side_texture = static_cast<int32_t>(edge);
+  look_at(100, 200, 30);
+  draw("editor-edge-surfaces");
+  // Segment 1 runs along y = 200 from x 80 to 120; its edges reach from 4 to 8.6 units off the middle.
+  for (float x : {100.0f, 108.0f, 115.0f}) {
+    for (float side : {-1.0f, 1.0f}) {
+      const Rgba near_road = at(x, 200 + side * 5);
+      EXPECT_TRUE(reddish(near_road))
+          << x << " " << side << ": " << near_road.r << " " << near_road.g << " " << near_road.b;
+      EXPECT_TRUE(greenish(at(x, 200 + side * 8.4f))) << x << " " << side;
+    }
+  }
+  gfx_delete_texture(edge);
+}
+
 TEST_F(EditorDraw, MinimapSegmentsModeFillsRaisedOnesWithoutDepthTestAndFlatOnesWithLequal) {
   open_straight_track();
   look_at(200, 200, 300);

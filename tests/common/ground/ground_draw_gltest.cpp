@@ -16,6 +16,7 @@
 #include "common/resources/theme.h"
 #include "common/resources/track_area.h"
 #include "common/texture/image_file.h"
+#include "common/texture/texture_cache.h"
 #include "common/utils/codecs.h"
 #include "platform/gl/gl_recorder.h"
 #include "tests/support/gl_test_context.h"
@@ -51,6 +52,7 @@ class GroundDrawTest : public testing::Test {
  protected:
   void SetUp() override {
     test_gfx_prepare();
+    bundle_mask_ = texture_get("decal_mask.plz", false, false)->texture;
     bundle_ = std::make_unique<TempBundle>();
     // Solid surface pictures under names of their own, so the process-wide texture cache holds ours:
     // grass yellow, meadow red, moss green, mud magenta, gravel grey (values that 4-bit channels hold).
@@ -92,6 +94,7 @@ class GroundDrawTest : public testing::Test {
   void TearDown() override {
     decal_mask_texture = saved_mask_;
     gfx_delete_texture(mask_);
+    gfx_delete_texture(bundle_mask_);
     area_widths.destroy();
     area_heights.destroy();
   }
@@ -105,6 +108,7 @@ class GroundDrawTest : public testing::Test {
   ScopedScene scene_{theme_.get(), 1, 1};
   std::unique_ptr<TempBundle> bundle_;  // made after the programs are built from the real bundle
   GLuint mask_ = 0;
+  GLuint bundle_mask_ = 0;  // the game's own mask, for the blends' shape
   uint32_t saved_mask_ = 0;
 };
 
@@ -155,10 +159,48 @@ void expect_scene(bool race) {
   }
 }
 
+// How much of the red of the scene's cell (5, 4) a pixel shows over what lies beneath: the blue clear
+// colour in the editor, the gravel in the race.
+float red_share(Rgba pixel, bool race) {
+  return race ? (204.0f - static_cast<float>(pixel.g)) / 204.0f
+              : (255.0f - static_cast<float>(pixel.b)) / 255.0f;
+}
+
+// Walking away from the red cell (5, 4) across each of its eight unpainted neighbours, the red fades
+// from full at the shared edge or corner through mixed colours to none before the blend ends at 0.7.
+void expect_soft_blends_around_the_red_cell(bool race) {
+  const int neighbours[8][2] = {{-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  for (const auto& [dc, dr] : neighbours) {
+    SCOPED_TRACE(testing::Message() << "neighbour " << dc << " " << dr);
+    // s: fraction across the neighbour, away from the red cell.
+    auto share_at = [&, dc = dc, dr = dr](float s) {
+      const float f = dc > 0 ? s : dc < 0 ? 1 - s : 0.5f;
+      const float g = dr > 0 ? s : dr < 0 ? 1 - s : 0.5f;
+      return red_share(pixel_in_cell(static_cast<uint32_t>(5 + dc), static_cast<uint32_t>(4 + dr), f, g),
+                       race);
+    };
+    EXPECT_GT(share_at(0.02f), 0.8f);
+    EXPECT_LT(share_at(0.68f), 0.15f);
+    int mixed = 0;
+    for (int k = 1; k < 34; ++k) {
+      const float share = share_at(0.02f * static_cast<float>(k));
+      mixed += share > 0.15f && share < 0.85f;
+    }
+    EXPECT_GE(mixed, 4);
+  }
+}
+
 TEST_F(GroundDrawTest, EditorDrawsPaintedCellsWithTheirBlends) {
   paint_scene();
   ground_draw_editor(kView);
   expect_scene(false);
+}
+
+TEST_F(GroundDrawTest, EditorBlendsFadeSoftlyThroughTheGamesMask) {
+  decal_mask_texture = bundle_mask_;
+  paint_scene();
+  ground_draw_editor(kView);
+  expect_soft_blends_around_the_red_cell(false);
 }
 
 TEST_F(GroundDrawTest, EditorDrawsOnlyTheViewAndKnownSurfaces) {
@@ -244,6 +286,12 @@ TEST_F(GroundRaceTest, RaceDrawsEveryCellWithBlendsOverAllQuads) {
     expect_colour(pixel(inside), 204, 204, 204);
     expect_colour(pixel(beyond), 0, 0, 255);
   }
+}
+
+TEST_F(GroundRaceTest, RaceBlendsFadeSoftlyThroughTheGamesMask) {
+  decal_mask_texture = bundle_mask_;
+  ground_draw_race(batches_);
+  expect_soft_blends_around_the_red_cell(true);
 }
 
 TEST_F(GroundRaceTest, FogTwinsInRainAndFogAndNothingForNoBatches) {

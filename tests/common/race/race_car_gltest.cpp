@@ -17,6 +17,7 @@
 #include "common/physics/raycast_vehicle.h"
 #include "common/physics/rigid_body.h"
 #include "common/race/car_placement.h"
+#include "common/race/pause_blur.h"
 #include "common/race/race_cars.h"
 #include "common/race/race_contacts.h"
 #include "common/race/race_state.h"
@@ -351,10 +352,13 @@ TEST_F(RaceCarTest, SettingUpANewCarOnlyBetweenRaces) {
   RaceCar* before = car();
   race_setup_player_car();
   EXPECT_EQ(car(), before);
+  EXPECT_FALSE(pause_blur_active());
   race_state.state_code = RACE_REPORTED;
   race_setup_player_car();
   EXPECT_STREQ(car()->parts[CAR_PART_BODY].mesh->name, "car1_body.mlz");
   EXPECT_EQ(race_state.state_code, RACE_PREPARED);
+  EXPECT_TRUE(pause_blur_active()) << "the menu over the new car asks for its picture";
+  pause_blur_cancel();
   EXPECT_EQ(car()->vehicle->chassis_mass, res_get_collision_physics("car1_body.mlz")->mass);
 }
 

@@ -1,16 +1,21 @@
 // Ghosts from the race screen's opponents at the race reset, on the real bundle.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "common/race/ghost_draw.h"
 #include "common/race/race_ghosts.h"
 #include "common/race/race_state.h"
 #include "common/race_misc/race_car.h"
 #include "common/race_misc/replay.h"
+#include "common/texture/image_file.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/race_prepare_fixture.h"
+#include "tests/support/temp_cache_folder.h"
 
 namespace {
 
@@ -80,12 +85,45 @@ TEST_F(RaceGhosts, CarsAndLabelsFromOutsideFallBackSafely) {
   EXPECT_TRUE(log.contains("no label"));
 }
 
+TEST_F(RaceGhosts, LabelsAreTheRaceScreensTagsInTheCacheFolder) {
+  TempCacheFolder cache;
+  const std::vector<uint8_t> white(64 * 40 * 4, 255);
+  ASSERT_TRUE(image_write_png(cache.path("ghostlabel_tagtest.png"), white.data(), 64, 40));
+  ASSERT_TRUE(image_write_png(cache.path("tagtest_other.png"), white.data(), 64, 40));
+  struct Case {
+    const char* label;
+    int32_t width;  // 0: no label
+  };
+  const Case cases[] = {
+      {"ghostlabel_tagtest.png", 64},  {"ghostlabel_missing.png", 0}, {"tagtest_other.png", 0},
+      {"ghostlabel_tagtest.png|L", 0}, {"ghostlabel_../x.png", 0},    {"ghostlabel_tagtest", 0},
+  };
+  host->opponents = Json::array();
+  for (const Case& c : cases) {
+    Json entry = opponent();
+    entry["labeltex"] = c.label;
+    host->opponents.push_back(entry);
+  }
+  ASSERT_TRUE(prepare(default_track()));
+  ASSERT_EQ(ghost_list.size, std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].label);
+    EXPECT_EQ(ghost_list[i]->label_width, cases[i].width);
+    EXPECT_EQ(ghost_list[i]->label_texture != 0, cases[i].width > 0);
+    if (cases[i].width) {
+      EXPECT_EQ(ghost_list[i]->label_height, 40);
+    }
+  }
+}
+
 TEST_F(RaceGhosts, TwoPlayerRacesHaveNoGhosts) {
   host->race_type = kRaceTypeTwoPlayers;
   host->opponents = Json::array({opponent()});
   ASSERT_TRUE(prepare(default_track()));
   EXPECT_EQ(ghost_list.size, 0u);
   EXPECT_EQ(host->count("getOpponents"), 0);
+  EXPECT_EQ(race_state.ghost_draw_lists[0], nullptr);
+  EXPECT_EQ(race_state.ghost_draw_lists[1], nullptr);
 }
 
 TEST_F(RaceGhosts, RestartsRebuildTheGhostsWithoutPilingUp) {
@@ -94,8 +132,11 @@ TEST_F(RaceGhosts, RestartsRebuildTheGhostsWithoutPilingUp) {
   for (int i = 0; i < 100; ++i) race_reset();
   EXPECT_EQ(ghost_list.size, 1u);
   EXPECT_EQ(host->count("getOpponents"), 101);
+  ASSERT_NE(race_state.ghost_draw_lists[0], nullptr);
+  EXPECT_EQ(race_state.ghost_draw_lists[0]->visible.size, 1u);
   race_unload_track();
   EXPECT_EQ(ghost_list.size, 0u);
+  EXPECT_EQ(race_state.ghost_draw_lists[0], nullptr);
 }
 
 TEST_F(RaceGhosts, TheStepMovesGhostsWithTheRaceClock) {

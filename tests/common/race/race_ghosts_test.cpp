@@ -83,6 +83,7 @@ TEST(GhostLabel, OnlyOurTagNamesAreLoaded) {
       {"ghostlabel_../x.png", false},   {"ghostlabel_a/b.png", false},
       {"ghostlabel_a\\b.png", false},   {"ghostlabel_a.png|L", false},
       {"ghostlabel_..png", false},      {"ghostlabel_aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.png", false},
+      {"ghostlabel_PB.plz", false},     {"ghostlabel_.png", false},
   };
   for (const Case& c : cases) EXPECT_EQ(ghost_label_usable(c.spec), c.usable) << (c.spec ? c.spec : "(null)");
 }

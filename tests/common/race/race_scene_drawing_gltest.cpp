@@ -2,6 +2,7 @@
 // context with the real bundle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "common/mesh/mesh.h"
 #include "common/model/scenery_batch.h"
 #include "common/model/scenery_object.h"
+#include "common/model/shadow_batch.h"
 #include "common/model/wire_batch.h"
 #include "common/race/race_scenery_draw.h"
 #include "common/race/race_state.h"
@@ -27,6 +29,7 @@
 #include "tests/support/gl_test_context.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/race_prepare_fixture.h"
+#include "tools/trackwriter/track_source.h"
 
 namespace {
 
@@ -40,29 +43,28 @@ void see_everything() {
   gfx_set_camera(gfx_identity_matrix());
 }
 
-std::vector<SceneryObject*> objects_named(const char* name) {
-  std::vector<SceneryObject*> found;
-  const auto index = res_find_theme_object(*current_theme, name);
-  for (SceneryObject* object : race_state.placed_objects) {
-    if (index && object->object_index == *index) found.push_back(object);
+class RaceSceneDrawing : public RacePrepareTest {
+ protected:
+  // The last load's placed objects of the theme object.
+  static size_t objects_named(const char* name) {
+    const auto index = res_find_theme_object(*current_theme, name);
+    return std::count_if(placed_at_load.begin(), placed_at_load.end(),
+                         [&](const SceneryObject& object) { return index && object.object_index == *index; });
   }
-  return found;
-}
-
-class RaceSceneDrawing : public RacePrepareTest {};
+};
 
 TEST_F(RaceSceneDrawing, TheDefaultTrackAtDayGetsWiresScenerySpritesVolumesAndOneRing) {
   ASSERT_TRUE(prepare(default_track()));
   const RaceSceneBatches& b = race_state.scene_batches;
   EXPECT_NE(b.wires, nullptr) << "three electric poles";
-  EXPECT_EQ(b.scenery.size(), race_state.scenery_groups.size());
+  EXPECT_EQ(b.scenery.size(), groups_at_load);
   EXPECT_NE(b.shadow_sprites, nullptr);
   EXPECT_EQ(b.blob_shadows, nullptr);
   EXPECT_NE(b.shadow_volumes, nullptr);
   EXPECT_NE(b.shadow_rings[0], nullptr);
   EXPECT_EQ(b.shadow_rings[1], nullptr);
   EXPECT_TRUE(visible_items_have_batch());
-  EXPECT_EQ(objects_named("electric_pole").size(), 3u);
+  EXPECT_EQ(objects_named("electric_pole"), 3u);
   race_unload_track();
   EXPECT_FALSE(visible_items_have_batch());
   EXPECT_EQ(race_state.scene_batches.wires, nullptr);
@@ -190,6 +192,8 @@ Picture draw(const float eye[3], const float target[3]) {
   }
   ground_draw_race(race_state.ground);
   const AxisBox ground = race_visible_ground_rect();
+  // No car here: the frame's ring starts empty.
+  if (StreamRing* ring = race_state.scene_batches.shadow_rings[0]) ring->vertices.clear();
   race_collect_visible_movables(0, ground);
   race_draw_scenery_passes();
   race_draw_shadows_and_trees(0, ground, eye);
@@ -238,6 +242,50 @@ TEST_F(RaceSceneDrawing, TheDefaultTrackAtDayShowsHousesWiresTreesAndTheirShadow
   EXPECT_GT(pixels_of(b.wires, pole_eye, poles), 30) << "the wires";
   EXPECT_GT(pixels_of(race_state.vegetation_tree, forest_eye, forest), 500) << "the trees";
   EXPECT_GT(pixels_of(b.shadow_sprites, forest_eye, forest), 200) << "the trees' shadows";
+}
+
+TEST_F(RaceSceneDrawing, LoadingTheTrackAgainDrawsTheSameHousesAndTrees) {
+  const float house_eye[3] = {100, 70, 18}, house[3] = {100, 110, 0};
+  const float forest_eye[3] = {70, 150, 60}, forest[3] = {70, 215, 0};
+  Picture houses, trees;
+  for (int load = 0; load < 3; ++load) {
+    SCOPED_TRACE(load);
+    host = std::make_shared<FakeRaceHost>();
+    ASSERT_TRUE(prepare(default_track()));
+    test_gfx_prepare();
+    race_reset();
+    const Picture house_frame = draw(house_eye, house);
+    const Picture forest_frame = draw(forest_eye, forest);
+    if (load == 0) {
+      houses = house_frame;
+      trees = forest_frame;
+    } else {
+      EXPECT_EQ(changed(houses, house_frame), 0);
+      EXPECT_EQ(changed(trees, forest_frame), 0);
+    }
+    race_unload_track();
+  }
+}
+
+TEST_F(RaceSceneDrawing, BridgesCastVolumeShadowsOnTheGround) {
+  test_gfx_prepare();
+  Json source = test_read_fixture_json("track/minimal_track.json");
+  source["roads"][0]["points"] = Json::parse("[[100, 200], [200, 200], [300, 200]]");
+  const float eye[3] = {250, 130, 45}, bridge[3] = {250, 200, 0};
+  int flat = 0;
+  for (bool raised : {false, true}) {
+    SCOPED_TRACE(raised);
+    race_unload_track();
+    host->calls.clear();
+    if (raised) source["roads"][0]["bridges"] = Json::parse("[[1, 1]]");
+    ASSERT_TRUE(prepare(track_source_to_document(source)));
+    const int shadow = pixels_of(race_state.scene_batches.shadow_volumes, eye, bridge);
+    if (raised) {
+      EXPECT_GT(shadow, flat + 200) << "the deck's shadow on the ground";
+    } else {
+      flat = shadow;  // the gates' and the area bounds' shadows in view, if any
+    }
+  }
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 
 #include "common/gfx/gfx_state.h"
 #include "common/mesh/mesh.h"
+#include "common/race/ghost_draw.h"
 #include "common/race/race_scene.h"
 #include "common/race/race_state.h"
 #include "common/race_hud_controls/race_hud.h"
 #include "common/race_misc/chase_camera.h"
 #include "common/race_misc/race_car.h"
+#include "common/race_misc/replay.h"
 #include "common/race_misc/track_fx.h"
 #include "common/road/road.h"
 #include "common/texture/image_file.h"
@@ -23,6 +25,7 @@
 #include "tests/support/bundle_files.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/race_prepare_fixture.h"
+#include "tests/support/temp_cache_folder.h"
 
 namespace {
 
@@ -77,21 +80,25 @@ Changes changes(const Frame& a, const Frame& b) {
   return c;
 }
 
-// Hides the car's meshes (the cache shares them) while it lives.
+// Hides the car's meshes (the cache shares them) and its shadow while it lives.
 class HiddenCar {
  public:
-  explicit HiddenCar(RaceCar* car) {
+  explicit HiddenCar(RaceCar* car) : car_(car), shadow_(car->shadow_mesh) {
     for (CarPart& part : car->parts) {
       counts_.push_back(part.mesh->index_count);
       meshes_.push_back(part.mesh);
     }
     for (Mesh* mesh : meshes_) mesh->index_count = 0;
+    car->shadow_mesh = nullptr;
   }
   ~HiddenCar() {
     for (size_t i = 0; i < meshes_.size(); ++i) meshes_[i]->index_count = counts_[i];
+    car_->shadow_mesh = shadow_;
   }
 
  private:
+  RaceCar* car_;
+  Mesh* shadow_;
   std::vector<Mesh*> meshes_;
   std::vector<int32_t> counts_;
 };
@@ -176,6 +183,27 @@ TEST_F(RaceSceneTest, StartFrameShowsSkyGroundRoadAndTheCarInTheLowerMiddle) {
     write_png(level, std::string("race_start_") + names[daytime - 1] + "_level.png");
     EXPECT_LE(difference(level.at(level.width / 2, 1), sky_rgb), 3) << "sky";
   }
+}
+
+TEST_F(RaceSceneTest, TheCarCastsItsShadowVolumeAtDay) {
+  prepare_default(1);
+  RaceCar* car = race_state.cars[0];
+  ASSERT_NE(car->shadow_mesh, nullptr);
+  const Frame with = render();
+  Mesh* shadow = car->shadow_mesh;
+  car->shadow_mesh = nullptr;
+  const Frame without = render();
+  car->shadow_mesh = shadow;
+  const Changes c = changes(with, without);
+  EXPECT_GT(c.count, 50) << "the car's shadow";
+  int darker = 0;
+  for (int y = 0; y < with.height; ++y) {
+    for (int x = 0; x < with.width; ++x) {
+      const uint8_t *a = with.at(x, y), *b = without.at(x, y);
+      darker += difference(a, b) > 24 && a[0] + a[1] + a[2] < b[0] + b[1] + b[2];
+    }
+  }
+  EXPECT_EQ(darker, c.count) << "only darkens";
 }
 
 }  // namespace
@@ -358,6 +386,99 @@ TEST_F(RaceSceneTest, HudShowsTheLastStepsTimeSpeedGearDamageAndProgress) {
   race_render();
   EXPECT_STREQ(hud->time_label->text, "95/120");
   race_state.speed_challenge = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A race whose one opponent replays a single sample: the player's car at the start, moved by offset
+// in the car's own axes (x to its right), and labelled with a tag of the cache folder.
+class RaceGhostSceneTest : public RaceSceneTest {
+ protected:
+  void add_ghost(const Vector3& offset, const char* label) {
+    const RaceCar& car = *race_state.cars[0];
+    MicroVector<ReplaySample> samples;
+    samples.append(ReplaySample{car.current_position + phys_quaternion_rotate(car.current_rotation, offset),
+                                car.current_rotation});
+    host->opponents =
+        Json::array({Json{{"replay", replay_encode(samples)},
+                          {"car_dict", {{"car", host->car.active_car}, {"active_paint", "default"}}},
+                          {"labeltex", label}}});
+    race_reset();
+    ASSERT_EQ(ghost_list.size, 1u);
+  }
+
+  // A frame with the ghost left out of the drawing.
+  static Frame render_without_ghost() {
+    GhostDrawList* list = race_state.ghost_draw_lists[0];
+    race_state.ghost_draw_lists[0] = nullptr;
+    Frame frame = render();
+    race_state.ghost_draw_lists[0] = list;
+    return frame;
+  }
+};
+
+TEST_F(RaceGhostSceneTest, AGhostOfThePlayersPoseStandsWhereTheCarIsDrawn) {
+  prepare_default(1);
+  add_ghost(Vector3{0, 0, 0}, "");
+  render();
+  const RaceCar& car = *race_state.cars[0];
+  const GhostCar& ghost = *ghost_list[0];
+  // Replay records keep tenths of a metre.
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(ghost.parts[CAR_PART_BODY].position[k], car.parts[CAR_PART_BODY].position[k], 0.1f) << k;
+  // The start is flat: every wheel stands on the ground, on its own side of the car.
+  const Matrix3x3 axes = phys_quaternion_to_basis(car.current_rotation);
+  const Vector3 right{axes.rows[0].x, axes.rows[1].x, axes.rows[2].x};
+  for (int w = CAR_PART_WHEEL_FRONT_LEFT; w < CAR_PART_COUNT; ++w) {
+    SCOPED_TRACE(w);
+    const CarPart& wheel = ghost.parts[w];
+    EXPECT_NEAR(wheel.position[2] - ghost.wheel_radius, 0.0f, 0.1f);
+    const Vector3 from_body{wheel.position[0] - ghost.parts[CAR_PART_BODY].position[0],
+                            wheel.position[1] - ghost.parts[CAR_PART_BODY].position[1], 0};
+    const bool left = w == CAR_PART_WHEEL_FRONT_LEFT || w == CAR_PART_COUNT - 1;
+    EXPECT_EQ(phys_dot(from_body, right) < 0, left);
+  }
+  EXPECT_LT(ghost.alpha, 0.05f) << "a ghost on the player's car is hardly seen";
+}
+
+TEST_F(RaceGhostSceneTest, AGhostFromAReplayIsDrawnTranslucentWithItsLabel) {
+  TempCacheFolder cache;
+  std::vector<uint8_t> magenta(64 * 40 * 4, 255);
+  for (size_t i = 1; i < magenta.size(); i += 4) magenta[i] = 0;
+  ASSERT_TRUE(image_write_png(cache.path("ghostlabel_scene.png"), magenta.data(), 64, 40));
+  prepare_default(1);
+  add_ghost(Vector3{4, 0, 0}, "ghostlabel_scene.png");
+  const Frame translucent = render();
+  write_png(translucent, "race_ghost.png");
+  GhostCar& ghost = *ghost_list[0];
+  EXPECT_NEAR(ghost.alpha, 0.5f, 0.05f) << "4 m from the player's car";
+  const Frame without = render_without_ghost();
+
+  // The same ghost drawn opaque over that frame.
+  ghost.alpha = 1;
+  ghost_draw_all(race_state.ghost_draw_lists[0]);
+  const Frame opaque = read_frame();
+  write_png(opaque, "race_ghost_opaque.png");
+
+  // Where the opaque ghost stands out, the translucent one lies between it and the ground behind.
+  int body = 0, between = 0, label = 0;
+  for (int y = 0; y < translucent.height; ++y) {
+    for (int x = 0; x < translucent.width; ++x) {
+      const uint8_t* t = translucent.at(x, y);
+      const uint8_t* b = without.at(x, y);
+      const uint8_t* o = opaque.at(x, y);
+      const bool pink = t[0] > t[1] + 40 && t[2] > t[1] + 40 && !(b[0] > b[1] + 40 && b[2] > b[1] + 40);
+      label += pink;
+      if (difference(o, b) <= 60) continue;
+      ++body;
+      between += difference(t, b) > 15 && difference(t, o) > 15;
+    }
+  }
+  EXPECT_GT(body, 100) << "the ghost is in view";
+  EXPECT_GT(between, body * 6 / 10) << "the ground shows through the ghost";
+  EXPECT_GT(label, 10) << "its label";
 }
 
 }  // namespace

@@ -61,10 +61,10 @@ class RaceTrackLoad : public RacePrepareTest {
   bool prepare_source(const Json& source) { return prepare(track_source_to_document(source)); }
 
   // Placed static objects of a theme special model.
-  static std::vector<SceneryObject*> placed(ThemeSpecialObject model) {
-    std::vector<SceneryObject*> found;
-    for (SceneryObject* object : race_state.placed_objects) {
-      if (object->object_index == static_cast<uint32_t>(model)) found.push_back(object);
+  static std::vector<const SceneryObject*> placed(ThemeSpecialObject model) {
+    std::vector<const SceneryObject*> found;
+    for (const SceneryObject& object : placed_at_load) {
+      if (object.object_index == static_cast<uint32_t>(model)) found.push_back(&object);
     }
     return found;
   }
@@ -171,10 +171,10 @@ TEST_F(RaceTrackLoad, NoForestAndAnEmptyBlobLeaveOnlyGatesAndBounds) {
   EXPECT_EQ(race_state.vegetation_tree->root, -1);
   EXPECT_EQ(race_state.movables.size, 0u);
   EXPECT_FALSE(placed(THEME_OBJECT_BOUNDS).empty());
-  for (const SceneryObject* object : race_state.placed_objects) {
-    EXPECT_TRUE(object->object_index == THEME_OBJECT_BOUNDS || object->object_index == THEME_OBJECT_START ||
-                object->object_index == THEME_OBJECT_CIL)
-        << object->object_index;
+  for (const SceneryObject& object : placed_at_load) {
+    EXPECT_TRUE(object.object_index == THEME_OBJECT_BOUNDS || object.object_index == THEME_OBJECT_START ||
+                object.object_index == THEME_OBJECT_CIL)
+        << object.object_index;
   }
 }
 
@@ -196,8 +196,8 @@ TEST_F(RaceTrackLoad, ABlobWithoutSignatureIsReadAsVersionZero) {
   EXPECT_TRUE(log.contains("stary track format! (signature=0x4)"));
   EXPECT_TRUE(log.contains("track data version: 0"));
   const uint32_t rock = *res_find_theme_object(*current_theme, "rock");
-  EXPECT_EQ(std::count_if(race_state.placed_objects.begin(), race_state.placed_objects.end(),
-                          [&](const SceneryObject* o) { return o->object_index == rock; }),
+  EXPECT_EQ(std::count_if(placed_at_load.begin(), placed_at_load.end(),
+                          [&](const SceneryObject& o) { return o.object_index == rock; }),
             1);
 }
 
@@ -296,11 +296,11 @@ TEST_F(RaceTrackLoad, ObjectsSettleOnHills) {
   source["scenery"] = {{"rock", 200, 200, 0}, {"haybale", 190, 200, 0}};
   ASSERT_TRUE(prepare_source(source));
   const uint32_t rock = *res_find_theme_object(*current_theme, "rock");
-  const auto it = std::find_if(race_state.placed_objects.begin(), race_state.placed_objects.end(),
-                               [&](const SceneryObject* o) { return o->object_index == rock; });
-  ASSERT_NE(it, race_state.placed_objects.end());
-  EXPECT_GT((*it)->z, 3.0f) << "on the hill top of level 8";
-  EXPECT_EQ((*it)->model_matrix[14], (*it)->z);
+  const auto it = std::find_if(placed_at_load.begin(), placed_at_load.end(),
+                               [&](const SceneryObject& o) { return o.object_index == rock; });
+  ASSERT_NE(it, placed_at_load.end());
+  EXPECT_GT(it->z, 3.0f) << "on the hill top of level 8";
+  EXPECT_EQ(it->model_matrix[14], it->z);
   ASSERT_GE(race_state.movables.size, 1u);
   EXPECT_GT(race_state.movables[0]->position[2], 3.0f);
 }
@@ -487,6 +487,49 @@ TEST_F(RaceTrackLoad, EveryObjectATrackMayNameIsPlaced) {
   LogCapture log;
   ASSERT_TRUE(prepare_source(source));
   const size_t area_bounds = placed(THEME_OBJECT_BOUNDS).size() - 1;  // one "bounds" came from the track
-  EXPECT_EQ(race_state.placed_objects.size + race_state.movables.size, area_bounds + 2 + placeable + 1)
+  EXPECT_EQ(placed_at_load.size() + race_state.movables.size, area_bounds + 2 + placeable + 1)
       << "every object, the area bounds, the start and finish gates, and a second hay bale of the pile";
+}
+
+TEST_F(RaceTrackLoad, OnlyObjectsWithASecondMeshAndTheTreesOutliveTheLoadAndAllStillCollide) {
+  Json source = minimal_source();
+  source["scenery"] = {{"rock", 200, 150, 0}, {"tree1", 150, 150, 0}};
+  source["forest"] = {{20, 20, 120, 120, 1}};
+  ASSERT_TRUE(prepare_source(source));
+  const uint32_t rock = *res_find_theme_object(*current_theme, "rock");
+  const uint32_t tree = *res_find_theme_object(*current_theme, "tree1");
+  auto count_at_load = [&](uint32_t index) {
+    return std::count_if(placed_at_load.begin(), placed_at_load.end(),
+                         [&](const SceneryObject& o) { return o.object_index == index; });
+  };
+  ASSERT_EQ(count_at_load(rock), 1);
+  ASSERT_EQ(count_at_load(tree), 1);
+  ASSERT_FALSE(placed(THEME_OBJECT_BOUNDS).empty());
+  ASSERT_EQ(placed(THEME_OBJECT_START).size(), 1u);
+
+  // The rock, the bounds and the gates are gone; the track's tree keeps its foliage.
+  ASSERT_EQ(race_state.placed_objects.size, 1u);
+  const SceneryObject& kept = *race_state.placed_objects[0];
+  EXPECT_EQ(kept.object_index, tree);
+  EXPECT_NE(kept.foliage_mesh, nullptr);
+  EXPECT_EQ(kept.position[0], 150.0f);
+  EXPECT_TRUE(race_state.scenery_groups.empty());
+
+  // The forest stays whole in its tree.
+  MicroVector<void*> forest;
+  aabb2d_query_box(race_state.vegetation_tree, {0, 0, 400, 400}, &forest);
+  ASSERT_GT(forest.size, 10u);
+  const SceneryObject* trunk = nullptr;
+  for (void* payload : forest) {
+    const auto* object = static_cast<const SceneryObject*>(payload);
+    EXPECT_NE(object->foliage_mesh, nullptr);
+    if (object->mesh) trunk = object;
+  }
+  ASSERT_NE(trunk, nullptr);
+
+  // Freed or kept, each stands in the collision world.
+  EXPECT_GT(phys_query_ground_height(200, 150), 0.2f) << "the freed rock";
+  EXPECT_GT(phys_query_ground_height(150, 150), 1.0f) << "the kept tree";
+  EXPECT_GT(phys_query_ground_height(trunk->position[0], trunk->position[1]), 1.0f) << "a forest tree";
+  forest.destroy();
 }

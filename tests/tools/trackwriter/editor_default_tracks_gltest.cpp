@@ -100,7 +100,7 @@ TEST_F(EditorDefaultTracksRace, EveryTrackRacesWithItsGatesSceneryAndForest) {
     SCOPED_TRACE(default_track.file);
     ASSERT_TRUE(prepare_fresh(test_read_bundle_json(default_track.file).at("track_data")));
     EXPECT_EQ(race_state.roads.size, 2u);
-    EXPECT_GE(race_state.placed_objects.size, 10u);
+    EXPECT_GE(placed_at_load.size(), 10u);
     EXPECT_NE(race_state.vegetation_tree->root, -1) << "the forest";
     int checkpoints = 0, finish = 0;
     for (const CollisionObject* object : phys_world->objects) {
