@@ -22,10 +22,10 @@ constexpr float kDrawnRoadArcTolerance = 0.001f;
 constexpr float kDrawnRoadHalfWidth = 4.0f;
 constexpr float kOffsetParallelLimit = 0.001f;
 
-void draw_sprite(const char* spec, Vec2 centre, Vec2 size, float angle) {
+void draw_sprite(const char* desc, Vec2 centre, Vec2 size, float angle) {
   const float at[2] = {centre.x, centre.y};
   const float extent[2] = {size.x, size.y};
-  gfx_draw_sprite(spec, at, extent, angle);
+  gfx_draw_sprite(desc, at, extent, angle);
 }
 
 // The object the mode has selected, if any.

@@ -42,12 +42,12 @@ void set_viewport(float x, float y, float w, float h) {
   gl.Viewport(v[0], v[1], v[2], v[3]);
 }
 
-void draw_icon(const char* spec, const EditorSceneryObject* gate, float angle) {
+void draw_icon(const char* desc, const EditorSceneryObject* gate, float angle) {
   if (!gate) return;
-  const Vec2 size = editor_minimap_image_size(spec);
+  const Vec2 size = editor_minimap_image_size(desc);
   const float at[2] = {gate->position[0], gate->position[1]};
   const float extent[2] = {size.x / 2, size.y / 2};
-  gfx_draw_sprite(spec, at, extent, angle);
+  gfx_draw_sprite(desc, at, extent, angle);
 }
 
 void draw_checkpoint_dots() {

@@ -34,8 +34,8 @@ struct NearestPoint {
 
 }  // namespace
 
-Vec2 editor_image_ground_size(const char* spec) {
-  const TextureInfo* image = texture_get(spec, true, false);
+Vec2 editor_image_ground_size(const char* desc) {
+  const TextureInfo* image = texture_get(desc, true, false);
   const float w = static_cast<float>(image->width);
   const float h = static_cast<float>(image->height);
   const EditorCamera camera = editor_camera();

@@ -36,8 +36,8 @@ struct EditorRoadReach {
   float half_width;
 };
 
-// Half the ground width and height of the image of the texture spec, its pixels taken as view points.
-Vec2 editor_image_ground_size(const char* spec);
+// Half the ground width and height of the image of the texture description, its pixels taken as view points.
+Vec2 editor_image_ground_size(const char* desc);
 // kEditorPickPoints in ground units.
 float editor_pick_radius();
 // A quarter of the control-point image's diagonal in ground units.

@@ -126,7 +126,7 @@ void editor_draw_gate_posts(const EditorSceneryObject* gate, float translucency)
   }
 }
 
-Vec2 editor_minimap_image_size(const char* spec) {
-  const TextureInfo* image = texture_get(spec, true, false);
+Vec2 editor_minimap_image_size(const char* desc) {
+  const TextureInfo* image = texture_get(desc, true, false);
   return {static_cast<float>(image->width), static_cast<float>(image->height)};
 }

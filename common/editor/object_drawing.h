@@ -21,5 +21,5 @@ void editor_draw_object_translucent(const EditorSceneryObject* object, float tra
 // opaque with translucency 1 and more, else translucent.
 void editor_draw_gate_posts(const EditorSceneryObject* gate, float translucency);
 
-// The pixel size of the image of the texture spec.
-Vec2 editor_minimap_image_size(const char* spec);
+// The pixel size of the image of the texture description.
+Vec2 editor_minimap_image_size(const char* desc);

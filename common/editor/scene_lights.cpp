@@ -31,8 +31,8 @@ void editor_use_scene_lit_program(ShaderProgramId program) {
   editor_use_lit_program(program, light.ambient, light.diffuse);
 }
 
-void editor_bind_texture_spec(int unit, const char* spec) {
-  gfx_bind_texture_unit(unit, texture_get(spec, true, false)->texture);
+void editor_bind_texture_desc(int unit, const char* desc) {
+  gfx_bind_texture_unit(unit, texture_get(desc, true, false)->texture);
 }
 
 GLuint editor_area_surface_texture() {

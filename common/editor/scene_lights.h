@@ -12,8 +12,8 @@ void editor_use_lit_program(ShaderProgramId program, const float ambient[3], con
 // The same with the light of the current daytime and weather.
 void editor_use_scene_lit_program(ShaderProgramId program);
 
-// Binds the texture spec's texture (cached, from the bundle) on the unit.
-void editor_bind_texture_spec(int unit, const char* spec);
+// Binds the texture description's texture (cached, from the bundle) on the unit.
+void editor_bind_texture_desc(int unit, const char* desc);
 
 // The GL texture of the track area's base surface.
 GLuint editor_area_surface_texture();

@@ -73,10 +73,10 @@ void draw_edge_transition(const MicroVector<RoadVertex>& mesh, int32_t previous_
 void draw_bridge(const RoadSegment& s) {
   const Theme& theme = res_require_current_theme("editor bridge");
   use_program(SHADER_MODEL, kOpaque, 0);
-  editor_bind_texture_spec(0, theme.bridge_border);
+  editor_bind_texture_desc(0, theme.bridge_border);
   draw_list(s.left_parapet_mesh, road_layout(), GL_TRIANGLES);
   draw_list(s.right_parapet_mesh, road_layout(), GL_TRIANGLES);
-  editor_bind_texture_spec(0, theme.bridge_approach);
+  editor_bind_texture_desc(0, theme.bridge_approach);
   draw_list(s.entry_ramp_wall_mesh, road_layout(), GL_TRIANGLES);
   draw_list(s.exit_ramp_wall_mesh, road_layout(), GL_TRIANGLES);
 }

@@ -103,8 +103,8 @@ std::string font_parse(Font* font, const std::string& text, const char* file_nam
 
 Font* font_load(Font* font, const char* name) {
   const std::string file = font_bundle_file(name);
-  const std::string spec = font_parse(font, utils_read_bundle_text(file.c_str()), file.c_str());
-  font->texture = texture_get(spec.c_str(), false, false)->texture;
+  const std::string desc = font_parse(font, utils_read_bundle_text(file.c_str()), file.c_str());
+  font->texture = texture_get(desc.c_str(), false, false)->texture;
   return font;
 }
 

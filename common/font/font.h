@@ -6,7 +6,7 @@
 #include "platform/gl/gl_api.h"
 
 // Bitmap fonts: a texture of glyphs described by a JSON file in the bundle:
-//   {"lineHeight": px, "scaleW": texture width, "scaleH": texture height, "texture": texture spec,
+//   {"lineHeight": px, "scaleW": texture width, "scaleH": texture height, "texture": texture description,
 //    "chars": [[id, x, y, width, height, xoffset, yoffset, xadvance], ...],
 //    "kernings": [[first id, second id, amount], ...]}
 // (ids are code points; "chars" and "kernings" may be absent). Every metric is half the file's pixel
@@ -105,7 +105,7 @@ std::string font_bundle_file(const char* name);
 Font* font_load(Font* font, const char* name);
 
 // Fills the font's metrics, glyphs and kernings from descriptor text (no texture); returns the
-// texture spec the descriptor names. Stops the program, naming `file_name`, on a broken descriptor.
+// texture description the descriptor names. Stops the program, naming `file_name`, on a broken descriptor.
 std::string font_parse(Font* font, const std::string& text, const char* file_name);
 
 // The code point starting at *text, advancing *text past it: -1 (one byte consumed) for a byte that

@@ -199,7 +199,7 @@ void gfx_draw_textured_rect(GLuint texture, bool blend, const float rect[4], flo
   draw_quad(texture, blend ? RenderState{BLEND_ALPHA} : RenderState{0}, corners);
 }
 
-void gfx_draw_sprite(const char* spec, const float centre[2], const float size[2], float angle) {
+void gfx_draw_sprite(const char* desc, const float centre[2], const float size[2], float angle) {
   float hw = size[0] / 2.0f;
   float hh = size[1] / 2.0f;
   float ax = std::cos(angle), ay = std::sin(angle);
@@ -210,6 +210,6 @@ void gfx_draw_sprite(const char* spec, const float centre[2], const float size[2
   };
   const QuadVertex corners[4] = {corner(-1, -1, 0, 1), corner(1, -1, 1, 1), corner(1, 1, 1, 0),
                                  corner(-1, 1, 0, 0)};
-  const TextureInfo* texture = texture_get(spec, true, false);
+  const TextureInfo* texture = texture_get(desc, true, false);
   draw_quad(texture->texture, texture->has_alpha ? RenderState{BLEND_ALPHA} : RenderState{0}, corners);
 }

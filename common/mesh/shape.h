@@ -51,6 +51,6 @@ void gfx_draw_colored_shape(const ColorShape* list, const float colour[4]);
 // of those corners, drawn with program sprite from client memory.
 void gfx_draw_textured_rect(GLuint texture, bool blend, const float rect[4], float u0, float v0, float u1,
                             float v1, float u2, float v2, float u3, float v3);
-// The texture named by the spec string (cached, from the bundle) on a quad of size centred at centre, turned
-// by angle radians counter-clockwise.
-void gfx_draw_sprite(const char* spec, const float centre[2], const float size[2], float angle);
+// The texture named by the description string (cached, from the bundle) on a quad of size centred at centre,
+// turned by angle radians counter-clockwise.
+void gfx_draw_sprite(const char* desc, const float centre[2], const float size[2], float angle);

@@ -108,9 +108,9 @@ void add_opponent_ghosts() {
     double factor = adjust && adjust->is_number() ? adjust->get<double>() : 1.0;
     if (!(factor > 0) || !std::isfinite(factor)) factor = 1.0;
     const Json* label = find_path(opponent, {"labeltex"});
-    const char* label_spec =
+    const char* label_desc =
         label && label->is_string() ? label->get_ref<const std::string&>().c_str() : nullptr;
-    ghost_car_create(car, samples, label_spec, factor);
+    ghost_car_create(car, samples, label_desc, factor);
   }
 }
 

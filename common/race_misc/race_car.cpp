@@ -105,7 +105,7 @@ std::string paint_key(const Json& paint) {
   return "default";
 }
 
-GLuint texture_of(const char* spec) { return texture_get(spec, true, false)->texture; }
+GLuint texture_of(const char* desc) { return texture_get(desc, true, false)->texture; }
 
 void set_part(CarPart* part, Mesh* mesh, GLuint texture, const float reflection[2]) {
   *part = CarPart{};
@@ -372,20 +372,20 @@ void car_destroy(RaceCar* car) {
   car->replay_samples.destroy();
 }
 
-bool ghost_label_usable(const char* spec) {
-  if (!spec) return false;
+bool ghost_label_usable(const char* desc) {
+  if (!desc) return false;
   const size_t prefix = std::strlen(kGhostLabelPrefix);
-  const size_t n = std::strlen(spec);
+  const size_t n = std::strlen(desc);
   constexpr size_t kPng = 4;
-  if (n <= prefix + kPng || n >= kTextureSpecBytes || std::strncmp(spec, kGhostLabelPrefix, prefix) != 0)
+  if (n <= prefix + kPng || n >= kTextureDescBytes || std::strncmp(desc, kGhostLabelPrefix, prefix) != 0)
     return false;
   // Only PNGs are read from the cache folder; any other name would be looked for in the bundle.
-  if (std::strcmp(spec + n - kPng, ".png") != 0) return false;
-  return std::strpbrk(spec, "/\\|") == nullptr && std::strstr(spec, "..") == nullptr;
+  if (std::strcmp(desc + n - kPng, ".png") != 0) return false;
+  return std::strpbrk(desc, "/\\|") == nullptr && std::strstr(desc, "..") == nullptr;
 }
 
 GhostCar* ghost_car_create(const Json& car_data, const MicroVector<ReplaySample>& samples,
-                           const char* label_spec, double time_factor) {
+                           const char* label_desc, double time_factor) {
   // A broken or empty replay decodes to no samples: such a ghost has nothing to show.
   if (samples.size == 0) {
     LOG("ghost without samples left out");
@@ -407,10 +407,10 @@ GhostCar* ghost_car_create(const Json& car_data, const MicroVector<ReplaySample>
   ghost->z_pos = reader.number({"dimensions", "z_pos"});
   ghost->wheel_radius = ghost->parts[CAR_PART_WHEEL_FRONT_LEFT].mesh->z_max;
   ghost->time_factor = time_factor;
-  if (label_spec && !ghost_label_usable(label_spec)) {
-    LOG("ghost: label \"%.47s\" is not one of ours; no label", label_spec);
-  } else if (label_spec) {
-    const TextureInfo& label = *texture_get(label_spec, true, true);
+  if (label_desc && !ghost_label_usable(label_desc)) {
+    LOG("ghost: label \"%.47s\" is not one of ours; no label", label_desc);
+  } else if (label_desc) {
+    const TextureInfo& label = *texture_get(label_desc, true, true);
     ghost->label_texture = label.texture;
     ghost->label_width = label.width;
     ghost->label_height = label.height;

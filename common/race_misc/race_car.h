@@ -138,13 +138,13 @@ extern MicroVector<GhostCar*> ghost_list;
 // Name tags the race screen renders for ghosts into the cache folder start with this.
 inline constexpr char kGhostLabelPrefix[] = "ghostlabel_";
 
-// Whether a label spec names a tag texture the race screen made: our prefix, a PNG, no flags, no path.
-bool ghost_label_usable(const char* spec);
+// Whether a label description names a tag texture the race screen made: our prefix, a PNG, no flags, no path.
+bool ghost_label_usable(const char* desc);
 
 // Appends a ghost built from a car description {"car": {"model": ...}, "active_paint": key} replaying
 // a copy of samples, with its name label: a tag of the cache folder (null, another name or a missing
 // file: no label). No samples: no ghost (null).
 GhostCar* ghost_car_create(const Json& car_data, const MicroVector<ReplaySample>& samples,
-                           const char* label_spec, double time_factor);
+                           const char* label_desc, double time_factor);
 // Frees every ghost and empties the list.
 void ghost_list_destroy();

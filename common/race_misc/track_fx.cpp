@@ -193,7 +193,7 @@ ShaderProgramId in_weather(ShaderProgramId clear) {
   return current_weather == 1 ? clear : static_cast<ShaderProgramId>(clear + 1);
 }
 
-GLuint texture_named(const char* spec) { return spec[0] ? texture_get(spec, true, false)->texture : 0; }
+GLuint texture_named(const char* desc) { return desc[0] ? texture_get(desc, true, false)->texture : 0; }
 
 }  // namespace
 

@@ -94,27 +94,27 @@ void read_vegetation_groups(const BundleJsonValue& groups) {
   }
 }
 
-std::string read_spec(const BundleJsonValue& root, const char* key) {
-  char spec[kTextureNameBytes];
-  root[key].copy_text(spec);
-  return spec;
+std::string read_desc(const BundleJsonValue& root, const char* key) {
+  char desc[kTextureNameBytes];
+  root[key].copy_text(desc);
+  return desc;
 }
 
 SpriteAtlas* load_atlas(const char* file_name, TextureInfo* texture) {
   SpriteAtlas* atlas = res_load_atlas(file_name);
-  char spec[kTextureNameBytes];
-  if (std::snprintf(spec, sizeof spec, "%s|FQ", atlas->image) >= static_cast<int>(sizeof spec)) {
+  char desc[kTextureNameBytes];
+  if (std::snprintf(desc, sizeof desc, "%s|FQ", atlas->image) >= static_cast<int>(sizeof desc)) {
     FATAL("%s: the image name %s is too long", file_name, atlas->image);
   }
-  *texture = *texture_get(spec, false, false);
+  *texture = *texture_get(desc, false, false);
   return atlas;
 }
 
-GLuint load_texture(const std::string& spec) { return texture_get(spec.c_str(), false, false)->texture; }
+GLuint load_texture(const std::string& desc) { return texture_get(desc.c_str(), false, false)->texture; }
 
 }  // namespace
 
-LaunchTextureSpecs res_load_resource_list(const char* file_name) {
+LaunchTextureDescs res_load_resource_list(const char* file_name) {
   BundleJsonFile file(file_name);
   BundleJsonValue root = file.root();
   if (root.has("area_sizes")) read_area_sizes(root["area_sizes"]);
@@ -129,7 +129,7 @@ LaunchTextureSpecs res_load_resource_list(const char* file_name) {
     }
     res_load_theme_list(names);
   }
-  return {read_spec(root, "rough_mask"), read_spec(root, "skybox"), read_spec(root, "blob_texture")};
+  return {read_desc(root, "rough_mask"), read_desc(root, "skybox"), read_desc(root, "blob_texture")};
 }
 
 bool res_is_area_size_offered(uint32_t width, uint32_t height) {
@@ -141,18 +141,18 @@ bool res_is_area_size_offered(uint32_t width, uint32_t height) {
 
 void res_load_game_resources() {
   res_load_collision_table("collision_physics.json");
-  LaunchTextureSpecs specs = res_load_resource_list("resources.json");
+  LaunchTextureDescs descs = res_load_resource_list("resources.json");
   font_40 = font_load(new Font(), "etelka40.font");
   font_60_numbers = font_load(new Font(), "etelka60_numbers.font");
   font_100_numbers = font_load(new Font(), "etelka100_numbers.font");
   hud_atlas = load_atlas("hud_sprites_tp.json", &hud_atlas_texture);
   controls_atlas = load_atlas("controls_tp.json", &controls_atlas_texture);
-  const char* timer_specs[3] = {"timer_1.plz|L", "timer_2.plz|L", "timer_3.plz|L"};
-  for (int i = 0; i < 3; ++i) timer_textures[i] = *texture_get(timer_specs[i], false, false);
-  rough_mask_texture = load_texture(specs.rough_mask);
+  const char* timer_descs[3] = {"timer_1.plz|L", "timer_2.plz|L", "timer_3.plz|L"};
+  for (int i = 0; i < 3; ++i) timer_textures[i] = *texture_get(timer_descs[i], false, false);
+  rough_mask_texture = load_texture(descs.rough_mask);
   decal_mask_texture = load_texture("decal_mask.plz");
-  skybox_texture = load_texture(specs.skybox);
-  blob_texture = load_texture(specs.blob_texture);
+  skybox_texture = load_texture(descs.skybox);
+  blob_texture = load_texture(descs.blob_texture);
   LOG("game resources loaded: %u collision entries, %u themes, %u area sizes", collision_table.count,
       theme_list.size, area_widths.size);
 }

@@ -32,8 +32,8 @@ extern uint32_t decal_mask_texture;
 extern uint32_t skybox_texture;
 extern uint32_t blob_texture;
 
-// Texture specs the resource list names for the launch textures.
-struct LaunchTextureSpecs {
+// Texture descriptions the resource list names for the launch textures.
+struct LaunchTextureDescs {
   std::string rough_mask;
   std::string skybox;
   std::string blob_texture;
@@ -45,10 +45,10 @@ struct LaunchTextureSpecs {
 void res_load_game_resources();
 
 // The resource list without GL: area sizes, vegetation groups with their patterns, and the themes it
-// names (appended to theme_list). Returns the texture specs it names. A group id outside 1 to 3, a
+// names (appended to theme_list). Returns the texture descriptions it names. A group id outside 1 to 3, a
 // group given twice, more than 25 names or a name of 6 characters or more stops the program with a
 // message, as does anything of the wrong kind.
-LaunchTextureSpecs res_load_resource_list(const char* file_name);
+LaunchTextureDescs res_load_resource_list(const char* file_name);
 
 // Whether width x height is one of the track area sizes of the resource list.
 bool res_is_area_size_offered(uint32_t width, uint32_t height);

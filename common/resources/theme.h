@@ -61,8 +61,8 @@ struct Theme {
   int32_t server_id = 0;
   char desc[24] = {};
   char editor_image[42] = {};
-  char bridge_border[kThemeFileNameBytes] = {};    // texture spec
-  char bridge_approach[kThemeFileNameBytes] = {};  // texture spec
+  char bridge_border[kThemeFileNameBytes] = {};    // texture description
+  char bridge_approach[kThemeFileNameBytes] = {};  // texture description
   float minimap_start_color[4] = {};
   float minimap_finish_color[4] = {};
   float minimap_checkpoint_color[4] = {};

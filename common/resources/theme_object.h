@@ -11,7 +11,7 @@
 
 constexpr int kThemeObjectNameBytes = 24;
 constexpr int kThemeObjectMaxMeshes = 11;
-constexpr int kThemeFileNameBytes = 48;  // mesh file names and texture specs
+constexpr int kThemeFileNameBytes = 48;  // mesh file names and texture descriptions
 
 struct ThemeObject {
   char name[kThemeObjectNameBytes] = {};
@@ -19,7 +19,7 @@ struct ThemeObject {
   // Several entries are variants its placer chooses by name (the gates' widths).
   char meshes[kThemeObjectMaxMeshes][kThemeFileNameBytes] = {};
   char mesh_foliage[kThemeFileNameBytes] = {};  // trees only
-  char texture[kThemeFileNameBytes] = {};       // texture spec; may be empty
+  char texture[kThemeFileNameBytes] = {};       // texture description; may be empty
   int32_t pile = 1;                             // copies stacked where it is placed
   bool face_to_road = false;
   bool snap_on_railroad = false;

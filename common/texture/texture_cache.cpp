@@ -14,7 +14,7 @@
 #include "common/utils/files.h"
 #include "platform/base/log.h"
 
-StringHashMap<TextureInfo, kTextureSpecBytes> texture_cache;
+StringHashMap<TextureInfo, kTextureDescBytes> texture_cache;
 
 namespace {
 
@@ -29,11 +29,11 @@ struct TextureFlags {
 };
 
 // Splits "name|flag|flag" into the name and the flags.
-TextureFlags parse_spec(const char* spec, std::string* name) {
-  std::string text(spec);
+TextureFlags parse_desc(const char* desc, std::string* name) {
+  std::string text(desc);
   size_t bar = text.find('|');
   *name = text.substr(0, bar);
-  if (name->size() >= kTextureNameBytes) FATAL("texture %s: name of %zu characters", spec, name->size());
+  if (name->size() >= kTextureNameBytes) FATAL("texture %s: name of %zu characters", desc, name->size());
   TextureFlags flags;
   while (bar != std::string::npos) {
     size_t next = text.find('|', bar + 1);
@@ -54,7 +54,7 @@ TextureFlags parse_spec(const char* spec, std::string* name) {
     } else if (flag == "FQ") {
       flags.full_quality = true;
     } else {
-      FATAL("texture %s: unknown flag \"%s\"", spec, flag.c_str());
+      FATAL("texture %s: unknown flag \"%s\"", desc, flag.c_str());
     }
     bar = next;
   }
@@ -78,18 +78,18 @@ void upload_16bit(const std::vector<uint16_t>& pixels, int32_t width, int32_t he
   last_load.height = height;
 }
 
-Image decode_bundle_image(const std::string& name, const char* spec) {
+Image decode_bundle_image(const std::string& name, const char* desc) {
   std::optional<std::string> path = utils_bundle_path(name.c_str());
-  if (!path) FATAL("texture %s: no image %s in the bundle", spec, name.c_str());
-  std::optional<Image> image = image_decode(utils_read_file(*path), spec);
-  if (!image) FATAL("texture %s: cannot decode %s", spec, path->c_str());
+  if (!path) FATAL("texture %s: no image %s in the bundle", desc, name.c_str());
+  std::optional<Image> image = image_decode(utils_read_file(*path), desc);
+  if (!image) FATAL("texture %s: cannot decode %s", desc, path->c_str());
   return std::move(*image);
 }
 
-void load_jpeg(const std::string& name, const char* spec, const TextureFlags& flags) {
-  if (flags.full_quality) FATAL("texture %s: FQ is not allowed for a JPEG", spec);
-  Image image = decode_bundle_image(name, spec);
-  LOG("jpeg texture: %s", spec);
+void load_jpeg(const std::string& name, const char* desc, const TextureFlags& flags) {
+  if (flags.full_quality) FATAL("texture %s: FQ is not allowed for a JPEG", desc);
+  Image image = decode_bundle_image(name, desc);
+  LOG("jpeg texture: %s", desc);
   // Rows of an odd width are padded to GL's 4-byte unpack alignment.
   int32_t stride = (image.width + 1) & ~1;
   std::vector<uint16_t> pixels(static_cast<size_t>(stride) * image.height, 0);
@@ -104,26 +104,26 @@ void load_jpeg(const std::string& name, const char* spec, const TextureFlags& fl
 }
 
 // The PNG's decoded pixels, or no value for a cache-folder copy that is missing or broken (then removed).
-std::optional<Image> read_png(const std::string& name, const char* spec, bool from_caches_folder) {
+std::optional<Image> read_png(const std::string& name, const char* desc, bool from_caches_folder) {
   if (!from_caches_folder) {
-    Image image = decode_bundle_image(name, spec);
-    if (image.width % 2 != 0) FATAL("texture %s: odd width %d", spec, image.width);
+    Image image = decode_bundle_image(name, desc);
+    if (image.width % 2 != 0) FATAL("texture %s: odd width %d", desc, image.width);
     return image;
   }
   std::optional<std::string> path = utils_cache_path(name);
   if (!path) return std::nullopt;
   std::optional<Image> image;
-  if (utils_cache_file_exists(name)) image = image_decode(utils_read_file(*path), spec);
+  if (utils_cache_file_exists(name)) image = image_decode(utils_read_file(*path), desc);
   if (image && image.value().width % 2 == 0) return image;
-  LOG("texture %s: cached image %s is missing or unusable; it has to be made again", spec, path->c_str());
+  LOG("texture %s: cached image %s is missing or unusable; it has to be made again", desc, path->c_str());
   std::remove(path->c_str());
   return std::nullopt;
 }
 
 // False for a cache-folder PNG that has to be made again.
-bool load_png(const std::string& name, const char* spec, const TextureFlags& flags, bool from_caches_folder) {
-  LOG("png texture: %s", spec);
-  std::optional<Image> image = read_png(name, spec, from_caches_folder);
+bool load_png(const std::string& name, const char* desc, const TextureFlags& flags, bool from_caches_folder) {
+  LOG("png texture: %s", desc);
+  std::optional<Image> image = read_png(name, desc, from_caches_folder);
   if (!image) return false;
   last_load.has_alpha = 1;
   uint8_t* p = image->pixels.data;
@@ -142,7 +142,7 @@ bool load_png(const std::string& name, const char* spec, const TextureFlags& fla
     last_load.height = image->height;
     return true;
   }
-  LOG("png texture without FQ: %s", spec);
+  LOG("png texture without FQ: %s", desc);
   std::vector<uint16_t> pixels(count);
   p = image->pixels.data;
   for (size_t i = 0; i < count; ++i, p += 4) {
@@ -186,19 +186,19 @@ void set_parameters(const TextureFlags& flags, bool has_mipmaps) {
 
 }  // namespace
 
-const TextureInfo* texture_get(const char* spec, bool use_cache, bool from_caches_folder) {
+const TextureInfo* texture_get(const char* desc, bool use_cache, bool from_caches_folder) {
   if (use_cache) {
-    if (const TextureInfo* cached = texture_cache.find(spec)) return cached;
+    if (const TextureInfo* cached = texture_cache.find(desc)) return cached;
   }
   std::string name;
-  TextureFlags flags = parse_spec(spec, &name);
+  TextureFlags flags = parse_desc(desc, &name);
   last_load.has_alpha = 0;
 
   bool has_mipmaps = false;
   if (ends_with(name, ".jpg")) {
-    load_jpeg(name, spec, flags);
+    load_jpeg(name, desc, flags);
   } else if (ends_with(name, ".png")) {
-    if (!load_png(name, spec, flags, from_caches_folder)) {
+    if (!load_png(name, desc, flags, from_caches_folder)) {
       last_load = TextureInfo{};
       return &last_load;
     }
@@ -209,6 +209,6 @@ const TextureInfo* texture_get(const char* spec, bool use_cache, bool from_cache
   gfx_bind_texture(0);
 
   if (!use_cache) return &last_load;
-  texture_cache.insert_or_assign(spec, last_load);
-  return texture_cache.find(spec);
+  texture_cache.insert_or_assign(desc, last_load);
+  return texture_cache.find(desc);
 }

@@ -12,7 +12,7 @@
 namespace {
 
 void BM_PhysicsStep(benchmark::State& state) {
-  TestCarSpec spec;
+  TestCarDesc desc;
   PhysicsScenario scenario;
   scenario.add_plane();
   for (int i = 0; i < 50; ++i) {
@@ -21,9 +21,9 @@ void BM_PhysicsStep(benchmark::State& state) {
     RigidBody* box = scenario.add_box({0.5f, 0.5f, 0.5f, 0.0f}, 20.0f, t);
     box->activation_state = kActivationAlwaysActive;
   }
-  const float height = spec.wheel_radius + spec.rest_length;
-  TestCar* cars[] = {scenario.add_test_car(spec, {-10.0f, -20.0f, height, 0.0f}, 0.0f),
-                     scenario.add_test_car(spec, {10.0f, -20.0f, height, 0.0f}, 0.0f)};
+  const float height = desc.wheel_radius + desc.rest_length;
+  TestCar* cars[] = {scenario.add_test_car(desc, {-10.0f, -20.0f, height, 0.0f}, 0.0f),
+                     scenario.add_test_car(desc, {10.0f, -20.0f, height, 0.0f}, 0.0f)};
   CarStepInput input{};
   input.race_state = 2;
   input.surface = "asphalt";

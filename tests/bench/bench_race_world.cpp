@@ -165,17 +165,17 @@ void BM_RaceWorldStep(benchmark::State& state) {
   std::vector<double> micros;
   {
     PhysicsScenario scenario(phys_world);
-    TestCarSpec spec;
+    TestCarDesc desc;
     // The hull reaches below the wheel mounts, so that a car landing on its belly after a jump still
     // finds the ground with its wheels.
-    spec.hull_bottom = -0.2f;
+    desc.hull_bottom = -0.2f;
     const float start_x = kCentre + kLoopRadius;
-    const float lift = spec.wheel_radius + spec.rest_length + 0.3f;
+    const float lift = desc.wheel_radius + desc.rest_length + 0.3f;
     TestCar* cars[] = {
         scenario.add_test_car(
-            spec, {start_x - 2.0f, kCentre, phys_query_ground_height(start_x - 2.0f, kCentre) + lift}, 0.0f),
+            desc, {start_x - 2.0f, kCentre, phys_query_ground_height(start_x - 2.0f, kCentre) + lift}, 0.0f),
         scenario.add_test_car(
-            spec, {start_x + 2.0f, kCentre, phys_query_ground_height(start_x + 2.0f, kCentre) + lift}, 0.0f)};
+            desc, {start_x + 2.0f, kCentre, phys_query_ground_height(start_x + 2.0f, kCentre) + lift}, 0.0f)};
     CarStepInput input{.gas = true, .race_state = 2, .surface = "asphalt", .condition = 1.0f};
     scenario.step(30);
     float travelled = 0.0f;

@@ -37,8 +37,8 @@ bool touches(const ContactManifold* m, const CollisionObject* object) {
 
 }  // namespace
 
-float test_car_resting_height(const TestCarSpec& spec) {
-  return spec.wheel_radius + spec.rest_length - 5.0f / spec.stiffness;
+float test_car_resting_height(const TestCarDesc& desc) {
+  return desc.wheel_radius + desc.rest_length - 5.0f / desc.stiffness;
 }
 
 CarStepInput test_car_running_input(std::string_view surface) {
@@ -130,15 +130,15 @@ RigidBody* PhysicsScenario::add_box(const Vector3& half_extents, float mass, con
   return body;
 }
 
-TestCar* PhysicsScenario::add_test_car(const TestCarSpec& spec, const Vector3& position, float heading) {
+TestCar* PhysicsScenario::add_test_car(const TestCarDesc& desc, const Vector3& position, float heading) {
   cars_.emplace_back(new TestCar());
   TestCar* car = cars_.back().get();
-  car->spec = spec;
+  car->desc = desc;
   std::vector<float> corners;
   for (int k = 0; k < 8; ++k) {
-    corners.push_back(k & 1 ? -spec.half_width : spec.half_width);
-    corners.push_back(k & 2 ? -spec.half_length : spec.half_length);
-    corners.push_back(k & 4 ? spec.hull_bottom : spec.hull_top);
+    corners.push_back(k & 1 ? -desc.half_width : desc.half_width);
+    corners.push_back(k & 2 ? -desc.half_length : desc.half_length);
+    corners.push_back(k & 4 ? desc.hull_bottom : desc.hull_top);
   }
   auto* hull = new ConvexPointShape(corners.data(), 8, 3 * sizeof(float));
   hull->recalc_local_aabb();
@@ -148,9 +148,9 @@ TestCar* PhysicsScenario::add_test_car(const TestCarSpec& spec, const Vector3& p
   car->compound.reset(compound);
 
   RigidBodyInfo info;
-  info.mass = spec.mass;
+  info.mass = desc.mass;
   info.collision_shape = compound;
-  hull->calculate_local_inertia(spec.mass, info.local_inertia);
+  hull->calculate_local_inertia(desc.mass, info.local_inertia);
   auto* chassis = new RigidBody();
   objects_.emplace_back(chassis);
   chassis->setup(info);
@@ -162,28 +162,28 @@ TestCar* PhysicsScenario::add_test_car(const TestCarSpec& spec, const Vector3& p
 
   car->vehicle.reset(new RaycastVehicle(chassis));
   RaycastVehicle* vehicle = car->vehicle.get();
-  vehicle->rest_length = spec.rest_length;
-  vehicle->stiffness = spec.stiffness;
-  vehicle->damping_compression = spec.damping_compression;
-  vehicle->damping_relaxation = spec.damping_relaxation;
-  vehicle->max_travel_cm = spec.travel_cm;
-  vehicle->max_force = spec.max_force;
-  vehicle->chassis_mass = spec.chassis_mass > 0.0f ? spec.chassis_mass : spec.mass;
+  vehicle->rest_length = desc.rest_length;
+  vehicle->stiffness = desc.stiffness;
+  vehicle->damping_compression = desc.damping_compression;
+  vehicle->damping_relaxation = desc.damping_relaxation;
+  vehicle->max_travel_cm = desc.travel_cm;
+  vehicle->max_force = desc.max_force;
+  vehicle->chassis_mass = desc.chassis_mass > 0.0f ? desc.chassis_mass : desc.mass;
   const Vector3 down = {0.0f, 0.0f, -1.0f, 0.0f};
   const Vector3 axle = {1.0f, 0.0f, 0.0f, 0.0f};
-  const float x = spec.wheel_x;
-  const Vector3 points[4] = {{-x, spec.wheel_front_y, 0.0f},
-                             {x, spec.wheel_front_y, 0.0f},
-                             {x, spec.wheel_rear_y, 0.0f},
-                             {-x, spec.wheel_rear_y, 0.0f}};
-  for (int i = 0; i < 4; ++i) vehicle->add_wheel(points[i], down, axle, i < 2 ? 1 : 0, spec.wheel_radius);
+  const float x = desc.wheel_x;
+  const Vector3 points[4] = {{-x, desc.wheel_front_y, 0.0f},
+                             {x, desc.wheel_front_y, 0.0f},
+                             {x, desc.wheel_rear_y, 0.0f},
+                             {-x, desc.wheel_rear_y, 0.0f}};
+  for (int i = 0; i < 4; ++i) vehicle->add_wheel(points[i], down, axle, i < 2 ? 1 : 0, desc.wheel_radius);
   world->actions.push(vehicle);
   place_car(car, position, heading);
   return car;
 }
 
 void PhysicsScenario::place_car(TestCar* car, const Vector3& position, float heading) {
-  const TestCarSpec& s = car->spec;
+  const TestCarDesc& s = car->desc;
   car_init(car->model, heading, s.speed_max, s.speed_max_undamaged, s.decel, s.power_coeficient, s.grip, 1.0f,
            1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
   car->chassis->set_world_transform(yawed(position, heading));

@@ -19,7 +19,7 @@ struct InternalEdgeInfo;
 // A test car: a box-like hull on four suspension rays, driven by the car model. The hard points sit at
 // chassis z 0; the hull reaches below them, as a car body does, so that a hard landing puts the body on
 // the ground while the suspension rays still start above it.
-struct TestCarSpec {
+struct TestCarDesc {
   float mass = 1000.0f;
   float half_width = 0.9f;     // hull, x
   float half_length = 2.0f;    // hull, y (forward)
@@ -47,7 +47,7 @@ struct TestCarSpec {
 
 // The chassis height at which the springs hold the car on level ground: the wheel radius plus the spring
 // compressed by its quarter of the weight (gravity 20).
-float test_car_resting_height(const TestCarSpec& spec);
+float test_car_resting_height(const TestCarDesc& desc);
 
 // A race step's input while the race runs on the surface, condition new, no pedal or steering.
 CarStepInput test_car_running_input(std::string_view surface = "asphalt");
@@ -58,7 +58,7 @@ struct TestCar {
   RigidBody* chassis = nullptr;  // owned by the scenario
   std::unique_ptr<RaycastVehicle> vehicle;
   CarDynamics model{};
-  TestCarSpec spec;
+  TestCarDesc desc;
   bool collided_last_step = false;
 };
 
@@ -90,7 +90,7 @@ class PhysicsScenario {
   RigidBody* add_box(const Vector3& half_extents, float mass, const Transform& placed, float friction = 0.5f,
                      float linear_damping = 0.0f);
   // A car at rest at the position (its chassis origin) with the heading, car model initialised.
-  TestCar* add_test_car(const TestCarSpec& spec, const Vector3& position, float heading);
+  TestCar* add_test_car(const TestCarDesc& desc, const Vector3& position, float heading);
   // Puts the car back at rest at the position with fresh driving parameters (a restart).
   void place_car(TestCar* car, const Vector3& position, float heading);
 

@@ -12,14 +12,14 @@ ThemePtr test_load_fixture_theme(const char* file_name) {
 
 std::vector<std::string> test_bundle_surface_textures() {
   res_load_theme_list({"themes/theme1.json", "themes/theme2.json", "themes/theme3.json"});
-  std::vector<std::string> specs;
+  std::vector<std::string> descs;
   for (Theme* theme : theme_list) {
-    for (const ThemeSurface& surface : theme->surfaces) specs.push_back(surface.texture);
-    for (const ThemeRoadSurface& surface : theme->road_surfaces) specs.push_back(surface.texture);
+    for (const ThemeSurface& surface : theme->surfaces) descs.push_back(surface.texture);
+    for (const ThemeRoadSurface& surface : theme->road_surfaces) descs.push_back(surface.texture);
     delete theme;
   }
   theme_list.destroy();
-  return specs;
+  return descs;
 }
 
 ScopedScene::ScopedScene(Theme* theme, int daytime, int weather)

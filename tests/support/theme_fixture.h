@@ -25,7 +25,7 @@ using ThemePtr = std::unique_ptr<Theme, ThemeDeleter>;
 // Loads a theme file of tests/fixtures/theme.
 ThemePtr test_load_fixture_theme(const char* file_name);
 
-// The texture specs of every ground and road surface of the bundle's themes (loaded and freed again).
+// The texture descriptions of every ground and road surface of the bundle's themes (loaded and freed again).
 std::vector<std::string> test_bundle_surface_textures();
 
 // Sets the current theme, daytime and weather while it lives, then restores them.

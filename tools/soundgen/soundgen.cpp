@@ -18,32 +18,32 @@ namespace {
 using Points = std::vector<std::pair<float, float>>;
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
-struct CurveSpec {
+struct CurveDesc {
   const char* parameter;
   const char* property;
   Points points;
 };
 
-struct LayerSpec {
+struct LayerDesc {
   std::string sample;
   float volume;
-  std::vector<CurveSpec> curves;
+  std::vector<CurveDesc> curves;
 };
 
-struct ParameterSpec {
+struct ParameterDesc {
   const char* name;
   float min, max, value;
 };
 
-struct EventSpec {
+struct EventDesc {
   std::string path;
   std::string guid;
   const char* category;
   float volume;
   bool loop;
   float fadeout;
-  std::vector<ParameterSpec> parameters;
-  std::vector<LayerSpec> layers;
+  std::vector<ParameterDesc> parameters;
+  std::vector<LayerDesc> layers;
 };
 
 class SampleWriter {
@@ -68,12 +68,12 @@ class SampleWriter {
   bool ok_ = true;
 };
 
-EventSpec one_shot(const std::string& path, const char* category, const std::string& sample,
+EventDesc one_shot(const std::string& path, const char* category, const std::string& sample,
                    float volume = 1) {
   return {path, "", category, volume, false, 0.05f, {}, {{sample, 1, {}}}};
 }
 
-EventSpec engine_event(SampleWriter* samples, int type) {
+EventDesc engine_event(SampleWriter* samples, int type) {
   std::string suffix = type >= 2 && type <= 6 ? std::to_string(type) : "";
   Points pitch = {{300, 300 / kEngineLoopRpm}, {10000, 10000 / kEngineLoopRpm}};
   Points rpm_volume = {{500, 0.7f}, {9000, 1.0f}};
@@ -93,8 +93,8 @@ EventSpec engine_event(SampleWriter* samples, int type) {
         {{"rpm", "pitch", pitch}, {"rpm", "volume", rpm_volume}, {"load", "volume", {{0, 1}, {1, 0.35f}}}}}}};
 }
 
-std::vector<EventSpec> effect_events(SampleWriter* s) {
-  std::vector<EventSpec> events;
+std::vector<EventDesc> effect_events(SampleWriter* s) {
+  std::vector<EventDesc> events;
   events.push_back(
       {"dustrek_n/Race/Engine/surface",
        "",
@@ -123,7 +123,7 @@ std::vector<EventSpec> effect_events(SampleWriter* s) {
   events.push_back(one_shot("dustrek_n/Race/Shift", "race", s->add("shift", sfx_shift()), 0.7f));
   events.push_back(
       one_shot("dustrek_n/Race/ShiftDown", "race", s->add("shift_down", sfx_shift_down()), 0.7f));
-  EventSpec cheer = one_shot("dustrek_n/Race/Cheer", "ui", s->add("cheer", sfx_cheer()));
+  EventDesc cheer = one_shot("dustrek_n/Race/Cheer", "ui", s->add("cheer", sfx_cheer()));
   cheer.fadeout = 0.5f;
   events.push_back(cheer);
   events.push_back(one_shot("dustrek_n/Race/Medal", "ui", s->add("medal", sfx_medal())));
@@ -170,7 +170,7 @@ std::vector<EventSpec> effect_events(SampleWriter* s) {
   const Wave guid_waves[] = {sfx_fanfare(), sfx_level_up(), sfx_medal_reveal(), sfx_step()};
   const char* guid_samples[] = {"fanfare", "level_up", "medal_reveal", "step"};
   for (int i = 0; i < 4; ++i) {
-    EventSpec event = one_shot(by_guid[i].first, "ui", s->add(guid_samples[i], guid_waves[i]));
+    EventDesc event = one_shot(by_guid[i].first, "ui", s->add(guid_samples[i], guid_waves[i]));
     event.guid = by_guid[i].second;
     events.push_back(event);
   }
@@ -188,7 +188,7 @@ void write_points(JsonWriter* w, const Points& points) {
   w->EndArray();
 }
 
-void write_event(JsonWriter* w, const EventSpec& e) {
+void write_event(JsonWriter* w, const EventDesc& e) {
   w->StartObject();
   w->Key("path");
   w->String(e.path.c_str());
@@ -283,12 +283,12 @@ std::string effects_project(SampleWriter* samples) {
   w.EndArray();
   w.Key("events");
   w.StartArray();
-  for (const EventSpec& e : effect_events(samples)) write_event(&w, e);
+  for (const EventDesc& e : effect_events(samples)) write_event(&w, e);
   w.EndArray();
   return project.finish();
 }
 
-struct TrackSpec {
+struct TrackDesc {
   std::string sample;
   bool loop;
   float when_min, when_max;  // on music parameter 1; min > max: always
@@ -297,7 +297,7 @@ struct TrackSpec {
 std::string music_project(SampleWriter* s) {
   std::string win = s->add("music_results_win", music_loop(MusicPiece::results_win));
   std::string lose = s->add("music_results_lose", music_loop(MusicPiece::results_lose));
-  const std::pair<int, std::vector<TrackSpec>> cues[] = {
+  const std::pair<int, std::vector<TrackDesc>> cues[] = {
       {1, {{s->add("music_menu", music_loop(MusicPiece::menu)), true, 1, 0}}},
       {2, {{s->add("music_calm", music_loop(MusicPiece::calm)), true, 1, 0}}},
       {3, {{s->add("music_career", music_loop(MusicPiece::career)), true, 1, 0}}},
@@ -331,7 +331,7 @@ std::string music_project(SampleWriter* s) {
     w.Int(id);
     w.Key("tracks");
     w.StartArray();
-    for (const TrackSpec& t : tracks) {
+    for (const TrackDesc& t : tracks) {
       w.StartObject();
       w.Key("sample");
       w.String(t.sample.c_str());

@@ -33,7 +33,7 @@ bool read_json(const std::string& path, rapidjson::Document* document) {
   return false;
 }
 
-// Every text of the value that names a picture or model, flags of texture specs removed.
+// Every text of the value that names a picture or model, flags of texture descriptions removed.
 void collect_files(const rapidjson::Value& value, std::set<std::string>* files) {
   if (value.IsObject()) {
     for (const auto& member : value.GetObject()) collect_files(member.value, files);

@@ -101,8 +101,8 @@ TEST(HudDraw, AtlasSpritesDrawTheirPictureAtTheirPlace) {
   gl.ClearColor(0, 0, 0, 1);
   gfx_clear(GL_COLOR_BUFFER_BIT);
   std::unique_ptr<SpriteAtlas> atlas(res_load_atlas("controls_tp.json"));
-  const std::string spec = std::string(atlas->image) + "|FQ";
-  const TextureInfo texture = *texture_get(spec.c_str(), false, false);
+  const std::string desc = std::string(atlas->image) + "|FQ";
+  const TextureInfo texture = *texture_get(desc.c_str(), false, false);
 
   const struct {
     const char* frame;

@@ -17,31 +17,31 @@ Vector3 above_origin(float z) { return {0.0f, 0.0f, z, 0.0f}; }
 
 TEST(RaycastVehicle, StaticCompressionIsFiveOverStiffnessForEveryMass) {
   for (float mass : {300.0f, 1000.0f, 1800.0f}) {
-    TestCarSpec spec;
-    spec.mass = mass;
-    ASSERT_LE(5.0f * mass, spec.max_force);
+    TestCarDesc desc;
+    desc.mass = mass;
+    ASSERT_LE(5.0f * mass, desc.max_force);
     PhysicsScenario scenario;
     scenario.add_plane();
-    TestCar* car = scenario.add_test_car(spec, above_origin(spec.wheel_radius + spec.rest_length), 0.3f);
+    TestCar* car = scenario.add_test_car(desc, above_origin(desc.wheel_radius + desc.rest_length), 0.3f);
     scenario.step(240);
     EXPECT_EQ(car->vehicle->wheels_in_contact, 4) << mass;
     for (const WheelInfo& wheel : car->vehicle->wheels) {
       // Each wheel carries a quarter of m·g: (rest − length) · k · m = m · g / 4.
-      EXPECT_NEAR(spec.rest_length - wheel.suspension_length, kGravity / 4.0f / spec.stiffness, 2e-4f)
+      EXPECT_NEAR(desc.rest_length - wheel.suspension_length, kGravity / 4.0f / desc.stiffness, 2e-4f)
           << mass;
       EXPECT_NEAR(wheel.suspension_force, mass * kGravity / 4.0f, mass * 1e-3f) << mass;
     }
-    EXPECT_NEAR(car->chassis->world_transform.origin.z, test_car_resting_height(spec), 1e-3f) << mass;
+    EXPECT_NEAR(car->chassis->world_transform.origin.z, test_car_resting_height(desc), 1e-3f) << mass;
   }
 }
 
 TEST(RaycastVehicle, SettlingOscillationDecays) {
-  TestCarSpec spec;
+  TestCarDesc desc;
   PhysicsScenario scenario;
   scenario.add_plane();
   // Dropped from the uncompressed height: the springs overshoot, then settle.
-  TestCar* car = scenario.add_test_car(spec, above_origin(spec.wheel_radius + spec.rest_length), 0.0f);
-  float target = test_car_resting_height(spec);
+  TestCar* car = scenario.add_test_car(desc, above_origin(desc.wheel_radius + desc.rest_length), 0.0f);
+  float target = test_car_resting_height(desc);
   float first_second = 0.0f, second_second = 0.0f, third_second = 0.0f;
   for (int n = 0; n < 180; ++n) {
     scenario.step();
@@ -56,15 +56,15 @@ TEST(RaycastVehicle, SettlingOscillationDecays) {
 }
 
 TEST(RaycastVehicle, MissingRayLeavesTheRestLengthAndTheSpinDecays) {
-  TestCarSpec spec;
+  TestCarDesc desc;
   PhysicsScenario scenario;
   scenario.add_plane();
-  TestCar* car = scenario.add_test_car(spec, above_origin(20.0f), 0.0f);
+  TestCar* car = scenario.add_test_car(desc, above_origin(20.0f), 0.0f);
   car->vehicle->wheels[0].delta_rotation = 1.0f;
   scenario.step();
   const WheelInfo& wheel = car->vehicle->wheels[0];
   EXPECT_FALSE(wheel.in_contact);
-  EXPECT_EQ(wheel.suspension_length, spec.rest_length);
+  EXPECT_EQ(wheel.suspension_length, desc.rest_length);
   EXPECT_EQ(wheel.suspension_force, 0.0f);
   EXPECT_EQ(wheel.clipped_inv_contact_dot, 1.0f);
   EXPECT_FLOAT_EQ(wheel.contact_normal.z, 1.0f);
@@ -72,16 +72,16 @@ TEST(RaycastVehicle, MissingRayLeavesTheRestLengthAndTheSpinDecays) {
   EXPECT_FLOAT_EQ(wheel.delta_rotation, 0.99f);
   EXPECT_EQ(car->vehicle->wheels_in_contact, 0);
   // The wheel hangs at its rest length below the hard point.
-  EXPECT_NEAR(wheel.world_transform.origin.z, car->chassis->world_transform.origin.z - spec.rest_length,
+  EXPECT_NEAR(wheel.world_transform.origin.z, car->chassis->world_transform.origin.z - desc.rest_length,
               1e-4f);
 }
 
 TEST(RaycastVehicle, SpringNeverPulls) {
-  TestCarSpec spec;
+  TestCarDesc desc;
   PhysicsScenario scenario;
   scenario.add_plane();
   TestCar* car =
-      scenario.add_test_car(spec, above_origin(spec.wheel_radius + spec.rest_length - 0.01f), 0.0f);
+      scenario.add_test_car(desc, above_origin(desc.wheel_radius + desc.rest_length - 0.01f), 0.0f);
   // Lifting fast: the damping outweighs the small compression, which would pull the chassis down.
   car->chassis->linear_velocity = {0.0f, 0.0f, 3.0f, 0.0f};
   car->vehicle->update_vehicle(scenario.world);
@@ -94,22 +94,22 @@ TEST(RaycastVehicle, SpringNeverPulls) {
 }
 
 TEST(RaycastVehicle, TravelLimitsTheSpringEvenAtTheRayStart) {
-  TestCarSpec spec;
+  TestCarDesc desc;
   PhysicsScenario scenario;
   scenario.add_plane();
   // Hard points almost on the ground.
-  TestCar* car = scenario.add_test_car(spec, above_origin(0.01f), 0.0f);
+  TestCar* car = scenario.add_test_car(desc, above_origin(0.01f), 0.0f);
   car->vehicle->update_vehicle(scenario.world);
   for (const WheelInfo& wheel : car->vehicle->wheels) {
     EXPECT_TRUE(wheel.in_contact);
-    EXPECT_FLOAT_EQ(wheel.suspension_length, spec.rest_length - spec.travel_cm * 0.01f);
-    EXPECT_LE(wheel.suspension_force, spec.max_force);
+    EXPECT_FLOAT_EQ(wheel.suspension_length, desc.rest_length - desc.travel_cm * 0.01f);
+    EXPECT_LE(wheel.suspension_force, desc.max_force);
   }
 }
 
 TEST(RaycastVehicle, VerticalOnlyPushesStraightUpOnASlope) {
   for (bool vertical_only : {true, false}) {
-    TestCarSpec spec;
+    TestCarDesc desc;
     PhysicsScenario scenario;
     // A 20° ramp rising along +y.
     float s = std::sin(0.35f), c = std::cos(0.35f);
@@ -117,7 +117,7 @@ TEST(RaycastVehicle, VerticalOnlyPushesStraightUpOnASlope) {
         {{-20, -20 * c, -20 * s}, {20, -20 * c, -20 * s}, {20, 20 * c, 20 * s}, {-20, 20 * c, 20 * s}},
         {0, 1, 2, 0, 2, 3});
     TestCar* car =
-        scenario.add_test_car(spec, above_origin(spec.wheel_radius + spec.rest_length - 0.1f), 0.0f);
+        scenario.add_test_car(desc, above_origin(desc.wheel_radius + desc.rest_length - 0.1f), 0.0f);
     car->vehicle->vertical_only = vertical_only;
     car->vehicle->update_vehicle(scenario.world);
     ASSERT_EQ(car->vehicle->wheels[0].in_contact, true);
@@ -134,49 +134,49 @@ TEST(RaycastVehicle, VerticalOnlyPushesStraightUpOnASlope) {
 }
 
 TEST(RaycastVehicle, TriggerInFrontOfTheGroundCountsAsAMiss) {
-  TestCarSpec spec;
+  TestCarDesc desc;
   PhysicsScenario scenario;
   scenario.add_plane();
   Transform gate;
   gate.origin = {0.0f, 0.0f, 0.35f, 0.0f};
   CollisionObject* trigger = scenario.add_static_box({5.0f, 5.0f, 0.05f, 0.0f}, gate);
   trigger->collision_flags |= kCollisionFlagNoContactResponse;
-  TestCar* car = scenario.add_test_car(spec, above_origin(test_car_resting_height(spec)), 0.0f);
+  TestCar* car = scenario.add_test_car(desc, above_origin(test_car_resting_height(desc)), 0.0f);
   car->vehicle->update_vehicle(scenario.world);
   for (const WheelInfo& wheel : car->vehicle->wheels) {
     EXPECT_FALSE(wheel.in_contact);
-    EXPECT_EQ(wheel.suspension_length, spec.rest_length);
+    EXPECT_EQ(wheel.suspension_length, desc.rest_length);
     EXPECT_EQ(wheel.suspension_force, 0.0f);
   }
 }
 
 TEST(RaycastVehicle, WheelsSpinWithTheGroundSpeed) {
-  TestCarSpec spec;
+  TestCarDesc desc;
   PhysicsScenario scenario;
   scenario.add_plane();
-  TestCar* car = scenario.add_test_car(spec, above_origin(test_car_resting_height(spec)), 0.0f);
+  TestCar* car = scenario.add_test_car(desc, above_origin(test_car_resting_height(desc)), 0.0f);
   car->chassis->linear_velocity = {0.0f, 6.0f, 0.0f, 0.0f};
   car->vehicle->update_vehicle(scenario.world);
   const WheelInfo& wheel = car->vehicle->wheels[0];
-  EXPECT_NEAR(wheel.rotation, 6.0f / 60.0f / spec.wheel_radius, 1e-5f);
-  EXPECT_NEAR(wheel.delta_rotation, 0.99f * 6.0f / 60.0f / spec.wheel_radius, 1e-5f);
+  EXPECT_NEAR(wheel.rotation, 6.0f / 60.0f / desc.wheel_radius, 1e-5f);
+  EXPECT_NEAR(wheel.delta_rotation, 0.99f * 6.0f / 60.0f / desc.wheel_radius, 1e-5f);
   // The drawn wheel is placed before the rays, so it shows the spring of the previous update.
   car->vehicle->update_vehicle(scenario.world);
   EXPECT_NEAR(wheel.world_transform.origin.z, wheel.hard_point_ws.z - wheel.suspension_length, 1e-5f);
 }
 
 TEST(RaycastVehicle, SteepHitGetsTheLargestSpringFactorAndNoDamping) {
-  TestCarSpec spec;
+  TestCarDesc desc;
   PhysicsScenario scenario;
   // An 85° wall, its normal nearly horizontal, crossing the front wheels' rays 0.3 below the hard points.
   float s = std::sin(1.4835299f), c = std::cos(1.4835299f);
-  float y0 = spec.wheel_front_y + 0.3f * c / s;
+  float y0 = desc.wheel_front_y + 0.3f * c / s;
   scenario.add_mesh({{-20, y0 - 20 * c, -20 * s},
                      {20, y0 - 20 * c, -20 * s},
                      {20, y0 + 20 * c, 20 * s},
                      {-20, y0 + 20 * c, 20 * s}},
                     {0, 1, 2, 0, 2, 3});
-  TestCar* car = scenario.add_test_car(spec, above_origin(0.0f), 0.0f);
+  TestCar* car = scenario.add_test_car(desc, above_origin(0.0f), 0.0f);
   car->chassis->linear_velocity = {0.0f, 0.0f, -2.0f, 0.0f};
   car->vehicle->update_vehicle(scenario.world);
   const WheelInfo& wheel = car->vehicle->wheels[0];
@@ -198,10 +198,10 @@ TEST(RaycastVehicle, TiltedCarRocksBackToLevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestCarSpec spec;
+    TestCarDesc desc;
     PhysicsScenario scenario;
     scenario.add_plane();
-    TestCar* car = scenario.add_test_car(spec, above_origin(test_car_resting_height(spec)), 0.0f);
+    TestCar* car = scenario.add_test_car(desc, above_origin(test_car_resting_height(desc)), 0.0f);
     Transform tilted = car->chassis->world_transform;
     tilted.basis = phys_quaternion_to_basis(phys_quaternion_from_axis_angle(c.axis, 0.07f));
     car->chassis->set_world_transform(tilted);
@@ -238,13 +238,13 @@ TEST(RaycastVehicle, DampingActsInTheDirectionTheSpringMoves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestCarSpec spec;
-    spec.damping_compression = c.compression;
-    spec.damping_relaxation = c.relaxation;
+    TestCarDesc desc;
+    desc.damping_compression = c.compression;
+    desc.damping_relaxation = c.relaxation;
     PhysicsScenario scenario;
     scenario.add_plane();
-    const float rest = test_car_resting_height(spec);
-    TestCar* car = scenario.add_test_car(spec, above_origin(rest + 0.1f), 0.0f);
+    const float rest = test_car_resting_height(desc);
+    TestCar* car = scenario.add_test_car(desc, above_origin(rest + 0.1f), 0.0f);
     float deepest = 0.0f;
     int deepest_step = 0;
     float above_after_deepest = 0.0f;

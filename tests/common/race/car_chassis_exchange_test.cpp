@@ -33,7 +33,7 @@ CarStepInput scripted_input(int step, int flipped_step) {
 
 // Drives the script among a few loose boxes with a restart half way, and returns every chassis pose.
 std::vector<uint8_t> run_script(int flipped_step) {
-  TestCarSpec spec;
+  TestCarDesc desc;
   PhysicsScenario scenario;
   scenario.add_plane();
   for (int i = 0; i < 6; ++i) {
@@ -41,8 +41,8 @@ std::vector<uint8_t> run_script(int flipped_step) {
     t.origin = {-6.0f + 2.5f * i, 12.0f + 3.0f * (i % 2), 0.5f, 0.0f};
     scenario.add_box({0.5f, 0.5f, 0.5f, 0.0f}, 40.0f, t);
   }
-  const Vector3 start = {0.0f, 0.0f, test_car_resting_height(spec) + 0.1f, 0.0f};
-  TestCar* car = scenario.add_test_car(spec, start, 0.0f);
+  const Vector3 start = {0.0f, 0.0f, test_car_resting_height(desc) + 0.1f, 0.0f};
+  TestCar* car = scenario.add_test_car(desc, start, 0.0f);
   std::vector<uint8_t> poses;
   for (int step = 0; step < 3600; ++step) {
     if (step == 1800) scenario.place_car(car, start, 0.5f);
@@ -59,11 +59,11 @@ std::vector<uint8_t> run_script(int flipped_step) {
 TEST(CarChassisExchange, StraightDriveReachesTheModelsTerminalSpeed) {
   CarTerminalSpeed terminal = car_terminal_speed(CarTerminalSetup{});
   ASSERT_TRUE(terminal.settled);
-  TestCarSpec spec;
+  TestCarDesc desc;
   PhysicsScenario scenario;
   scenario.add_plane();
   const float heading = 0.7f;
-  TestCar* car = scenario.add_test_car(spec, {5.0f, -3.0f, test_car_resting_height(spec), 0.0f}, heading);
+  TestCar* car = scenario.add_test_car(desc, {5.0f, -3.0f, test_car_resting_height(desc), 0.0f}, heading);
   scenario.step(30);
   CarStepInput input = test_car_running_input();
   input.gas = true;
@@ -89,10 +89,10 @@ TEST(CarChassisExchange, StraightDriveReachesTheModelsTerminalSpeed) {
 }
 
 TEST(CarChassisExchange, ReportedCarBelowWalkingSpeedStopsDead) {
-  TestCarSpec spec;
+  TestCarDesc desc;
   PhysicsScenario scenario;
   scenario.add_plane();
-  TestCar* car = scenario.add_test_car(spec, {0.0f, 0.0f, test_car_resting_height(spec), 0.0f}, 0.0f);
+  TestCar* car = scenario.add_test_car(desc, {0.0f, 0.0f, test_car_resting_height(desc), 0.0f}, 0.0f);
   scenario.step(30);
   car->chassis->linear_velocity = {0.0f, 0.1f, 0.0f, 0.0f};
   int revision = car->chassis->update_revision;
@@ -104,10 +104,10 @@ TEST(CarChassisExchange, ReportedCarBelowWalkingSpeedStopsDead) {
 }
 
 TEST(CarChassisExchange, CountdownNeverShowsTheModelASpeedUp) {
-  TestCarSpec spec;
+  TestCarDesc desc;
   PhysicsScenario scenario;
   scenario.add_plane();
-  TestCar* car = scenario.add_test_car(spec, {0.0f, 0.0f, test_car_resting_height(spec), 0.0f}, 0.0f);
+  TestCar* car = scenario.add_test_car(desc, {0.0f, 0.0f, test_car_resting_height(desc), 0.0f}, 0.0f);
   scenario.step(30);
   car->model.velocity[0] = 0.0f;
   car->model.velocity[1] = 0.01f;

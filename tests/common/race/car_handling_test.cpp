@@ -14,9 +14,9 @@ constexpr float kKmhPerSpeed = 216.0f;
 constexpr float kDegreesPerRadian = 57.29578f;
 
 // A car settled on the plane, heading along +y at the speed, in 4th gear.
-TestCar* add_moving_car(PhysicsScenario& scenario, const TestCarSpec& spec, float kmh) {
+TestCar* add_moving_car(PhysicsScenario& scenario, const TestCarDesc& desc, float kmh) {
   scenario.add_plane();
-  TestCar* car = scenario.add_test_car(spec, {0.0f, 0.0f, test_car_resting_height(spec), 0.0f}, 0.0f);
+  TestCar* car = scenario.add_test_car(desc, {0.0f, 0.0f, test_car_resting_height(desc), 0.0f}, 0.0f);
   scenario.step(10);
   const float speed = kmh / kKmhPerSpeed;
   car->chassis->linear_velocity = {0.0f, speed * 60.0f, 0.0f, 0.0f};
@@ -61,9 +61,9 @@ TEST(CarHandling, DriftHeldThroughACorner) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestCarSpec spec;
+    TestCarDesc desc;
     PhysicsScenario scenario;
-    TestCar* car = add_moving_car(scenario, spec, c.kmh);
+    TestCar* car = add_moving_car(scenario, desc, c.kmh);
     CarStepInput input = test_car_running_input(c.surface);
     int straightened = -1;
     for (int n = 0; n < c.corner + 120; ++n) {
@@ -105,9 +105,9 @@ TEST(CarHandling, CoastingLosesTheRollingOfEachSurface) {
   constexpr int kSteps = 30;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.first.name << " then " << c.second.name);
-    TestCarSpec spec;
+    TestCarDesc desc;
     PhysicsScenario scenario;
-    TestCar* car = add_moving_car(scenario, spec, 100.0f);
+    TestCar* car = add_moving_car(scenario, desc, 100.0f);
     for (const Surface& surface : {c.first, c.second}) {
       SCOPED_TRACE(surface.name);
       const CarStepInput input = test_car_running_input(surface.name);
@@ -129,12 +129,12 @@ TEST(CarHandling, AHeavierChassisTakesAProportionallySmallerPush) {
   // a smaller share of it, a lighter one a larger share.
   for (float body_mass : {1000.0f, 2000.0f, 500.0f}) {
     SCOPED_TRACE(body_mass);
-    TestCarSpec spec;
-    spec.mass = body_mass;
-    spec.chassis_mass = 1000.0f;
-    spec.max_force = 12.0f * body_mass;  // as the default car: twelve times its weight in kg
+    TestCarDesc desc;
+    desc.mass = body_mass;
+    desc.chassis_mass = 1000.0f;
+    desc.max_force = 12.0f * body_mass;  // as the default car: twelve times its weight in kg
     PhysicsScenario scenario;
-    TestCar* car = add_moving_car(scenario, spec, 60.0f);
+    TestCar* car = add_moving_car(scenario, desc, 60.0f);
     CarStepInput input = test_car_running_input("gravel");
     input.gas = true;
     const float share = 1000.0f / body_mass;

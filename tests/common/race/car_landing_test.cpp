@@ -48,9 +48,9 @@ float lowest_hard_point(const TestCar& car, float ground) {
 // A car heading along +y with its chassis `above` its resting height over the ground level, moving at
 // the speeds in m/s, in the chassis and in the car model alike.
 TestCar* add_moving_car(PhysicsScenario& scenario, float ground, float above, float forward, float sink) {
-  const TestCarSpec spec;
+  const TestCarDesc desc;
   TestCar* car =
-      scenario.add_test_car(spec, {0.0f, 0.0f, ground + test_car_resting_height(spec) + above, 0.0f}, 0.0f);
+      scenario.add_test_car(desc, {0.0f, 0.0f, ground + test_car_resting_height(desc) + above, 0.0f}, 0.0f);
   car->chassis->linear_velocity = {0.0f, forward, -sink, 0.0f};
   car->model.speed = forward / 60.0f;
   car->model.velocity[1] = forward / 60.0f;
@@ -69,19 +69,19 @@ void drive_for(PhysicsScenario& scenario, TestCar* car, int steps) {
 // After a landing: on its four wheels on the ground at that height, level, heading still along +y,
 // and then driving on along it.
 void expect_drives_on(PhysicsScenario& scenario, TestCar* car, float ground) {
-  const TestCarSpec& spec = car->spec;
+  const TestCarDesc& desc = car->desc;
   const Transform& pose = car->chassis->world_transform;
   EXPECT_EQ(car->vehicle->wheels_in_contact, 4);
   EXPECT_GT(pose.basis.rows[2].z, 0.99f) << "not upright";
-  EXPECT_GT(lowest_hard_point(*car, ground), spec.wheel_radius) << "rays start too low";
-  EXPECT_NEAR(pose.origin.z - ground, test_car_resting_height(spec), 0.1f);
+  EXPECT_GT(lowest_hard_point(*car, ground), desc.wheel_radius) << "rays start too low";
+  EXPECT_NEAR(pose.origin.z - ground, test_car_resting_height(desc), 0.1f);
   EXPECT_LT(std::fabs(race_heading_of(*car->chassis)), 5.0f * kDegree);
   float y = pose.origin.y;
   drive_for(scenario, car, 120);
   EXPECT_EQ(car->vehicle->wheels_in_contact, 4);
   EXPECT_GT(pose.origin.y - y, 2.0f);
   EXPECT_GT(car->model.speed, 0.0f);
-  EXPECT_NEAR(pose.origin.z - ground, test_car_resting_height(spec), 0.1f);
+  EXPECT_NEAR(pose.origin.z - ground, test_car_resting_height(desc), 0.1f);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(GhostPlayback, OppositeQuaternionsDoNotSpin) {
 
 TEST(GhostLabel, OnlyOurTagNamesAreLoaded) {
   struct Case {
-    const char* spec;
+    const char* desc;
     bool usable;
   };
   const Case cases[] = {
@@ -85,7 +85,7 @@ TEST(GhostLabel, OnlyOurTagNamesAreLoaded) {
       {"ghostlabel_..png", false},      {"ghostlabel_aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.png", false},
       {"ghostlabel_PB.plz", false},     {"ghostlabel_.png", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(ghost_label_usable(c.spec), c.usable) << (c.spec ? c.spec : "(null)");
+  for (const Case& c : cases) EXPECT_EQ(ghost_label_usable(c.desc), c.usable) << (c.desc ? c.desc : "(null)");
 }
 
 }  // namespace

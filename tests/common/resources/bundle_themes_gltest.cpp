@@ -20,7 +20,7 @@ namespace {
 
 struct NamedFiles {
   std::vector<std::string> images;    // pictures of the screens, by file name
-  std::vector<std::string> textures;  // texture specs
+  std::vector<std::string> textures;  // texture descriptions
   std::vector<std::string> meshes;
 };
 
@@ -59,10 +59,10 @@ TEST(BundleThemes, EveryNamedFileResolves) {
     SCOPED_TRACE(theme->name);
     NamedFiles files = named_files(*theme);
     for (const std::string& image : files.images) EXPECT_TRUE(utils_bundle_path(image.c_str())) << image;
-    for (const std::string& spec : files.textures) {
-      std::string file = spec.substr(0, spec.find('|'));
-      ASSERT_TRUE(utils_bundle_path(file.c_str())) << spec;
-      EXPECT_NE(texture_get(spec.c_str(), true, false)->texture, 0u) << spec;
+    for (const std::string& desc : files.textures) {
+      std::string file = desc.substr(0, desc.find('|'));
+      ASSERT_TRUE(utils_bundle_path(file.c_str())) << desc;
+      EXPECT_NE(texture_get(desc.c_str(), true, false)->texture, 0u) << desc;
     }
     for (const std::string& name : files.meshes) {
       ASSERT_TRUE(utils_bundle_path(name.c_str())) << name;
@@ -107,11 +107,11 @@ TEST(BundleThemes, EveryDaytimeAndWeatherLightsTheScene) {
 // whole mipmap chain, one level per halving down to 1 x 1, so the far ground does not shimmer.
 TEST(BundleThemes, SurfacesLoadWithTheirWholeMipmapChain) {
   test_gfx_prepare();
-  for (const std::string& spec : test_bundle_surface_textures()) {
-    SCOPED_TRACE(spec);
-    EXPECT_NE(spec.find("|T"), std::string::npos);
+  for (const std::string& desc : test_bundle_surface_textures()) {
+    SCOPED_TRACE(desc);
+    EXPECT_NE(desc.find("|T"), std::string::npos);
     gl_recorder_start();
-    const TextureInfo texture = *texture_get(spec.c_str(), false, false);
+    const TextureInfo texture = *texture_get(desc.c_str(), false, false);
     gl_recorder_stop();
     int levels = 1;
     for (int size = std::max(texture.width, texture.height); size > 1; size /= 2) ++levels;

@@ -27,7 +27,7 @@ ByteBuffer packed_records(const std::vector<Record>& records) {
   return utils_deflate_buffer(byte_buffer_from_bytes(bytes.data(), static_cast<int32_t>(bytes.size())));
 }
 
-const char* const kSpecs = R"("rough_mask": "rough.plz", "skybox": "sky.plz", "blob_texture": "blob.plz")";
+const char* const kDescs = R"("rough_mask": "rough.plz", "skybox": "sky.plz", "blob_texture": "blob.plz")";
 
 std::string group_json(int id, const std::string& objects, const char* file) {
   return "{\"id\": " + std::to_string(id) + ", \"objects\": " + objects +
@@ -39,7 +39,7 @@ std::string resource_list(const std::string& first_group,
                           const std::string& area_sizes = "[[1, 1], [3, 2]]") {
   return "{\"area_sizes\": " + area_sizes + ", \"vegetation_groups\": [" + first_group + ", " +
          group_json(2, "[\"bush1\"]", "g2.dist") + ", " + group_json(3, "[\"bush1\"]", "g3.dist") + "], " +
-         kSpecs + "}";
+         kDescs + "}";
 }
 
 void release_resource_list() {
@@ -50,7 +50,7 @@ void release_resource_list() {
 
 // Loads the list with the given distribution records for group 1. The bundle is made by the caller,
 // outside any death test, so that the test process removes it.
-LaunchTextureSpecs load_list(const TempBundle& bundle, const std::string& list,
+LaunchTextureDescs load_list(const TempBundle& bundle, const std::string& list,
                              const std::vector<Record>& group1 = {}) {
   bundle.write("resources.json", list);
   bundle.write("g1.dist", packed_records(group1));
@@ -67,8 +67,8 @@ class ResourceList : public testing::Test {
   TempBundle bundle;
 };
 
-TEST_F(ResourceList, ReadsAreaSizesGroupsAndSpecs) {
-  LaunchTextureSpecs specs =
+TEST_F(ResourceList, ReadsAreaSizesGroupsAndDescs) {
+  LaunchTextureDescs descs =
       load_list(bundle, resource_list(group_json(1, R"(["tree1", "tree2"])", "g1.dist")),
                 {{12, 40, 8192, 1}, {0, 0, 0, 0}, {13, 41, 0, 0}});
   ASSERT_EQ(area_widths.size, 2u);
@@ -77,9 +77,9 @@ TEST_F(ResourceList, ReadsAreaSizesGroupsAndSpecs) {
   EXPECT_EQ(area_heights[1], 2u);
   EXPECT_TRUE(res_is_area_size_offered(3, 2));
   EXPECT_FALSE(res_is_area_size_offered(2, 3));
-  EXPECT_EQ(specs.rough_mask, "rough.plz");
-  EXPECT_EQ(specs.skybox, "sky.plz");
-  EXPECT_EQ(specs.blob_texture, "blob.plz");
+  EXPECT_EQ(descs.rough_mask, "rough.plz");
+  EXPECT_EQ(descs.skybox, "sky.plz");
+  EXPECT_EQ(descs.blob_texture, "blob.plz");
 
   const VegetationGroup& group = vegetation_groups[0];
   EXPECT_EQ(group.id, 1);
@@ -105,7 +105,7 @@ TEST_F(ResourceList, ReadsAreaSizesGroupsAndSpecs) {
 TEST_F(ResourceList, NoAreaSizesOffersNone) {
   for (const char* sizes : {static_cast<const char*>("[]"), static_cast<const char*>(nullptr)}) {
     std::string list =
-        sizes ? resource_list(group_json(1, "[]", "g1.dist"), sizes) : std::string("{") + kSpecs + "}";
+        sizes ? resource_list(group_json(1, "[]", "g1.dist"), sizes) : std::string("{") + kDescs + "}";
     load_list(bundle, list);
     EXPECT_TRUE(area_widths.empty());
     EXPECT_TRUE(area_heights.empty());

@@ -92,7 +92,7 @@ class TextureCache : public testing::Test {
 
 TEST_F(TextureCache, FlagsGiveTheirFilteringAndWrapping) {
   struct Case {
-    const char* spec;
+    const char* desc;
     GLint min_filter, mag_filter, wrap_s, wrap_t;
   };
   const GLint N = GL_NEAREST, L = GL_LINEAR, C = GL_CLAMP_TO_EDGE, R = GL_REPEAT;
@@ -113,19 +113,19 @@ TEST_F(TextureCache, FlagsGiveTheirFilteringAndWrapping) {
       {"mip.plz|L|LT?", GL_LINEAR_MIPMAP_LINEAR, L, C, C},  // "LT?" after "L" is trilinear
   };
   for (const Case& c : cases) {
-    const TextureInfo* info = texture_get(c.spec, true, false);
-    ASSERT_NE(info->texture, 0u) << c.spec;
-    EXPECT_EQ(parameter(info->texture, GL_TEXTURE_MIN_FILTER), c.min_filter) << c.spec;
-    EXPECT_EQ(parameter(info->texture, GL_TEXTURE_MAG_FILTER), c.mag_filter) << c.spec;
-    EXPECT_EQ(parameter(info->texture, GL_TEXTURE_WRAP_S), c.wrap_s) << c.spec;
-    EXPECT_EQ(parameter(info->texture, GL_TEXTURE_WRAP_T), c.wrap_t) << c.spec;
+    const TextureInfo* info = texture_get(c.desc, true, false);
+    ASSERT_NE(info->texture, 0u) << c.desc;
+    EXPECT_EQ(parameter(info->texture, GL_TEXTURE_MIN_FILTER), c.min_filter) << c.desc;
+    EXPECT_EQ(parameter(info->texture, GL_TEXTURE_MAG_FILTER), c.mag_filter) << c.desc;
+    EXPECT_EQ(parameter(info->texture, GL_TEXTURE_WRAP_S), c.wrap_s) << c.desc;
+    EXPECT_EQ(parameter(info->texture, GL_TEXTURE_WRAP_T), c.wrap_t) << c.desc;
   }
   EXPECT_EQ(gfx_state.bound_textures[0], 0u) << "unit 0 is left unbound";
 }
 
 TEST_F(TextureCache, EachPathUploadsItsFormat) {
   struct Case {
-    const char* spec;
+    const char* desc;
     GLenum internal_format, format, type;
     uint8_t has_alpha;
   };
@@ -138,19 +138,19 @@ TEST_F(TextureCache, EachPathUploadsItsFormat) {
   };
   for (const Case& c : cases) {
     gl_recorder_start();
-    const TextureInfo* info = texture_get(c.spec, true, false);
+    const TextureInfo* info = texture_get(c.desc, true, false);
     gl_recorder_stop();
     std::vector<GlRecordedCall> uploads;
     for (const GlRecordedCall& call : gl_recorder_calls()) {
       if (call.call == GlCall::TexImage2D) uploads.push_back(call);
     }
-    ASSERT_EQ(uploads.size(), 1u) << c.spec;
-    EXPECT_EQ(uploads[0].args[2], c.internal_format) << c.spec;
-    EXPECT_EQ(uploads[0].args[6], c.format) << c.spec;
-    EXPECT_EQ(uploads[0].args[7], c.type) << c.spec;
-    EXPECT_EQ(info->has_alpha, c.has_alpha) << c.spec;
-    EXPECT_EQ(info->width, c.spec[0] == 't' && c.spec[2] == 'j' ? 3 : 2) << c.spec;
-    EXPECT_EQ(info->height, 2) << c.spec;
+    ASSERT_EQ(uploads.size(), 1u) << c.desc;
+    EXPECT_EQ(uploads[0].args[2], c.internal_format) << c.desc;
+    EXPECT_EQ(uploads[0].args[6], c.format) << c.desc;
+    EXPECT_EQ(uploads[0].args[7], c.type) << c.desc;
+    EXPECT_EQ(info->has_alpha, c.has_alpha) << c.desc;
+    EXPECT_EQ(info->width, c.desc[0] == 't' && c.desc[2] == 'j' ? 3 : 2) << c.desc;
+    EXPECT_EQ(info->height, 2) << c.desc;
   }
 }
 
@@ -175,14 +175,14 @@ TEST_F(TextureCache, PngIsPremultipliedAndKeepsEightBitsOnlyWithFullQuality) {
   EXPECT_LT(bottom.r, 60);
 }
 
-TEST_F(TextureCache, CachedSpecsLoadOnceAndUncachedLoadsAlways) {
+TEST_F(TextureCache, CachedDescsLoadOnceAndUncachedLoadsAlways) {
   const TextureInfo* first = texture_get("t.png", true, false);
   GLuint name = first->texture;
   std::remove((bundle_->dir() + "/t.png").c_str());
   EXPECT_EQ(texture_get("t.png", true, false)->texture, name) << "found without the file";
   GLuint linear = texture_get("plain.plz|L", true, false)->texture;
   GLuint nearest = texture_get("plain.plz", true, false)->texture;
-  EXPECT_NE(linear, nearest) << "a spec with another flag is another texture";
+  EXPECT_NE(linear, nearest) << "a description with another flag is another texture";
 
   const TextureInfo* loose = texture_get("plain.plz", false, false);
   GLuint own = loose->texture;
@@ -195,12 +195,12 @@ TEST_F(TextureCache, CachedSpecsLoadOnceAndUncachedLoadsAlways) {
 }
 
 TEST_F(TextureCache, GrowsAtHalfLoad) {
-  const char* specs[] = {"plain.plz",    "plain.plz|L",   "plain.plz|T",  "plain.plz|RU",
+  const char* descs[] = {"plain.plz",    "plain.plz|L",   "plain.plz|T",  "plain.plz|RU",
                          "plain.plz|RV", "plain.plz|RUV", "plain.plz|FQ", "plain.plz|L|RU"};
   const uint32_t capacities[] = {8, 8, 8, 16, 16, 16, 16, 32};
   for (int i = 0; i < 8; ++i) {
-    texture_get(specs[i], true, false);
-    EXPECT_EQ(texture_cache.capacity(), capacities[i]) << specs[i];
+    texture_get(descs[i], true, false);
+    EXPECT_EQ(texture_cache.capacity(), capacities[i]) << descs[i];
     EXPECT_EQ(texture_cache.count, static_cast<uint32_t>(i + 1));
   }
 }

@@ -71,8 +71,8 @@ float deviation(const Level& level) {
 }
 
 TEST(SurfaceTextures, WholeMipChainSeamlessAndTexturedAtADistance) {
-  for (const std::string& spec : test_bundle_surface_textures()) {
-    const std::string file = spec.substr(0, spec.find('|'));
+  for (const std::string& desc : test_bundle_surface_textures()) {
+    const std::string file = desc.substr(0, desc.find('|'));
     SCOPED_TRACE(file);
     std::optional<ByteBuffer> bytes = utils_lz4_unpack(utils_read_bundle_file(file.c_str()));
     ASSERT_TRUE(bytes);

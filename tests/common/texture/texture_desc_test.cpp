@@ -9,7 +9,7 @@
 #include "tests/support/temp_bundle.h"
 
 // Bundle textures that cannot be used stop the program before any GL call, so these run without GL.
-TEST(TextureSpecDeathTest, UnusableSpecsAndFilesStop) {
+TEST(TextureDescDeathTest, UnusableDescsAndFilesStop) {
   TempBundle bundle;
   const uint8_t rgba[3 * 2 * 4] = {};
   bundle.write("odd.png", image_encode_png(rgba, 3, 2));
@@ -18,7 +18,7 @@ TEST(TextureSpecDeathTest, UnusableSpecsAndFilesStop) {
   bundle.write("garbage.plz", byte_buffer_from_bytes("\x50\x00\x00\x00junk", 8));
 
   struct Case {
-    std::string spec;
+    std::string desc;
     const char* message;
   };
   const Case cases[] = {
@@ -35,6 +35,6 @@ TEST(TextureSpecDeathTest, UnusableSpecsAndFilesStop) {
       {"missing.plz", "missing.plz"},
   };
   for (const Case& c : cases) {
-    EXPECT_DEATH(texture_get(c.spec.c_str(), true, false), c.message) << c.spec;
+    EXPECT_DEATH(texture_get(c.desc.c_str(), true, false), c.message) << c.desc;
   }
 }
