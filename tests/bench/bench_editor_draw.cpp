@@ -3,10 +3,8 @@
 // frame, finished on the GPU; the median and the worst are reported (one 60 Hz frame is 16.7 ms).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <vector>
 
 #include "common/editor/editor_draw.h"
 #include "common/editor/editor_lifecycle.h"
@@ -15,6 +13,7 @@
 #include "common/gfx/shader_programs.h"
 #include "common/microstl/pool_allocator.h"
 #include "common/resources/game_resources.h"
+#include "tests/support/bench_each_call.h"
 #include "tests/support/bench_gl.h"
 #include "tests/support/editor_large_track.h"
 
@@ -35,8 +34,6 @@ bool prepare_editor() {
   return ready;
 }
 
-double worst(const std::vector<double>& times) { return *std::max_element(times.begin(), times.end()); }
-
 void BM_EditorDraw(benchmark::State& state) {
   if (!prepare_editor()) return state.SkipWithError("no headless GL context or editor");
   editor_state.camera_target = {800, 600};
@@ -49,13 +46,6 @@ void BM_EditorDraw(benchmark::State& state) {
   }
   state.counters["visible segments"] = editor_state.visible_segments.count;
 }
-BENCHMARK(BM_EditorDraw)
-    ->Arg(100)
-    ->Arg(300)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(20)
-    ->ComputeStatistics("worst", worst)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EditorDraw)->Arg(100)->Arg(300)->Apply(bench_time_each_call)->Repetitions(20);
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "common/gfx/gfx_state.h"
 #include "common/resources/game_resources.h"
 #include "common/road/road.h"
+#include "tests/support/bench_each_call.h"
 #include "tests/support/bench_gl.h"
 #include "tests/support/editor_touches.h"
 #include "tests/support/editor_track_builder.h"
@@ -60,8 +61,6 @@ bool open_editor(const BuilderRoad& road, int objects, uint32_t index) {
   return true;
 }
 
-double worst(const std::vector<double>& times) { return *std::max_element(times.begin(), times.end()); }
-
 // A drag in progress of the middle point of a road; each timed move drags it 2 units and back by
 // turns. The editor is opened and the point picked once for all repetitions on the same road.
 struct Drag {
@@ -94,23 +93,13 @@ void BM_PanChangedRaceRoadPoint(benchmark::State& state) {
   static const BuilderRoad road = serpentine_race_road(201, 21, 70, 110);
   drag_benchmark(state, road, kAttachedObjects);
 }
-BENCHMARK(BM_PanChangedRaceRoadPoint)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(200)
-    ->ComputeStatistics("worst", worst)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PanChangedRaceRoadPoint)->Apply(bench_time_each_call)->Repetitions(200);
 
 void BM_PanChangedLongRoadPoint(benchmark::State& state) {
   static const BuilderRoad road = serpentine_race_road(8192, 150, 10, 20);
   drag_benchmark(state, road, kAttachedObjects);
 }
-BENCHMARK(BM_PanChangedLongRoadPoint)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(200)
-    ->ComputeStatistics("worst", worst)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PanChangedLongRoadPoint)->Apply(bench_time_each_call)->Repetitions(200);
 
 // The end of a one-move drag on the 200-segment road.
 void BM_PanEndedRaceRoadPoint(benchmark::State& state) {
@@ -131,11 +120,6 @@ void BM_PanEndedRaceRoadPoint(benchmark::State& state) {
     editor_pan_ended();
   }
 }
-BENCHMARK(BM_PanEndedRaceRoadPoint)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(40)
-    ->ComputeStatistics("worst", worst)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PanEndedRaceRoadPoint)->Apply(bench_time_each_call)->Repetitions(40);
 
 }  // namespace

@@ -3,15 +3,14 @@
 // Each repetition times one call; the median and the worst are reported (one 60 Hz frame is 16.7 ms).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <vector>
 
 #include "common/editor/editor_lifecycle.h"
 #include "common/editor/editor_state.h"
 #include "common/editor/undo_stack.h"
 #include "common/resources/game_resources.h"
+#include "tests/support/bench_each_call.h"
 #include "tests/support/bench_gl.h"
 #include "tests/support/editor_large_track.h"
 
@@ -28,8 +27,6 @@ bool prepare_editor() {
   return ready;
 }
 
-double worst(const std::vector<double>& times) { return *std::max_element(times.begin(), times.end()); }
-
 // A commit of a changed track: the document is built (with its tidying and rebuild), compressed,
 // encoded, compared with the newest snapshot and pushed.
 void BM_EditorCommitChange(benchmark::State& state) {
@@ -40,12 +37,7 @@ void BM_EditorCommitChange(benchmark::State& state) {
   }
   state.counters["snapshots"] = editor_undo_count();
 }
-BENCHMARK(BM_EditorCommitChange)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(40)
-    ->ComputeStatistics("worst", worst)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EditorCommitChange)->Apply(bench_time_each_call)->Repetitions(40);
 
 // An undo: the newest snapshot dropped and the one below loaded whole (roads built, objects placed,
 // forest planted and settled, wires strung). A commit outside the timing gives it a snapshot to drop.
@@ -59,11 +51,6 @@ void BM_EditorUndo(benchmark::State& state) {
     editor_undo();
   }
 }
-BENCHMARK(BM_EditorUndo)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(40)
-    ->ComputeStatistics("worst", worst)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EditorUndo)->Apply(bench_time_each_call)->Repetitions(40);
 
 }  // namespace
