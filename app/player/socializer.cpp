@@ -108,7 +108,9 @@ std::vector<std::string> Socializer::moodPool(int position, int playerPosition) 
 std::string Socializer::fillPlaceholders(std::string text,
                                          const std::vector<std::pair<std::string, std::string>>& values) {
   for (const auto& [key, value] : values) {
-    const std::string placeholder = "{" + lowered(key) + "}";
+    std::string placeholder = "{";
+    placeholder += lowered(key);
+    placeholder += '}';
     std::string result;
     const std::string low = lowered(text);
     size_t from = 0;

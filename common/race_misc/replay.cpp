@@ -126,7 +126,7 @@ std::string replay_encode(const MicroVector<ReplaySample>& samples) {
     q[3 * n + i] = static_cast<uint8_t>(quaternion_code(s.rotation.w));
   }
   // Base64 needs no escaping inside a JSON string.
-  return "[" + std::to_string(kVersion) + "," + std::to_string(packed_length) + ",\"" +
+  return std::string("[") + std::to_string(kVersion) + "," + std::to_string(packed_length) + ",\"" +
          utils_base64_encode(utils_deflate_buffer(packed)) + "\"]";
 }
 

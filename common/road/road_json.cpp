@@ -192,7 +192,7 @@ bool read_index_list(BlobReader& in, const char* field, MicroHashSet* into) {
   uint32_t count;
   if (!in.count(&count, 4, field)) return false;
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t index;
+    uint32_t index = 0;
     in.u32(&index, field, int(i));
     if (into && index <= INT32_MAX) into->insert(int32_t(index));
   }
@@ -205,7 +205,7 @@ bool read_checkpoints(BlobReader& in, Road* road) {
   if (count > kRoadMaxCheckpoints) return reject("%u checkpoints, more than %u", count, kRoadMaxCheckpoints);
   road->checkpoints.reserve_exact(count);
   for (uint32_t i = 0; i < count; ++i) {
-    float t;
+    float t = 0;
     in.f32(&t, "checkpoint", int(i));
     road->checkpoints.append(t);
   }
@@ -220,7 +220,7 @@ bool read_minimap(BlobReader& in, Road* road) {
   uint32_t count;
   if (!in.count(&count, 4, "minimap count")) return false;
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t index;
+    uint32_t index = 0;
     in.u32(&index, "minimap segment", int(i));
     if (index >= road->segments.size) return reject("minimap segment %u is not a segment of the road", index);
     road->segments[index].minimap = 1;
@@ -346,7 +346,7 @@ bool legacy_points(const Json& dictionary, Road* road) {
   for (const Json& point : *pts) {
     int i = int(road->points.size);
     if (!point.is_array() || point.size() < 2) return reject("legacy point %d is not a pair of numbers", i);
-    double x, y;
+    double x = 0, y = 0;
     if (!legacy_number(point[0], "point", i, &x) || !legacy_number(point[1], "point", i, &y)) return false;
     if (!valid_coordinate(x) || !valid_coordinate(y))
       return reject("point %d (%g, %g) out of range", i, x, y);
@@ -361,7 +361,7 @@ bool legacy_straight(const Json& dictionary, Road* road) {
   if (!straight->is_array()) return reject("legacy \"straight\" is not an array");
   int i = 0;
   for (const Json& entry : *straight) {
-    double index;
+    double index = 0;
     if (!legacy_number(entry, "straight index", i++, &index)) return false;
     if (index >= 0 && index < double(road->points.size)) road->points[uint32_t(index)].straight = 1;
   }
@@ -371,7 +371,7 @@ bool legacy_straight(const Json& dictionary, Road* road) {
 // A fraction of the road (0 to 1) as a road parameter; 0 when the key is missing. A fraction off the
 // road gives a parameter off it, which road_fit_limits then treats as any gate off the road.
 bool legacy_fraction(const Json& value, const char* what, int index, uint32_t segments, float* out) {
-  double fraction;
+  double fraction = 0;
   if (!legacy_number(value, what, index, &fraction)) return false;
   *out = float(fraction * segments);
   return true;
@@ -390,7 +390,7 @@ bool legacy_gates(const Json& dictionary, Road* road, uint32_t segments) {
     return reject("%zu checkpoints, more than %u", check->size(), kRoadMaxCheckpoints);
   road->checkpoints.reserve_exact(uint32_t(check->size()));
   for (const Json& entry : *check) {
-    float t;
+    float t = 0;
     if (!legacy_fraction(entry, "checkpoint", int(road->checkpoints.size), segments, &t)) return false;
     road->checkpoints.append(t);
   }
@@ -415,7 +415,7 @@ bool legacy_widths(const Json& dictionary, Road* road) {
   if (width->size() < segments)
     return reject("legacy \"width\" has %zu entries for %u segments", width->size(), segments);
   for (uint32_t i = 0; i < segments; ++i) {
-    double w;
+    double w = 0;
     if (!legacy_number((*width)[i], "width", int(i), &w)) return false;
     if (!valid_width(w)) return reject("segment %u width %g out of range", i, w);
     road->segments[i].width = int32_t(w);

@@ -20,7 +20,7 @@ void write_line(const char* file, int line, const char* format, va_list args) {
   if (body > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
   while (!message.empty() && message.back() == '\n') message.pop_back();
 
-  std::string text = "<" + std::string(file) + ":" + std::to_string(line) + "> " + message;
+  std::string text = std::string("<") + file + ":" + std::to_string(line) + "> " + message;
   if (current_sink) {
     current_sink(text.c_str(), current_user);
   } else {

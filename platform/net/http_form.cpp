@@ -15,7 +15,7 @@ bool form_value_text(const Json& value, std::string& text) {
   if (value.is_string()) {
     text = value.get<std::string>();
   } else if (value.is_boolean()) {
-    text = value.get<bool>() ? "1" : "0";
+    text.assign(1, value.get<bool>() ? '1' : '0');
   } else {
     text = value.dump();
   }
