@@ -6,10 +6,10 @@
 #include "app/race_harness/scripted_race_host.h"
 #include "common/physics/rigid_body.h"
 #include "common/race/race_loop.h"
-#include "common/race/race_poses.h"
 #include "common/race/race_state.h"
-#include "common/race_hud_controls/race_touch_controls.h"
-#include "common/race_misc/race_car.h"
+#include "common/race_car/race_car.h"
+#include "common/race_car/race_poses.h"
+#include "common/race_view/race_touch_controls.h"
 #include "common/road/road.h"
 #include "common/road/road_queries.h"
 

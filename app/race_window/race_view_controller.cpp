@@ -11,8 +11,8 @@
 
 #include "common/gfx/gfx_state.h"
 #include "common/race/race_loop.h"
-#include "common/race/race_scene.h"
 #include "common/race/race_state.h"
+#include "common/race_view/race_render.h"
 #include "platform/base/paths.h"
 #include "ui/gl_view.h"
 

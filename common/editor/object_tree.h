@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "common/geometry/aabb_tree_2d.h"
 #include "common/geometry/rect.h"
 #include "common/microstl/micro_vector.h"
-#include "common/race/aabb_tree_2d.h"
 
 struct EditorSceneryObject;
 

@@ -7,9 +7,9 @@
 #include "common/gfx/shader_programs.h"
 #include "common/gfx/vertex_layout.h"
 #include "common/particles/particle_emitter.h"
-#include "common/race/race_scene.h"
-#include "common/race_misc/car_draw.h"
-#include "common/race_misc/race_car.h"
+#include "common/race_car/car_draw.h"
+#include "common/race_car/race_car.h"
+#include "common/race_view/race_render.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "common/microstl/micro_vector.h"
-#include "common/race_misc/effect_quad_ring.h"
+#include "common/race_car_effects/effect_quad_ring.h"
 
 // Drawing the race's ghosts (ghost_list): their poses between two steps, and per player slot which of
 // them the view sees, how far each has faded in, and their name labels facing the camera. Main (GL)

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "common/race/car_placement.h"
-#include "common/race/pause_blur.h"
 #include "common/race/race_state.h"
-#include "common/race_hud_controls/race_touch_controls.h"
-#include "common/race_misc/race_car.h"
+#include "common/race_car/car_placement.h"
+#include "common/race_car/race_car.h"
+#include "common/race_view/pause_blur.h"
+#include "common/race_view/race_touch_controls.h"
 #include "common/road/road.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "common/race/ghost_draw.h"
-#include "common/race/pause_blur.h"
 #include "common/race/race_state.h"
-#include "common/race_misc/race_car.h"
-#include "common/race_misc/replay.h"
+#include "common/race/replay.h"
+#include "common/race_car/race_car.h"
+#include "common/race_view/pause_blur.h"
 #include "common/utils/files.h"
 #include "platform/base/log.h"
 

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/geometry/aabb_tree_2d.h"
 #include "common/microstl/micro_vector.h"
-#include "common/race/aabb_tree_2d.h"
 #include "common/race/race_host.h"
-#include "common/race/race_scene_batches.h"
+#include "common/race_scenery/race_scene_batches.h"
 #include "common/utils/json_fwd.h"
 
 // The race engine's one module-level state and the operations the race screen calls to prepare and

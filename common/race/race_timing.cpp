@@ -4,11 +4,11 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "common/race/race_contacts.h"
 #include "common/race/race_state.h"
-#include "common/race_hud_controls/race_hud.h"
-#include "common/race_misc/race_car.h"
-#include "common/race_misc/replay.h"
+#include "common/race/replay.h"
+#include "common/race_car/race_car.h"
+#include "common/race_physics/race_contacts.h"
+#include "common/race_view/race_hud.h"
 #include "common/road/road.h"
 #include "common/sound/sound.h"
 #include "platform/base/log.h"

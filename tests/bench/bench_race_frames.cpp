@@ -16,7 +16,7 @@
 #include "app/race_harness/race_harness.h"
 #include "app/race_harness/race_script.h"
 #include "common/gfx/gfx_state.h"
-#include "common/race/race_scene.h"
+#include "common/race_view/race_render.h"
 #include "common/resources/game_resources.h"
 #include "platform/gl/gl_recorder.h"
 #include "tests/support/bench_gl.h"

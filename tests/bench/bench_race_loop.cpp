@@ -17,7 +17,7 @@
 #include "app/race_harness/race_script.h"
 #include "common/gfx/shader_programs.h"
 #include "common/race/race_state.h"
-#include "common/race_misc/race_car.h"
+#include "common/race_car/race_car.h"
 #include "common/resources/game_resources.h"
 #include "platform/gl/gl_context.h"
 #include "tests/support/bundle_files.h"

@@ -12,7 +12,7 @@
 #include "common/physics/indexed_triangle_mesh.h"
 #include "common/physics/internal_edge_info.h"
 #include "common/physics/quantized_bvh.h"
-#include "common/race/car_chassis_exchange.h"
+#include "common/race_car/car_chassis_exchange.h"
 
 namespace {
 

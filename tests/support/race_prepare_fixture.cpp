@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/race/race_scenery_load.h"
 #include "common/race/race_state.h"
+#include "common/race_scenery/race_scenery_load.h"
 #include "tests/support/game_resources_fixture.h"
 
 std::vector<SceneryObject> RacePrepareTest::placed_at_load;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/race_hud_controls/race_touch_controls.h"
+#include "common/race_view/race_touch_controls.h"
 
 // A finger for the race's controls that stays where the test puts it.
 class TestTouch : public RaceTouch {

@@ -14,7 +14,7 @@
 #include "common/race/race_loop.h"
 #include "common/race/race_state.h"
 #include "common/race/race_timing.h"
-#include "common/race_misc/replay.h"
+#include "common/race/replay.h"
 #include "common/sound/sound.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/game_resources_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "common/race_misc/race_car.h"
+#include "common/race_car/race_car.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "app/player/player_save.h"
 #include "common/mesh/mesh.h"
 #include "common/physics/quantized_bvh.h"
-#include "common/race_misc/replay.h"
+#include "common/race/replay.h"
 #include "common/resources/mesh_file.h"
 #include "common/road/road_json.h"
 #include "common/texture/image_file.h"

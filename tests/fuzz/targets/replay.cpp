@@ -1,6 +1,6 @@
 // A replay record text. Differential: what decodes encodes, the encoding decodes to the same
 // samples, and encoding those gives the same text.
-#include "common/race_misc/replay.h"
+#include "common/race/replay.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,0 +1,65 @@
+#include "common/race_car_effects/car_dust_and_sound.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "common/particles/particle_emitter.h"
+#include "common/race/race_state.h"
+#include "common/race_car/race_car.h"
+#include "common/sound/sound.h"
+#include "common/utils/device.h"
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kFullSlipDegrees = 35.0f;
+constexpr float kMinDustRate = 5.0f;
+constexpr float kDirtDriftGain = 3.0f;
+constexpr int kShiftEndedLock = 60;
+
+bool on_asphalt(const RaceCar* car) { return std::strcmp(car->dynamics.surface, "asphalt") == 0; }
+
+}  // namespace
+
+float race_car_slip_measure(const RaceCar* car) {
+  const CarDynamics& d = car->dynamics;
+  const float planar = std::sqrt(d.velocity[0] * d.velocity[0] + d.velocity[1] * d.velocity[1]);
+  if (d.speed <= 0.0f || planar <= 0.01f) return 0.0f;
+  return std::clamp(d.speed * kDegreesPerRadian * d.slip_angle / (d.speed_max * kFullSlipDegrees), 0.0f,
+                    1.0f);
+}
+
+float race_car_dust_rate(const RaceCar* car, float slip) {
+  if (car->airborne || on_asphalt(car)) return 0.0f;
+  const CarDynamics& d = car->dynamics;
+  float m = 150.0f, k = 90.0f;
+  if (std::strcmp(d.surface, "ice") == 0) {
+    m = k = 60.0f;
+  } else if (isAppleTV) {
+    m = k = 210.0f;
+  }
+  float rate = std::fabs(d.speed) * m / d.speed_max + slip * k;
+  if (rate < kMinDustRate) rate = 0.0f;
+  return std::min(rate, isAppleTV ? 420.0f : 120.0f);
+}
+
+void race_car_effects(uint32_t slot) {
+  RaceCar* car = race_state.cars[slot];
+  const float slip = race_car_slip_measure(car);
+  car->dust->emit_rate = race_car_dust_rate(car, slip);
+  const bool sound = sound_bank.sfx_volume != 0.0f;
+  const CarGearbox& gearbox = car->dynamics.gearbox;
+  if (sound && sound_bank.engine_event) {
+    sound_check_result(sound_bank.rpm.setValue(gearbox.rpm));
+    sound_check_result(sound_bank.load.setValue(gearbox.throttle));
+  }
+  const bool asphalt = on_asphalt(car);
+  if (sound) {
+    sound_check_result(sound_bank.drift_asphalt.setValue(asphalt ? slip : 0.0f));
+    sound_check_result(
+        sound_bank.drift_dirt.setValue(asphalt ? 0.0f : std::clamp(kDirtDriftGain * slip, 0.0f, 1.0f)));
+  }
+  if (gearbox.shift_lock == kShiftEndedLock)
+    sound_start_effect(gearbox.upshift ? SOUND_SHIFT : SOUND_SHIFT_DOWN);
+}

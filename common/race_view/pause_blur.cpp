@@ -1,0 +1,172 @@
+#include "common/race_view/pause_blur.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "common/gfx/gfx_state.h"
+#include "common/gfx/render_target.h"
+#include "common/gfx/shader_programs.h"
+#include "common/gfx/vertex_layout.h"
+#include "common/mesh/gl_objects.h"
+#include "common/race/race_state.h"
+#include "common/utils/device.h"
+#include "platform/gl/gl_context.h"
+
+namespace {
+
+constexpr float kFadePerClock = 2.0f;  // the blend takes half a second of the effect clock
+
+struct PauseBlur {
+  float capture_time = -1;
+  std::unique_ptr<RenderTarget> capture;
+  std::unique_ptr<RenderTarget> blurred;
+  // The unit square: 2-D positions for the blurs and the blend, with texture coordinates for the
+  // sharp picture.
+  GLuint quad_buffer = 0, quad_array_blur35 = 0, quad_array_blur63 = 0, quad_array_lerp = 0;
+  GLuint sprite_buffer = 0, sprite_array = 0;
+  float lerp = 0;
+};
+
+PauseBlur blur;
+
+void make_quads() {
+  if (blur.quad_buffer) return;
+  const float square[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  blur.quad_buffer = gfx_create_vertex_buffer(square, sizeof square);
+  const GLuint quads = gfx_state.quad_index_buffer;
+  blur.quad_array_blur35 =
+      gfx_create_vertex_array(SHADER_BLUR_35, blur.quad_buffer, quads, &vertex_layouts[5]);
+  blur.quad_array_blur63 =
+      gfx_create_vertex_array(SHADER_BLUR_63, blur.quad_buffer, quads, &vertex_layouts[5]);
+  blur.quad_array_lerp =
+      gfx_create_vertex_array(SHADER_BLUR_LERP, blur.quad_buffer, quads, &vertex_layouts[5]);
+  const float sprite[16] = {0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 1, 0, 0};
+  blur.sprite_buffer = gfx_create_vertex_buffer(sprite, sizeof sprite);
+  blur.sprite_array = gfx_create_vertex_array(SHADER_SPRITE, blur.sprite_buffer, quads, &vertex_layouts[1]);
+}
+
+void free_quads() {
+  for (GLuint* array :
+       {&blur.quad_array_blur35, &blur.quad_array_blur63, &blur.quad_array_lerp, &blur.sprite_array})
+    gfx_delete_vertex_array(array);
+  gfx_delete_buffer(&blur.quad_buffer);
+  gfx_delete_buffer(&blur.sprite_buffer);
+}
+
+void draw_quad(GLuint vertex_array) {
+  gfx_bind_vertex_array(vertex_array);
+  gl.DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+}
+
+// The unit square onto the whole target: x' = 2x - 1, y' = 2y - 1 (flip_y: y' = 1 - 2y), z negated.
+void square_projection(bool flip_y, float out[16]) {
+  std::memset(out, 0, 16 * sizeof(float));
+  out[0] = 2;
+  out[5] = flip_y ? -2.0f : 2.0f;
+  out[10] = -1;
+  out[12] = -1;
+  out[13] = flip_y ? 1.0f : -1.0f;
+  out[15] = 1;
+}
+
+void use_with_projection(ShaderProgramId id, const float projection[16]) {
+  gfx_use_program(id);
+  gl.UniformMatrix4fv(shader_programs[id].uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE,
+                      projection);
+  gfx_set_model_matrix(gfx_identity_matrix());
+}
+
+void clear_colour() {
+  gl.ClearColor(0, 0, 0, 1);
+  gfx_clear(GL_COLOR_BUFFER_BIT);
+}
+
+// One pass of the separable blur from the texture into the bound target.
+void blur_pass(ShaderProgramId program, GLuint array, GLuint texture, float dx, float dy) {
+  float projection[16];
+  square_projection(false, projection);
+  clear_colour();
+  use_with_projection(program, projection);
+  gfx_bind_texture(texture);
+  gl.Uniform2f(shader_programs[program].uniform_locations[UNIFORM_INV_PIXELOFFSET], dx, dy);
+  gfx_set_render_state(0);
+  draw_quad(array);
+}
+
+bool oldest_device() { return isIPadEarly || isPhoneEarly; }
+
+}  // namespace
+
+void pause_blur_request() {
+  if (!blur.capture) blur.capture_time = race_state.frame_clock;
+}
+
+void pause_blur_cancel() {
+  blur.capture_time = -1;
+  blur.capture.reset();
+  blur.blurred.reset();
+  free_quads();
+}
+
+bool pause_blur_begin(int view_width, int view_height) {
+  if (blur.capture_time < 0 || blur.capture) return false;
+  blur.capture = std::make_unique<RenderTarget>(
+      view_width, view_height, RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL,
+      gfx_bound_drawable());
+  blur.capture_time = race_state.frame_clock;
+  blur.capture->bind();
+  gl.ClearStencil(0);
+  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  return true;
+}
+
+void pause_blur_end(int view_width, int view_height) {
+  if (blur.capture_time < 0 || !blur.capture || blur.blurred) return;
+  gfx_unbind_render_target();
+  make_quads();
+  const int half_width = std::max(view_width / 2, 1), half_height = std::max(view_height / 2, 1);
+  auto drawable = gfx_bound_drawable();
+  RenderTarget temporary(half_width, half_height, RENDER_TARGET_COLOR, drawable);
+  blur.blurred = std::make_unique<RenderTarget>(half_width, half_height, RENDER_TARGET_COLOR, drawable);
+  const ShaderProgramId program = oldest_device() ? SHADER_BLUR_35 : SHADER_BLUR_63;
+  const GLuint array = oldest_device() ? blur.quad_array_blur35 : blur.quad_array_blur63;
+  gfx_set_camera(gfx_identity_matrix());
+
+  temporary.bind();
+  blur_pass(program, array, blur.capture->texture, 1.0f / static_cast<float>(blur.blurred->width), 0);
+  gfx_unbind_render_target();
+  blur.blurred->bind();
+  blur_pass(program, array, temporary.texture, 0, 1.0f / static_cast<float>(temporary.height));
+  gfx_unbind_render_target();
+
+  gl.ClearColor(0, 0, 0, 1);
+  gl.ClearStencil(0);
+  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  float projection[16];
+  square_projection(true, projection);
+  use_with_projection(SHADER_SPRITE, projection);
+  gfx_bind_texture(blur.capture->texture);
+  gfx_set_render_state(0);
+  gfx_set_translucency(SHADER_SPRITE, 1.0f);
+  draw_quad(blur.sprite_array);
+}
+
+void pause_blur_draw() {
+  if (!blur.capture || !blur.blurred) return;
+  make_quads();
+  float projection[16];
+  square_projection(false, projection);
+  use_with_projection(SHADER_BLUR_LERP, projection);
+  gfx_bind_texture_unit(0, blur.capture->texture);
+  gfx_bind_texture_unit(1, blur.blurred->texture);
+  blur.lerp = std::clamp((race_state.frame_clock - blur.capture_time) * kFadePerClock, 0.0f, 1.0f);
+  gl.Uniform1f(shader_programs[SHADER_BLUR_LERP].uniform_locations[UNIFORM_LERP], blur.lerp);
+  gfx_set_render_state(0);
+  draw_quad(blur.quad_array_lerp);
+}
+
+bool pause_blur_active() { return blur.capture_time >= 0; }
+bool pause_blur_has_targets() { return blur.capture || blur.blurred; }
+float pause_blur_lerp() { return blur.lerp; }
+const RenderTarget* pause_blur_blurred_target() { return blur.blurred.get(); }

@@ -1,0 +1,127 @@
+#include "common/race_view/minimap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/road/road.h"
+
+namespace {
+
+// A straight road along +x through the points, every segment 8 wide and unmarked.
+struct StraightRoad {
+  Road road;
+  MicroVector<Road*> list;
+
+  explicit StraightRoad(int points) {
+    for (int i = 0; i < points; ++i) {
+      const Vec2 p{static_cast<float>(20 * i), 0};
+      road.points.append(SplinePoint{p, p, p, 1});
+    }
+    road_reserve_segments(&road, static_cast<uint32_t>(points - 1));
+    list.append(&road);
+  }
+  void mark(uint32_t segment) { road.segments[segment].minimap = 1; }
+};
+
+float band_half_width(const MinimapBandEdges& band) {
+  return std::fabs(band.second[band.second.size - 1].y - band.first[band.first.size - 1].y) * 0.5f;
+}
+
+MicroVector<Vec2> line(int points, float y) {
+  MicroVector<Vec2> result;
+  for (int i = 0; i < points; ++i) result.append(Vec2{static_cast<float>(i), y});
+  return result;
+}
+
+TEST(MinimapBands, ConsecutiveSegmentsShareTheirJointAndAGapStartsANewBand) {
+  StraightRoad road(5);
+  road.mark(0);
+  road.mark(1);
+  road.mark(3);
+  const MicroVector<MinimapBandEdges> bands = minimap_band_edges(road.list);
+  ASSERT_EQ(bands.size, 3u);
+  const MinimapBandEdges& a = bands[0];
+  const MinimapBandEdges& b = bands[1];
+  EXPECT_EQ(b.first[0].x, a.first[a.first.size - 1].x);
+  EXPECT_EQ(b.first[0].y, a.first[a.first.size - 1].y);
+  EXPECT_EQ(b.second[0].x, a.second[a.second.size - 1].x);
+  EXPECT_FLOAT_EQ(bands[2].first[0].x, 60.0f);
+
+  // The gap's band joins only through two repeated vertices.
+  const MicroVector<Vec2> strip = minimap_strip(bands);
+  const uint32_t join = 2 * a.first.size + 2 + 2 * b.first.size;
+  EXPECT_EQ(strip[join].x, strip[join - 1].x);
+  EXPECT_EQ(strip[join + 1].x, bands[2].second[0].x);
+  EXPECT_EQ(strip[join + 2].x, bands[2].second[0].x);
+}
+
+TEST(MinimapBands, BridgesNarrowerThanNineAreDrawnNineWide) {
+  struct Case {
+    int32_t width;
+    uint8_t bridge, auto_bridge;
+    float half_width;
+  };
+  const Case cases[] = {
+      {8, 1, 0, 4.5f},   // set bridge
+      {8, 0, 1, 4.5f},   // automatic bridge
+      {12, 1, 0, 6.0f},  // wide enough already
+      {8, 0, 0, 4.0f},   // ordinary road
+  };
+  for (const Case& c : cases) {
+    StraightRoad road(2);
+    road.mark(0);
+    road.road.segments[0].width = c.width;
+    road.road.segments[0].bridge = c.bridge;
+    road.road.segments[0].auto_bridge = c.auto_bridge;
+    const MicroVector<MinimapBandEdges> bands = minimap_band_edges(road.list);
+    ASSERT_EQ(bands.size, 1u);
+    EXPECT_FLOAT_EQ(band_half_width(bands[0]), c.half_width) << "width " << c.width;
+  }
+}
+
+TEST(MinimapBands, NothingMarkedOrTooFewPointsGivesNoBand) {
+  StraightRoad unmarked(4);
+  EXPECT_EQ(minimap_band_edges(unmarked.list).size, 0u);
+  StraightRoad single(1);
+  EXPECT_EQ(minimap_band_edges(single.list).size, 0u);
+  EXPECT_EQ(minimap_strip(minimap_band_edges(single.list)).size, 0u);
+}
+
+TEST(MinimapStrip, ThreeSeparateBandsJoinByDegenerateTriangles) {
+  MicroVector<MinimapBandEdges> bands;
+  for (int points : {5, 7, 4}) {
+    MinimapBandEdges band;
+    band.first = line(points, -1);
+    band.second = line(points, 1);
+    bands.append(std::move(band));
+  }
+  const MicroVector<Vec2> strip = minimap_strip(bands);
+  EXPECT_EQ(strip.size, 36u);  // 10 + (2 + 14) + (2 + 8)
+  EXPECT_FLOAT_EQ(strip[0].y, 1.0f);
+  EXPECT_FLOAT_EQ(strip[1].y, -1.0f);
+}
+
+TEST(MinimapMatrix, TheCarSitsAtTheCentreAndTheWorldTurnsAroundIt) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  struct Case {
+    float angle;
+    Vec2 point, expected;
+  };
+  const Case cases[] = {
+      {0.0f, {110, 50}, {10, 0}},         // straight ahead along +x
+      {0.0f, {100, 50}, {0, 0}},          // the car itself
+      {1.5707964f, {110, 50}, {0, -10}},  // a quarter turn left brings +x down
+      {3.1415927f, {100, 40}, {0, 10}},   // half turn
+  };
+  for (const Case& c : cases) {
+    float m[16];
+    minimap_matrix(identity, Vec2{100, 50}, c.angle, m);
+    const float x = m[0] * c.point.x + m[4] * c.point.y + m[12];
+    const float y = m[1] * c.point.x + m[5] * c.point.y + m[13];
+    EXPECT_NEAR(x, c.expected.x, 1e-4f) << "angle " << c.angle;
+    EXPECT_NEAR(y, c.expected.y, 1e-4f) << "angle " << c.angle;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The still picture under a menu over the race, on the headless context.
+#include <gtest/gtest.h>
+
+#include "common/gfx/gfx_state.h"
+#include "common/gfx/render_target.h"
+#include "common/race/race_state.h"
+#include "common/race_view/pause_blur.h"
+#include "tests/support/gl_test_context.h"
+
+namespace {
+
+constexpr int kEdge = kTestDrawableWidth / 2;  // white to its left, black from it on
+
+class PauseBlur : public testing::Test {
+ protected:
+  void SetUp() override {
+    test_gfx_prepare();
+    race_state.frame_clock = 10;
+  }
+  void TearDown() override {
+    pause_blur_cancel();
+    race_state.frame_clock = 0;
+  }
+
+  // The race's views: a white left half on black.
+  static void draw_views() {
+    gl.ClearColor(0, 0, 0, 1);
+    gfx_clear(GL_COLOR_BUFFER_BIT);
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Scissor(0, 0, kEdge, kTestDrawableHeight);
+    gl.ClearColor(1, 1, 1, 1);
+    gfx_clear(GL_COLOR_BUFFER_BIT);
+    gl.Disable(GL_SCISSOR_TEST);
+  }
+
+  // One race frame as the race render runs it; true when it drew the views.
+  static bool frame() {
+    race_state.frame_clock += 1.0f / 60.0f;
+    const bool capturing = pause_blur_active() && pause_blur_begin(kTestDrawableWidth, kTestDrawableHeight);
+    if (pause_blur_active() && !capturing) {
+      pause_blur_draw();
+      return false;
+    }
+    draw_views();
+    pause_blur_end(kTestDrawableWidth, kTestDrawableHeight);
+    return true;
+  }
+
+  static int red(int x) { return test_read_pixel(x, kTestDrawableHeight / 2).r; }
+};
+
+TEST_F(PauseBlur, TheCaptureIsSharpAndFullyBlurredThirtyFramesLater) {
+  pause_blur_request();
+  ASSERT_TRUE(frame());
+  EXPECT_GE(red(kEdge - 1), 250);
+  EXPECT_LE(red(kEdge), 5);
+
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(frame());
+  EXPECT_NEAR(pause_blur_lerp(), 20.0f / 30.0f, 1e-3f);
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(frame());
+  EXPECT_NEAR(pause_blur_lerp(), 1.0f, 1e-3f);
+  EXPECT_LT(red(kEdge - 1), 245);
+  EXPECT_GT(red(kEdge), 10);
+  EXPECT_GE(red(4), 250) << "far from the edge the picture keeps its colour";
+  EXPECT_LE(red(kTestDrawableWidth - 4), 5);
+  frame();
+  EXPECT_FLOAT_EQ(pause_blur_lerp(), 1.0f) << "and stays there";
+}
+
+TEST_F(PauseBlur, PausingAgainNeitherRecapturesNorRestartsTheFade) {
+  pause_blur_request();
+  ASSERT_TRUE(frame());
+  for (int i = 0; i < 10; ++i) frame();
+  const float before = pause_blur_lerp();
+  pause_blur_request();
+  EXPECT_FALSE(frame());
+  EXPECT_GT(pause_blur_lerp(), before);
+}
+
+TEST_F(PauseBlur, AnOddWidthFloorsTheHalfSize) {
+  pause_blur_request();
+  ASSERT_TRUE(pause_blur_begin(101, 57));
+  pause_blur_end(101, 57);
+  const RenderTarget* half = pause_blur_blurred_target();
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(half->width, 50);
+  EXPECT_EQ(half->height, 28);
+}
+
+TEST_F(PauseBlur, AfterCancelTheLiveSceneReturnsWithNoTargets) {
+  pause_blur_request();
+  ASSERT_TRUE(frame());
+  frame();
+  pause_blur_cancel();
+  EXPECT_FALSE(pause_blur_has_targets());
+  EXPECT_FALSE(pause_blur_active());
+  EXPECT_TRUE(frame());
+  EXPECT_FALSE(pause_blur_has_targets());
+  EXPECT_GE(red(kEdge - 1), 250);
+  EXPECT_LE(red(kEdge), 5);
+}
+
+}  // namespace

@@ -1,0 +1,484 @@
+// The drawn race: the default track's start frame at each daytime (sky, ground, the road under the
+// car, the car in the lower middle), the two-player halves, the snapshot, and a frame without a race.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "common/gfx/gfx_state.h"
+#include "common/mesh/mesh.h"
+#include "common/race/ghost_draw.h"
+#include "common/race/race_state.h"
+#include "common/race/replay.h"
+#include "common/race_car/chase_camera.h"
+#include "common/race_car/race_car.h"
+#include "common/race_scenery/track_fx.h"
+#include "common/race_view/race_hud.h"
+#include "common/race_view/race_render.h"
+#include "common/road/road.h"
+#include "common/texture/image_file.h"
+#include "common/utils/device.h"
+#include "platform/gl/gl_recorder.h"
+#include "tests/support/bundle_files.h"
+#include "tests/support/gl_test_context.h"
+#include "tests/support/race_prepare_fixture.h"
+#include "tests/support/temp_cache_folder.h"
+
+namespace {
+
+// A frame read from the bound framebuffer, first row on top.
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+Frame read_frame() {
+  Frame frame;
+  frame.width = kTestDrawableWidth;
+  frame.height = kTestDrawableHeight;
+  std::vector<uint8_t> rows(static_cast<size_t>(frame.width) * frame.height * 4);
+  gl.ReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  frame.rgba.resize(rows.size());
+  const size_t stride = static_cast<size_t>(frame.width) * 4;
+  for (int y = 0; y < frame.height; ++y)
+    std::copy_n(&rows[static_cast<size_t>(frame.height - 1 - y) * stride], stride,
+                &frame.rgba[static_cast<size_t>(y) * stride]);
+  return frame;
+}
+
+void write_png(const Frame& frame, const std::string& name) {
+  EXPECT_TRUE(image_write_png(name, frame.rgba.data(), frame.width, frame.height)) << name;
+}
+
+int difference(const uint8_t* a, const uint8_t* b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// Where two frames differ: the centre of the differing pixels and their count.
+struct Changes {
+  float x = 0, y = 0;
+  int count = 0;
+};
+Changes changes(const Frame& a, const Frame& b) {
+  Changes c;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (difference(a.at(x, y), b.at(x, y)) <= 24) continue;
+      c.x += static_cast<float>(x);
+      c.y += static_cast<float>(y);
+      ++c.count;
+    }
+  }
+  if (c.count) {
+    c.x /= static_cast<float>(c.count);
+    c.y /= static_cast<float>(c.count);
+  }
+  return c;
+}
+
+// Hides the car's meshes (the cache shares them) and its shadow while it lives.
+class HiddenCar {
+ public:
+  explicit HiddenCar(RaceCar* car) : car_(car), shadow_(car->shadow_mesh) {
+    for (CarPart& part : car->parts) {
+      counts_.push_back(part.mesh->index_count);
+      meshes_.push_back(part.mesh);
+    }
+    for (Mesh* mesh : meshes_) mesh->index_count = 0;
+    car->shadow_mesh = nullptr;
+  }
+  ~HiddenCar() {
+    for (size_t i = 0; i < meshes_.size(); ++i) meshes_[i]->index_count = counts_[i];
+    car_->shadow_mesh = shadow_;
+  }
+
+ private:
+  RaceCar* car_;
+  Mesh* shadow_;
+  std::vector<Mesh*> meshes_;
+  std::vector<int32_t> counts_;
+};
+
+class RaceSceneTest : public RacePrepareTest {
+ protected:
+  // The game's default device, a late phone, whose chase camera looks over the car.
+  void SetUp() override {
+    test_gfx_prepare();
+    saved_phone_ = isPhoneLate;
+    isPhoneLate = 1;
+  }
+  void TearDown() override {
+    RacePrepareTest::TearDown();
+    isPhoneLate = saved_phone_;
+  }
+
+  void prepare_default(int32_t daytime, int32_t race_type = 1) {
+    race_unload_track();
+    host->calls.clear();
+    host->daytime_code = daytime;
+    host->race_type = race_type;
+    ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
+  }
+
+  uint8_t saved_phone_ = 0;
+
+  // Frames of one race differ only by what a test changes: the chase cameras' slowly following
+  // height is held at the cars' height.
+  static Frame render() {
+    for (RaceCar* car : race_state.cars)
+      if (car) car->camera_height = car->current_position.z;
+    race_render();
+    return read_frame();
+  }
+};
+
+TEST_F(RaceSceneTest, StartFrameShowsSkyGroundRoadAndTheCarInTheLowerMiddle) {
+  const char* names[] = {"day", "dusk", "night"};
+  for (int32_t daytime = 1; daytime <= 3; ++daytime) {
+    SCOPED_TRACE(names[daytime - 1]);
+    prepare_default(daytime);
+    const Frame frame = render();
+    write_png(frame, std::string("race_start_") + names[daytime - 1] + ".png");
+
+    Frame no_car;
+    {
+      HiddenCar hidden(race_state.cars[0]);
+      no_car = render();
+    }
+    const Changes car = changes(frame, no_car);
+    EXPECT_GT(car.count, 100) << "the car covers part of the frame";
+    EXPECT_NEAR(car.x, frame.width * 0.5f, frame.width * 0.1f) << "in the middle";
+    EXPECT_GT(car.y, frame.height * 0.5f) << "in the lower half";
+
+    // Under the car the road covers the ground; the frame's bottom corners show ground, not sky.
+    Frame ground_only;
+    {
+      HiddenCar hidden(race_state.cars[0]);
+      TrackFx* roads = race_state.track_fx;
+      race_state.track_fx = nullptr;
+      ground_only = render();
+      race_state.track_fx = roads;
+    }
+    const int under_y = std::min(frame.height - 1, static_cast<int>(car.y) + 12);
+    EXPECT_GT(difference(no_car.at(static_cast<int>(car.x), under_y),
+                         ground_only.at(static_cast<int>(car.x), under_y)),
+              24)
+        << "road under the car";
+    float sky[3];
+    race_sky_color(sky);
+    const uint8_t sky_rgb[3] = {static_cast<uint8_t>(std::lround(sky[0] * 255)),
+                                static_cast<uint8_t>(std::lround(sky[1] * 255)),
+                                static_cast<uint8_t>(std::lround(sky[2] * 255))};
+    EXPECT_GT(difference(frame.at(2, frame.height - 2), sky_rgb), 24) << "ground";
+
+    // The chase camera looks down on the car, which keeps the horizon out of the frame; looking
+    // level, the upper half shows the sky beyond the far plane.
+    ChaseCamera& camera = race_state.cars[0]->camera;
+    camera.target_height = camera.height + camera.eye_raise;
+    const Frame level = render();
+    write_png(level, std::string("race_start_") + names[daytime - 1] + "_level.png");
+    EXPECT_LE(difference(level.at(level.width / 2, 1), sky_rgb), 3) << "sky";
+  }
+}
+
+TEST_F(RaceSceneTest, TheCarCastsItsShadowVolumeAtDay) {
+  prepare_default(1);
+  RaceCar* car = race_state.cars[0];
+  ASSERT_NE(car->shadow_mesh, nullptr);
+  const Frame with = render();
+  Mesh* shadow = car->shadow_mesh;
+  car->shadow_mesh = nullptr;
+  const Frame without = render();
+  car->shadow_mesh = shadow;
+  const Changes c = changes(with, without);
+  EXPECT_GT(c.count, 50) << "the car's shadow";
+  int darker = 0;
+  for (int y = 0; y < with.height; ++y) {
+    for (int x = 0; x < with.width; ++x) {
+      const uint8_t *a = with.at(x, y), *b = without.at(x, y);
+      darker += difference(a, b) > 24 && a[0] + a[1] + a[2] < b[0] + b[1] + b[2];
+    }
+  }
+  EXPECT_EQ(darker, c.count) << "only darkens";
+}
+
+}  // namespace
+
+namespace {
+
+void move_car(RaceCar* car, const Vector3& offset) {
+  car->previous_position += offset;
+  car->current_position += offset;
+  for (int k = 0; k < 4; ++k) {
+    car->previous_wheel_positions[k] += offset;
+    car->wheel_positions[k] += offset;
+  }
+}
+
+// Where the frames differ, within the columns [x0, x1).
+Changes changes_in(const Frame& a, const Frame& b, int x0, int x1) {
+  Frame left = a, right = b;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (x >= x0 && x < x1) continue;
+      std::copy_n(a.at(x, y), 4, &right.rgba[(static_cast<size_t>(y) * a.width + x) * 4]);
+    }
+  }
+  return changes(left, right);
+}
+
+TEST(RaceOtherCar, FadesInOverTheFirstEightMetres) {
+  EXPECT_EQ(race_other_car_alpha(0), 0);
+  EXPECT_EQ(race_other_car_alpha(0.01f), 0);
+  EXPECT_NEAR(race_other_car_alpha(4), 0.5f, 0.01f);
+  EXPECT_EQ(race_other_car_alpha(8), 1);
+  EXPECT_EQ(race_other_car_alpha(30), 1);
+}
+
+TEST_F(RaceSceneTest, TwoPlayersGetHalvesTurnedTowardThemAndSeeEachOther) {
+  prepare_default(1, 11);
+  ASSERT_EQ(race_slot_count(), 2u);
+  float turned[16];
+  race_slot_projection(race_state.scene_projection, 0, turned);
+  const float* p = race_state.scene_projection;
+  // Turned by -90 degrees: the slot's x is the scene's y and its y the scene's -x.
+  EXPECT_NEAR(turned[0], p[1], 1e-6f);
+  EXPECT_NEAR(turned[1], -p[0], 1e-6f);
+  EXPECT_NEAR(turned[4], p[5], 1e-6f);
+  race_slot_projection(race_state.scene_projection, 1, turned);
+  EXPECT_NEAR(turned[4], -p[5], 1e-6f);
+  EXPECT_NEAR(turned[1], p[0], 1e-6f);
+
+  RaceCar* own = race_state.cars[0];
+  RaceCar* other = race_state.cars[1];
+  // Put both cars on one spot; the second one then moves along the first one's view.
+  move_car(other, own->current_position - other->current_position);
+  race_render();
+  const Vector3 ahead = phys_normalized(
+      Vector3{own->pose_position.x - own->camera.eye[0], own->pose_position.y - own->camera.eye[1], 0});
+  const int half = kTestDrawableWidth / 2;
+
+  move_car(other, Vector3{0, 0, -1000});
+  const Frame alone = render();
+  write_png(alone, "race_two_players_alone.png");
+  Frame hidden;
+  {
+    HiddenCar hide(own);
+    hidden = render();
+  }
+  // Each car sits toward its player's edge of the screen.
+  const Changes left = changes_in(alone, hidden, 0, half), right = changes_in(alone, hidden, half, 2 * half);
+  EXPECT_GT(left.count, 30);
+  EXPECT_GT(right.count, 30);
+  EXPECT_LT(left.x, half * 0.5f);
+  EXPECT_GT(right.x, half * 1.5f);
+
+  struct Case {
+    float distance;
+    bool shows;
+  } cases[] = {{0.0f, false}, {12.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    move_car(other, Vector3{0, 0, 1000} + ahead * c.distance);
+    const Frame both = render();
+    write_png(both, "race_two_players_" + std::to_string(static_cast<int>(c.distance)) + "m.png");
+    move_car(other, Vector3{0, 0, -1000} - ahead * c.distance);
+    const Changes seen = changes_in(both, alone, 0, half);
+    if (c.shows) {
+      EXPECT_GT(seen.count, 30) << "the other car in the left half";
+    } else {
+      EXPECT_EQ(seen.count, 0) << "invisible where the own car is";
+    }
+  }
+}
+
+TEST_F(RaceSceneTest, SnapshotIsAnUprightPictureOfTheRequestedSizeWithTheCar) {
+  prepare_default(1);
+  const RaceImage image = race_take_snapshot(240, 135);
+  ASSERT_EQ(image.width, 240);
+  ASSERT_EQ(image.height, 135);
+  ASSERT_EQ(image.rgba.size(), 240u * 135u * 4u);
+  EXPECT_TRUE(image_write_png("race_snapshot.png", image.rgba.data(), image.width, image.height));
+  RaceImage without;
+  {
+    HiddenCar hidden(race_state.cars[0]);
+    std::srand(1);
+    without = race_take_snapshot(240, 135);
+  }
+  std::srand(1);
+  const RaceImage with = race_take_snapshot(240, 135);
+  int changed = 0;
+  for (size_t i = 0; i < with.rgba.size(); i += 4) {
+    changed += difference(&with.rgba[i], &without.rgba[i]) > 24;
+    EXPECT_EQ(with.rgba[i + 3], 255);
+  }
+  EXPECT_GT(changed, 100) << "the car is in the picture";
+  // The frame on screen is left alone.
+  GLint framebuffer = -1;
+  gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  EXPECT_EQ(gfx_state.current_render_target, nullptr);
+}
+
+TEST_F(RaceSceneTest, WithoutAPreparedRaceRenderOnlyClears) {
+  race_unload_track();
+  gl.ClearColor(1, 0, 0, 1);
+  gfx_clear(GL_COLOR_BUFFER_BIT);
+  gl_recorder_start();
+  race_render();
+  gl_recorder_stop();
+  EXPECT_EQ(gl_recorder_count(GlCall::Clear), 1u);
+  EXPECT_EQ(gl_recorder_count(GlCall::DrawArrays) + gl_recorder_count(GlCall::DrawElements), 0u);
+  const Frame frame = read_frame();
+  EXPECT_EQ(frame.at(10, 10)[0], 0) << "cleared";
+  EXPECT_TRUE(race_take_snapshot(64, 36).rgba.empty());
+
+  // A refused preparation leaves no track to draw either.
+  host->calls.clear();
+  Json broken = test_read_bundle_json("default_track.json");
+  broken["theme"] = "no such theme";
+  EXPECT_FALSE(prepare(broken));
+  gl_recorder_start();
+  race_render();
+  gl_recorder_stop();
+  EXPECT_EQ(gl_recorder_count(GlCall::DrawArrays) + gl_recorder_count(GlCall::DrawElements), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RaceSceneTest, HudShowsTheLastStepsTimeSpeedGearDamageAndProgress) {
+  prepare_default(1);
+  RaceCar* car = race_state.cars[0];
+  RaceHud* hud = race_state.huds[0];
+  ASSERT_NE(hud, nullptr);
+  race_state.state_code = RACE_RUNNING;
+  race_state.race_time = 83.456;
+  car->dynamics.speed = -0.05f;  // 10.8 km/h backwards
+  car->condition = 1;
+  const Road& road = *race_state.roads[0];
+  car->road_distance = road.start + (road.finish - road.start) * 0.25f;
+  race_render();
+  EXPECT_STREQ(hud->time_label->text, "01:23.45");
+  EXPECT_STREQ(hud->speed_label->text, "-10");
+  EXPECT_STREQ(hud->damage_label->text, "100%");
+  EXPECT_STREQ(hud->progress_label->text, "25%");
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(hud->gear_sprites[i]->hidden, i == 0 ? 0 : 1) << "only R, gear " << i;
+
+  // Off the road the last progress stays; after the finish the finish time shows.
+  car->road_distance = -1;
+  car->finish_time = 6012;
+  car->dynamics.speed = 0.1f;
+  car->dynamics.gearbox.gear = 2;
+  race_render();
+  EXPECT_STREQ(hud->progress_label->text, "25%");
+  EXPECT_STREQ(hud->time_label->text, "01:00.12");
+  EXPECT_EQ(hud->gear_sprites[3]->hidden, 0);
+  EXPECT_EQ(hud->gear_sprites[0]->hidden, 1);
+
+  race_state.speed_challenge = 1;
+  race_state.speed_challenge_max = 120;
+  car->top_speed = 95.7f;
+  race_render();
+  EXPECT_STREQ(hud->time_label->text, "95/120");
+  race_state.speed_challenge = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A race whose one opponent replays a single sample: the player's car at the start, moved by offset
+// in the car's own axes (x to its right), and labelled with a tag of the cache folder.
+class RaceGhostSceneTest : public RaceSceneTest {
+ protected:
+  void add_ghost(const Vector3& offset, const char* label) {
+    const RaceCar& car = *race_state.cars[0];
+    MicroVector<ReplaySample> samples;
+    samples.append(ReplaySample{car.current_position + phys_quaternion_rotate(car.current_rotation, offset),
+                                car.current_rotation});
+    host->opponents =
+        Json::array({Json{{"replay", replay_encode(samples)},
+                          {"car_dict", {{"car", host->car.active_car}, {"active_paint", "default"}}},
+                          {"labeltex", label}}});
+    race_reset();
+    ASSERT_EQ(ghost_list.size, 1u);
+  }
+
+  // A frame with the ghost left out of the drawing.
+  static Frame render_without_ghost() {
+    GhostDrawList* list = race_state.ghost_draw_lists[0];
+    race_state.ghost_draw_lists[0] = nullptr;
+    Frame frame = render();
+    race_state.ghost_draw_lists[0] = list;
+    return frame;
+  }
+};
+
+TEST_F(RaceGhostSceneTest, AGhostOfThePlayersPoseStandsWhereTheCarIsDrawn) {
+  prepare_default(1);
+  add_ghost(Vector3{0, 0, 0}, "");
+  render();
+  const RaceCar& car = *race_state.cars[0];
+  const GhostCar& ghost = *ghost_list[0];
+  // Replay records keep tenths of a metre.
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(ghost.parts[CAR_PART_BODY].position[k], car.parts[CAR_PART_BODY].position[k], 0.1f) << k;
+  // The start is flat: every wheel stands on the ground, on its own side of the car.
+  const Matrix3x3 axes = phys_quaternion_to_basis(car.current_rotation);
+  const Vector3 right{axes.rows[0].x, axes.rows[1].x, axes.rows[2].x};
+  for (int w = CAR_PART_WHEEL_FRONT_LEFT; w < CAR_PART_COUNT; ++w) {
+    SCOPED_TRACE(w);
+    const CarPart& wheel = ghost.parts[w];
+    EXPECT_NEAR(wheel.position[2] - ghost.wheel_radius, 0.0f, 0.1f);
+    const Vector3 from_body{wheel.position[0] - ghost.parts[CAR_PART_BODY].position[0],
+                            wheel.position[1] - ghost.parts[CAR_PART_BODY].position[1], 0};
+    const bool left = w == CAR_PART_WHEEL_FRONT_LEFT || w == CAR_PART_COUNT - 1;
+    EXPECT_EQ(phys_dot(from_body, right) < 0, left);
+  }
+  EXPECT_LT(ghost.alpha, 0.05f) << "a ghost on the player's car is hardly seen";
+}
+
+TEST_F(RaceGhostSceneTest, AGhostFromAReplayIsDrawnTranslucentWithItsLabel) {
+  TempCacheFolder cache;
+  std::vector<uint8_t> magenta(64 * 40 * 4, 255);
+  for (size_t i = 1; i < magenta.size(); i += 4) magenta[i] = 0;
+  ASSERT_TRUE(image_write_png(cache.path("ghostlabel_scene.png"), magenta.data(), 64, 40));
+  prepare_default(1);
+  add_ghost(Vector3{4, 0, 0}, "ghostlabel_scene.png");
+  const Frame translucent = render();
+  write_png(translucent, "race_ghost.png");
+  GhostCar& ghost = *ghost_list[0];
+  EXPECT_NEAR(ghost.alpha, 0.5f, 0.05f) << "4 m from the player's car";
+  const Frame without = render_without_ghost();
+
+  // The same ghost drawn opaque over that frame.
+  ghost.alpha = 1;
+  ghost_draw_all(race_state.ghost_draw_lists[0]);
+  const Frame opaque = read_frame();
+  write_png(opaque, "race_ghost_opaque.png");
+
+  // Where the opaque ghost stands out, the translucent one lies between it and the ground behind.
+  int body = 0, between = 0, label = 0;
+  for (int y = 0; y < translucent.height; ++y) {
+    for (int x = 0; x < translucent.width; ++x) {
+      const uint8_t* t = translucent.at(x, y);
+      const uint8_t* b = without.at(x, y);
+      const uint8_t* o = opaque.at(x, y);
+      const bool pink = t[0] > t[1] + 40 && t[2] > t[1] + 40 && !(b[0] > b[1] + 40 && b[2] > b[1] + 40);
+      label += pink;
+      if (difference(o, b) <= 60) continue;
+      ++body;
+      between += difference(t, b) > 15 && difference(t, o) > 15;
+    }
+  }
+  EXPECT_GT(body, 100) << "the ghost is in view";
+  EXPECT_GT(between, body * 6 / 10) << "the ground shows through the ghost";
+  EXPECT_GT(label, 10) << "its label";
+}
+
+}  // namespace
