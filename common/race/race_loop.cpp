@@ -131,7 +131,7 @@ void race_fixed_step() {
     race_count_down_replay();
   }
   for (uint32_t slot = 0; slot < slots; ++slot) {
-    race_car_effects(slot);
+    race_car_dust_and_sound(slot);
     RaceCar* car = race_state.cars[slot];
     car_effects_after_physics(car, race_car_slip_measure(car));
   }

@@ -44,7 +44,7 @@ float race_car_dust_rate(const RaceCar* car, float slip) {
   return std::min(rate, isAppleTV ? 420.0f : 120.0f);
 }
 
-void race_car_effects(uint32_t slot) {
+void race_car_dust_and_sound(uint32_t slot) {
   RaceCar* car = race_state.cars[slot];
   const float slip = race_car_slip_measure(car);
   car->dust->emit_rate = race_car_dust_rate(car, slip);

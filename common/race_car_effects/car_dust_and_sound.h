@@ -14,4 +14,4 @@ float race_car_slip_measure(const RaceCar* car);
 float race_car_dust_rate(const RaceCar* car, float slip);
 
 // Dust, engine and surface sound parameters and the gear-change sound of the slot's car.
-void race_car_effects(uint32_t slot);
+void race_car_dust_and_sound(uint32_t slot);
