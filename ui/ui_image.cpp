@@ -14,6 +14,10 @@
 namespace {
 
 float screen_scale = 1;
+UIImage::MissHandler& miss_handler() {
+  static UIImage::MissHandler handler;
+  return handler;
+}
 std::map<std::string, std::shared_ptr<UIImage>>& named_images() {
   static std::map<std::string, std::shared_ptr<UIImage>> images;
   return images;
@@ -44,6 +48,7 @@ void UIImage::setScreenScale(float scale) {
 }
 float UIImage::screenScale() { return screen_scale; }
 void UIImage::clearNameCache() { named_images().clear(); }
+void UIImage::setMissHandler(MissHandler handler) { miss_handler() = std::move(handler); }
 
 std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
   auto& cache = named_images();
@@ -62,7 +67,11 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     std::optional<std::string> path = utils_bundle_path((base + "." + extension).c_str());
     if (path) image = imageWithContentsOfFile(*path, 1);
   }
-  if (image) cache[name] = image;
+  if (image) {
+    cache[name] = image;
+  } else if (miss_handler()) {
+    miss_handler()(name);
+  }
   return image;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,9 @@ class UIImage {
   static float screenScale();
   // Forgets the images loaded by name.
   static void clearNameCache();
+  // Told the name every time imageNamed finds no image (a miss logs nothing); empty: no one is told.
+  using MissHandler = std::function<void(const std::string& name)>;
+  static void setMissHandler(MissHandler handler);
 
   ~UIImage();
   UIImage(const UIImage&) = delete;

@@ -4,19 +4,11 @@
 
 namespace {
 
-constexpr float kLaunchMusicVolume = 0.6f;
-constexpr float kLaunchSfxVolume = 1.0f;
 constexpr double kSoundTickSeconds = 1.0 / 30.0;
 
 long g_updates = 0;
 
 }  // namespace
-
-void launch_sound() {
-  sound_init();
-  sound_set_music_volume(kLaunchMusicVolume);
-  sound_set_sfx_volume(kLaunchSfxVolume);
-}
 
 RunLoopHandle start_sound_system_timer(RunLoop& loop) {
   return loop.every(kSoundTickSeconds, {}, update_sound_system);

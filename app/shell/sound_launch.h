@@ -2,10 +2,6 @@
 
 #include "platform/foundation/run_loop.h"
 
-// The sound steps of the launch, first of all engine steps: sound_init, the music volume 0.6, the
-// effects volume 1.0. The caller then starts the sound timer.
-void launch_sound();
-
 // Repeats update_sound_system every 1/30 s on the loop until the handle is cancelled.
 RunLoopHandle start_sound_system_timer(RunLoop& loop);
 

@@ -129,9 +129,3 @@ void TDGUIHelper::cancelHighlight() {
   if (auto* button = dynamic_cast<Control*>(view.get())) button->setHighlighted(false);
   view->setNeedsDisplay();
 }
-
-Color colorWithHex(uint32_t rgb) {
-  return Color::rgba(static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
-                     static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f,
-                     1);
-}

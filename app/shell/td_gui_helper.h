@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 #include "ui/color.h"
@@ -29,6 +28,3 @@ class TDGUIHelper {
  private:
   std::weak_ptr<View> highlighted_;
 };
-
-// An opaque colour of 0xRRGGBB.
-Color colorWithHex(uint32_t rgb);

@@ -24,11 +24,18 @@ class SocialSignIn {
   // Base address of the service's user graph: a user's large picture is "<id>/picture" below it with
   // "type=large"; empty when unknown.
   virtual std::string graphAddress() const = 0;
+
+  // The application finished launching (the service restores its session).
+  virtual void applicationDidFinishLaunching() = 0;
+  // The application became active while analytics are allowed (the service counts the activation).
+  virtual void activateApp() = 0;
 };
 
-// The stand-in: no token, and no graph.
+// The stand-in: no token, no graph, and nothing to restore or count.
 class SignedOutSocialSignIn : public SocialSignIn {
  public:
   std::optional<SocialAccessToken> currentAccessToken() const override { return std::nullopt; }
   std::string graphAddress() const override { return {}; }
+  void applicationDidFinishLaunching() override {}
+  void activateApp() override {}
 };

@@ -17,6 +17,12 @@ class FakeSocialSignIn : public SocialSignIn {
 
   std::optional<SocialAccessToken> currentAccessToken() const override { return token_; }
   std::string graphAddress() const override { return graph_; }
+  void applicationDidFinishLaunching() override { ++launches; }
+  void activateApp() override { ++activations; }
+
+  // How often the hooks were called.
+  int launches = 0;
+  int activations = 0;
 
  private:
   std::optional<SocialAccessToken> token_;

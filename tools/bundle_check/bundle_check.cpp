@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "platform/base/paths.h"
+#include "tools/ui_art/art_list.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kUiImagesList = "ui_images.json";
 using Document = rapidjson::Document;
 using Value = rapidjson::Value;
 
@@ -36,6 +40,7 @@ class Checker {
     }
     if (error) fault("cannot list the bundle folder: " + error.message());
     check_themes();
+    check_ui_images();
     // Files the track editor loads by name.
     for (const char* file : {"transition_bg.jpg", "electric_pole_handle.mlz", "editor_road_point.png",
                              "editor_road_point_draw.png", "editor_object_rotation_gizmo.png",
@@ -193,6 +198,22 @@ class Checker {
         fault(file + ": road surface \"" + text(road, "name") + "\" gives its edges \"" + rough +
               "\", not a ground surface");
       }
+    }
+  }
+
+  // The UI's named pictures: the list is required, and each picture it names at 1x and @2x.
+  void check_ui_images() {
+    std::string text;
+    if (!path_read_file(path_join(bundle_, kUiImagesList), &text)) {
+      fault(std::string("no \"") + kUiImagesList + "\", the list of the UI's pictures");
+      return;
+    }
+    std::vector<std::string> list_faults;
+    std::optional<std::vector<ArtImage>> images = art_read_list(text, &list_faults);
+    for (const std::string& line : list_faults) fault(std::string(kUiImagesList) + ": " + line);
+    if (!images) return;
+    for (const ArtImage& image : *images) {
+      for (int scale : {1, 2}) need_file(kUiImagesList, art_file_name(image, scale));
     }
   }
 

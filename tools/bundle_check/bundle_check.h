@@ -17,5 +17,7 @@
 //   the gate models "start8.mlz" to "start16.mlz", "bounds" and "podsloupek"), and the bundle has the
 //   editor's "transition_bg.jpg", the electric poles' second cross-arm "electric_pole_handle.mlz" and
 //   the images of the editor's handles, whose sizes its hit tests measure;
-// - every road surface's "auto_rough" names a ground surface ("surfaces") of its theme.
+// - every road surface's "auto_rough" names a ground surface ("surfaces") of its theme;
+// - the list of the UI's pictures "ui_images.json" is there and reads, and every picture it names is
+//   there at 1x and @2x.
 std::vector<std::string> bundle_check(const std::string& bundle_dir);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/foundation/json_fwd.h"
+
+// What the default layouts of the on-screen controls depend on: the landscape screen in points
+// (w the larger side), its scale and native scale, and the device class.
+struct ControlLayoutScreen {
+  int w = 0;
+  int h = 0;
+  float scale = 1;
+  float native_scale = 1;
+  bool phone = false;       // any phone class: positions are in pixels
+  bool phone_late = false;  // the larger buttons of late phones
+  bool screen3x = false;    // larger still on 3x screens
+
+  // The device profile and classes of this run, with the root controller's w and h.
+  static ControlLayoutScreen current(int w, int h);
+};
+
+// The screen's native scale over its scale, divided in double precision and kept as a float: the
+// layouts store it as "screen_ratio" and the launch compares it in the same form, so an unchanged
+// display always compares equal.
+float control_layout_screen_ratio(const ControlLayoutScreen& screen);
+
+// The default layout dictionary of ControlType 0 (classic) to 4 (wheel): the top-left corners of
+// its buttons ("left_x", "brake_y", ...; the wheel scheme's "wheel_x") as integers in layout units
+// (pixels on a phone, points elsewhere), and "screen_ratio". Null for any other type.
+Json default_control_layout(int type, const ControlLayoutScreen& screen);

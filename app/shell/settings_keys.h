@@ -1,0 +1,31 @@
+#pragma once
+
+// Keys of the settings store that the launch and the root controller read or write. A key's first
+// letter hints at its type: b flag, f number, i integer, k anything else.
+
+// The control scheme (ControlType; 5: not chosen yet).
+inline constexpr const char* kControlTypeSetting = "iTorvandaControlType";
+inline constexpr int kControlTypeNotChosen = 5;
+// Spelt so: the stored key has always read this way.
+inline constexpr const char* kControlNullZoneSetting = "kTorvandaControlSettigsNullZone";
+// 3 low, 2 medium, 1 high.
+inline constexpr const char* kControlSensitivitySetting = "kTorvandaControlSettingsSensitivity";
+
+// The on-screen layout of each scheme, by ControlType 0 to 4.
+inline constexpr const char* kControlLayoutSettings[] = {
+    "kTorvandaControlSettingsClassic", "kTorvandaControlSettingsOldschool", "kTorvandaControlSettingsTilt",
+    "kTorvandaControlSettingsAutogas", "kTorvandaControlSettingsWheel"};
+
+// The build whose defaults were written last, and whether they were.
+inline constexpr const char* kVersionSetting = "kTorvandaVersion";
+inline constexpr const char* kDidSetDefaultsSetting = "bTorvandaDidSetDefaults";
+
+inline constexpr const char* kSfxVolumeSetting = "fTorvandaOptionsSfxVolume";
+inline constexpr const char* kMusicVolumeSetting = "fTorvandaOptionsMenuMusicVolume";
+
+// The age and terms confirmation; analytics only with both.
+inline constexpr const char* kTermsAcceptedSetting = "iTermsAccepted";
+inline constexpr const char* kTermsAgeMetSetting = "iTermsAgeMet";
+
+// Present once a profile was made on this device.
+inline constexpr const char* kPlayerIdSetting = "kGamePlayerId";

@@ -1,0 +1,19 @@
+#include "app/shell/shell_services.h"
+
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/cloud_key_value_store.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/services/social_sign_in.h"
+
+ShellServices ShellServices::standard() {
+  ShellServices services;
+  services.settings = &UserDefaults::standardUserDefaults();
+  services.cloud = &CloudKeyValueStore::defaultStore();
+  services.center = &NotificationCenter::defaultCenter();
+  services.loop = &RunLoop::main();
+  services.social = &SocialSignIn::standard();
+  services.bundle = &Bundle::mainBundle();
+  return services;
+}

@@ -1,0 +1,117 @@
+#include "app/shell/torvanda_controller.h"
+
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "app/player/player_cloud_changes.h"
+#include "app/player/td_player.h"
+#include "app/shell/activatable_controller.h"
+#include "app/shell/default_control_layouts.h"
+#include "app/shell/settings_keys.h"
+#include "app/shell/td_image.h"
+#include "common/utils/device.h"
+#include "platform/device/device_profile.h"
+#include "platform/foundation/cloud_key_value_store.h"
+#include "platform/foundation/date.h"
+#include "platform/foundation/key_value_store.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/services/social_sign_in.h"
+#include "ui/application.h"
+
+namespace {
+
+constexpr int kControlTypeCount = 5;
+constexpr int kAllControlTypes = 99;
+
+TorvandaController* shared_instance = nullptr;
+int screen_w = 0;
+int screen_h = 0;
+
+}  // namespace
+
+const char* home_background_for_retention(int retention) {
+  if (retention < 3) return "home_bg_outback";
+  switch (retention & 3) {
+    case 0:
+      return "home_bg_winter";
+    case 1:
+      return "home_bg_autumn";
+    default:
+      return "home_bg_outback";
+  }
+}
+
+TorvandaController::TorvandaController(const ShellServices& services) : services_(services) {
+  Application::sharedApplication().setIdleTimerDisabled(true);
+  launchTimestamp_ = static_cast<int32_t>(date_now());
+  launch_time_ = services_.loop->now();
+  shared_instance = this;
+  // The game runs in landscape: w is the larger side.
+  const DeviceProfile& screen = device_profile_current();
+  screen_w = static_cast<int>(screen.width);
+  screen_h = static_cast<int>(screen.height);
+  if (screen_w < screen_h) std::swap(screen_w, screen_h);
+  transitionActive_ = false;
+  if (services_.settings->boolForKey(kTermsAcceptedSetting)) {
+    canUseAnalytics_ = services_.settings->boolForKey(kTermsAgeMetSetting);
+  }
+  home_bg_name_ = home_background_for_retention(TDPlayer::currentPlayer().getRetentionTotal());
+  home_bg_ = TDImage::imageNamed(home_bg_name_, "jpg");
+}
+
+TorvandaController::~TorvandaController() {
+  if (shared_instance == this) shared_instance = nullptr;
+}
+
+TorvandaController* TorvandaController::sharedInstance() { return shared_instance; }
+
+int TorvandaController::w() { return screen_w; }
+int TorvandaController::h() { return screen_h; }
+
+float TorvandaController::ipad_scale() { return static_cast<float>(screen_h) * (1.0f / 768.0f); }
+
+float TorvandaController::iphone_scale() {
+  if (isIPadEarly || isIPad3 || isIPad4 || isIPadLate) return ipad_scale() * 1.45f;
+  const DeviceProfile& screen = device_profile_current();
+  if (screen.native_scale > screen.scale) return 1.0f;
+  return static_cast<float>(screen_h) * (1.0f / 320.0f);
+}
+
+void TorvandaController::resetDefaultControls(int type) {
+  const ControlLayoutScreen screen = ControlLayoutScreen::current(w(), h());
+  auto write = [&](int scheme) {
+    services_.settings->setObject(default_control_layout(scheme, screen), kControlLayoutSettings[scheme]);
+  };
+  if (type >= 0 && type < kControlTypeCount) {
+    write(type);
+  } else if (type == kAllControlTypes) {
+    for (int scheme = 0; scheme < kControlTypeCount; ++scheme) write(scheme);
+  }
+  services_.settings->synchronize();
+}
+
+void TorvandaController::initICloud() {
+  TDPlayer& player = TDPlayer::currentPlayer();
+  if (!player.useiCloud()) {
+    // A profile made here while the cloud was off stays off the cloud.
+    if (services_.settings->hasKey(kPlayerIdSetting)) return;
+    player.setUseiCloud(true);
+  }
+  const WeakOwner owner = weak_from_this();
+  services_.center->removeObserver(owner, kCloudKeyValueStoreDidChangeExternallyNotification, services_.cloud);
+  player_forward_cloud_changes(*services_.center, *services_.cloud, owner);
+  services_.cloud->synchronize();
+}
+
+void TorvandaController::applicationWillResignActive() {
+  if (race_) race_->deactivate();
+  if (garage_) garage_->deactivate();
+}
+
+void TorvandaController::applicationDidBecomeActive() {
+  if (race_) race_->activate();
+  if (garage_) garage_->activate();
+  TDPlayer::currentPlayer().markRetentionLaunch();
+  if (canUseAnalytics_) services_.social->activateApp();
+}
