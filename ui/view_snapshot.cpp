@@ -10,6 +10,7 @@
 #include "common/gfx/render_target.h"
 #include "common/gfx/shader_programs.h"
 #include "common/gfx/vertex_layout.h"
+#include "common/utils/device.h"
 #include "platform/gl/gl_context.h"
 #include "ui/ui_gl_program.h"
 #include "ui/view.h"
@@ -115,7 +116,11 @@ std::shared_ptr<UIImage> view_render_to_image(View& view, float scale) {
   return image;
 }
 
-std::shared_ptr<UIImage> convertViewToImage(View& view) { return view_render_to_image(view, 1); }
+std::shared_ptr<UIImage> convertViewToImage(View& view) {
+  // The third-generation tablet cannot afford the snapshot: its callers fall back to a flat tint.
+  if (isIPad3) return nullptr;
+  return view_render_to_image(view, 1);
+}
 
 std::shared_ptr<UIImage> screen_snapshot(int width, int height, float scale) {
   if (width <= 0 || height <= 0) return nullptr;

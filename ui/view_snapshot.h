@@ -13,7 +13,7 @@ class View;
 // their delegates), its bounds filling the picture. Null for an empty view.
 std::shared_ptr<UIImage> view_render_to_image(View& view, float scale);
 
-// One pixel per point, whatever the screen's scale.
+// One pixel per point, whatever the screen's scale; null on a third-generation tablet.
 std::shared_ptr<UIImage> convertViewToImage(View& view);
 
 // What the bound framebuffer holds now (the screen as last drawn: GL scene and UI), `width` x

@@ -51,15 +51,24 @@ bool AppDelegate::launchThrough(int last) {
   // pool before any engine work, the device classes before any screen metric, the GL context before
   // the textures, the root controller's initialiser before the settings defaults).
   static constexpr Step kSteps[kLastLaunchStep] = {
-      &AppDelegate::initSound,          &AppDelegate::setLaunchMusicVolume,
-      &AppDelegate::setLaunchSfxVolume, &AppDelegate::start_sound_system_timer,
-      &AppDelegate::installScratchPool, &AppDelegate::detectDevice,
-      &AppDelegate::initRenderer,       &AppDelegate::loadGameResources,
-      &AppDelegate::initInsetsCache,    &AppDelegate::makeWindow,
-      &AppDelegate::makeRootViewController, &AppDelegate::loadPlayerData,
-      &AppDelegate::saveEventUnlocks,   &AppDelegate::refreshSeasonsCompletion,
-      &AppDelegate::loadSocialQuotes,   &AppDelegate::initICloud,
-      &AppDelegate::setDefaults,        &AppDelegate::notifySocialSignInOfLaunch,
+      &AppDelegate::initSound,
+      &AppDelegate::setLaunchMusicVolume,
+      &AppDelegate::setLaunchSfxVolume,
+      &AppDelegate::start_sound_system_timer,
+      &AppDelegate::installScratchPool,
+      &AppDelegate::detectDevice,
+      &AppDelegate::initRenderer,
+      &AppDelegate::loadGameResources,
+      &AppDelegate::initInsetsCache,
+      &AppDelegate::makeWindow,
+      &AppDelegate::makeRootViewController,
+      &AppDelegate::loadPlayerData,
+      &AppDelegate::saveEventUnlocks,
+      &AppDelegate::refreshSeasonsCompletion,
+      &AppDelegate::loadSocialQuotes,
+      &AppDelegate::initICloud,
+      &AppDelegate::setDefaults,
+      &AppDelegate::notifySocialSignInOfLaunch,
   };
   while (steps_run_ < last && !renderer_failed_) (this->*kSteps[steps_run_++])();
   return !renderer_failed_;

@@ -23,7 +23,8 @@ constexpr float kDefaultVolume = 0.9f;
 constexpr const char* kVersionsKeepingSettings[] = {"2.0.1", "2.0.2", "2.0.3"};
 
 void reset_all_controls() {
-  if (TorvandaController* root = TorvandaController::sharedInstance()) root->resetDefaultControls(kAllControlTypes);
+  if (TorvandaController* root = TorvandaController::sharedInstance())
+    root->resetDefaultControls(kAllControlTypes);
 }
 
 bool keeps_settings(const std::string& marketing_version) {
@@ -43,7 +44,8 @@ void AppDelegate::setDefaults() {
 
   const bool first_launch = !settings.hasKey(kControlTypeSetting);
   if (first_launch) settings.setInteger(kControlTypeNotChosen, kControlTypeSetting);
-  if (!settings.hasKey(kControlNullZoneSetting)) settings.setInteger(kDefaultNullZone, kControlNullZoneSetting);
+  if (!settings.hasKey(kControlNullZoneSetting))
+    settings.setInteger(kDefaultNullZone, kControlNullZoneSetting);
   if (!settings.hasKey(kControlSensitivitySetting)) {
     settings.setInteger(kDefaultSensitivity, kControlSensitivitySetting);
   }
@@ -51,8 +53,8 @@ void AppDelegate::setDefaults() {
 
   bool write_defaults = true;
   if (settings.hasKey(kVersionSetting)) {
-    write_defaults = !keeps_settings(marketing) &&
-                     !(settings.boolForKey(kDidSetDefaultsSetting) && settings.stringForKey(kVersionSetting) == build);
+    write_defaults = !keeps_settings(marketing) && !(settings.boolForKey(kDidSetDefaultsSetting) &&
+                                                     settings.stringForKey(kVersionSetting) == build);
   }
   if (write_defaults) {
     LOG("new version %s > settings defaults", build.c_str());
@@ -69,9 +71,11 @@ void AppDelegate::setDefaults() {
     int64_t type = settings.integerForKey(kControlTypeSetting);
     if (type < 0 || type >= kControlTypeCount) type = 0;
     const Json layout = settings.dictionaryForKey(kControlLayoutSettings[type]);
-    const Json* stored = layout.is_object() && layout.contains("screen_ratio") ? &layout["screen_ratio"] : nullptr;
+    const Json* stored =
+        layout.is_object() && layout.contains("screen_ratio") ? &layout["screen_ratio"] : nullptr;
     const float stored_ratio = stored && stored->is_number() ? stored->get<float>() : 0.0f;
-    const float ratio = control_layout_screen_ratio(ControlLayoutScreen::current(TorvandaController::w(), TorvandaController::h()));
+    const float ratio = control_layout_screen_ratio(
+        ControlLayoutScreen::current(TorvandaController::w(), TorvandaController::h()));
     if (ratio != stored_ratio) {
       LOG("screen ratio change detected... controls to default");
       reset_all_controls();

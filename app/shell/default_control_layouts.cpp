@@ -51,14 +51,24 @@ Json default_control_layout(int type, const ControlLayoutScreen& screen) {
   Json layout;
   switch (type) {
     case 0:  // classic: steering bottom left, brake bottom right with the accelerator above it
-      layout = {{"left_x", 1},         {"left_y", H - B - 1},          {"right_x", B + 2},
-                {"right_y", H - B - 1}, {"brake_x", W - B - 1},         {"brake_y", H - B - 1},
-                {"accelerator_x", W - B - 1}, {"accelerator_y", H - B - G - 2}};
+      layout = {{"left_x", 1},
+                {"left_y", H - B - 1},
+                {"right_x", B + 2},
+                {"right_y", H - B - 1},
+                {"brake_x", W - B - 1},
+                {"brake_y", H - B - 1},
+                {"accelerator_x", W - B - 1},
+                {"accelerator_y", H - B - G - 2}};
       break;
     case 1:  // oldschool: the classic mirrored
-      layout = {{"left_x", W - 2 * B - 2}, {"left_y", H - B - 1},  {"right_x", W - B - 1},
-                {"right_y", H - B - 1},    {"brake_x", 1},         {"brake_y", H - B - 1},
-                {"accelerator_x", 1},      {"accelerator_y", H - B - G - 2}};
+      layout = {{"left_x", W - 2 * B - 2},
+                {"left_y", H - B - 1},
+                {"right_x", W - B - 1},
+                {"right_y", H - B - 1},
+                {"brake_x", 1},
+                {"brake_y", H - B - 1},
+                {"accelerator_x", 1},
+                {"accelerator_y", H - B - G - 2}};
       break;
     case 2:  // tilt: brake and accelerator centred on the sides
       layout = {{"brake_x", 1},
@@ -67,8 +77,9 @@ Json default_control_layout(int type, const ControlLayoutScreen& screen) {
                 {"accelerator_y", H / 2 - G / 2}};
       break;
     case 3:  // autogas: on each side a steering button above the middle and a brake below it
-      layout = {{"left_x", 1},           {"left_y", H / 2 - B / 2 - 2},   {"right_x", W - B - 1},
-                {"right_y", H / 2 - B / 2 - 2}, {"brake_x", 1},           {"brake_y", H / 2 + B / 2 + 2},
+      layout = {{"left_x", 1},           {"left_y", H / 2 - B / 2 - 2},
+                {"right_x", W - B - 1},  {"right_y", H / 2 - B / 2 - 2},
+                {"brake_x", 1},          {"brake_y", H / 2 + B / 2 + 2},
                 {"brake2_x", W - B - 1}, {"brake2_y", H / 2 + B / 2 + 2}};
       break;
     case 4:  // wheel: pedals side by side bottom left, the wheel against the right edge

@@ -99,7 +99,8 @@ void TorvandaController::initICloud() {
     player.setUseiCloud(true);
   }
   const WeakOwner owner = weak_from_this();
-  services_.center->removeObserver(owner, kCloudKeyValueStoreDidChangeExternallyNotification, services_.cloud);
+  services_.center->removeObserver(owner, kCloudKeyValueStoreDidChangeExternallyNotification,
+                                   services_.cloud);
   player_forward_cloud_changes(*services_.center, *services_.cloud, owner);
   services_.cloud->synchronize();
 }

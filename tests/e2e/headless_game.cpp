@@ -5,11 +5,12 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
-ProgramOutput run_headless_game(const std::string& arguments) {
-  TempDir home("headless_game_");
-  ScopedEnv config("XDG_CONFIG_HOME", home.path() + "/config");
-  ScopedEnv data("XDG_DATA_HOME", home.path() + "/data");
-  ScopedEnv cache("XDG_CACHE_HOME", home.path() + "/cache");
+ProgramOutput run_headless_game(const std::string& arguments, const std::string& home) {
+  TempDir own_home("headless_game_");
+  const std::string root = home.empty() ? own_home.path() : home;
+  ScopedEnv config("XDG_CONFIG_HOME", root + "/config");
+  ScopedEnv data("XDG_DATA_HOME", root + "/data");
+  ScopedEnv cache("XDG_CACHE_HOME", root + "/cache");
   ScopedEnv asan("ASAN_OPTIONS", "detect_leaks=0");
   return program_output(std::string(DUSTREK_PROGRAM) + " --headless " + arguments + " 2>&1");
 }

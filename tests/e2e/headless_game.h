@@ -6,9 +6,9 @@
 #include "tests/support/program_output.h"
 
 // Runs `dustrek --headless <arguments>` with its settings, data and cache in temporary folders of its
-// own (removed afterwards) and leak detection off (the software rasteriser's); collects its output and
-// error.
-ProgramOutput run_headless_game(const std::string& arguments);
+// own (removed afterwards; in "config", "data" and "cache" below `home` when one is given, which stay)
+// and leak detection off (the software rasteriser's); collects its output and error.
+ProgramOutput run_headless_game(const std::string& arguments, const std::string& home = "");
 
 // The frames the run's closing line reports ("run ended after X s: N frames drawn"), none without it.
 std::optional<int> frames_drawn(const std::string& printed);

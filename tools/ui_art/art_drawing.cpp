@@ -16,7 +16,9 @@ constexpr double kInsetShadowDepth = 6;  // points
 constexpr double kInsetShadowAlpha = 0.45;
 constexpr int kJpegQuality = 90;
 
-void set_color(cairo_t* cr, const ArtColor& c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha); }
+void set_color(cairo_t* cr, const ArtColor& c, double alpha = 1) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha);
+}
 
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
   r = std::clamp(r, 0.0, std::min(w, h) / 2);
@@ -101,8 +103,8 @@ void add_path(cairo_t* cr, const std::vector<ArtPathOp>& ops) {
         double x0 = 0, y0 = 0;
         cairo_get_current_point(cr, &x0, &y0);
         cairo_curve_to(cr, x0 + 2.0 / 3 * (op.v[0] - x0), y0 + 2.0 / 3 * (op.v[1] - y0),
-                       op.v[2] + 2.0 / 3 * (op.v[0] - op.v[2]), op.v[3] + 2.0 / 3 * (op.v[1] - op.v[3]), op.v[2],
-                       op.v[3]);
+                       op.v[2] + 2.0 / 3 * (op.v[0] - op.v[2]), op.v[3] + 2.0 / 3 * (op.v[1] - op.v[3]),
+                       op.v[2], op.v[3]);
         break;
       }
       default:
@@ -203,7 +205,8 @@ void add_noise(cairo_surface_t* surface, const ArtImage& bg, int scale) {
       const uint32_t p = row[px];
       const int alpha = static_cast<int>(p >> 24);
       auto channel = [&](int shift) {
-        const int value = static_cast<int>((p >> shift) & 255) + static_cast<int>(std::lround(delta * alpha / 255));
+        const int value =
+            static_cast<int>((p >> shift) & 255) + static_cast<int>(std::lround(delta * alpha / 255));
         return static_cast<uint32_t>(std::clamp(value, 0, alpha)) << shift;
       };
       row[px] = (p & 0xFF000000u) | channel(16) | channel(8) | channel(0);
@@ -255,8 +258,9 @@ bool art_write(const ArtImage& image, const std::string& dir, std::string* error
   for (int scale : {1, 2}) {
     const std::string path = dir + "/" + art_file_name(image, scale);
     cairo_surface_t* surface = art_draw(image, scale);
-    const bool written = image.format == "jpg" ? write_jpeg(surface, path)
-                                               : cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    const bool written = image.format == "jpg"
+                             ? write_jpeg(surface, path)
+                             : cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     if (!written) {
       *error = "cannot write " + path;

@@ -151,10 +151,12 @@ void read_background(EntryReader& in, ArtImage& image) {
         in.fault("a stop is not [offset, colour]");
         continue;
       }
-      image.stops.push_back({stop[0].get<double>(), in.color(stop[1], "a stop's colour").value_or(ArtColor{})});
+      image.stops.push_back(
+          {stop[0].get<double>(), in.color(stop[1], "a stop's colour").value_or(ArtColor{})});
     }
   }
-  if (in.has("direction")) image.direction = in["direction"].is_string() ? in["direction"].get<std::string>() : "";
+  if (in.has("direction"))
+    image.direction = in["direction"].is_string() ? in["direction"].get<std::string>() : "";
   if (image.direction != "down" && image.direction != "right" && image.direction != "radial")
     in.fault("\"direction\" is not \"down\", \"right\" or \"radial\"");
   image.noise = in.number("noise", 0);
@@ -164,13 +166,15 @@ void read_background(EntryReader& in, ArtImage& image) {
 }
 
 bool valid_name(const std::string& name) {
-  return !name.empty() && name.size() <= kMaxNameLength &&
-         std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  return !name.empty() && name.size() <= kMaxNameLength && std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  });
 }
 
 }  // namespace
 
-std::optional<std::vector<ArtImage>> art_read_list(const std::string& text, std::vector<std::string>* faults) {
+std::optional<std::vector<ArtImage>> art_read_list(const std::string& text,
+                                                   std::vector<std::string>* faults) {
   const size_t faults_before = faults->size();
   const Json list = Json::parse(text, nullptr, false);
   if (list.is_discarded() || !list.is_object() || !list.contains("images") || !list["images"].is_array()) {
@@ -210,7 +214,8 @@ std::optional<std::vector<ArtImage>> art_read_list(const std::string& text, std:
     ArtImage image;
     image.name = name;
     image.draw = entry.contains("draw") && entry["draw"].is_string() ? entry["draw"].get<std::string>() : "";
-    if (entry.contains("format")) image.format = entry["format"].is_string() ? entry["format"].get<std::string>() : "";
+    if (entry.contains("format"))
+      image.format = entry["format"].is_string() ? entry["format"].get<std::string>() : "";
     if (image.format != "png" && image.format != "jpg") in.fault("\"format\" is not \"png\" or \"jpg\"");
     if (image.draw == "button") {
       read_button(in, image);

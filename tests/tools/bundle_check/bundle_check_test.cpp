@@ -102,6 +102,7 @@ const char kShadows[] = R"({"width": 64, "height": 64, "nodes": {
 // A small bundle with one fault of each kind; each is reported once, by the file that holds it.
 TEST(BundleCheck, ReportsEachUnresolvedName) {
   TempBundle bundle;
+  bundle.write("ui_images.json", R"({"images": []})");
   bundle.write("resources.json",
                R"({"themes": ["theme.json"], "skybox": "sky.plz|L",
                    "vegetation_groups": [{"id": 1, "objects": ["tree1", "bush1"]}]})");
@@ -156,6 +157,38 @@ TEST(BundleCheck, ReportsEachUnresolvedName) {
   std::sort(faults.begin(), faults.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(faults, expected);
+}
+
+}  // namespace
+
+namespace {
+
+bool has_fault(const std::vector<std::string>& faults, const std::string& text) {
+  return std::find(faults.begin(), faults.end(), text) != faults.end();
+}
+
+TEST(BundleCheck, RequiresTheListOfUiPicturesAndEveryPictureItNames) {
+  TempBundle bundle;
+  std::vector<std::string> faults = bundle_check(bundle.dir());
+  EXPECT_TRUE(has_fault(faults, "no \"ui_images.json\", the list of the UI's pictures")) << joined(faults);
+
+  bundle.write("ui_images.json", R"({"images": [
+    {"name": "dot", "draw": "glyph", "size": [4, 4], "shapes": [{"circle": [2, 2, 2], "fill": "#ffffff"}]},
+    {"name": "haze", "draw": "background", "format": "jpg", "size": [4, 4], "stops": [[0, "#000000"]]}]})");
+  bundle.write("dot.png", "a picture");
+  bundle.write("haze.jpg", "a picture");
+  bundle.write("haze@2x.jpg", "a picture");
+  faults = bundle_check(bundle.dir());
+  EXPECT_TRUE(has_fault(faults, "ui_images.json: names \"dot@2x.png\", not in the bundle")) << joined(faults);
+  for (const std::string& fault : faults) {
+    EXPECT_EQ(fault.find("haze"), std::string::npos) << fault;
+    EXPECT_EQ(fault.find("\"dot.png\""), std::string::npos) << fault;
+  }
+
+  bundle.write("ui_images.json", R"({"images": [{"name": "dot", "draw": "glyph"}]})");
+  faults = bundle_check(bundle.dir());
+  EXPECT_TRUE(has_fault(faults, "ui_images.json: dot: \"size\" is not a list of 2 numbers"))
+      << joined(faults);
 }
 
 }  // namespace

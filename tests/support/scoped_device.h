@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/device/device_profile.h"
+
+// Presents the program as another device while it lives: the device profile is set and the device
+// classes detected again; the earlier profile and classes come back at the end.
+class ScopedDevice {
+ public:
+  explicit ScopedDevice(const DeviceProfile& profile);
+  // The profile of a known model identifier.
+  explicit ScopedDevice(std::string_view model);
+  ~ScopedDevice();
+  ScopedDevice(const ScopedDevice&) = delete;
+  ScopedDevice& operator=(const ScopedDevice&) = delete;
+
+ private:
+  DeviceProfile saved_;
+};

@@ -1,0 +1,157 @@
+// The UI art tool run on lists of its own, and the game's list against the insets table.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/shell/td_image.h"
+#include "platform/base/paths.h"
+#include "tests/support/program_output.h"
+#include "tests/support/temp_bundle.h"
+#include "tests/support/ui_screen_test.h"
+#include "tools/ui_art/art_list.h"
+#include "ui/ui_image.h"
+
+namespace {
+
+// Runs the tool on `list` in the bundle folder; what it printed on standard error.
+ProgramOutput run_uiart(const TempBundle& bundle, const std::string& list) {
+  bundle.write("list.json", list);
+  return program_output(std::string(DUSTREK_UIART) + " " + bundle.dir() + "/list.json " + bundle.dir() + " 2>&1");
+}
+
+std::shared_ptr<UIImage> drawn(const TempBundle& bundle, const std::string& file, float scale) {
+  return UIImage::imageWithContentsOfFile(bundle.dir() + "/" + file, scale);
+}
+
+bool near(const UIImage::Pixel& p, int r, int g, int b, int a = 255) {
+  return std::abs(p.r - r) <= 12 && std::abs(p.g - g) <= 12 && std::abs(p.b - b) <= 12 && std::abs(p.a - a) <= 12;
+}
+
+TEST(UiArt, DrawsEachKindAtBothScales) {
+  TempBundle bundle;
+  ProgramOutput run = run_uiart(bundle, R"({"images": [
+    {"name": "plain", "draw": "button", "caps": [10, 12, 9, 11], "radius": 6, "fill": "#204080"},
+    {"name": "plain_faded", "like": "plain", "opacity": 0.5},
+    {"name": "glowing", "draw": "button", "caps": [20, 20, 20, 20], "margin": 8, "radius": 6,
+     "glow": "#00ff00", "fill": ["#ffffff", "#000000"], "border": "#ff0000", "border_width": 2},
+    {"name": "cross", "draw": "glyph", "size": [20, 20], "shapes": [
+      {"path": "M 4 4 L 16 16 M 16 4 Q 10 10 4 16", "stroke": "#ffffff", "width": 3},
+      {"circle": [10, 10, 2], "fill": "#ff0000"}]},
+    {"name": "sky", "draw": "background", "format": "jpg", "size": [40, 30],
+     "stops": [[0, "#0000ff"], [1, "#ffff00"]], "noise": 0.2, "noise_cell": 4, "seed": 3}]})");
+  ASSERT_EQ(run.exit_code, 0) << run.printed;
+
+  const struct {
+    const char* file;
+    int width, height;  // at 1x
+  } sizes[] = {{"plain", 24, 20}, {"plain_faded", 24, 20}, {"glowing", 41, 41}, {"cross", 20, 20}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.file);
+    for (int scale : {1, 2}) {
+      std::shared_ptr<UIImage> image =
+          drawn(bundle, std::string(size.file) + (scale == 2 ? "@2x.png" : ".png"), static_cast<float>(scale));
+      ASSERT_TRUE(image);
+      EXPECT_EQ(image->pixelWidth(), size.width * scale);
+      EXPECT_EQ(image->pixelHeight(), size.height * scale);
+    }
+  }
+  std::shared_ptr<UIImage> plain = drawn(bundle, "plain@2x.png", 2);
+  EXPECT_EQ(plain->pixelAt(0, 0).a, 0) << "rounded corner";
+  EXPECT_TRUE(near(plain->pixelAt(24, 20), 0x20, 0x40, 0x80));
+  EXPECT_NEAR(drawn(bundle, "plain_faded.png", 1)->pixelAt(12, 10).a, 128, 3);
+
+  std::shared_ptr<UIImage> glowing = drawn(bundle, "glowing.png", 1);
+  const UIImage::Pixel glow = glowing->pixelAt(20, 4);  // in the margin above the body
+  EXPECT_TRUE(glow.a > 0 && glow.a < 160 && glow.g > 200 && glow.r < 60) << glow.r << " " << glow.g << " " << glow.a;
+  EXPECT_TRUE(near(glowing->pixelAt(20, 9), 255, 0, 0)) << "border";
+  EXPECT_GT(glowing->pixelAt(20, 14).r, glowing->pixelAt(20, 30).r) << "fill darkens downwards";
+
+  std::shared_ptr<UIImage> cross = drawn(bundle, "cross@2x.png", 2);
+  EXPECT_TRUE(near(cross->pixelAt(12, 12), 255, 255, 255)) << "on the stroke";
+  EXPECT_TRUE(near(cross->pixelAt(20, 20), 255, 0, 0)) << "the dot over it";
+  EXPECT_EQ(cross->pixelAt(20, 4).a, 0);
+
+  std::shared_ptr<UIImage> sky = drawn(bundle, "sky@2x.jpg", 2);
+  ASSERT_TRUE(sky);
+  EXPECT_EQ(sky->pixelWidth(), 80);
+  EXPECT_GT(sky->pixelAt(40, 2).b, 150);
+  EXPECT_GT(sky->pixelAt(40, 57).r, 150);
+  int differing = 0;  // the noise varies a row of one gradient colour
+  for (int x = 1; x < 80; ++x) differing += sky->pixelAt(x, 30).r != sky->pixelAt(x - 1, 30).r;
+  EXPECT_GT(differing, 10);
+  EXPECT_TRUE(drawn(bundle, "sky.jpg", 1));
+}
+
+TEST(UiArt, AFaultyListWritesNothingAndNamesItsFaults) {
+  const struct {
+    const char* entry;
+    const char* fault;
+  } rows[] = {
+      {R"({"name": "b", "draw": "button", "caps": [10, 10, 10, 10], "radius": 8, "margin": 4, "fill": "#fff"})",
+       "b: \"fill\" is not a colour"},
+      {R"({"name": "b", "draw": "button", "caps": [10, 10, 10, 10], "radius": 8, "margin": 4, "fill": "#ffffff"})",
+       "b: the rounded corners (margin + radius 12"},
+      {R"({"name": "b", "draw": "button", "fill": "#ffffff"})", "b: a button needs its \"caps\""},
+      {R"({"name": "b", "like": "a"})", "b: \"like\" names no earlier entry"},
+      {R"({"name": "b", "draw": "glyph", "size": [8, 8], "shapes": [{"path": "M 1 1 l 2 2", "fill": "#ffffff"}]})",
+       "b: shape 0 \"path\": unknown path command 'l'"},
+      {R"({"name": "b", "draw": "glyph", "size": [8, 8], "shapes": [{"circle": [1, 1, 1]}]})",
+       "b: shape 0 is neither filled nor stroked"},
+      {R"({"name": "b", "draw": "background", "size": [8, 8], "stops": [[0, "#ffffff"]], "direction": "up"})",
+       "b: \"direction\" is not"},
+      {R"({"name": "b", "draw": "sketch"})", "b: \"draw\" is not"},
+      {R"({"name": "bad name", "draw": "glyph"})", "entry 1: \"name\" must be"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.entry);
+    TempBundle bundle;
+    ProgramOutput run = run_uiart(bundle, std::string(R"({"images": [)") + row.entry + "]}");
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_NE(run.printed.find(row.fault), std::string::npos) << run.printed;
+    EXPECT_FALSE(path_exists(bundle.dir() + "/b.png"));
+  }
+  TempBundle bundle;
+  ProgramOutput twice = run_uiart(bundle, R"({"images": [
+    {"name": "a", "draw": "glyph", "size": [4, 4], "shapes": [{"rect": [0, 0, 4, 4, 1], "fill": "#ffffff"}]},
+    {"name": "a", "like": "a"}]})");
+  EXPECT_NE(twice.printed.find("a: named twice"), std::string::npos) << twice.printed;
+}
+
+// The game's pictures: every name of the insets table is a button of the list whose caps are its
+// insets, drawn in the bundle one point larger than the caps each way, and twice that at @2x.
+class GameArtwork : public UiScreenTest {};
+
+TEST_F(GameArtwork, EveryStretchableButtonFitsTheInsetsTable) {
+  std::string text;
+  ASSERT_TRUE(path_read_file(std::string(DUSTREK_TEST_BUNDLE_DIR) + "/ui_images.json", &text));
+  std::vector<std::string> faults;
+  std::optional<std::vector<ArtImage>> list = art_read_list(text, &faults);
+  ASSERT_TRUE(list) << faults.front();
+  int checked = 0;
+  for (const auto& slot : TDImage::insetsTable()) {
+    SCOPED_TRACE(slot.key);
+    auto entry = std::find_if(list->begin(), list->end(), [&](const ArtImage& image) { return image.name == slot.key; });
+    ASSERT_NE(entry, list->end());
+    EXPECT_EQ(entry->draw, "button");
+    const ImageCapInsets& insets = slot.value;
+    EXPECT_EQ(entry->caps[0], insets.top);
+    EXPECT_EQ(entry->caps[1], insets.left);
+    EXPECT_EQ(entry->caps[2], insets.bottom);
+    EXPECT_EQ(entry->caps[3], insets.right);
+    std::shared_ptr<UIImage> image = TDImage::imageNamed(slot.key);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size().width, insets.left + insets.right + 1);
+    EXPECT_EQ(image->size().height, insets.top + insets.bottom + 1);
+    std::shared_ptr<UIImage> retina =
+        UIImage::imageWithContentsOfFile(std::string(DUSTREK_TEST_BUNDLE_DIR) + "/" + slot.key + "@2x.png", 2);
+    ASSERT_TRUE(retina);
+    EXPECT_EQ(retina->pixelWidth(), 2 * image->pixelWidth());
+    ++checked;
+  }
+  EXPECT_EQ(checked, 23);
+}
+
+}  // namespace
