@@ -61,6 +61,17 @@ PlayerServices PlayerWorld::services() {
   return services;
 }
 
+ShellServices PlayerWorld::shellServices(KeyValueStore& settings, const Bundle* bundle) {
+  ShellServices shell;
+  shell.settings = &settings;
+  shell.cloud = cloud.get();
+  shell.center = &center;
+  shell.loop = &loop;
+  shell.social = &social;
+  shell.bundle = bundle;
+  return shell;
+}
+
 TDPlayer& PlayerWorld::makePlayer() { return TDPlayer::installCurrentPlayerForTesting(services()); }
 
 std::string PlayerWorld::settingsPath() const { return path_join(path_config_dir(), "settings.json"); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/player/td_player.h"
+#include "app/shell/shell_services.h"
 #include "platform/foundation/cloud_key_value_store.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -43,6 +44,9 @@ class PlayerWorld {
   PlayerWorld& operator=(const PlayerWorld&) = delete;
 
   PlayerServices services();
+  // The root controller's and the application delegate's services over this world, with `settings`
+  // as their settings store and `bundle` as the main bundle.
+  ShellServices shellServices(KeyValueStore& settings, const Bundle* bundle = nullptr);
   // Creates (and loads) the profile, replacing any earlier one.
   TDPlayer& makePlayer();
 

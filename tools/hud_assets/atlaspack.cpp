@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/cairo_shapes/rounded_rectangle.h"
 #include "tools/hud_assets/shelf_pack.h"
 
 namespace {
@@ -48,15 +49,6 @@ void parse_color(const std::string& text, double rgb[3], const std::string& fram
   rgb[0] = ((value >> 16) & 255) / 255.0;
   rgb[1] = ((value >> 8) & 255) / 255.0;
   rgb[2] = (value & 255) / 255.0;
-}
-
-void rounded_rectangle(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
 }
 
 // The label centred at (cx, cy), as large as fits max_w x max_h.
@@ -94,8 +86,8 @@ void draw_placeholder(cairo_t* cr, const Frame& frame) {
   if (frame.round()) {
     cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
   } else {
-    rounded_rectangle(cr, line, line, w - 2 * line, h - 2 * line,
-                      std::min(w, h) / (frame.shape == "pedal" ? 5 : 8));
+    shape_rounded_rectangle(cr, line, line, w - 2 * line, h - 2 * line,
+                            std::min(w, h) / (frame.shape == "pedal" ? 5 : 8));
   }
   cairo_set_source_rgba(cr, frame.color[0], frame.color[1], frame.color[2],
                         frame.shape == "ring" ? 0.0 : 0.9);

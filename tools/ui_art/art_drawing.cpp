@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/cairo_shapes/rounded_rectangle.h"
+
 namespace {
 
 constexpr int kGlowLayers = 12;
@@ -18,16 +20,6 @@ constexpr int kJpegQuality = 90;
 
 void set_color(cairo_t* cr, const ArtColor& c, double alpha = 1) {
   cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha);
-}
-
-void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  r = std::clamp(r, 0.0, std::min(w, h) / 2);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
 }
 
 void add_linear_stop(cairo_pattern_t* pattern, double offset, const ArtColor& c, double alpha = 1) {
@@ -41,12 +33,12 @@ void draw_button(cairo_t* cr, const ArtImage& b) {
     // Layers growing into the margin, fainter outwards.
     for (int layer = kGlowLayers; layer >= 1; --layer) {
       const double spread = b.margin * layer / kGlowLayers;
-      rounded_rect(cr, x - spread, y - spread, w + 2 * spread, h + 2 * spread, b.radius + spread);
+      shape_rounded_rectangle(cr, x - spread, y - spread, w + 2 * spread, h + 2 * spread, b.radius + spread);
       set_color(cr, *b.glow, kGlowStrength / kGlowLayers);
       cairo_fill(cr);
     }
   }
-  rounded_rect(cr, x, y, w, h, b.radius);
+  shape_rounded_rectangle(cr, x, y, w, h, b.radius);
   cairo_pattern_t* fill = cairo_pattern_create_linear(0, y, 0, y + h);
   add_linear_stop(fill, 0, b.fill_top);
   add_linear_stop(fill, 1, b.fill_bottom);
@@ -76,7 +68,7 @@ void draw_button(cairo_t* cr, const ArtImage& b) {
   cairo_restore(cr);
   if (b.border) {
     const double inner = b.border_width / 2;
-    rounded_rect(cr, x + inner, y + inner, w - 2 * inner, h - 2 * inner, b.radius - inner);
+    shape_rounded_rectangle(cr, x + inner, y + inner, w - 2 * inner, h - 2 * inner, b.radius - inner);
     set_color(cr, *b.border);
     cairo_set_line_width(cr, b.border_width);
     cairo_stroke(cr);
@@ -125,7 +117,7 @@ void draw_glyph(cairo_t* cr, const ArtImage& g) {
       cairo_arc(cr, shape.circle[0], shape.circle[1], shape.circle[2], 0, 2 * M_PI);
     } else {
       cairo_new_path(cr);
-      rounded_rect(cr, shape.rect[0], shape.rect[1], shape.rect[2], shape.rect[3], shape.rect[4]);
+      shape_rounded_rectangle(cr, shape.rect[0], shape.rect[1], shape.rect[2], shape.rect[3], shape.rect[4]);
     }
     if (shape.fill) {
       set_color(cr, *shape.fill);

@@ -112,16 +112,7 @@ class AppDelegateTest : public UiScreenTest {
   }
   ~AppDelegateTest() override { sound_destroy(); }
 
-  ShellServices services() {
-    ShellServices s;
-    s.settings = &settings;
-    s.cloud = world.cloud.get();
-    s.center = &world.center;
-    s.loop = &loop;
-    s.social = &world.social;
-    s.bundle = &bundle;
-    return s;
-  }
+  ShellServices services() { return world.shellServices(settings, &bundle); }
 
   ScopedDevice device{"iPad6,3"};
   PlayerWorld world{loop};

@@ -145,13 +145,7 @@ TEST_F(SettingsDefaults, EachLaunchWritesWhatItsStoreLacks) {
     ScopedDevice device(screen);
     RecordingSettings settings(loop);
     settings.seed(launch.seeded);
-    ShellServices services;
-    services.settings = &settings;
-    services.cloud = world.cloud.get();
-    services.center = &world.center;
-    services.loop = &loop;
-    services.social = &world.social;
-    services.bundle = &bundle;
+    const ShellServices services = world.shellServices(settings, &bundle);
     auto root = std::make_shared<TorvandaController>(services);
     AppDelegate delegate(services, {});
 

@@ -25,16 +25,9 @@ class TorvandaControllerTest : public UiScreenTest {
  protected:
   TorvandaControllerTest() { world.makePlayer(); }
 
-  ShellServices services() {
-    ShellServices s;
-    s.settings = &settings;
-    s.cloud = world.cloud.get();
-    s.center = &world.center;
-    s.loop = &loop;
-    s.social = &world.social;
-    return s;
+  std::shared_ptr<TorvandaController> make() {
+    return std::make_shared<TorvandaController>(world.shellServices(settings));
   }
-  std::shared_ptr<TorvandaController> make() { return std::make_shared<TorvandaController>(services()); }
 
   PlayerWorld world{loop};
   RecordingSettings settings{loop};
