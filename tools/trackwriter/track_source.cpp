@@ -62,6 +62,8 @@ Json road_dictionary(const Json& source) {
   for_ranges(road, source.value("widths", Json::array()), "width",
              [](RoadSegment& s, const Json& r) { s.width = number<int32_t>(r.at(2), "width"); });
   road.secondary = source.value("secondary", false) ? 1 : 0;
+  // The minimap shows the main roads whole and no side road, as for tracks from before the marks.
+  for (RoadSegment& s : road.segments) s.minimap = road.secondary ? 0 : 1;
   if (!road.secondary) {
     road.start = number<float>(need(source, "start"), "start");
     road.finish = number<float>(need(source, "finish"), "finish");

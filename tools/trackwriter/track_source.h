@@ -9,7 +9,8 @@
 //   "roads": [{"points": [[x, y], ...], "width": metres, "surface": {"road", "border", "side"},
 //              "bridges": [[first, last segment]], "hills": [[first, last segment, level]],
 //              "widths": [[first, last segment, metres]], "start", "finish": road parameters,
-//              "checkpoints": [road parameters], "secondary": true for a side road}, ...];
+//              "checkpoints": [road parameters], "secondary": true for a side road}, ...]; a main road
+//              shows whole on the race minimap, a side road not;
 //   "scenery": [[name, x, y, angle in degrees], ...];
 //   "painted": [[x0, y0, x1, y1, value], ...] ground rectangles (value: theme surface index + 1);
 //   "forest": [[x0, y0, x1, y1, group], ...] vegetation rectangles (group 1 to 3).
