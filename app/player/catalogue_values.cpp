@@ -1,6 +1,7 @@
 #include "app/player/catalogue_values.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
@@ -11,7 +12,11 @@ const Json& catalogue_member(const Json& dictionary, const char* key) {
   return member ? *member : absent;
 }
 
-int catalogue_int(const Json& value) { return json_int32(&value); }
+int catalogue_int(const Json& value) {
+  if (value.is_string())
+    return saturate_int32(std::strtod(value.get_ref<const std::string&>().c_str(), nullptr));
+  return json_int32(&value);
+}
 
 float catalogue_float(const Json& value) {
   if (value.is_boolean()) return value.get<bool>() ? 1.0f : 0.0f;

@@ -1,7 +1,6 @@
 #include "app/player/player_json.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -64,8 +63,6 @@ int32_t json_int32(const Json* value) {
   if (value->is_number_integer()) return saturate_int32(value->get<int64_t>());
   if (value->is_number_float()) return saturate_int32(value->get<double>());
   if (value->is_boolean()) return value->get<bool>() ? 1 : 0;
-  if (value->is_string())
-    return saturate_int32(std::strtod(value->get_ref<const std::string&>().c_str(), nullptr));
   return 0;
 }
 

@@ -21,8 +21,8 @@ const Json* json_element(const Json& array, size_t index);
 Json& json_object_member(Json& dictionary, const std::string& key);
 Json& json_array_member(Json& dictionary, const std::string& key);
 
-// A number, a flag or the text of a number as a 32-bit int: fractions truncated toward zero, values
-// beyond the range saturated; anything else (and null) reads 0.
+// A number or a flag as a 32-bit int: fractions truncated toward zero, values beyond the range
+// saturated; anything else (a text too, and null) reads 0.
 int32_t json_int32(const Json* value);
 
 // A text, or a number in decimal ("4711"); absent for anything else.

@@ -4,7 +4,7 @@
 
 #include "app/player/player_json.h"
 #include "common/utils/digest.h"
-#include "platform/base/json_depth.h"
+#include "platform/base/json_read.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 
@@ -30,11 +30,13 @@ PlayerSaveCopy player_save_copy_make(const Json& record, const std::string& salt
 CheckedSaveCopy player_save_check(const PlayerSaveCopy& copy, const std::string& salt, const char* source) {
   CheckedSaveCopy checked;
   checked.source = source;
-  if (!json_depth_within_limit(copy.text)) {
-    LOG("%s save is %s", source, kJsonTooDeepReason);
+  std::string reason;
+  std::optional<Json> read = json_read(copy.text, &reason);
+  if (!read) {
+    LOG("%s save is %s", source, reason.c_str());
     return checked;
   }
-  Json record = Json::parse(copy.text, nullptr, false);
+  Json& record = *read;
   if (!record.is_object()) {
     LOG("%s save is not a JSON object", source);
     return checked;

@@ -26,7 +26,8 @@ struct ServerReply {
   std::shared_ptr<const Json> object;
 };
 
-// Reads `body` under `rule`. "code" must be an integer (or the text of one); a missing code refuses.
+// Reads `body` under `rule`. "code" must be an int (or the whole decimal text of one); a missing code,
+// or one outside the int range, refuses. A body nested deeper than kJsonMaxDepth is not read.
 ServerReply server_reply_read(const std::string& body, ServerReplyRule rule);
 
 // Whether the server stored an uploaded record: only a JSON object whose code is 0 or below counts,

@@ -1,5 +1,6 @@
 #include "app/player/td_player.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "app/player/picture_download.h"
@@ -85,7 +86,7 @@ TDPlayer::TDPlayer(PlayerServices services)
 TDPlayer::~TDPlayer() = default;
 
 int TDPlayer::adjust(int& balance, int delta, bool saveState, const char* notification) {
-  balance = saturate_int32(static_cast<int64_t>(balance) + delta);
+  balance = std::max(0, saturate_int32(static_cast<int64_t>(balance) + delta));
   if (saveState) savePlayerDataAndSyncToCloud(true);
   if (notification) services_.center->postNotificationName(notification, nullptr, Json{{"amount", delta}});
   return balance;

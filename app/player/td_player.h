@@ -102,8 +102,9 @@ class TDPlayer {
   TDPlayer(const TDPlayer&) = delete;
   TDPlayer& operator=(const TDPlayer&) = delete;
 
-  // Currencies. The adjusters add the delta, saturating at the 32-bit limits, ask for a save when
-  // `saveState` is set, post the currency's notification (tokens: none) and return the new balance.
+  // Currencies. The adjusters add the delta, keeping the balance between 0 and the 32-bit limit, ask
+  // for a save when `saveState` is set, post the currency's notification with the delta asked for
+  // (tokens: none) and return the new balance.
   int getCash() const { return cash_; }
   int getCoins() const { return coins_; }
   int getFame() const { return fame_; }
@@ -234,10 +235,10 @@ class TDPlayer {
   bool activateCar(const std::string& carKey);
   // Adds the car with its delivery time (seconds since 1970); false, changing nothing, when owned.
   bool savePurchasedCarToGarage(const std::string& carKey, int64_t delivery);
-  // True when some positive amount is covered by its balance.
+  // True when every positive amount is covered by its balance and at least one amount is positive.
   bool canMakePurchase(int cash, int coins, int tokens) const;
-  // Takes the positive amounts when canMakePurchase allows, posting cash and coins changes; the note
-  // is for the reader of the call only.
+  // Takes all the positive amounts when canMakePurchase allows and nothing otherwise, posting cash
+  // and coins changes; the note is for the reader of the call only.
   bool makePurchase(int cash, int coins, int tokens, const std::string& note = "n/a");
   int getGarageSize() const;
   // The active car with its delivered mounted upgrades, condition curves applied.

@@ -105,7 +105,9 @@ bool TDPlayer::savePurchasedCarToGarage(const std::string& carKey, int64_t deliv
 }
 
 bool TDPlayer::canMakePurchase(int cash, int coins, int tokens) const {
-  return (cash > 0 && cash_ >= cash) || (coins > 0 && coins_ >= coins) || (tokens > 0 && tokens_ >= tokens);
+  if (cash <= 0 && coins <= 0 && tokens <= 0) return false;
+  return (cash <= 0 || cash_ >= cash) && (coins <= 0 || coins_ >= coins) &&
+         (tokens <= 0 || tokens_ >= tokens);
 }
 
 bool TDPlayer::makePurchase(int cash, int coins, int tokens, const std::string&) {

@@ -17,6 +17,17 @@ constexpr int kRewardFigure = 4;
 // The status bar follows the credited balances after this long.
 constexpr double kStatusBarDelay = 0.5;
 
+// An amount the server credits: a number (its integer part). A value of another kind reads as
+// absent; a negative one is refused with a log line, so a reply can never take anything away.
+int credited_amount(const Json& reply, const char* key) {
+  const Json* value = json_member(reply, key);
+  if (!value || !value->is_number()) return 0;
+  const int amount = json_int32(value);
+  if (amount >= 0) return amount;
+  LOG("check rewards: negative %s %d refused", key, amount);
+  return 0;
+}
+
 void show_reward_alert(const std::string& message, const char* caption) {
   shell_answer(&AppShell::showAlert, ShellAlert{message, caption, "OK", "", kRewardFigure, 0});
 }
@@ -44,10 +55,10 @@ void TDPlayer::checkRewardsOnServer() {
 }
 
 void TDPlayer::rewardsOnServerLoaded(const Json& reply) {
-  const int cash = json_int32(json_member(reply, "cash"));
-  const int xp = json_int32(json_member(reply, "xp"));
-  const int coins = json_int32(json_member(reply, "coins"));
-  const int refund = json_int32(json_member(reply, "refund_cash"));
+  const int cash = credited_amount(reply, "cash");
+  const int xp = credited_amount(reply, "xp");
+  const int coins = credited_amount(reply, "coins");
+  const int refund = credited_amount(reply, "refund_cash");
 
   if (xp > 0) {
     adjustFame(xp);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,11 @@ void put_dictionary(Json& record, const char* key, const Json& value) {
 Json dictionary_or_empty(const Json& record, const char* key) {
   const Json* value = json_member(record, key);
   return value && value->is_object() ? *value : Json::object();
+}
+
+// A saved balance; one below zero, which older versions could save, reads as 0.
+int32_t balance_of(const Json& record, const char* key) {
+  return std::max(0, json_int32(json_member(record, key)));
 }
 
 const char* cloud_change_text(int reason) {
@@ -128,9 +134,9 @@ void TDPlayer::takeRecord(const Json& record) {
   } else {
     playerID_ = generatePlayerId();
   }
-  coins_ = json_int32(json_member(record, "kGameStateCoins"));
-  fame_ = json_int32(json_member(record, "kGameStateFame"));
-  tokens_ = json_int32(json_member(record, "kGameStateTokens"));
+  coins_ = balance_of(record, "kGameStateCoins");
+  fame_ = balance_of(record, "kGameStateFame");
+  tokens_ = balance_of(record, "kGameStateTokens");
   activeCar_ = json_text(json_member(record, "kGameStateActiveCar"));
   lastChange_ = json_int32(json_member(record, kPlayerSaveTimeKey));
   if (auto alias = json_text(json_member(record, "signedInFacebookAlias"))) alias_ = std::move(alias);
@@ -143,7 +149,7 @@ void TDPlayer::takeRecord(const Json& record) {
   *career_ = dictionary_or_empty(record, "kGameStateCareer");
   LOG("career: %s", career_->dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
   // Cash counts only when backed by the milestone recorded with the seed cash.
-  cash_ = hasCareerMilestone("gotFunds") ? json_int32(json_member(record, "kGameStateCash")) : 0;
+  cash_ = hasCareerMilestone("gotFunds") ? balance_of(record, "kGameStateCash") : 0;
   *garage_ = dictionary_or_empty(record, "kGameStateGarage");
   *stats_ = dictionary_or_empty(record, "kGameStateStats");
   services_.center->postNotificationName(kGameSaveLoaded, nullptr);

@@ -9,6 +9,7 @@
 #include "app/player/td_player.h"
 #include "app/player/torvanda_client.h"
 #include "app/shell/app_shell.h"
+#include "platform/base/json_read.h"
 #include "platform/base/log.h"
 
 namespace {
@@ -68,7 +69,7 @@ void UnsentRecords::sendLast() {
       continue;
     }
     const Json* stage = services_.stageForServerId(trackId);
-    const Json ghost = Json::parse(json_text(json_member(entry, "ghost")).value_or(""), nullptr, false);
+    const Json ghost = json_read(json_text(json_member(entry, "ghost")).value_or("")).value_or(Json());
     const Json* car = json_member(ghost, "car_data");
     RecordUpload upload;
     upload.trackId = json_id_text(json_member(entry, "track_id")).value_or("");

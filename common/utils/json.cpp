@@ -3,7 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/base/json_depth.h"
+#include "platform/base/json_read.h"
 #include "platform/base/log.h"
 
 namespace {
@@ -32,17 +32,9 @@ std::string unwritable_reason(const Json& value) {
 // Parses the text; on failure the reason says why and no value is returned.
 std::optional<Json> parse_json(const char* begin, const char* end, bool allow_bare_value,
                                std::string& reason) {
-  if (!json_depth_within_limit(std::string_view(begin, static_cast<size_t>(end - begin)))) {
-    reason = kJsonTooDeepReason;
-    return std::nullopt;
-  }
-  try {
-    Json value = Json::parse(begin, end);
-    if (allow_bare_value || value.is_object() || value.is_array()) return value;
-    reason = "the text is not an array or an object";
-  } catch (const Json::exception& error) {
-    reason = error.what();
-  }
+  std::optional<Json> value = json_read(std::string_view(begin, static_cast<size_t>(end - begin)), &reason);
+  if (!value || allow_bare_value || value->is_object() || value->is_array()) return value;
+  reason = "the text is not an array or an object";
   return std::nullopt;
 }
 

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "platform/base/json_depth.h"
+#include "platform/base/json_read.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 
@@ -43,23 +43,14 @@ std::optional<Json> JsonStoreFile::read() {
     writable_ = false;
     return std::nullopt;
   }
-  const char* damage = nullptr;
-  Json values;
+  std::string damage;
+  std::optional<Json> values;
   if (text.empty()) {
     damage = "the file is empty";
-  } else if (!json_depth_within_limit(text, kJsonStoreMaxDepth)) {
-    static const std::string too_deep =
-        "nested deeper than " + std::to_string(kJsonStoreMaxDepth) + " levels";
-    damage = too_deep.c_str();
-  } else {
-    values = Json::parse(text, nullptr, false);
-    if (values.is_discarded()) {
-      damage = "not valid JSON";
-    } else if (!values.is_object()) {
-      damage = "not a dictionary";
-    }
+  } else if (values = json_read(text, &damage, kJsonStoreMaxDepth); values && !values->is_object()) {
+    damage = "not a dictionary";
   }
-  if (!damage) return values;
+  if (damage.empty()) return values;
   if (!setAside(damage)) return std::nullopt;
   return Json::object();
 }

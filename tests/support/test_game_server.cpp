@@ -194,6 +194,9 @@ void TestGameServer::State::handle(const httplib::Request& request, httplib::Res
         response.status = 500;
         response.set_content("{\"code\": 0}", "application/json");
         return;
+      case ScriptedAnswer::Kind::Body:
+        response.set_content(answer.body, "application/json");
+        return;
       case ScriptedAnswer::Kind::Delay:
         pause(answer.delay);
         break;

@@ -46,10 +46,12 @@ struct ScriptedAnswer {
     ServerError,  // status 500
     Delay,        // the usual reply after `delay` seconds
     Drop,         // the connection closes in the middle of the body
+    Body,         // a 200 answer whose body is exactly `body`
   };
   Kind kind = Kind::Code;
   int code = 0;
   double delay = 0.0;
+  std::string body;
 };
 
 // The game server (and the analytics "collect" path) on 127.0.0.1 at a port the system picks, inside

@@ -118,7 +118,7 @@ TEST_F(GarageTest, BuyingACarStoresItOnceAndBuyingItAgainKeepsTheEntry) {
   EXPECT_TRUE(garage.saved()["kGameStateGarage"].contains("A1"));
 }
 
-TEST_F(GarageTest, APurchaseIsAffordableWhenAPositiveAmountIsCovered) {
+TEST_F(GarageTest, APurchaseIsAffordableWhenEveryPositiveAmountIsCovered) {
   player.adjustCash(100, false);
   player.adjustCoins(5, false);
   player.adjustTokens(2, false);
@@ -130,9 +130,14 @@ TEST_F(GarageTest, APurchaseIsAffordableWhenAPositiveAmountIsCovered) {
       {100, 0, 0, true},
       {0, 5, 0, true},
       {0, 0, 2, true},
-      // one covered amount is enough
-      {101, 5, 0, true},
+      // every amount asked for must be covered
+      {100, 5, 2, true},
+      {101, 5, 0, false},
+      {100, 6, 0, false},
+      {0, 5, 3, false},
       {101, 6, 3, false},
+      // amounts not asked for need no balance
+      {100, -5, 0, true},
       // nothing to pay is no purchase
       {0, 0, 0, false},
       {-10, 0, 0, false},
@@ -159,6 +164,27 @@ TEST_F(GarageTest, APaymentTakesTheAmountsAndPostsOnlyTheCurrenciesPaid) {
   EXPECT_FALSE(player.makePurchase(51, 6, 0, "car"));
   EXPECT_EQ(player.getCash(), 50);
   EXPECT_EQ(world.posted().size(), before + 1);
+}
+
+TEST_F(GarageTest, APaymentTakesAllOrNothing) {
+  player.adjustCoins(100, false);
+  garage.settle();
+  const size_t before = world.posted().size();
+  // The coins are covered, the cash is not: nothing is taken.
+  EXPECT_FALSE(player.makePurchase(1000, 10, 0));
+  EXPECT_FALSE(player.makePurchase(0, 10, 1));
+  EXPECT_EQ(player.getCash(), 0);
+  EXPECT_EQ(player.getCoins(), 100);
+  EXPECT_EQ(player.getTokens(), 0);
+  EXPECT_EQ(world.posted().size(), before);
+
+  player.adjustCash(1000, false);
+  EXPECT_TRUE(player.makePurchase(1000, 10, 0));
+  EXPECT_EQ(player.getCash(), 0);
+  EXPECT_EQ(player.getCoins(), 90);
+  garage.settle();
+  EXPECT_EQ(garage.saved()["kGameStateCash"], 0);
+  EXPECT_EQ(garage.saved()["kGameStateCoins"], 90);
 }
 
 TEST_F(GarageTest, CarsByRatingCountTheirDeliveredMountedUpgrades) {

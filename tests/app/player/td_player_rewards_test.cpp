@@ -6,6 +6,7 @@
 
 #include "app/player/td_player.h"
 #include "tests/support/garage_world.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/online_player.h"
 
 namespace {
@@ -101,6 +102,42 @@ TEST_F(ServerRewardsTest, TheTeamIsComparedAsTextAndChangesShowTheirAlertsInOrde
   EXPECT_EQ(garage.world.postedCount(kGameTeamChangedNotification), 2);
   garage.settle();
   EXPECT_FALSE(garage.saved().contains("signedInPlayerTeamId"));
+}
+
+TEST_F(ServerRewardsTest, ValuesOfTheWrongKindReadAsAbsentAndNegativeCreditsAreRefused) {
+  struct Case {
+    const char* name;
+    Json reply;
+    int cash, coins, fame;
+    bool refusalLogged;
+  };
+  const Case cases[] = {
+      // Texts, flags and containers are no amounts.
+      {"cash as text", {{"cash", "1e9"}}, 0, 0, 0, false},
+      {"fame as text", {{"xp", "1e9"}, {"coins", "50"}}, 0, 0, 0, false},
+      {"refund as text", {{"refund_cash", "500"}}, 0, 0, 0, false},
+      {"cash as a flag", {{"cash", true}}, 0, 0, 0, false},
+      {"cash as a list", {{"cash", {100}}}, 0, 0, 0, false},
+      // Negative amounts take nothing away.
+      {"negative cash and coins", {{"xp", 1}, {"cash", -2000000000}, {"coins", -50}}, 0, 0, 1, true},
+      {"negative fame", {{"xp", -500}, {"cash", 10}}, 10, 0, 0, true},
+      {"negative refund", {{"refund_cash", -300}}, 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    GarageWorld world;
+    LogCapture log;
+    Json reply = c.reply;
+    reply["code"] = 0;
+    world.player.rewardsOnServerLoaded(reply);
+    EXPECT_EQ(world.player.getCash(), c.cash) << c.name;
+    EXPECT_EQ(world.player.getCoins(), c.coins) << c.name;
+    EXPECT_EQ(world.player.getFame(), c.fame) << c.name;
+    EXPECT_EQ(log.contains("check rewards: negative"), c.refusalLogged) << c.name;
+    world.settle();
+    const Json saved = world.saved();
+    for (const char* key : {"kGameStateCash", "kGameStateCoins", "kGameStateFame"})
+      EXPECT_GE(saved.value(key, 0), 0) << c.name << " " << key;
+  }
 }
 
 class ServerRewardsOnlineTest : public OnlinePlayerTest {};

@@ -33,17 +33,18 @@ TEST_F(TDPlayerTest, CurrenciesChangeTheirBalancePostTheChangeAndAskForASave) {
   settle();
   ASSERT_EQ(savedCash(), 300);
 
-  EXPECT_EQ(player.adjustCash(-500), -200);
+  // A balance never goes below zero.
+  EXPECT_EQ(player.adjustCash(-500), 0);
   EXPECT_EQ(world.posted().back(), R"(kGameCashAdjustNotification {"amount":-500})");
   settle();
-  EXPECT_EQ(savedCash(), -200);
+  EXPECT_EQ(savedCash(), 0);
 
   // Without the flag the change is posted but not saved.
   EXPECT_EQ(player.adjustFame(40, false), 40);
   EXPECT_EQ(world.posted().back(), R"(kGameXPAdjustNotification {"amount":40})");
-  EXPECT_EQ(player.adjustCash(7, false), -193);
+  EXPECT_EQ(player.adjustCash(7, false), 7);
   settle();
-  EXPECT_EQ(savedCash(), -200);
+  EXPECT_EQ(savedCash(), 0);
   EXPECT_EQ(world.storedRecord(*world.settings)["kGameStateFame"], 0);
 
   EXPECT_EQ(player.adjustCoins(3), 3);
@@ -57,17 +58,37 @@ TEST_F(TDPlayerTest, CurrenciesChangeTheirBalancePostTheChangeAndAskForASave) {
   EXPECT_EQ(world.storedRecord(*world.settings)["kGameStateTokens"], 5);
 }
 
-TEST_F(TDPlayerTest, CurrenciesSaturateAtTheIntegerLimits) {
+TEST_F(TDPlayerTest, CurrenciesStayBetweenZeroAndTheIntegerLimit) {
   TDPlayer& player = world.makePlayer();
   player.adjustCash(INT_MAX, false);
   EXPECT_EQ(player.adjustCash(1, false), INT_MAX);
   EXPECT_EQ(world.posted().back(), R"(kGameCashAdjustNotification {"amount":1})");
-  EXPECT_EQ(player.adjustCash(INT_MIN, false), -1);
-  EXPECT_EQ(player.adjustCash(INT_MIN, false), INT_MIN);
+  EXPECT_EQ(player.adjustCash(INT_MIN, false), 0);
+  EXPECT_EQ(player.adjustCash(INT_MIN, false), 0);
   player.adjustTokens(INT_MIN, false);
-  EXPECT_EQ(player.adjustTokens(-1, false), INT_MIN);
+  EXPECT_EQ(player.adjustTokens(-1, false), 0);
   player.adjustFame(INT_MAX, false);
   EXPECT_EQ(player.adjustFame(INT_MAX, false), INT_MAX);
+  EXPECT_EQ(player.adjustCoins(-1, false), 0);
+}
+
+TEST_F(TDPlayerTest, ANegativeBalanceOfAnOlderSaveLoadsAsZero) {
+  TDPlayer& first = world.makePlayer();
+  first.saveCareerMilestone("gotFunds");
+  Json record = first.saveRecord(1234);
+  record["kGameStateCash"] = -2000000000;
+  record["kGameStateCoins"] = -50;
+  record["kGameStateTokens"] = -1;
+  record["kGameStateFame"] = -7;
+  record["signedInFacebookAlias"] = "older";
+  world.storeRecord(*world.settings, record);
+  world.cloud->removeObjectForKey("sgs");
+  TDPlayer& player = world.makePlayer();
+  ASSERT_EQ(player.alias(), "older");
+  EXPECT_EQ(player.getCash(), 0);
+  EXPECT_EQ(player.getCoins(), 0);
+  EXPECT_EQ(player.getTokens(), 0);
+  EXPECT_EQ(player.getFame(), 0);
 }
 
 TEST_F(TDPlayerTest, ServerIdIsGroupedByFourWithEnDashes) {
@@ -156,16 +177,25 @@ TEST_F(TDPlayerServerTest, NothingIsSentWhileEitherIdentityIsPresent) {
   EXPECT_TRUE(server.requests().empty());
 }
 
-TEST_F(TDPlayerServerTest, AnAnswerThatIsNoJsonOnlySavesTheIdentityAgain) {
-  TDPlayer& player = world->makePlayer();
-  server.script("POST", "player/add_player", {ScriptedAnswer::Kind::NotJson});
-  registerPlayer(player);
-  EXPECT_FALSE(player.serverID());
-  EXPECT_FALSE(player.serverAuth());
-  spinFor(0.01);
-  Json saved = world->storedRecord(*world->settings);
-  EXPECT_EQ(saved["kGamePlayerId"], *player.playerID());
-  EXPECT_FALSE(saved.contains("signedInPlayerId"));
+TEST_F(TDPlayerServerTest, AnAnswerThatCannotBeReadOnlySavesTheIdentityAgain) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const ScriptedAnswer unreadable[] = {
+      {ScriptedAnswer::Kind::NotJson},
+      // Far deeper than any reply, yet well under the size cap: 600 KB and 8 MiB.
+      {ScriptedAnswer::Kind::Body, 0, 0.0, R"({"code":0,"server_id":7,"x":)" + deep + "}"},
+      {ScriptedAnswer::Kind::Body, 0, 0.0, std::string(8u << 20, '[')},
+  };
+  for (const ScriptedAnswer& answer : unreadable) {
+    TDPlayer& player = world->makePlayer();
+    server.script("POST", "player/add_player", answer);
+    registerPlayer(player);
+    EXPECT_FALSE(player.serverID());
+    EXPECT_FALSE(player.serverAuth());
+    spinFor(0.01);
+    Json saved = world->storedRecord(*world->settings);
+    EXPECT_EQ(saved["kGamePlayerId"], *player.playerID());
+    EXPECT_FALSE(saved.contains("signedInPlayerId"));
+  }
 }
 
 TEST_F(TDPlayerServerTest, AFailedRegistrationChangesNothing) {

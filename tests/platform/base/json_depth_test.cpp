@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+
+#include "platform/base/json_read.h"
 
 namespace {
 
@@ -39,4 +43,25 @@ TEST(JsonDepth, CountsArraysAndObjectsButNotBracketsInStrings) {
       {"escaped backslash ends the string", nested(kJsonMaxDepth, "[", "\"\\\\\",[", "]"), false},
   };
   for (const Case& c : cases) EXPECT_EQ(json_depth_within_limit(c.text), c.within) << c.what;
+}
+
+TEST(JsonRead, RefusesDeepTextsBeforeParsingAndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int max_depth;
+    const char* reason;  // empty: read
+  } cases[] = {
+      {"bare value", "7", kJsonMaxDepth, ""},
+      {"at the limit", nested(32, "[", "", "]"), 32, ""},
+      {"past a store's limit", nested(33, "[", "", "]"), 32, "nested deeper than 32 levels"},
+      {"deep and broken", nested(300, "[", "", ""), kJsonMaxDepth, "nested deeper than 256 levels"},
+      {"broken", "{\"a\":", kJsonMaxDepth, "parse error"},
+  };
+  for (const Case& c : cases) {
+    std::string reason;
+    std::optional<Json> value = json_read(c.text, &reason, c.max_depth);
+    EXPECT_EQ(value.has_value(), *c.reason == '\0') << c.what;
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+  }
 }

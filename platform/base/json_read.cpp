@@ -1,0 +1,16 @@
+#include "platform/base/json_read.h"
+
+#include <nlohmann/json.hpp>
+
+std::optional<Json> json_read(std::string_view text, std::string* reason, int max_depth) {
+  if (!json_depth_within_limit(text, max_depth)) {
+    if (reason) *reason = "nested deeper than " + std::to_string(max_depth) + " levels";
+    return std::nullopt;
+  }
+  try {
+    return Json::parse(text.begin(), text.end());
+  } catch (const Json::exception& error) {
+    if (reason) *reason = error.what();
+  }
+  return std::nullopt;
+}
