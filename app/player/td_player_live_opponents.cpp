@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -48,6 +49,20 @@ bool usable_stored_record(const Json& record, int seasonIndex) {
 Json member_or_null(const Json& dictionary, const char* key) {
   const Json* value = json_member(dictionary, key);
   return value ? *value : Json();
+}
+
+// Whether a server time can be raced: a positive whole "time" in hundredths within the int range and
+// an integer "record_id" to remember once beaten.
+bool usable_time_entry(const Json& entry) {
+  const Json* time = json_member(entry, "time");
+  const Json* recordId = json_member(entry, "record_id");
+  if (!time || !time->is_number_integer() || !recordId || !recordId->is_number_integer()) return false;
+  if (time->is_number_unsigned()) {
+    const uint64_t hundredths = time->get<uint64_t>();
+    return hundredths > 0 && hundredths <= static_cast<uint64_t>(INT32_MAX);
+  }
+  const int64_t hundredths = time->get<int64_t>();
+  return hundredths > 0 && hundredths <= INT32_MAX;
 }
 
 bool array_holds(const Json& array, const Json& value) {
@@ -142,8 +157,11 @@ void TDPlayer::liveLoaded(const Json& times, const std::string& key) {
   }
   const Json completed = services_.settings->arrayForKey(kCompletedKey);
   for (const Json& entry : times.is_array() ? times : Json::array()) {
-    if (!entry.is_object()) continue;
-    const Json recordId = entry.value("record_id", Json());
+    if (!usable_time_entry(entry)) {
+      LOG("live opponents: skipping a time without a positive whole time and an integer record id");
+      continue;
+    }
+    const Json& recordId = entry["record_id"];
     if (completed.is_array() && array_holds(completed, recordId)) {
       LOG("%s is already completed", json_id_text(&recordId).value_or(recordId.dump()).c_str());
       continue;

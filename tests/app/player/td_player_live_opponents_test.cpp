@@ -70,7 +70,7 @@ TEST_F(LiveOpponentsTest, SixStagesInTheUnlockedEventsAreNeededForAPick) {
   stagesOfB["B3"] = b3;
   fixture->random.numbers = {4};
   player->saveMedal(2, 5321, "B2");
-  server.addTime("104", {{"time", 5300}, {"alias", "Kai"}, {"record_id", "r1"}});
+  server.addTime("104", {{"time", 5300}, {"alias", "Kai"}, {"record_id", 1}});
   const Json picked = player->getRandomStageForLiveOpponentInSeason(0);
   EXPECT_EQ(picked, liveRecord(0, "B2"));
   EXPECT_EQ(stored(0), picked);
@@ -86,7 +86,7 @@ TEST_F(LiveOpponentsTest, SixStagesInTheUnlockedEventsAreNeededForAPick) {
   for (const char* flag : {"return_ghosts", "return_fbids", "return_record_ids", "allow_slower"})
     EXPECT_EQ(sent.value(flag), "1") << flag;
   EXPECT_EQ(stored(0)["is_loaded"], true);
-  EXPECT_EQ(stored(0)["opponent"]["record_id"], "r1");
+  EXPECT_EQ(stored(0)["opponent"]["record_id"], 1);
   EXPECT_EQ(world->postedCount(kServerLiveTimeForChallengeLoadedNotification), 1);
 
   // Loaded: answered as stored, nothing asked.
@@ -113,14 +113,14 @@ TEST_F(LiveOpponentsTest, ARefusedRequestLeavesTheRecordUnloadedAndAskedAgain) {
 }
 
 TEST_F(LiveOpponentsTest, AnOpponentAlreadyBeatenIsSkipped) {
-  world->settings->setObject(Json{"r1"}, kCompleted);
-  server.addTime("100", {{"time", 5000}, {"record_id", "r1"}});
-  server.addTime("100", {{"time", 5100}, {"record_id", "r2"}, {"alias", "Mo"}});
+  world->settings->setObject(Json{31}, kCompleted);
+  server.addTime("100", {{"time", 5000}, {"record_id", 31}});
+  server.addTime("100", {{"time", 5100}, {"record_id", 32}, {"alias", "Mo"}});
   store(0, liveRecord(0, "A1"));
   player->loadLiveOpponent(liveRecord(0, "A1"));
   settleRequests();
-  EXPECT_TRUE(log.contains("r1 is already completed"));
-  EXPECT_EQ(stored(0)["opponent"], (Json{{"time", 5100}, {"record_id", "r2"}, {"alias", "Mo"}}));
+  EXPECT_TRUE(log.contains("31 is already completed"));
+  EXPECT_EQ(stored(0)["opponent"], (Json{{"time", 5100}, {"record_id", 32}, {"alias", "Mo"}}));
   EXPECT_EQ(stored(0)["is_loaded"], true);
 }
 
@@ -132,6 +132,50 @@ TEST_F(LiveOpponentsTest, NoUsableTimeGivesTheSeasonUp) {
   EXPECT_FALSE(world->settings->hasKey(kCompleted));
   EXPECT_EQ(player->liveAvailableForSeason(), (Json{true, true, false, true, true}));
   EXPECT_EQ(world->postedCount("kGameChallengeCompletedNotification"), 1);
+}
+
+TEST_F(LiveOpponentsTest, TimesThatAreNoUsableOpponentAreSkipped) {
+  const Json unusable[] = {
+      Json::object(),
+      5,
+      {{"time", "NaN"}, {"record_id", 1}},
+      {{"time", -100}, {"record_id", 2}},
+      {{"time", 0}, {"record_id", 3}},
+      {{"time", 1e300}, {"record_id", 4}},
+      {{"time", 4999.5}, {"record_id", 5}},
+      {{"time", 4294967296}, {"record_id", 6}},
+      {{"time", 5000}, {"record_id", {{"id", 7}}}},
+      {{"time", 5000}, {"record_id", "8"}},
+      {{"time", 5000}},
+  };
+  // From the server (which answers three times at most) and handed in whole.
+  server.addTime("100", unusable[0]);
+  server.addTime("100", unusable[2]);
+  server.addTime("100", {{"time", 5200}, {"record_id", 9}});
+  store(0, liveRecord(0, "A1"));
+  player->loadLiveOpponent(liveRecord(0, "A1"));
+  settleRequests();
+  EXPECT_EQ(stored(0)["opponent"], (Json{{"time", 5200}, {"record_id", 9}}));
+  Json times = Json::array();
+  for (const Json& entry : unusable) times.push_back(entry);
+  times.push_back({{"time", 5300}, {"record_id", 10}});
+  store(2, liveRecord(2, "A3"));
+  player->liveLoaded(times, seasonKey(2));
+  EXPECT_EQ(stored(2)["opponent"], (Json{{"time", 5300}, {"record_id", 10}}));
+  int skipped = 0;
+  for (const std::string& line : log.lines())
+    skipped += line.find("live opponents: skipping a time") != std::string::npos;
+  EXPECT_EQ(skipped, 2 + 11);
+
+  // A list with no usable entry is no opponent: the season is given up, to be picked afresh.
+  for (const Json& entry : unusable) {
+    SCOPED_TRACE(entry.dump());
+    store(1, liveRecord(1, "A2"));
+    player->liveLoaded(Json::array({entry}), seasonKey(1));
+    EXPECT_FALSE(world->settings->hasKey(seasonKey(1)));
+  }
+  EXPECT_FALSE(world->settings->hasKey(kCompleted));
+  EXPECT_EQ(world->postedCount(kServerLiveTimeForChallengeLoadedNotification), 2);
 }
 
 TEST_F(LiveOpponentsTest, CompletingRemembersTheOpponentOnce) {
@@ -184,7 +228,7 @@ TEST_F(LiveOpponentsTest, RecordsCarryTheSeasonsRewards) {
 TEST_F(LiveOpponentsTest, ANewRequestCancelsEveryEarlierLiveTimesRequest) {
   RaceTimesLoader loader(*world->client, world->center, [] { return 1700000000.0; });
   for (const char* track : {"41", "100", "101"})
-    server.addTime(track, {{"time", 5000}, {"record_id", track}});
+    server.addTime(track, {{"time", 5000}, {"record_id", std::stoi(track)}});
   store(0, liveRecord(0, "A1"));
   store(1, liveRecord(1, "A2"));
   loader.loadTimesForTrack("41", 0);
@@ -192,13 +236,13 @@ TEST_F(LiveOpponentsTest, ANewRequestCancelsEveryEarlierLiveTimesRequest) {
   player->loadLiveOpponent(liveRecord(1, "A2"));
   settleRequests();
   EXPECT_EQ(stored(0), liveRecord(0, "A1"));
-  EXPECT_EQ(stored(1)["opponent"]["record_id"], "101");
+  EXPECT_EQ(stored(1)["opponent"]["record_id"], 101);
   EXPECT_EQ(world->postedCount(kServerLiveTimesLoadedNotification), 0);
   EXPECT_EQ(world->postedCount(kServerLiveTimeForChallengeLoadedNotification), 1);
 }
 
 TEST_F(LiveOpponentsTest, AnAnswerForAClearedSeasonIsDropped) {
-  server.addTime("100", {{"time", 5000}, {"record_id", "r1"}});
+  server.addTime("100", {{"time", 5000}, {"record_id", 1}});
   store(0, liveRecord(0, "A1"));
   player->loadLiveOpponent(liveRecord(0, "A1"));
   player->setLiveChallengeCompleted(liveRecord(0, "A1"));
@@ -209,7 +253,7 @@ TEST_F(LiveOpponentsTest, AnAnswerForAClearedSeasonIsDropped) {
 }
 
 TEST_F(LiveOpponentsTest, StoredRecordsThatNameNoSeasonOrStageAreSkipped) {
-  for (int track = 100; track < 106; ++track) server.addTime(std::to_string(track), {{"record_id", track}});
+  for (int track = 100; track < 106; ++track) server.addTime(std::to_string(track), {{"time", 5000}, {"record_id", track}});
   Json otherSeason = liveRecord(1, "A1");
   Json goneStage = liveRecord(0, "A1");
   goneStage["stage_key"] = "A9";
@@ -223,7 +267,7 @@ TEST_F(LiveOpponentsTest, StoredRecordsThatNameNoSeasonOrStageAreSkipped) {
     store(0, record);
     EXPECT_TRUE(player->reloadLiveChallengeForSeason(0).is_null());
     EXPECT_TRUE(lines.contains("live opponents: skipping a stored record"));
-    player->liveLoaded(Json{{{"time", 5000}, {"record_id", "r1"}}}, seasonKey(0));
+    player->liveLoaded(Json{{{"time", 5000}, {"record_id", 1}}}, seasonKey(0));
     player->markLiveChallenge(liveRecord(0, "A1"), false);
     EXPECT_EQ(stored(0), record);
     // A new pick replaces it.
@@ -247,10 +291,10 @@ TEST_F(LiveOpponentsTest, StoredRecordsThatNameNoSeasonOrStageAreSkipped) {
 
   // A completed list of the wrong shape starts afresh.
   Json loaded = liveRecord(0, "A1");
-  loaded["opponent"] = {{"record_id", "r5"}};
+  loaded["opponent"] = {{"record_id", 5}};
   store(0, loaded);
   player->setLiveChallengeCompleted(loaded);
-  EXPECT_EQ(world->settings->objectForKey(kCompleted), (Json{"r5"}));
+  EXPECT_EQ(world->settings->objectForKey(kCompleted), (Json{5}));
 }
 
 TEST(LiveOpponentsPersistence, SeasonListsAndLiveRecordsReadBackInAFreshProcess) {
