@@ -13,6 +13,8 @@
 namespace {
 
 constexpr size_t kChallengesPerStage = 3;
+// The career's four seasons, indices 0 to 3.
+constexpr int64_t kCareerSeasons = 4;
 
 std::string upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -120,6 +122,13 @@ const Json* career_stage_of_challenge(TDCareer& career, const Json& record) {
       index->get<int64_t>() >= static_cast<int64_t>(kChallengesPerStage))
     return nullptr;
   return career_stage_named_by(career, record);
+}
+
+int career_record_season(const Json& record) {
+  const Json* season = json_member(record, "season");
+  if (!season || !season->is_number_integer()) return -1;
+  const int64_t value = season->get<int64_t>();
+  return value >= 0 && value < kCareerSeasons ? static_cast<int>(value) : -1;
 }
 
 const Json* career_stage_named_by(TDCareer& career, const Json& record) {

@@ -21,6 +21,9 @@ Json filtered_challenges_for_stage(const Json& stage);
 std::vector<std::pair<std::string, const Json*>> stages_of_unlocked_events(
     TDCareer& career, int seasonIndex, const std::function<bool(const std::string&)>& isEventUnlocked);
 
+// The "season" of a challenge or live record when it is an integer 0 to 3; -1 otherwise.
+int career_record_season(const Json& record);
+
 // The career stage a record names by its "event_key" and "stage_key"; null when the career has none.
 const Json* career_stage_named_by(TDCareer& career, const Json& record);
 

@@ -95,10 +95,8 @@ Json TDPlayer::loadChallengesForSeason(int seasonIndex) {
   const std::string key = season_key(seasonIndex);
   TDCareer& career = TDCareer::career();
   for (const Json& record : services_.settings->arrayForKey(key)) {
-    const Json* season = record.is_object() ? json_member(record, "season") : nullptr;
-    const bool seasonValid = !season || (season->is_number_integer() && season->get<int64_t>() >= 0 &&
-                                         season->get<int64_t>() < kSeasonCount);
-    if (!seasonValid || !career_stage_of_challenge(career, record)) {
+    // A record of another season's list would be marked in that list, not in this one.
+    if (career_record_season(record) != seasonIndex || !career_stage_of_challenge(career, record)) {
       LOG("challenges: skipping a stored record that names no challenge of the career");
       continue;
     }
@@ -125,13 +123,11 @@ Json TDPlayer::loadChallengesForSeason(int seasonIndex) {
 }
 
 void TDPlayer::markChallengeAsNew(const Json& challenge, bool isNew) {
-  const Json* season = json_member(challenge, "season");
-  if (!season || !season->is_number_integer() || season->get<int64_t>() < 0 ||
-      season->get<int64_t>() >= kSeasonCount) {
+  const int seasonIndex = career_record_season(challenge);
+  if (seasonIndex < 0) {
     LOG("challenges: a challenge without a season");
     return;
   }
-  const int seasonIndex = static_cast<int>(season->get<int64_t>());
   Json list = loadChallengesForSeason(seasonIndex);
   for (Json& record : list) {
     if (!same_challenge(record, challenge)) continue;

@@ -24,14 +24,6 @@ std::string season_key(int seasonIndex) {
   return utils_format_string("live_opponent_season_%d", seasonIndex);
 }
 
-// The record's "season" when it is an integer 0 to 3; -1 otherwise.
-int season_of(const Json& record) {
-  const Json* season = json_member(record, "season");
-  if (!season || !season->is_number_integer()) return -1;
-  const int64_t value = season->get<int64_t>();
-  return value >= 0 && value < kLiveSeasons ? static_cast<int>(value) : -1;
-}
-
 bool flag_set(const Json& record, const char* key) {
   const Json* value = json_member(record, key);
   return value && value->is_boolean() && value->get<bool>();
@@ -41,7 +33,8 @@ bool flag_set(const Json& record, const char* key) {
 // still has: the file can be edited or damaged.
 bool usable_stored_record(const Json& record, int seasonIndex) {
   if (record.is_null()) return false;
-  if (season_of(record) == seasonIndex && career_stage_named_by(TDCareer::career(), record)) return true;
+  if (career_record_season(record) == seasonIndex && career_stage_named_by(TDCareer::career(), record))
+    return true;
   LOG("live opponents: skipping a stored record that names no season or stage of the career");
   return false;
 }
@@ -116,7 +109,7 @@ Json TDPlayer::getRandomStageForLiveOpponentInSeason(int seasonIndex) {
 void TDPlayer::loadLiveOpponent(const Json& challenge) {
   // Also ends the race-times loader's request of the same path: one live-times request at a time.
   services_.client->http().cancel(HttpMethod::Get, kLiveTimesPath);
-  const int seasonIndex = season_of(challenge);
+  const int seasonIndex = career_record_season(challenge);
   const Json* stage = career_stage_named_by(TDCareer::career(), challenge);
   if (seasonIndex < 0 || !stage) {
     LOG("live opponents: no season or stage of the career to ask for");
@@ -174,13 +167,13 @@ void TDPlayer::liveLoaded(const Json& times, const std::string& key) {
     return;
   }
   Json& available = liveAvailableForSeason();
-  const size_t seasonIndex = static_cast<size_t>(season_of(record));
+  const size_t seasonIndex = static_cast<size_t>(career_record_season(record));
   if (available.is_array() && seasonIndex < available.size()) available[seasonIndex] = false;
   setLiveChallengeCompleted(record);
 }
 
 void TDPlayer::setLiveChallengeCompleted(const Json& challenge) {
-  const int seasonIndex = season_of(challenge);
+  const int seasonIndex = career_record_season(challenge);
   if (seasonIndex < 0) {
     LOG("live opponents: a challenge without a season");
     return;
@@ -208,7 +201,7 @@ Json TDPlayer::reloadLiveChallengeForSeason(int seasonIndex) const {
 }
 
 void TDPlayer::markLiveChallenge(const Json& challenge, bool) {
-  const int seasonIndex = season_of(challenge);
+  const int seasonIndex = career_record_season(challenge);
   Json record = reloadLiveChallengeForSeason(seasonIndex);
   if (record.is_null()) return;
   record["new"] = false;

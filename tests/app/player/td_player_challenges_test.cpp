@@ -154,6 +154,10 @@ TEST_F(ChallengesTest, DamagedSettingsRecordsAreSkippedWithALogLine) {
   const Json good = {{"stage_key", "A2"}, {"event_key", "A"}, {"index", 1}, {"season", 0}};
   const Json cases = {
       {{"stage_key", "A3"}, {"event_key", "A"}, {"index", 1}, {"season", 9}},
+      // The season must be the list's own.
+      {{"stage_key", "A3"}, {"event_key", "A"}, {"index", 1}, {"season", 3}},
+      {{"stage_key", "A3"}, {"event_key", "A"}, {"index", 1}, {"season", "0"}},
+      {{"stage_key", "A3"}, {"event_key", "A"}, {"index", 1}},
       {{"stage_key", "A3"}, {"event_key", "A"}, {"index", 7}, {"season", 0}},
       {{"stage_key", "A3"}, {"event_key", "A"}, {"index", "1"}, {"season", 0}},
       {{"stage_key", "GONE"}, {"event_key", "A"}, {"index", 1}, {"season", 0}},
