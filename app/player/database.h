@@ -8,6 +8,10 @@
 
 class KeyValueStore;
 
+// Definite refusals by the game server after which a local record is set aside and never sent again
+// (until a new time on its row makes it unsent afresh).
+inline constexpr int kRecordRefusalsToSetAside = 3;
+
 // Which of the store's two files.
 enum class StoreFile { Database, TrackCache };
 
@@ -61,8 +65,13 @@ class Database {
   bool updateRecordWithId(int32_t id, const Json& values);
   bool updateRecordWithId(int32_t id, int32_t time, const std::string& ghost, bool uploaded);
   bool updateRecordWithId(int32_t id, bool uploaded);
-  // [{"record_id", "track_id", "time", "ghost", "reversed"}] of the records not yet uploaded.
+  // [{"record_id", "track_id", "time", "ghost", "reversed"}] of the records not yet uploaded and not
+  // set aside.
   Json getUnsentRecords() const;
+  // Counts one definite refusal of a record not uploaded: the refusals so far, -1 on failure. The
+  // `uploaded` column holds them as a negative count, so a row refused n times reads -n and is set
+  // aside at -kRecordRefusalsToSetAside; it never reads as uploaded.
+  int addRecordRefusal(int32_t id);
 
   // Own tracks. [{"id", "title", "date_updated"}] of the unpublished ones, newest first.
   Json getConstructionTracks() const;

@@ -143,7 +143,9 @@ bool Database::updateRecordWithId(int32_t id, bool uploaded) {
 Json Database::getUnsentRecords() const {
   return sql_list(
       database_,
-      {"SELECT id, track, time, ghost, reversed FROM local_records WHERE uploaded = 0 ORDER BY id", {}},
+      {"SELECT id, track, time, ghost, reversed FROM local_records WHERE uploaded <= 0 AND uploaded > ? "
+       "ORDER BY id",
+       {int64_t{-kRecordRefusalsToSetAside}}},
       [](const SqlStatement& row) {
         return Json{{"record_id", row.columnInt(0)},
                     {"track_id", row.columnText(1)},
@@ -151,6 +153,18 @@ Json Database::getUnsentRecords() const {
                     {"ghost", row.columnText(3)},
                     {"reversed", row.columnInt(4)}};
       });
+}
+
+int Database::addRecordRefusal(int32_t id) {
+  if (!execUpdateQuery(
+          {"UPDATE local_records SET uploaded = uploaded - 1 WHERE id = ? AND uploaded <= 0", {id}},
+          database_))
+    return -1;
+  int refusals = -1;
+  sql_select(database_, {"SELECT -uploaded FROM local_records WHERE id = ? AND uploaded <= 0", {id}},
+             SqlSelectLog::OnFailure,
+             [&](const SqlStatement& row) { refusals = static_cast<int>(row.columnInt(0)); });
+  return refusals;
 }
 
 // Own tracks.

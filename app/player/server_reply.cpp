@@ -53,7 +53,3 @@ ServerReply server_reply_read(const std::string& body, ServerReplyRule rule) {
   reply.object = std::make_shared<const Json>(std::move(object));
   return reply;
 }
-
-bool server_record_stored(const std::string& body) {
-  return server_reply_read(body, ServerReplyRule::CodeBelowOne).outcome == ServerOutcome::Succeeded;
-}

@@ -29,7 +29,3 @@ struct ServerReply {
 // Reads `body` under `rule`. "code" must be an int (or the whole decimal text of one); a missing code,
 // or one outside the int range, refuses. A body nested deeper than kJsonMaxDepth is not read.
 ServerReply server_reply_read(const std::string& body, ServerReplyRule rule);
-
-// Whether the server stored an uploaded record: only a JSON object whose code is 0 or below counts,
-// so a refused record stays unsent and is offered again.
-bool server_record_stored(const std::string& body);

@@ -94,11 +94,7 @@ void UnsentRecords::sendLast() {
         "record", params,
         [this, alive, recordId](const HttpResponse& response) {
           if (alive.expired()) return;
-          if (server_record_stored(response.body)) {
-            services_.database->updateRecordWithId(recordId, true);
-          } else {
-            LOG("record %d not stored by the server; it stays unsent", recordId);
-          }
+          takeAnswer(recordId, server_reply_read(response.body, ServerReplyRule::CodeBelowOne));
           pending_->erase(pending_->size() - 1);
           sendLast();
         },
@@ -108,5 +104,24 @@ void UnsentRecords::sendLast() {
           LOG("record upload failed %s", error.reason.c_str());
         });
     return;
+  }
+}
+
+void UnsentRecords::takeAnswer(int32_t recordId, const ServerReply& reply) {
+  if (reply.outcome == ServerOutcome::Succeeded) {
+    services_.database->updateRecordWithId(recordId, true);
+    return;
+  }
+  // Only a definite answer counts; a body that is no answer at all may come from anything between.
+  if (reply.outcome == ServerOutcome::Ignored) {
+    LOG("record %d not stored by the server; it stays unsent", recordId);
+    return;
+  }
+  const int refusals = services_.database->addRecordRefusal(recordId);
+  if (refusals >= kRecordRefusalsToSetAside) {
+    LOG("record %d refused by the server %d times (%s); set aside, it is not sent again", recordId, refusals,
+        reply.message.c_str());
+  } else {
+    LOG("record %d refused by the server (%s); it stays unsent", recordId, reply.message.c_str());
   }
 }

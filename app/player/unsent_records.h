@@ -7,6 +7,7 @@
 #include "platform/foundation/json_fwd.h"
 
 class Database;
+struct ServerReply;
 class TorvandaClient;
 struct PlayerIdentity;
 
@@ -25,7 +26,8 @@ struct UnsentRecordsServices {
 
 // Sends the local records the game server has not stored, one at a time from the last row towards
 // the first. The root controller runs it whenever the network becomes reachable and after every
-// social sign-in.
+// social sign-in. A record the server refuses kRecordRefusalsToSetAside times is set aside; transport
+// failures and answers that are no JSON object keep it for the next round.
 class UnsentRecords {
  public:
   explicit UnsentRecords(UnsentRecordsServices services);
@@ -39,6 +41,8 @@ class UnsentRecords {
 
  private:
   void sendLast();
+  // Marks the record stored, or counts a definite refusal of it.
+  void takeAnswer(int32_t recordId, const ServerReply& reply);
 
   UnsentRecordsServices services_;
   std::unique_ptr<Json> pending_;

@@ -67,7 +67,7 @@ TEST(ServerReply, ADeepBodyIsNotReadAtAll) {
   // A hundred thousand levels (600 KB) and an 8 MiB run of brackets: both well under the size cap.
   for (const std::string& body : {nested_reply(100000), std::string(8u << 20, '[')}) {
     EXPECT_EQ(outcome(body, ServerReplyRule::CodeZero), "ignored");
-    EXPECT_FALSE(server_record_stored(body));
+    EXPECT_EQ(outcome(body, ServerReplyRule::CodeBelowOne), "ignored");
   }
 }
 

@@ -484,7 +484,10 @@ TEST_F(TorvandaClientTest, ARecordCountsAsStoredOnlyForAnObjectWithCodeZeroOrBel
       {"[0]", false},
       {R"({"code":0.5})", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(server_record_stored(c.body), c.stored) << c.body;
+  for (const auto& c : cases) {
+    const ServerReply reply = server_reply_read(c.body, ServerReplyRule::CodeBelowOne);
+    EXPECT_EQ(reply.outcome == ServerOutcome::Succeeded, c.stored) << c.body;
+  }
 }
 
 class AnalyticsHitTest : public TorvandaClientTest {

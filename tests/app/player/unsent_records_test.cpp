@@ -136,6 +136,41 @@ TEST_F(UnsentRecordsTest, OnlyAnAnswerThatStoredTheRecordMarksItsRow) {
   EXPECT_TRUE(unsentTracks().empty());
 }
 
+TEST_F(UnsentRecordsTest, ARecordRefusedThreeTimesIsSetAsideWhileFailuresKeepIt) {
+  signIn("1001");
+  addRecord("41", 5000);
+  const int64_t refused = addRecord("42", 5000);
+  const ScriptedAnswer failures[] = {
+      {ScriptedAnswer::Kind::ServerError}, {ScriptedAnswer::Kind::Drop}, {ScriptedAnswer::Kind::NotJson}};
+  const ScriptedAnswer refusal = {ScriptedAnswer::Kind::Code, 5};
+  // Transport failures and answers that are no answer count for nothing, however often.
+  for (int round = 0; round < 2; ++round) {
+    for (const ScriptedAnswer& failure : failures) {
+      server.script("POST", "record", failure);
+      resend();
+    }
+  }
+  // Definite refusals: the record goes again after the first two, never after the third.
+  for (int round = 0; round < 3; ++round) {
+    server.clearRequests();
+    server.script("POST", "record", refusal);
+    resend();
+    EXPECT_EQ(sentTracks(), (std::vector<std::string>{"42", "41"})) << round;
+  }
+  EXPECT_TRUE(log.contains("record " + std::to_string(refused) + " refused by the server 3 times"));
+  EXPECT_TRUE(unsentTracks().empty());
+  server.clearRequests();
+  server.script("POST", "record", {ScriptedAnswer::Kind::Code, 0});
+  resend();
+  EXPECT_TRUE(sentTracks().empty());
+  // Set aside is not stored: a better time on the row is sent afresh.
+  ASSERT_TRUE(
+      Database::sharedDatabase().updateRecordWithId(static_cast<int32_t>(refused), 4900, "{}", false));
+  resend();
+  EXPECT_EQ(sentTracks(), (std::vector<std::string>{"42"}));
+  EXPECT_TRUE(unsentTracks().empty());
+}
+
 TEST_F(UnsentRecordsTest, NothingGoesWhileUnreachableOrSignedOut) {
   addRecord("41", 5000);
   resend();
