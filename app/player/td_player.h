@@ -175,7 +175,7 @@ class TDPlayer {
   // Save and load. A save request queues one save on the loop unless a race is in progress (the first
   // save after the race then stores the changes); the flag has no effect.
   void savePlayerDataAndSyncToCloud(bool sync = true);
-  // Writes the record with its checksum to both stores now.
+  // Writes the record with its checksum to both stores and writes both through to disk.
   void secureSavePlayerData();
   void loadPlayerData() { secureLoadPlayerData(); }
   // Takes the best copy of those that verify; when copies are stored but none verifies, both are kept
@@ -184,7 +184,8 @@ class TDPlayer {
   void secureLoadPlayerData();
   // An external change of the cloud store: its changed keys and the reason number.
   void iCloudChangedKeys(const std::vector<std::string>& keys, int reason);
-  // Erases the progress and currencies, keeping the identities, and tells the player through the shell.
+  // Erases the progress and currencies, keeping the identities, saves at once and tells the player
+  // through the shell.
   void resetGame();
   // The record a save at `time` (seconds since 1970) writes.
   Json saveRecord(int32_t time) const;

@@ -89,6 +89,11 @@ void TDPlayer::secureSavePlayerData() {
       player_save_copy_make(saveRecord(saturate_int32(std::floor(services_.clock()))), salts_.save);
   player_save_copy_write(*services_.settings, copy);
   player_save_copy_write(*services_.cloud, copy);
+  // A save that returned is on disk. The cloud copy goes first and the settings, which also hold what
+  // a reset removes, last: a stop between the two leaves the older state whole, because the load
+  // prefers the local copy unless the cloud one has more fame or is newer.
+  if (!services_.cloud->synchronize()) LOG("save: the cloud store could not be written");
+  if (!services_.settings->synchronize()) LOG("save: the settings could not be written");
 }
 
 void TDPlayer::secureLoadPlayerData() {
@@ -181,18 +186,13 @@ void TDPlayer::resetGame() {
   *career_ = Json::object();
   *garage_ = Json::object();
   *stats_ = Json::object();
-  savePlayerDataAndSyncToCloud(true);
-  if (useiCloud_) {
-    services_.cloud->removeObjectForKey(kPlayerSaveTextKey);
-    services_.cloud->removeObjectForKey(kPlayerSaveChecksumKey);
-    services_.settings->synchronize();
-  }
   const Json settings = services_.settings->dictionaryRepresentation();
   for (const auto& [key, value] : settings.items()) {
     if (key.starts_with(kPaintMarkPrefix)) services_.settings->removeObjectForKey(key);
   }
   for (const char* key : kResetSettingsKeys) services_.settings->removeObjectForKey(key);
-  services_.settings->synchronize();
+  // One save writes the emptied profile and the removals together, so a reset is whole or not done.
+  secureSavePlayerData();
   shell_answer(&AppShell::showAlert,
                ShellAlert{"The game was reset. Please kill the app and start again", "", "", "", 1, 0});
 }

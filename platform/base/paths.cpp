@@ -47,8 +47,8 @@ FolderAndName split_path(const std::string& path) {
 // Temporary files are named ".<name>.<6 letters or digits>" beside the file they replace.
 constexpr size_t kTemporarySuffixLength = 6;
 
-// Creates a new temporary file for the target, closed on exec, with the mode the umask gives a
-// new file; its path goes to *temp. -1 with errno set when none can be made.
+// Creates a new temporary file for the target, closed on exec, readable by the owner only; its path
+// goes to *temp. -1 with errno set when none can be made.
 int open_temporary(const FolderAndName& target, std::string* temp) {
   static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937 random(std::random_device{}() ^ static_cast<unsigned>(::getpid()));
@@ -57,10 +57,29 @@ int open_temporary(const FolderAndName& target, std::string* temp) {
     std::string suffix;
     for (size_t i = 0; i < kTemporarySuffixLength; ++i) suffix += kLetters[letter(random)];
     *temp = path_join(target.folder, "." + target.name + "." + suffix);
-    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// The process's umask, read without changing it (setting it to read it would race other threads).
+mode_t current_umask() {
+  std::string status;
+  if (path_read_file("/proc/self/status", &status)) {
+    const size_t at = status.find("\nUmask:");
+    if (at != std::string::npos)
+      return static_cast<mode_t>(std::strtoul(status.c_str() + at + 7, nullptr, 8));
+  }
+  return 022;
+}
+
+// The mode the written file ends with: the one asked for, the replaced file's, or a new file's.
+mode_t final_mode(const std::string& path, std::optional<unsigned> mode) {
+  if (mode) return static_cast<mode_t>(*mode);
+  struct stat old_file;
+  if (::stat(path.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode)) return old_file.st_mode & 07777;
+  return 0666 & ~current_umask();
 }
 
 bool sync_folder(const std::string& folder) {
@@ -136,7 +155,7 @@ bool path_read_file(const std::string& path, std::string* bytes) {
   return ok;
 }
 
-bool path_write_file_atomic(const std::string& path, std::string_view bytes) {
+bool path_write_file_atomic(const std::string& path, std::string_view bytes, std::optional<unsigned> mode) {
   const FolderAndName parts = split_path(path);
   std::string temp;
   int fd = open_temporary(parts, &temp);
@@ -157,12 +176,10 @@ bool path_write_file_atomic(const std::string& path, std::string_view bytes) {
     data += written;
     left -= static_cast<size_t>(written);
   }
-  // A file that exists keeps its mode; a new one has the mode the umask gave the temporary file.
-  struct stat old_file;
-  if (ok && ::stat(path.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode)) {
-    ok = ::fchmod(fd, old_file.st_mode & 07777) == 0;
-  }
   ok = ok && ::fsync(fd) == 0;
+  // The file opens up, where it should, only once it is whole and just before it takes the name.
+  const mode_t wanted = final_mode(path, mode);
+  if (ok && wanted != 0600) ok = ::fchmod(fd, wanted) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,10 +28,13 @@ bool path_read_file(const std::string& path, std::string* bytes);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to disk, renames it over the
 // target and flushes the folder, so a crash or power cut leaves either the old file or the new one.
-// An existing file keeps its mode; a new one gets the mode the umask gives. Returns false on any
-// failure: the old file is then untouched, except when only the final folder flush failed (the new
-// content is then in place but may not survive a power cut).
-bool path_write_file_atomic(const std::string& path, std::string_view bytes);
+// The file gets `mode` when one is given; otherwise an existing file keeps its mode and a new one gets
+// the mode the umask gives. The temporary file is readable by the owner only while it holds the data,
+// so what an interrupted write leaves behind is private. Returns false on any failure: the old file
+// is then untouched, except when only the final folder flush failed (the new content is then in place
+// but may not survive a power cut).
+bool path_write_file_atomic(const std::string& path, std::string_view bytes,
+                            std::optional<unsigned> mode = std::nullopt);
 
 // Removes the temporary files that interrupted path_write_file_atomic calls for this path left
 // behind, those last changed at least min_age_seconds ago (younger ones may belong to a write another

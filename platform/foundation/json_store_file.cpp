@@ -90,8 +90,6 @@ bool JsonStoreFile::write(const Json& values) {
   }
   // Texts from outside may hold broken UTF-8; they are saved with replacement characters
   // instead of failing the whole write. No indentation: its size grows with the square of the depth.
-  if (!path_write_file_atomic(path_, values.dump(-1, ' ', false, Json::error_handler_t::replace)))
-    return false;
-  if (::chmod(path_.c_str(), 0600) != 0) LOG("cannot make %s private (errno %d)", path_.c_str(), errno);
-  return true;
+  // The stores hold the player's save and server key: the file is the owner's alone.
+  return path_write_file_atomic(path_, values.dump(-1, ' ', false, Json::error_handler_t::replace), 0600);
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
@@ -109,8 +110,9 @@ bool holds_state(TDPlayer& player, int n) {
          player.getMedalForStageKey("stage") == n % 4 && player.garage() == Json{{"car", {{"state", n}}}};
 }
 
-// Saves state after state until killed; writes one byte to `ready` once the first is on disk.
-[[noreturn]] void save_until_killed(const std::string& root, int ready) {
+// Saves state after state through the game's own save request until killed, writing each state's
+// number to `saved` once its save has returned. Nothing here synchronises the stores.
+[[noreturn]] void save_until_killed(const std::string& root, int saved) {
   ManualClockLoop loop;
   PlayerWorld world(loop, "", root);
   TDPlayer& player = world.makePlayer();
@@ -120,14 +122,50 @@ bool holds_state(TDPlayer& player, int n) {
   for (int i = 0; i < kMaxSaves; ++i) {
     set_state(player, ++n);
     world.now += 1.0;
-    player.secureSavePlayerData();
-    if (!world.settings->synchronize() || !world.cloud->synchronize()) _exit(4);
-    if (i == 0 && write(ready, "r", 1) != 1) _exit(5);
+    player.savePlayerDataAndSyncToCloud(true);
+    // The queued save runs as the loop's next task, as it does in the game.
+    loop.advance(0.0);
+    if (write(saved, &n, sizeof n) != sizeof n) _exit(5);
   }
   _exit(0);
 }
 
-TEST(PlayerPersistence, ASaveKilledAtAnyInstantLosesNothing) {
+// A child process on a pipe: the parent reads what it reports and kills it.
+struct KilledChild {
+  pid_t pid = -1;
+  int reports = -1;
+  int status = 0;
+
+  template <typename Body>
+  explicit KilledChild(Body body) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      body(fds[1]);
+    }
+    close(fds[1]);
+    reports = fds[0];
+  }
+  // Waits up to `seconds` for the child's first report.
+  bool reported_within(double seconds) {
+    pollfd waiting = {reports, POLLIN, 0};
+    return poll(&waiting, 1, static_cast<int>(seconds * 1000)) == 1;
+  }
+  // Kills the child and returns every number it reported, in order.
+  std::vector<int> kill_now() {
+    ::kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    std::vector<int> numbers;
+    int n = 0;
+    while (read(reports, &n, sizeof n) == sizeof n) numbers.push_back(n);
+    close(reports);
+    return numbers;
+  }
+};
+
+TEST(PlayerPersistence, EverySaveThatReturnedSurvivesAKillAtAnyInstant) {
   TempDir folder("player_kill_");
   const std::string& root = folder.path();
   std::string player_id;
@@ -144,41 +182,91 @@ TEST(PlayerPersistence, ASaveKilledAtAnyInstantLosesNothing) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> delay_us(0, 20000);
-  constexpr int kKills = 40;
-  int last = 1;
+  constexpr int kKills = 200;
+  int last_returned = 1;
+  int in_flight = 0;  // kills that found the save after the last one returned
   for (int round = 0; round < kKills && !HasFailure(); ++round) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(ready[0]);
-      save_until_killed(root, ready[1]);
-    }
-    close(ready[1]);
-    pollfd waiting = {ready[0], POLLIN, 0};
-    bool started = poll(&waiting, 1, 20000) == 1;
+    KilledChild child([&](int saved) { save_until_killed(root, saved); });
+    ASSERT_GE(child.pid, 0);
+    child.reported_within(20.0);
     usleep(static_cast<useconds_t>(delay_us(random)));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(ready[0]);
-    ASSERT_TRUE(started) << "round " << round << ": the saving child did not start (status " << status << ")";
-    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child ended on its own, status "
-                                     << status;
+    const std::vector<int> reported = child.kill_now();
+    ASSERT_FALSE(reported.empty()) << "round " << round << ": the saving child did not start (status "
+                                   << child.status << ")";
+    ASSERT_TRUE(WIFSIGNALED(child.status)) << "round " << round << ": the child ended on its own";
+    last_returned = reported.back();
 
     LogCapture log;
     ManualClockLoop loop;
     PlayerWorld world(loop, "", root);
     TDPlayer& player = world.makePlayer();
-    int n = player.getFame();
+    const int n = player.getFame();
     EXPECT_EQ(world.postedCount(kGameSaveLoaded), 1) << "round " << round;
     EXPECT_FALSE(log.contains("checksum not valid")) << "round " << round;
     EXPECT_EQ(player.playerID(), player_id) << "round " << round;
-    EXPECT_GE(n, last) << "round " << round << ": an earlier state came back";
+    EXPECT_GE(n, last_returned) << "round " << round << ": save " << last_returned << " had returned";
+    EXPECT_LE(n, last_returned + 1) << "round " << round;
     EXPECT_TRUE(holds_state(player, n)) << "round " << round << ": state " << n << " is a mix";
-    last = n;
+    in_flight += n == last_returned + 1;
   }
+  RecordProperty("kills", kKills);
+  RecordProperty("kills_finding_the_save_in_flight", in_flight);
+}
+
+// Resets a profile that holds state 5 and a paint mark, reporting 0 once resetGame has returned.
+[[noreturn]] void reset_until_killed(const std::string& root, int done) {
+  ManualClockLoop loop;
+  PlayerWorld world(loop, "", root);
+  TDPlayer& player = world.makePlayer();
+  if (!holds_state(player, 5)) _exit(3);
+  player.resetGame();
+  const int returned = 0;
+  if (write(done, &returned, sizeof returned) != sizeof returned) _exit(5);
+  for (;;) pause();
+}
+
+TEST(PlayerPersistence, AResetKilledAtAnyInstantIsWholeOrNotDoneAtAll) {
+  TempDir folder("player_reset_kill_");
+  const std::string& root = folder.path();
+  unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> delay_us(0, 30000);
+  constexpr int kKills = 40;
+  constexpr const char* kPaintMark = "paintShowT1C2gold";
+  int whole = 0;
+  for (int round = 0; round < kKills && !HasFailure(); ++round) {
+    {
+      ManualClockLoop loop;
+      PlayerWorld world(loop, "", root);
+      TDPlayer& player = world.makePlayer();
+      player.saveCareerMilestone("gotFunds");
+      set_state(player, 5);
+      world.settings->setBool(true, kPaintMark);
+      player.secureSavePlayerData();
+      ASSERT_TRUE(world.settings->synchronize() && world.cloud->synchronize());
+    }
+    KilledChild child([&](int done) { reset_until_killed(root, done); });
+    ASSERT_GE(child.pid, 0);
+    usleep(static_cast<useconds_t>(delay_us(random)));
+    const bool returned = !child.kill_now().empty();
+    ASSERT_TRUE(WIFSIGNALED(child.status)) << "round " << round << ": status " << child.status;
+
+    ManualClockLoop loop;
+    PlayerWorld world(loop, "", root);
+    TDPlayer& player = world.makePlayer();
+    const bool progress_gone = player.getCash() == 0 && player.getFame() == 0;
+    const bool marks_gone = !world.settings->hasKey(kPaintMark);
+    EXPECT_EQ(progress_gone, marks_gone) << "round " << round << ": half a reset";
+    if (returned) {
+      EXPECT_TRUE(progress_gone) << "round " << round << ": the reset had returned";
+    }
+    if (!progress_gone) {
+      EXPECT_TRUE(holds_state(player, 5)) << "round " << round;
+    }
+    whole += returned;
+  }
+  RecordProperty("reset_kills_after_it_returned", whole);
 }
 
 }  // namespace

@@ -342,10 +342,11 @@ TEST_F(PlayerSaveTest, ResetEmptiesTheProgressKeepsTheIdentitiesAndTellsThePlaye
   world.settings->setString("1.0", "kTorvandaVersion");
 
   player.resetGame();
-  EXPECT_FALSE(world.cloud->hasKey(kPlayerSaveTextKey));
-  settle();
+  // Both stores hold the emptied profile on disk when the reset returns.
+  UserDefaults settingsOnDisk(world.settingsPath(), loop);
+  CloudKeyValueStore cloudOnDisk(world.cloudPath(), loop, world.center);
   for (KeyValueStore* store :
-       {static_cast<KeyValueStore*>(world.settings.get()), static_cast<KeyValueStore*>(world.cloud.get())}) {
+       {static_cast<KeyValueStore*>(&settingsOnDisk), static_cast<KeyValueStore*>(&cloudOnDisk)}) {
     Json saved = world.storedRecord(*store);
     for (const char* key : {"kGameStateCash", "kGameStateCoins", "kGameStateFame", "kGameStateTokens"}) {
       EXPECT_EQ(saved[key], 0) << key;
@@ -362,8 +363,8 @@ TEST_F(PlayerSaveTest, ResetEmptiesTheProgressKeepsTheIdentitiesAndTellsThePlaye
     EXPECT_EQ(saved["signedInPlayerTeamId"], "7");
     EXPECT_EQ(saved["signedInPlayerTeamName"], "Dust Devils");
   }
-  for (const auto& key : removed) EXPECT_FALSE(world.settings->hasKey(key)) << key;
-  EXPECT_EQ(world.settings->stringForKey("kTorvandaVersion"), "1.0");
+  for (const auto& key : removed) EXPECT_FALSE(settingsOnDisk.hasKey(key)) << key;
+  EXPECT_EQ(settingsOnDisk.stringForKey("kTorvandaVersion"), "1.0");
   EXPECT_EQ(world.shell->count("showAlert"), 1);
   EXPECT_NE(
       std::find(

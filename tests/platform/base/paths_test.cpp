@@ -23,6 +23,7 @@ namespace {
 struct SyncedDescriptor {
   bool folder;
   bool close_on_exec;
+  mode_t mode;  // the permission bits when it was synced
 };
 
 // Set only while a test watches: every descriptor synced is recorded.
@@ -35,7 +36,7 @@ extern "C" int fsync(int fd) {
   if (watch_syncs) {
     struct stat info;
     const bool folder = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-    watched_syncs.push_back({folder, (fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0});
+    watched_syncs.push_back({folder, (fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0, info.st_mode & 07777});
   }
   using SyncFunction = int (*)(int);
   static SyncFunction real_fsync = reinterpret_cast<SyncFunction>(dlsym(RTLD_NEXT, "fsync"));
@@ -113,17 +114,20 @@ TEST(Paths, AtomicWriteThatFailsAfterItsTemporaryFileLeavesTheOldContentAndNoTem
   EXPECT_EQ(test_names_in(dir.path()), std::vector<std::string>{"settings.json"});
 }
 
-TEST(Paths, AtomicWriteKeepsTheReplacedFilesModeAndGivesNewFilesTheUmasks) {
+TEST(Paths, AtomicWriteGivesItsModeOrKeepsTheReplacedFilesOrTheUmasksAndWritesTheDataPrivately) {
   struct Case {
     const char* what;
     std::optional<mode_t> existing;  // none: a new file
     mode_t umask;
+    std::optional<unsigned> mode;  // asked for
     mode_t expected;
   } cases[] = {
-      {"private file", 0600, 022, 0600},
-      {"group-readable file", 0640, 077, 0640},
-      {"new file, usual umask", std::nullopt, 022, 0644},
-      {"new file, private umask", std::nullopt, 077, 0600},
+      {"private file", 0600, 022, std::nullopt, 0600},
+      {"group-readable file", 0640, 077, std::nullopt, 0640},
+      {"new file, usual umask", std::nullopt, 022, std::nullopt, 0644},
+      {"new file, private umask", std::nullopt, 077, std::nullopt, 0600},
+      {"new file, mode asked for", std::nullopt, 0, 0600u, 0600},
+      {"readable file, mode asked for", 0644, 022, 0600u, 0600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -134,12 +138,19 @@ TEST(Paths, AtomicWriteKeepsTheReplacedFilesModeAndGivesNewFilesTheUmasks) {
       ASSERT_EQ(chmod(file.c_str(), *c.existing), 0);
     }
     const mode_t saved = umask(c.umask);
-    const bool written = path_write_file_atomic(file, "new");
+    watched_syncs.clear();
+    watch_syncs = true;
+    const bool written = path_write_file_atomic(file, "new", c.mode);
+    watch_syncs = false;
     umask(saved);
     ASSERT_TRUE(written);
     struct stat info;
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.expected);
+    // While the temporary file holds the data (where a stop would leave it) only the owner reads it.
+    ASSERT_FALSE(watched_syncs.empty());
+    EXPECT_FALSE(watched_syncs[0].folder);
+    EXPECT_EQ(watched_syncs[0].mode, 0600u);
   }
 }
 
