@@ -50,13 +50,21 @@ constexpr const char* kCreateListTables[] = {
 constexpr const char* kAddUploadedToTransactions = "ALTER TABLE transactions ADD COLUMN uploaded INTEGER";
 constexpr const char* kSelectColumnOfTable = "SELECT 1 FROM pragma_table_info(?) WHERE name = ?";
 
+// How long a statement waits for another instance of the game to finish its write before it fails.
+constexpr int kBusyTimeoutMs = 5000;
+
 // Opens (creating when missing) the file in `folder`; null after a log line when it cannot.
 sqlite3* open_store_file(const std::string& folder, const char* name) {
   // Missing folders would make every later write fail; 0700: the files are the player's alone.
   path_make_dirs(folder, 0700);
   std::string path = path_join(folder, name);
   sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) return db;
+  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+    // Two instances of the game share the files: without a wait, a statement meeting the other's
+    // lock fails at once and its write or read is lost.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return db;
+  }
   LOG("Error while opening database file. '%s'", db ? sqlite3_errmsg(db) : sqlite3_errstr(SQLITE_NOMEM));
   sqlite3_close(db);
   return nullptr;

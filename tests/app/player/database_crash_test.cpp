@@ -128,4 +128,68 @@ TEST(DatabaseCrash, AWriteKilledAtAnyInstantLosesNothing) {
   EXPECT_GT(store.database().getCachedTracks().size(), 0u);
 }
 
+// What one of two game instances saw while writing at the same time as the other.
+struct WriterTally {
+  int failedWrites = 0;
+  int missedReads = 0;
+};
+
+// The child: waits for the start, then writes `count` records and downloaded tracks of its own,
+// reading each record back, and reports its tally.
+[[noreturn]] void run_second_instance(int start_fd, int tally_fd, int instance, int count) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  log_set_sink([](const char*, void*) {}, nullptr);
+  Database db;
+  char go = 0;
+  if (read(start_fd, &go, 1) != 0) _exit(2);
+  WriterTally tally;
+  for (int n = 0; n < count; ++n) {
+    const std::string name = std::to_string(instance) + "-" + std::to_string(n);
+    if (db.setRecordOnTrack("t" + name, {{"time", 1000 + n}}, 1, false) < 0) ++tally.failedWrites;
+    if (db.insertCachedTrackWithId("c" + name, payload(n), "author", "title") < 0) ++tally.failedWrites;
+    if (db.getRecordTimeOnTrack("t" + name, 1) != 1000 + n) ++tally.missedReads;
+  }
+  _exit(write(tally_fd, &tally, sizeof tally) == sizeof tally ? 0 : 3);
+}
+
+TEST(DatabaseCrash, TwoInstancesWritingAtOnceLoseNothing) {
+  TempPlayerStore store;
+  store.database();
+  store.restart();  // the instances open the files themselves
+  constexpr int kWrites = 500;
+  int start[2];
+  int tallies[2];
+  ASSERT_EQ(pipe(start), 0);
+  ASSERT_EQ(pipe(tallies), 0);
+  pid_t children[2];
+  for (int instance = 0; instance < 2; ++instance) {
+    children[instance] = fork();
+    ASSERT_GE(children[instance], 0);
+    if (children[instance] == 0) {
+      close(start[1]);
+      close(tallies[0]);
+      run_second_instance(start[0], tallies[1], instance, kWrites);
+    }
+  }
+  close(start[0]);
+  close(tallies[1]);
+  close(start[1]);  // both start now
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+  WriterTally tally;
+  for (int instance = 0; instance < 2; ++instance) {
+    ASSERT_EQ(read(tallies[0], &tally, sizeof tally), static_cast<ssize_t>(sizeof tally));
+    EXPECT_EQ(tally.failedWrites, 0) << "instance " << instance;
+    EXPECT_EQ(tally.missedReads, 0) << "instance " << instance;
+  }
+  close(tallies[0]);
+  SqliteFile main(store.databasePath());
+  SqliteFile cache(store.cachePath());
+  EXPECT_EQ(main.value("SELECT COUNT(*) FROM local_records"), std::to_string(2 * kWrites));
+  EXPECT_EQ(cache.value("SELECT COUNT(*) FROM track_cache"), std::to_string(2 * kWrites));
+}
+
 }  // namespace
