@@ -428,7 +428,7 @@ class TDPlayer {
 
   // Session (in memory) and the career counters and launch count (saved with the career).
   void resetSession();
-  // Whole seconds since the session started.
+  // Whole seconds since the session started, never negative: a clock put back restarts the count.
   int getSessionLength() const;
   void addSessionRace() { ++sessionRaceCount_; }
   int getSessionRaceCount() const { return sessionRaceCount_; }
@@ -443,7 +443,8 @@ class TDPlayer {
   int getTracksCreatedCount() const;
   void countTrackPublished();
   int getTracksPublishedCount() const;
-  // Counts a launch more than 15 minutes after the last counted one (and tells the analytics).
+  // Counts a launch more than 15 minutes away from the last counted one, either way (and tells the
+  // analytics).
   void markRetentionLaunch();
   void resetRetention();
   int getRetentionTotal() const;
@@ -658,7 +659,8 @@ class TDPlayer {
   std::unique_ptr<Json> facebook_friends_pictures_;
   std::optional<std::string> playerGCID_;
   std::unique_ptr<Json> marked_affordable_upgrades_;
-  double sessionStartDate_ = 0.0;
+  // Moved to the clock's time when the clock goes back past it.
+  mutable double sessionStartDate_ = 0.0;
   int sessionRaceCount_ = 0;
   int last_tip_ = -1;
   std::unique_ptr<Json> pictures_to_load_;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-// A launch counts when the last counted one is more than this many seconds old.
+// A launch counts when the last counted one is more than this many seconds away.
 constexpr int64_t kRetentionGap = 900;
 constexpr const char* kBlockedTracksKey = "kTorvandaBT";
 
@@ -27,7 +28,10 @@ void TDPlayer::resetSession() {
 }
 
 int TDPlayer::getSessionLength() const {
-  const double length = services_.clock() - sessionStartDate_;
+  const double now = services_.clock();
+  // A clock put back restarts the count from there instead of giving a negative length.
+  if (now < sessionStartDate_) sessionStartDate_ = now;
+  const double length = now - sessionStartDate_;
   LOG("session length: %f", length);
   return saturate_int32(std::trunc(length));
 }
@@ -86,7 +90,9 @@ void TDPlayer::markRetentionLaunch() {
     changed = true;
   }
   if (const Json* last = json_member(retention, "last")) {
-    if (static_cast<int64_t>(json_int32(last)) + kRetentionGap < time) {
+    // Distance either way: a launch stored under a clock that ran ahead would otherwise hold the
+    // count until the clock reached it again.
+    if (std::llabs(time - static_cast<int64_t>(json_int32(last))) > kRetentionGap) {
       LOG("unique launch");
       retention["count"] =
           saturate_int32(static_cast<int64_t>(json_int32(json_member(retention, "count"))) + 1);

@@ -67,6 +67,39 @@ TEST_F(TDPlayerSessionTest, LaunchesCountOnlyMoreThanFifteenMinutesApart) {
             world.shell->calls.end());
 }
 
+TEST_F(TDPlayerSessionTest, AClockMovingBackwardFreezesNoCountAndGivesNoNegativeLength) {
+  TDPlayer& player = world.makePlayer();
+  player.markRetentionLaunch();
+  player.markRetentionLaunch();
+  ASSERT_EQ(player.getRetentionTotal(), 1);
+  // One launch with the clock a year ahead, then the clock is put right: daily launches count on.
+  constexpr double kDay = 86400.0;
+  world.now += 365 * kDay;
+  player.markRetentionLaunch();
+  EXPECT_EQ(player.getRetentionTotal(), 2);
+  world.now -= 365 * kDay;
+  for (int day = 1; day <= 30; ++day) {
+    world.now += kDay;
+    player.markRetentionLaunch();
+  }
+  EXPECT_EQ(player.getRetentionTotal(), 32);
+  // A launch ten minutes "before" the last counted one is as near to it as one ten minutes after.
+  world.now -= 600;
+  player.markRetentionLaunch();
+  EXPECT_EQ(player.getRetentionTotal(), 32);
+  settle();
+  EXPECT_EQ(savedCareer()["retention"]["count"], 32);
+
+  // The session: ten seconds in, the clock goes back an hour.
+  player.resetSession();
+  world.now += 10.0;
+  EXPECT_EQ(player.getSessionLength(), 10);
+  world.now -= 3600.0;
+  EXPECT_EQ(player.getSessionLength(), 0);
+  world.now += 30.0;
+  EXPECT_EQ(player.getSessionLength(), 30);
+}
+
 TEST_F(TDPlayerSessionTest, AnOlderLaunchListIsMigrated) {
   TDPlayer& player = world.makePlayer();
   player.career()["retention"] = {{"count", 5},      {"unique", {1, 2, 3}},
