@@ -1,8 +1,10 @@
 #include "platform/net/http_client.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/key_value_store.h"
@@ -19,7 +21,36 @@ std::string join_address(const std::string& base, const std::string& path) {
   return base + "/" + path;
 }
 
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The host as the URL parser reads it (brackets kept around IPv6): what libcurl would connect to.
+bool loopback_host(const std::string& host) {
+  if (host == "localhost" || host == "[::1]") return true;
+  in_addr address;
+  return inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127;
+}
+
 }  // namespace
+
+bool http_address_allowed(const std::string& url) {
+  CURLU* parsed = curl_url();
+  char* scheme = nullptr;
+  char* host = nullptr;
+  bool allowed = false;
+  if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    const std::string kind = lower_case(scheme);
+    allowed = kind == "https" || (kind == "http" && loopback_host(lower_case(host)));
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_url_cleanup(parsed);
+  return allowed;
+}
 
 HttpClientConfig http_client_config_from_settings(const KeyValueStore& settings,
                                                   const std::string& address_key) {
@@ -107,10 +138,13 @@ void HttpClient::send(HttpMethod method, const std::string& path, const Json& pa
   request->max_reply_bytes = config_.max_reply_bytes;
   std::string form = http_form_encode(params);
 
+  const std::string url = join_address(config_.base_address, path);
   if (config_.base_address.empty()) {
     request->refusal = "no server address is set";
+  } else if (!http_address_allowed(url)) {
+    request->refusal = "the server address is neither https nor this machine";
   } else {
-    request->url = join_address(config_.base_address, path);
+    request->url = url;
     if (method == HttpMethod::Get && !form.empty()) request->url += "?" + form;
     if (method == HttpMethod::Post) request->body = std::move(form);
 

@@ -31,6 +31,10 @@ struct HttpClientConfig {
 HttpClientConfig http_client_config_from_settings(const KeyValueStore& settings,
                                                   const std::string& address_key);
 
+// Whether requests may go to `url`: https to any host, plain http only to this machine (127.0.0.0/8,
+// "localhost", [::1]) where the tests' servers listen, since it would carry the auth key in clear.
+bool http_address_allowed(const std::string& url);
+
 enum class HttpMethod { Get, Post };
 const char* http_method_name(HttpMethod method);
 

@@ -18,7 +18,8 @@ void Reachability::report(bool reachable) {
 
 HostReachability::HostReachability(HttpClientConfig config, RunLoop& loop, double interval)
     : config_(std::move(config)), loop_(loop) {
-  if (config_.base_address.empty()) return;
+  // An address no request may go to is never reachable, so nothing waits for it.
+  if (config_.base_address.empty() || !http_address_allowed(config_.base_address)) return;
   net_curl_init();
   multi_ = curl_multi_init();
   startProbe();

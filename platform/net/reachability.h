@@ -27,7 +27,7 @@ class Reachability {
 
 // Probes the host of `config.base_address` every `interval` seconds on the run loop by opening a
 // connection to it (with the TLS handshake for an https address). Unreachable until a probe succeeds;
-// never reachable without an address.
+// never reachable without an address or with one that http_address_allowed refuses.
 class HostReachability : public Reachability {
  public:
   HostReachability(HttpClientConfig config, RunLoop& loop, double interval);

@@ -97,6 +97,9 @@ TEST_F(HttpClientTest, TransportFailuresReachTheFailureHandler) {
   short_config.timeout = 0.3;
   HttpClientConfig small_config = configFor(server);
   small_config.max_reply_bytes = 1000;
+  // Refused before any lookup or connection: the auth key would travel in clear.
+  HttpClientConfig plain_config = configFor(server);
+  plain_config.base_address = "http://game.example/";
 
   server.script("GET", "slow", {ScriptedAnswer::Kind::Delay, 0, 3.0});
   server.script("GET", "broken", {ScriptedAnswer::Kind::ServerError});
@@ -116,6 +119,7 @@ TEST_F(HttpClientTest, TransportFailuresReachTheFailureHandler) {
       {"dropped connection", configFor(server), "dropped", 0},
       {"reply over the size limit", small_config, "large", 0},
       {"no server address", HttpClientConfig{}, "tracks/newest", 0},
+      {"plain http to another machine", plain_config, "tracks/newest", 0},
   };
   for (const auto& c : cases) {
     HttpClient client(c.config, loop);
@@ -126,6 +130,38 @@ TEST_F(HttpClientTest, TransportFailuresReachTheFailureHandler) {
     EXPECT_EQ(outcome.error.reason.find("127.0.0.1"), std::string::npos)
         << c.name << ": " << outcome.error.reason;
   }
+}
+
+TEST(HttpAddress, PlainHttpGoesOnlyToThisMachine) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  };
+  const Case cases[] = {
+      // TLS anywhere.
+      {"https://game.example/api/", true},
+      {"HTTPS://game.example/", true},
+      {"https://10.0.0.1/", true},
+      // Plain http to the loopback addresses the tests' servers listen on.
+      {"http://127.0.0.1:8080/record", true},
+      {"http://127.9.1.2/", true},
+      {"http://localhost:99/", true},
+      {"http://LOCALHOST/", true},
+      {"http://[::1]:8080/", true},
+      // Plain http anywhere else, however it is dressed up.
+      {"http://game.example/", false},
+      {"http://10.0.0.1/", false},
+      {"http://128.0.0.1/", false},
+      {"http://127.0.0.1.game.example/", false},
+      {"http://localhost.game.example/", false},
+      {"http://127.0.0.1@game.example/", false},
+      {"http://[::2]/", false},
+      // Neither.
+      {"ftp://127.0.0.1/", false},
+      {"game.example/record", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(http_address_allowed(c.url), c.allowed) << c.url;
 }
 
 TEST_F(HttpClientTest, CancelledRequestsNeverCallBackAndALaterRequestWorks) {

@@ -32,8 +32,10 @@ TEST_F(HostReachabilityTest, ReportsTheServerComingAndGoing) {
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
 
-TEST_F(HostReachabilityTest, NeverReachableWithoutAnAddressOrAListener) {
-  const std::string addresses[] = {"", "http://127.0.0.1:" + std::to_string(test_closed_port()) + "/"};
+TEST_F(HostReachabilityTest, NeverReachableWithoutAnAllowedAddressOrAListener) {
+  // Plain http to another machine is never probed: no request may go there.
+  const std::string addresses[] = {"", "http://127.0.0.1:" + std::to_string(test_closed_port()) + "/",
+                                   "http://game.example/"};
   for (const auto& address : addresses) {
     HostReachability reachability(configFor(address), loop, 0.05);
     bool changed = false;
