@@ -2,12 +2,14 @@
 # Runs every fuzz target of a fuzz build for a set time, a few side by side, and prints one line per
 # target: executions, coverage, new inputs, crashes (and where they were written).
 #   run_fuzz.sh <build folder> [seconds per target] [targets side by side]
-# FUZZ_TARGETS (names separated by spaces) runs only those targets.
+# FUZZ_TARGETS (names separated by spaces) runs only those targets. Inputs may grow to FUZZ_MAX_LEN
+# bytes (1 MiB): deep nesting, which only long inputs reach, is one of the faults looked for.
 set -euo pipefail
 
 build=$(realpath "$1")
 seconds=${2:-60}
 jobs=${3:-4}
+max_len=${FUZZ_MAX_LEN:-1048576}
 here=$(cd "$(dirname "$0")" && pwd)
 fuzz="$build/tests/fuzz"
 seeds="$build/fuzz_seeds"
@@ -38,7 +40,7 @@ run_one() {
   local inputs=("$corpus" "$here/corpus/$name")
   [ -d "$seeds/$name" ] && inputs+=("$seeds/$name")
   # New inputs go into the first folder only; the regression corpus and the seeds are read.
-  "$fuzz/fuzz_$name" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "$fuzz/fuzz_$name" "${dict[@]}" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
     -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$crashes" "${inputs[@]}" > "$log" 2>&1 || true
   local execs cov added found
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
@@ -49,7 +51,7 @@ run_one() {
     "$name" "${execs:-0}" "${cov:-0}" "${added:-0}" "$found" "$crashes" "$log"
 }
 export -f run_one
-export fuzz seeds work here seconds
+export fuzz seeds work here seconds max_len
 
 names=${FUZZ_TARGETS:-$(cd "$fuzz" && ls fuzz_* | grep -v '^fuzz_seeds$' | sed 's/^fuzz_//')}
 echo "fuzzing $(echo $names | wc -w) targets for ${seconds} s each, ${jobs} side by side"

@@ -224,6 +224,23 @@ void grid_text_seeds() {
   put("grid_texts", "coverage", std::string(1, '\0') + utils_base64_encode(utils_deflate_buffer(coverage)));
 }
 
+// Texts nested a hundred thousand levels deep (as a hostile server's reply was, 600 KB) for every
+// target that reads JSON: each reader must refuse them without recursing once per level.
+void deep_seeds() {
+  constexpr size_t kLevels = 100000;
+  const std::string arrays = std::string(kLevels, '[') + std::string(kLevels, ']');
+  std::string objects;
+  for (size_t i = 0; i < kLevels; ++i) objects += "{\"a\":";
+  objects += "1" + std::string(kLevels, '}');
+  put("server_reply", "deep", R"({"code":0,"server_id":7,"x":)" + objects + "}");
+  put("player_save", "deep", R"({"kGameStateLastChange":1,"kGameStateStats":)" + arrays + "}");
+  put("key_value_store", "deep", R"({"sgs":)" + arrays + "}");
+  put("track_document", "deep.json", R"({"road":)" + arrays + "}");
+  put("road_document", "deep.json", R"({"points":)" + arrays + "}");
+  put("database_rows", "deep_ghost", std::string(1, '\0') + arrays);
+  put("replay", "deep", arrays);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,5 +260,6 @@ int main(int argc, char** argv) {
   server_reply_seeds();
   database_seeds();
   grid_text_seeds();
+  deep_seeds();
   return 0;
 }
