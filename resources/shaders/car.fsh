@@ -17,7 +17,9 @@ varying float v_facing;
 void main() {
   vec4 color = texture2D(u_texture0, v_tex0);
   vec3 light = u_ambient + u_diffuse * v_lambert;
-  float amount = clamp(u_reflection.x + u_reflection.y * v_facing, 0.0, 1.0);
-  vec3 reflected = texture2D(u_texture1, v_env).rgb;
-  gl_FragColor = vec4(mix(color.rgb * light, reflected, amount), color.a * u_translucency);
+  // u_reflection weighs the paint (x) against the mirrored sky (y), which glances off more at a
+  // grazing angle and dims with the light of the daytime.
+  vec3 reflected = texture2D(u_texture1, v_env).rgb * min(light, vec3(1.0));
+  float glance = u_reflection.y * (0.4 + 0.6 * v_facing);
+  gl_FragColor = vec4(color.rgb * light * u_reflection.x + reflected * glance, color.a * u_translucency);
 }

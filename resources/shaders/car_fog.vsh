@@ -24,7 +24,8 @@ void main() {
   v_lambert = max(dot(normal, u_lightdir), 0.0);
   vec3 to_eye = normalize(u_eyepos - world.xyz);
   vec3 mirrored = reflect(-to_eye, normal);
-  v_env = mirrored.xy * 0.5 + 0.5;
+  // The sky picture holds the sky in its upper half: up-going reflections read it.
+  v_env = vec2(0.5 + 0.5 * mirrored.x, 0.5 - 0.5 * mirrored.z);
   v_facing = 1.0 - abs(dot(normal, to_eye));
   v_fog = clamp((u_fog_far - distance(world.xyz, u_eyepos)) * u_fog_invlen, 0.0, 1.0);
   gl_Position = u_projection_view * world;

@@ -214,42 +214,6 @@ bool scenery(ShapeBuilder* b, std::string_view kind, uint32_t seed) {
   return true;
 }
 
-// A car of the fleet along y (front at +y), its wheels' axles along x.
-struct CarSize {
-  float length, width, body_height, cab_height, wheel_radius, wheel_width;
-};
-
-const CarSize kCars[2] = {{4.0f, 1.75f, 0.6f, 0.55f, 0.33f, 0.22f}, {4.8f, 1.9f, 0.7f, 0.6f, 0.38f, 0.26f}};
-
-bool car_part(ShapeBuilder* b, int car, std::string_view part) {
-  const CarSize& c = kCars[car];
-  float floor = c.wheel_radius * 0.6f;
-  float top = floor + c.body_height;
-  float half_w = c.width / 2, half_l = c.length / 2;
-  if (part == "body" || part == "hull") {
-    b->box({-half_w, -half_l, floor}, {half_w, half_l, top}, kMain);
-    // The cabin sits back from the bonnet; the second car is a pick-up with an open bed behind it.
-    float cab_back = car == 0 ? -half_l + 0.3f : -0.2f;
-    b->box({-half_w + 0.12f, cab_back, top}, {half_w - 0.12f, half_l - 1.3f, top + c.cab_height}, kMain);
-  } else if (part == "windows") {
-    float cab_back = car == 0 ? -half_l + 0.3f : -0.2f;
-    b->box({-half_w + 0.1f, cab_back + 0.1f, top + 0.1f},
-           {half_w - 0.1f, half_l - 1.28f, top + c.cab_height - 0.08f}, kSecond);
-  } else if (part == "brakes") {
-    for (float side : {-1.0f, 1.0f}) {
-      b->box({side * (half_w - 0.35f) - 0.2f, -half_l - 0.03f, top - 0.25f},
-             {side * (half_w - 0.35f) + 0.2f, -half_l + 0.02f, top - 0.08f}, kDetail);
-    }
-  } else if (part == "wheel") {
-    b->set_frame({0, 0, 0}, 0, kHalfPi);
-    b->cylinder({0, 0, -c.wheel_width / 2}, c.wheel_radius, c.wheel_radius, c.wheel_width, 14, kThird);
-    b->set_frame({0, 0, 0});
-  } else {
-    return false;
-  }
-  return true;
-}
-
 struct Look {
   std::string_view name;
   const char* words[4];
@@ -306,22 +270,10 @@ const Look kLooks[] = {
   {"snowmobile",      {"yellow", "black", "black", "metal"}},
   {"snowplough",      {"orange", "black", "glass", "yellow"}},
   {"road_train",      {"white", "black", "glass", "steel"}},
-  {"car1_paint",      {"blue", "glass", "black", "lamp"}},
-  {"car2_paint",      {"orange", "glass", "black", "lamp"}},
-  {"car_lamp_on",     {"lit", "lit", "lit", "lit"}},
-  {"car_lamp_off",    {"unlit", "unlit", "unlit", "unlit"}},
-  {"car_lamp_reverse", {"reverse", "reverse", "reverse", "reverse"}},
 };
 // clang-format on
 
 }  // namespace
-
-const char* const kFleetModels[] = {
-    "car1_body.mlz", "car1_windows.mlz", "car1_brakes.mlz", "car1_wheel.mlz", "car1_hull.mlz",
-    "car2_body.mlz", "car2_windows.mlz", "car2_brakes.mlz", "car2_wheel.mlz", "car2_hull.mlz",
-    nullptr};
-const char* const kFleetPictures[] = {"car1_paint.png",   "car2_paint.png",       "car_lamp_on.png",
-                                      "car_lamp_off.png", "car_lamp_reverse.png", nullptr};
 
 bool model_shape(const std::string& file_name, ShapeBuilder* builder) {
   std::string_view name = base_name(file_name);
@@ -342,9 +294,6 @@ bool model_shape(const std::string& file_name, ShapeBuilder* builder) {
   if (name.starts_with("bounds_")) {
     border_fence(builder);
     return true;
-  }
-  if (name.starts_with("car") && name.size() > 5 && name[4] == '_' && (name[3] == '1' || name[3] == '2')) {
-    return car_part(builder, name[3] - '1', name.substr(5));
   }
   int theme = -1;
   std::string_view kind = strip_theme(name, &theme);

@@ -1,9 +1,8 @@
 // Makes the bundle's models and pictures from procedural geometry and patterns:
 //   themecontent bundle_dir resources_dir
 // Every model (".mlz") and picture (".png", or ".plz" for packed textures) that the themes of resources.json
-// name, the cars of the fleet, the particle and lamp textures the race loads, the vegetation shadow atlases
-// of the themes' daytimes, and "editor-thumbs.json" with a camera for every object the editor shows a picture
-// of.
+// name, the particle textures the race loads, the vegetation shadow atlases of the themes' daytimes, and
+// "editor-thumbs.json" with a camera for every object the editor shows a picture of.
 
 #include <rapidjson/document.h>
 
@@ -115,15 +114,11 @@ class ContentWriter {
 
   bool model(const std::string& name) {
     bool foliage = name.find("_foliage") != std::string::npos;
-    bool car_part = name.starts_with("car") && name.find("_hull") == std::string::npos;
-    MeshKind kind = foliage                       ? MESH_KIND_FOLIAGE
-                    : name.ends_with("_hull.mlz") ? MESH_KIND_COLLISION_ONLY
-                    : car_part                    ? MESH_KIND_CAR_PART
-                                                  : 0;
+    MeshKind kind = foliage ? MESH_KIND_FOLIAGE : 0;
     ShapeBuilder builder(kind);
     if (!model_shape(name, &builder)) return fail("no shape is known for model", name);
     // Trees cast sprite shadows; everything else carries its shadow caster and collision mesh.
-    MeshSource source = builder.source(!foliage, !foliage && kind != MESH_KIND_COLLISION_ONLY);
+    MeshSource source = builder.source(!foliage, !foliage);
     source.bvh = trimesh_models_.contains(name);
     std::vector<Point>& points = points_[name];
     for (const MeshVertex& v : source.vertices)
@@ -278,8 +273,6 @@ int main(int argc, char** argv) {
       shadow_atlases[texture.substr(0, texture.find('|'))] = daytime.value["veg_shadows_uv"].GetString();
     }
   }
-  for (const char* const* name = kFleetModels; *name; ++name) files.insert(*name);
-  for (const char* const* name = kFleetPictures; *name; ++name) files.insert(*name);
   for (const auto& [texture, description] : shadow_atlases) files.erase(texture);
 
   bool ok = true;

@@ -61,7 +61,7 @@ TEST_F(RaceGhosts, CarsAndLabelsFromOutsideFallBackSafely) {
   Json climbing = car;
   climbing["model"]["wheel"]["mesh"] = "../../etc/passwd";
   Json flagged = car;
-  flagged["model"]["paint"]["default"]["texture"] = "car1_paint.png|XX";
+  flagged["model"]["paint"]["default"]["texture"] = "car_t1c2_default.plz|XX";
   const Case cases[] = {
       {"the active car", {{"car", car}, {"active_paint", "default"}}, true},
       {"a missing paint", {{"car", car}, {"active_paint", "gold"}}, false},

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 
 #include "app/player/td_fleet.h"
@@ -39,10 +41,14 @@ TEST_F(FleetContent, EveryCarCarriesWhatTheRaceReads) {
     for (const char* part : {"body", "windows", "wheel", "brakes"})
       EXPECT_TRUE(in_bundle(model[part]["mesh"])) << part;
     for (const char* lamp : {"on", "off", "reverse"}) EXPECT_TRUE(in_bundle(model["brakes"][lamp])) << lamp;
-    EXPECT_TRUE(in_bundle(model["paint"]["default"]["texture"]));
+    for (const auto& [paint, entry] : model["paint"].items()) {
+      const std::string texture = entry["texture"];
+      EXPECT_TRUE(in_bundle(texture.substr(0, texture.find('|')))) << paint;
+    }
     EXPECT_TRUE(in_bundle(model["shadow"]));
     EXPECT_TRUE(in_bundle(model["wheel_shadow"]));
     EXPECT_EQ(model["rear_flare"].size(), 3u);
+    EXPECT_EQ(model["front_flare"].size(), 3u);
     const Json& dimensions = model["dimensions"];
     EXPECT_TRUE(dimensions["z_pos"].is_number());
     EXPECT_EQ(dimensions["front_wheel"].size(), 2u);
@@ -61,6 +67,30 @@ TEST_F(FleetContent, EveryCarCarriesWhatTheRaceReads) {
     EXPECT_EQ(car.performance["speed_max_undamaged"], car.performance["speed_max"]);
     EXPECT_EQ(car.performance["fspring"], model["fspring"]);
   }
+}
+
+// Every car names one body and paints of its own, several of them; the bodies are many, and no two
+// classes share one.
+TEST_F(FleetContent, EveryCarHasItsBodyAndItsOwnPaintsAndClassesDifferInBody) {
+  std::map<std::string, std::string> paint_owner;
+  std::map<std::string, std::set<std::string>> classes_of_body;
+  for (const std::string& key : fleet_car_keys()) {
+    SCOPED_TRACE(key);
+    const Json& car = TDFleet::fleet().car(key);
+    const Json& model = car["model"];
+    const std::string body = model["body"]["mesh"];
+    classes_of_body[body].insert(car["class"].get<std::string>());
+    EXPECT_GE(model["paint"].size(), 3u);
+    for (const auto& [paint, entry] : model["paint"].items()) {
+      const std::string texture = entry["texture"];
+      EXPECT_EQ(entry.value("garage_texture", ""), texture) << paint << ": the garage shows the race's paint";
+      const auto [owner, added] = paint_owner.emplace(texture, key);
+      EXPECT_TRUE(added) << texture << " is " << owner->second << "'s paint too";
+    }
+  }
+  EXPECT_GE(classes_of_body.size(), 5u) << "distinct bodies";
+  for (const auto& [body, classes] : classes_of_body)
+    EXPECT_EQ(classes.size(), 1u) << body << " in several classes";
 }
 
 TEST_F(FleetContent, EveryBodyRestsOnItsSpringsWithTheHullBelowTheHardPoints) {

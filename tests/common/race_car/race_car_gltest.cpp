@@ -355,11 +355,11 @@ TEST_F(RaceCarTest, SettingUpANewCarOnlyBetweenRaces) {
   EXPECT_FALSE(pause_blur_active());
   race_state.state_code = RACE_REPORTED;
   race_setup_player_car();
-  EXPECT_STREQ(car()->parts[CAR_PART_BODY].mesh->name, "car1_body.mlz");
+  EXPECT_STREQ(car()->parts[CAR_PART_BODY].mesh->name, "car_hatch_body.mlz");
   EXPECT_EQ(race_state.state_code, RACE_PREPARED);
   EXPECT_TRUE(pause_blur_active()) << "the menu over the new car asks for its picture";
   pause_blur_cancel();
-  EXPECT_EQ(car()->vehicle->chassis_mass, res_get_collision_physics("car1_body.mlz")->mass);
+  EXPECT_EQ(car()->vehicle->chassis_mass, res_get_collision_physics("car_hatch_body.mlz")->mass);
 }
 
 TEST_F(RaceCarTest, LampsShadowsAndTheCarsMeasures) {
@@ -433,7 +433,7 @@ TEST_F(RaceCarDeathTest, ACarDictionaryWithoutAKeyStopsNamingTheCarAndTheKey) {
   broken["dimensions"].erase("z_pos");
   RaceCar extra;
   EXPECT_DEATH(race_car_create(&extra, broken, host->active_car_paint, race_state.controls[0]),
-               "car car2_body.mlz: \"dimensions\" → \"z_pos\" is missing");
+               "car car_estate_body.mlz: \"dimensions\" → \"z_pos\" is missing");
 }
 
 }  // namespace
