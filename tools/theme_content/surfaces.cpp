@@ -271,3 +271,64 @@ Picture surface_picture(const Surface& surface, int size, bool road, uint32_t se
   }
   return picture;
 }
+
+void level_large_scales(Picture* picture, int radius) {
+  constexpr float kGrainGain = 1.5f;
+  const int w = picture->width, h = picture->height;
+  std::vector<float> channel(static_cast<size_t>(w) * h), blurred, line;
+  auto wrap = [](int i, int n) { return ((i % n) + n) % n; };
+  // One wrapping box blur along x or y.
+  auto box = [&](const std::vector<float>& in, std::vector<float>* out, bool along_x) {
+    out->assign(in.size(), 0.0f);
+    const int n = along_x ? w : h, m = along_x ? h : w;
+    for (int j = 0; j < m; ++j) {
+      auto at = [&](int i) {
+        return along_x ? in[static_cast<size_t>(j) * w + wrap(i, n)]
+                       : in[static_cast<size_t>(wrap(i, n)) * w + j];
+      };
+      float sum = 0;
+      for (int i = -radius; i <= radius; ++i) sum += at(i);
+      for (int i = 0; i < n; ++i) {
+        (*out)[along_x ? static_cast<size_t>(j) * w + i : static_cast<size_t>(i) * w + j] =
+            sum / (2 * radius + 1);
+        sum += at(i + radius + 1) - at(i - radius);
+      }
+    }
+  };
+  for (int c = 0; c < 3; ++c) {
+    double mean = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        channel[static_cast<size_t>(y) * w + x] = picture->at(x, y)[c];
+        mean += picture->at(x, y)[c];
+      }
+    }
+    mean /= static_cast<double>(w) * h;
+    blurred = channel;
+    for (int pass = 0; pass < 3; ++pass) {
+      box(blurred, &line, true);
+      box(line, &blurred, false);
+    }
+    // The grain that stays is raised a little, for the contrast the larger shapes gave at a distance.
+    for (size_t i = 0; i < channel.size(); ++i)
+      channel[i] = static_cast<float>(mean) + kGrainGain * (channel[i] - blurred[i]);
+    // Then every row and every column to the same mean: what is left of a stripe along the tile.
+    for (bool rows : {true, false}) {
+      const int n = rows ? h : w, m = rows ? w : h;
+      for (int j = 0; j < n; ++j) {
+        auto at = [&](int i) -> float& {
+          return rows ? channel[static_cast<size_t>(j) * w + i] : channel[static_cast<size_t>(i) * w + j];
+        };
+        float sum = 0;
+        for (int i = 0; i < m; ++i) sum += at(i);
+        const float shift = static_cast<float>(mean) - sum / static_cast<float>(m);
+        for (int i = 0; i < m; ++i) at(i) += shift;
+      }
+    }
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x)
+        picture->at(x, y)[c] =
+            static_cast<uint8_t>(std::clamp(channel[static_cast<size_t>(y) * w + x], 0.0f, 255.0f));
+    }
+  }
+}

@@ -27,3 +27,9 @@ std::optional<Surface> find_surface(const std::string& file_name);
 // A size x size picture of the surface. A road picture runs along x with the road (y goes across it) and
 // carries two tyre tracks.
 Picture surface_picture(const Surface& surface, int size, bool road, uint32_t seed);
+
+// Takes out of a tiling picture its shapes larger than about `radius` pixels and its stripes: each
+// channel loses its smoothed value (three wrapping box blurs of that radius), keeps its grain a little
+// raised around the picture's mean, then every row and every column is brought to that mean. Every part of the tile is then as
+// bright as any other, and a row or column of tiles shows no band.
+void level_large_scales(Picture* picture, int radius);

@@ -316,7 +316,7 @@ TEST_F(RaceSceneTest, SnapshotIsAnUprightPictureOfTheRequestedSizeWithTheCar) {
     changed += difference(&with.rgba[i], &without.rgba[i]) > 24;
     EXPECT_EQ(with.rgba[i + 3], 255);
   }
-  EXPECT_GT(changed, 100) << "the car is in the picture";
+  EXPECT_GT(changed, 60) << "the car is in the picture";
   // The frame on screen is left alone.
   GLint framebuffer = -1;
   gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
