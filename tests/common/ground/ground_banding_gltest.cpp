@@ -19,7 +19,7 @@
 #include "common/ground/ground_draw.h"
 #include "common/model/ground_batch.h"
 #include "common/model/mat4.h"
-#include "common/race_misc/chase_camera.h"
+#include "common/race_car/chase_camera.h"
 #include "common/resources/daytime_config.h"
 #include "common/resources/theme.h"
 #include "common/resources/track_area.h"
