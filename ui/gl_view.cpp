@@ -110,6 +110,9 @@ void GLView::display() {
     gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
   if (delegate) delegate->drawInRect(*this, bounds());
+  // The frame hides what lies behind the view, whatever alpha the delegate's passes left in it.
+  target_->bind();
+  gfx_make_opaque();
   // The delegate may have left targets of its own: leave ours, resolving its samples.
   gfx_state.current_render_target = target_.get();
   gfx_unbind_render_target();

@@ -37,6 +37,7 @@ std::optional<Json> read_track(const char* path) {
 }
 
 bool write_frame(const char* path, int width, int height) {
+  gfx_make_opaque();
   const std::vector<uint8_t> rows = gfx_read_pixels_top_down(width, height);
   return image_write_png(path, rows.data(), width, height);
 }

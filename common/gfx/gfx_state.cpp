@@ -132,6 +132,19 @@ void gfx_clear(GLbitfield mask) {
   gl.Clear(mask);
 }
 
+void gfx_make_opaque() {
+  GLfloat clear[4] = {};
+  gl.GetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  const GLboolean scissor = gl.IsEnabled(GL_SCISSOR_TEST);
+  if (scissor) gl.Disable(GL_SCISSOR_TEST);
+  gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  gl.ClearColor(0, 0, 0, 1);
+  gl.Clear(GL_COLOR_BUFFER_BIT);
+  gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl.ClearColor(clear[0], clear[1], clear[2], clear[3]);
+  if (scissor) gl.Enable(GL_SCISSOR_TEST);
+}
+
 void gfx_set_viewport(int width, int height, float scale) {
   gfx_state.view_width = width;
   gfx_state.view_height = height;

@@ -83,6 +83,10 @@ float gfx_max_line_width();
 // Sets the render state to DEPTH_WRITE alone and clears with the mask as given.
 void gfx_clear(GLbitfield mask);
 
+// Sets the alpha of every pixel of the bound framebuffer to 1, leaving its colours, depth and stencil:
+// a 3-D frame is opaque (as the platform's GL layers are), whatever its blended passes left in alpha.
+void gfx_make_opaque();
+
 // Stores the view size (points) and scale, sets the GL viewport, builds the screen projection
 // (y down, extent w / s by h / s, or the bound target's size) and resets the camera to identity.
 void gfx_set_viewport(int width, int height, float scale);
