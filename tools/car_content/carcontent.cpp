@@ -7,12 +7,16 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "platform/base/paths.h"
 #include "tools/car_content/car_bodies.h"
@@ -101,6 +105,31 @@ bool read_car(const std::string& key, const rapidjson::Value& model, std::map<st
   return true;
 }
 
+struct PaintJob {
+  const BodyStyle* style;
+  const PaintLook* look;
+  int number;
+  std::string path;
+};
+
+// The paints are painted side by side, a few threads each taking the next paint.
+bool write_paints(const std::vector<PaintJob>& jobs) {
+  std::atomic<size_t> next{0};
+  std::atomic<bool> ok{true};
+  auto work = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      const PaintJob& job = jobs[i];
+      if (!write_packed(paint_picture(*job.style, *job.look, job.number), TEXTURE_RGB888, true, job.path))
+        ok = fail("cannot write " + job.path);
+    }
+  };
+  std::vector<std::thread> threads;
+  const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  for (unsigned t = 0; t < count; ++t) threads.emplace_back(work);
+  for (std::thread& thread : threads) thread.join();
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +144,7 @@ int main(int argc, char** argv) {
     return 1;
 
   std::map<std::string, BodyUse> bodies;
+  std::vector<PaintJob> paints;
   std::set<std::string> lamp_pictures;
   bool ok = true;
   for (const auto& car : fleet["cars"].GetObject()) {
@@ -138,11 +168,10 @@ int main(int argc, char** argv) {
         ok = fail(key + ": no look is known for its paint " + paint.name.GetString());
         break;
       }
-      ok = write_packed(paint_picture(style, *look, number), TEXTURE_RGB888, true,
-                        path_join(bundle, texture)) ||
-           fail("cannot write " + texture);
+      paints.push_back({&style, look, number, path_join(bundle, texture)});
     }
   }
+  ok = ok && write_paints(paints);
   for (const auto& [name, use] : bodies) {
     if (!ok) break;
     const CarModels models = build_car_models(*use.style, use.front, use.rear);
