@@ -433,7 +433,7 @@ bool lamps_fit(const BodyStyle& style, const LampPlace& front, const LampPlace& 
       *why = is_front ? "head lamps are not at the nose" : "tail lamps are not at the tail";
       return false;
     }
-    if (place.x + 0.16f > s.p[3].x || place.x < 0.2f || place.z - 0.08f < s.p[0].z + 0.1f ||
+    if (place.x + 0.16f > s.p[3].x || place.x < 0.2f || place.z - 0.08f < s.p[0].z + 0.095f ||
         place.z + 0.08f > s.p[4].z) {
       *why = what;
       return false;

@@ -51,6 +51,7 @@ const CarPaints kCarPaints[] = {
                 {"classic", {{245, 245, 240}, {30, 60, 150},   {210, 40, 40},   {210, 212, 216}, Livery::Stripes}}}},
 };
 // clang-format on
+const int kCarPaintsCount = static_cast<int>(sizeof kCarPaints / sizeof kCarPaints[0]);
 
 const PaintLook* find_paint_look(std::string_view car_key, std::string_view paint_key, int* number) {
   for (const CarPaints& car : kCarPaints) {

@@ -35,6 +35,7 @@ struct CarPaints {
   } paints[3];
 };
 extern const CarPaints kCarPaints[];
+extern const int kCarPaintsCount;
 
 // The look of a car's paint; null for a car or paint the table does not hold.
 const PaintLook* find_paint_look(std::string_view car_key, std::string_view paint_key, int* number);
