@@ -14,17 +14,14 @@
 #include "common/celltree/scratch_arena.h"
 #include "common/gfx/gfx_scene.h"
 #include "common/gfx/gfx_state.h"
-#include "common/gfx/render_target.h"
 #include "common/gfx/shader_programs.h"
 #include "common/ground/ground_draw.h"
 #include "common/model/ground_batch.h"
 #include "common/model/mat4.h"
-#include "common/race_car/chase_camera.h"
 #include "common/resources/daytime_config.h"
 #include "common/resources/theme.h"
 #include "common/resources/track_area.h"
-#include "platform/gl/gl_context.h"
-#include "tests/support/camera_matrices.h"
+#include "tests/support/camera_frame.h"
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/test_pictures.h"
@@ -49,28 +46,18 @@ struct Picture {
 
 // The ground alone from eye towards target, by day.
 Picture draw_ground(const MicroVector<GroundBatch*>& ground, const float eye[3], const float target[3]) {
-  RenderTarget target_buffer(kWidth, kHeight, RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH,
-                             gl_context_drawable(test_gl_context()));
-  target_buffer.bind();
-  gfx_set_viewport(kWidth, kHeight, 1);
-  gl.ClearColor(0, 0, 0, 1);
-  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  ChaseCamera camera{};
-  test_look_at(eye, target, camera.view);
-  float projection[16];
-  test_perspective(50, static_cast<float>(kWidth) / kHeight, 1, 1500, projection);
-  race_camera_apply(&camera, projection);
-  for (ShaderProgramId id : {SHADER_DECAL, SHADER_DECAL_TRANSPARENT}) {
-    gfx_use_program(id);
-    gfx_set_model_matrix(gfx_identity_matrix());
-  }
-  ground_draw_race(ground);
-  Picture picture;
-  picture.rgba = test_read_frame(kWidth, kHeight);
+  const CameraFrame frame =
+      test_draw_camera_frame({kWidth, kHeight, 50, 1, 1500, {0, 0, 0}}, eye, target, [&] {
+        for (ShaderProgramId id : {SHADER_DECAL, SHADER_DECAL_TRANSPARENT}) {
+          gfx_use_program(id);
+          gfx_set_model_matrix(gfx_identity_matrix());
+        }
+        ground_draw_race(ground);
+      });
+  Picture picture{frame.rgba, {}};
   Mat4 view_projection;
-  std::copy_n(gfx_state.view_projection, 16, view_projection.m);
+  std::copy_n(frame.view_projection, 16, view_projection.m);
   picture.inverse = mat4_invert(view_projection);
-  gfx_unbind_render_target();
   return picture;
 }
 

@@ -28,7 +28,7 @@
 #include "common/texture/texture_cache.h"
 #include "platform/gl/gl_context.h"
 #include "tests/support/bundle_files.h"
-#include "tests/support/camera_matrices.h"
+#include "tests/support/camera_frame.h"
 #include "tests/support/fleet_cars.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/race_prepare_fixture.h"
@@ -143,22 +143,13 @@ struct StandingCar {
 
 // The car from the eye, on a grey ground, by day.
 View draw_view(const StandingCar& car, const float eye[3], const float target[3]) {
-  RenderTarget target_buffer(kViewWidth, kViewHeight, RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH,
-                             gl_context_drawable(test_gl_context()));
-  target_buffer.bind();
-  gfx_set_viewport(kViewWidth, kViewHeight, 1);
-  gl.ClearColor(0.55f, 0.62f, 0.68f, 1);
-  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  ChaseCamera camera{};
-  test_look_at(eye, target, camera.view);
-  float projection[16];
-  test_perspective(40, static_cast<float>(kViewWidth) / kViewHeight, 0.5f, 100, projection);
-  race_camera_apply(&camera, projection);
-  car.draw(texture_get(car.model["brakes"]["off"].get<std::string>().c_str(), true, false)->texture);
+  const CameraFrame frame = test_draw_camera_frame(
+      {kViewWidth, kViewHeight, 40, 0.5f, 100, {0.55f, 0.62f, 0.68f}}, eye, target, [&] {
+        car.draw(texture_get(car.model["brakes"]["off"].get<std::string>().c_str(), true, false)->texture);
+      });
   View view;
-  std::copy_n(gfx_state.view_projection, 16, view.view_projection);
-  view.rgba = test_read_frame(kViewWidth, kViewHeight);
-  gfx_unbind_render_target();
+  std::copy_n(frame.view_projection, 16, view.view_projection);
+  view.rgba = frame.rgba;
   return view;
 }
 
