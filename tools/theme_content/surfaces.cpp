@@ -167,9 +167,9 @@ Colour grass(const Canvas& c, float x, float y) {
 
 Colour snow(const Canvas& c, float x, float y) {
   float low = contrast(c.layered(0, x, y, 2, 4), 2.0f);
-  float warp = c.layered(1, x, y, 3, 2);
-  float drift = std::sin(kTau * ((5 * x + 2 * y) / static_cast<float>(c.size) + 1.5f * warp));
-  float shade = 0.92f + 0.1f * low + 0.02f * drift + 0.05f * (c.layered(3, x, y, 64, 2) - 0.5f);
+  // Wind-blown grain across the snow, no ripple of one wavelength (it would show as a weave).
+  float shade = 0.92f + 0.1f * low + 0.05f * (c.layered(3, x, y, 64, 2) - 0.5f) +
+                0.03f * (c.layered(4, x, y, 16, 3) - 0.5f);
   if (hash01(c.seed + 9, static_cast<int>(x), static_cast<int>(y)) > 0.996f) shade = 1.08f;
   Colour result = scaled(mix(c.first, c.second, 1 - low), shade);
   // Tyres press the snow grey and smooth, in streaks along the road.
@@ -273,7 +273,7 @@ Picture surface_picture(const Surface& surface, int size, bool road, uint32_t se
 }
 
 void level_large_scales(Picture* picture, int radius) {
-  constexpr float kGrainGain = 1.5f;
+  constexpr float kGrainGain = 1.8f;
   const int w = picture->width, h = picture->height;
   std::vector<float> channel(static_cast<size_t>(w) * h), blurred, line;
   auto wrap = [](int i, int n) { return ((i % n) + n) % n; };

@@ -140,9 +140,10 @@ class ContentWriter {
     Picture picture(size, size);
     if (std::optional<Surface> surface = find_surface(name)) {
       picture = surface_picture(*surface, size, road, name_seed(name));
-      // The ground repeats every few metres all across the track: larger shapes in it would show
-      // as bands and as a grid.
-      if (packed && name.find("_ground_") != std::string::npos) level_large_scales(&picture, size / 8);
+      // The ground and the editor's area ground repeat all across the track: larger shapes in them
+      // would show as bands and as a grid.
+      const bool ground = packed && name.find("_ground_") != std::string::npos;
+      if (ground || name.starts_with("area_")) level_large_scales(&picture, size / 12);
     } else {
       paint_material(&picture, 0, 0, size, size, surface_look(name), name_seed(name));
     }
