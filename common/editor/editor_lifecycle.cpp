@@ -118,5 +118,6 @@ void editor_destroy() {
   editor_state.power_line_state.destroy();
   area_surface_index = -1;
   editor_undo_release();
+  texture_cache_empty();
   res_release_all_meshes();
 }

@@ -212,3 +212,8 @@ const TextureInfo* texture_get(const char* desc, bool use_cache, bool from_cache
   texture_cache.insert_or_assign(desc, last_load);
   return texture_cache.find(desc);
 }
+
+void texture_cache_empty() {
+  for (auto& slot : texture_cache) gfx_delete_texture(slot.value.texture);
+  texture_cache.destroy();
+}

@@ -21,8 +21,12 @@ struct TextureInfo {
 constexpr int kTextureDescBytes = 48;   // a cached description has at most 47 characters
 constexpr int kTextureNameBytes = 128;  // a file name has at most 127
 
-// The process-wide cache, keyed by the whole description. It only grows; its textures live for the run.
+// The process-wide cache, keyed by the whole description. Its textures live until it is emptied.
 extern StringHashMap<TextureInfo, kTextureDescBytes> texture_cache;
+
+// Deletes every texture of the cache and empties it (the editor does when it closes); later requests
+// load their textures again.
+void texture_cache_empty();
 
 // The texture named by the description string. With use_cache the record is the cache's (valid until a later
 // call grows the cache: copy it); without, the file is loaded anew into the last-load record and the texture

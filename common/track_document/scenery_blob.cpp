@@ -24,6 +24,10 @@ void append_f32(ByteBuffer& buffer, float value) {
 }  // namespace
 
 std::optional<SceneryBlob> scenery_blob_parse(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) {
+    LOG("scenery: empty blob, no objects");
+    return SceneryBlob{kSceneryVersion, {}};
+  }
   if (bytes.size() < 2) {
     LOG("scenery: blob of %zu bytes has no header", bytes.size());
     return std::nullopt;

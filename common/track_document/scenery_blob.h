@@ -33,11 +33,11 @@ struct SceneryBlob {
   std::vector<SceneryRecord> records;
 };
 
-// Reads a whole blob. Refused (no value, one log line saying where) when it is shorter than its
-// header, a record runs past the end, a name is empty, longer than kSceneryNameMax or holds a 0 byte,
-// a number is not finite, or there are more than kSceneryMaxRecords records. A blob without the
-// signature logs "stary track format! (signature=0x%x)" with its first u16; every read blob logs
-// "track data version: %d".
+// Reads a whole blob; an empty one holds no objects. Refused (no value, one log line saying where)
+// when it is shorter than its header, a record runs past the end, a name is empty, longer than
+// kSceneryNameMax or holds a 0 byte, a number is not finite, or there are more than kSceneryMaxRecords
+// records. A blob without the signature logs "stary track format! (signature=0x%x)" with its first u16; every
+// read blob logs "track data version: %d".
 std::optional<SceneryBlob> scenery_blob_parse(std::span<const uint8_t> bytes);
 
 // The records as a version 1 blob with its header. Names must fit kSceneryNameMax (the writers check

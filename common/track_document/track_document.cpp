@@ -12,6 +12,20 @@ namespace {
 constexpr uint32_t kMaxThemeName = 7;
 constexpr uint32_t kMaxAreaCells = 16;
 
+// A count stored as a number, integer or decimal alike, taken by its whole part as the writers' own
+// numeric conversion does; no value when it is not a number or falls outside [min, max].
+std::optional<int64_t> whole_number(const Json& value, int64_t min, int64_t max) {
+  if (value.is_number_integer()) {
+    if (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(max)) return std::nullopt;
+    const int64_t n = value.get<int64_t>();
+    return n < min || n > max ? std::nullopt : std::optional<int64_t>(n);
+  }
+  if (!value.is_number()) return std::nullopt;
+  const double n = std::trunc(value.get<double>());
+  if (!(n >= static_cast<double>(min) && n <= static_cast<double>(max))) return std::nullopt;
+  return static_cast<int64_t>(n);
+}
+
 }  // namespace
 
 std::optional<std::string> track_document_theme(const Json& document) {
@@ -36,12 +50,12 @@ std::optional<TrackArea> track_document_area(const Json& document) {
   }
   TrackArea area{};
   for (int i = 0; i < 2; ++i) {
-    const Json& cells = (*it)[i];
-    if (!cells.is_number_integer() || cells.get<int64_t>() < 1 || cells.get<int64_t>() > kMaxAreaCells) {
+    const std::optional<int64_t> cells = whole_number((*it)[i], 1, kMaxAreaCells);
+    if (!cells) {
       LOG("track: \"area\" element %d is not a size from 1 to %u", i, kMaxAreaCells);
       return std::nullopt;
     }
-    (i == 0 ? area.width : area.height) = cells.get<uint32_t>();
+    (i == 0 ? area.width : area.height) = static_cast<uint32_t>(*cells);
   }
   if (it->size() == 3) {
     if (!(*it)[2].is_string()) {
@@ -56,8 +70,14 @@ std::optional<TrackArea> track_document_area(const Json& document) {
 float track_document_light_angle(const Json& document) {
   const auto it = document.find("horiz_light_angle");
   if (it == document.end() || !it->is_number()) return kTrackDefaultLightAngle;
-  const double angle = it->get<double>();
-  return std::isfinite(angle) ? static_cast<float>(angle) : kTrackDefaultLightAngle;
+  // A double beyond the float's range would become an infinite sun angle.
+  const float angle = static_cast<float>(it->get<double>());
+  if (!std::isfinite(angle)) {
+    LOG("track: \"horiz_light_angle\" %g is no angle; %g taken", it->get<double>(),
+        static_cast<double>(kTrackDefaultLightAngle));
+    return kTrackDefaultLightAngle;
+  }
+  return angle;
 }
 
 std::optional<std::vector<const Json*>> track_document_roads(const Json& document) {
@@ -106,21 +126,21 @@ std::optional<SceneryBlob> track_document_scenery(const Json& document) {
     LOG("track: \"scenery\" is not base64");
     return std::nullopt;
   }
-  const auto length = document.find("scenerylen");
-  if (length != document.end()) {
-    if (!length->is_number_integer() || length->get<int64_t>() < 0 ||
-        length->get<int64_t>() > kSceneryMaxBytes) {
+  const auto length_key = document.find("scenerylen");
+  if (length_key != document.end()) {
+    const std::optional<int64_t> read = whole_number(*length_key, 0, kSceneryMaxBytes);
+    if (!read) {
       LOG("track: \"scenerylen\" is not a length from 0 to %d", kSceneryMaxBytes);
       return std::nullopt;
     }
-    bytes = utils_inflate_buffer(*bytes, length->get<int32_t>(), kSceneryMaxBytes);
+    const int32_t length = static_cast<int32_t>(*read);
+    bytes = utils_inflate_buffer(*bytes, length, kSceneryMaxBytes);
     if (!bytes) {
       LOG("track: \"scenery\" does not inflate");
       return std::nullopt;
     }
-    if (bytes->length != length->get<int32_t>()) {
-      LOG("track: \"scenery\" inflates to %d bytes, not the %d of \"scenerylen\"", bytes->length,
-          length->get<int32_t>());
+    if (bytes->length != length) {
+      LOG("track: \"scenery\" inflates to %d bytes, not the %d of \"scenerylen\"", bytes->length, length);
       return std::nullopt;
     }
   } else if (bytes->length > kSceneryMaxBytes) {

@@ -25,18 +25,20 @@ struct TrackArea {
 
 // "theme": a text of 1 to 7 bytes; no value (logged "track nema \"theme\"" when absent) otherwise.
 std::optional<std::string> track_document_theme(const Json& document);
-// "area": an array of two integers from 1 to 16, and optionally a text. The sizes a race accepts
+// "area": an array of two sizes from 1 to 16 (numbers, decimals taken by their whole part), and
+// optionally a text. The sizes a race accepts
 // are checked by the track area itself.
 std::optional<TrackArea> track_document_area(const Json& document);
-// "horiz_light_angle" in degrees; 45 when it is absent or not a finite number.
+// "horiz_light_angle" in degrees; 45 when it is absent, not a number or no finite float (logged).
 float track_document_light_angle(const Json& document);
 // "road" as a list of road dictionaries: one dictionary, or an array of 1 to kTrackMaxRoads of them.
 // No value when it is missing or anything else.
 std::optional<std::vector<const Json*>> track_document_roads(const Json& document);
 // The text under the key, or null when it is absent or not a text ("decals", "vegetation_coverage").
 const char* track_document_text(const Json& document, const char* key);
-// "scenery" decoded: base64, inflated with "scenerylen" when present (at most kSceneryMaxBytes, and
-// to exactly that length), then parsed. No value (logged) when the key is missing or any step fails.
+// "scenery" decoded: base64, inflated with "scenerylen" when present (a number, decimals taken by
+// their whole part, at most kSceneryMaxBytes, and to exactly that length), then parsed; an empty
+// blob or text holds no objects. No value (logged) when the key is missing or any step fails.
 std::optional<SceneryBlob> track_document_scenery(const Json& document);
 
 // Stores the records under "scenery" (base64 of the zlib-compressed blob) and "scenerylen".

@@ -13,6 +13,7 @@
 #include "common/resources/theme.h"
 #include "common/resources/track_area.h"
 #include "common/road/road.h"
+#include "common/texture/texture_cache.h"
 #include "common/utils/device.h"
 #include "tests/support/editor_recording_delegate.h"
 #include "tests/support/editor_track_builder.h"
@@ -131,6 +132,20 @@ TEST_F(EditorPrepare, ASecondOpeningKeepsNothingOfTheFirst) {
   EXPECT_EQ(editor_state.roads.size, 1u);
   EXPECT_EQ(editor_undo_count(), 1u);
   EXPECT_EQ(editor_state.start_gate->road_param, 2.0f);
+}
+
+TEST_F(EditorPrepare, ClosingEmptiesTheTextureCacheAndDeletesItsTextures) {
+  ASSERT_TRUE(editor_prepare(delegate_, build_track_document(track()), 1.0f));
+  const TextureInfo* background = texture_cache.find("transition_bg.jpg");
+  ASSERT_NE(background, nullptr);
+  const GLuint texture = background->texture;
+  ASSERT_TRUE(gl.IsTexture(texture));
+  editor_destroy();
+  EXPECT_EQ(texture_cache.count, 0u);
+  EXPECT_FALSE(gl.IsTexture(texture));
+  // The next opening loads what it needs again.
+  ASSERT_TRUE(editor_prepare(delegate_, build_track_document(track()), 1.0f));
+  EXPECT_NE(texture_cache.find("transition_bg.jpg"), nullptr);
 }
 
 }  // namespace

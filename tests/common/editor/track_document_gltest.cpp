@@ -192,6 +192,11 @@ TEST_F(EditorTrackDocument, NoLightAngleLightsAtFortyFiveDegrees) {
   document.erase("horiz_light_angle");
   ASSERT_TRUE(editor_load_track(document));
   EXPECT_EQ(editor_state.sun_angle, 45.0f);
+  // An angle no float holds lights at the default too, and is written back as a number.
+  document["horiz_light_angle"] = 1e300;
+  ASSERT_TRUE(editor_load_track(document));
+  EXPECT_EQ(editor_state.sun_angle, 45.0f);
+  EXPECT_EQ(editor_build_track_document()["horiz_light_angle"], 45.0);
 }
 
 TEST_F(EditorTrackDocument, ObjectsOnBridgesGoWhenWrittenButRailroadPiecesStay) {

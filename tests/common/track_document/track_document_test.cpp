@@ -134,11 +134,13 @@ TEST(TrackDocument, SceneryTextAndLengthAreCheckedBeforeAnythingIsAllocated) {
   };
   const Case cases[] = {
       {"packed with its length", {{"scenery", good}, {"scenerylen", blob.size()}}, true},
+      {"length as a decimal", {{"scenery", good}, {"scenerylen", double(blob.size())}}, true},
       {"no length: the decoded bytes are the blob", {{"scenery", raw}}, true},
       {"missing", Json::object(), false},
       {"not a text", {{"scenery", 5}}, false},
       {"not base64", {{"scenery", "!!!!"}}, false},
-      {"length not an integer", {{"scenery", good}, {"scenerylen", "21"}}, false},
+      {"length a text", {{"scenery", good}, {"scenerylen", "21"}}, false},
+      {"length a decimal past the cap", {{"scenery", good}, {"scenerylen", 1e300}}, false},
       {"negative length", {{"scenery", good}, {"scenerylen", -1}}, false},
       {"length over the cap", {{"scenery", good}, {"scenerylen", kSceneryMaxBytes + 1}}, false},
       {"packed bytes read raw", {{"scenery", good}}, false},
@@ -147,6 +149,25 @@ TEST(TrackDocument, SceneryTextAndLengthAreCheckedBeforeAnythingIsAllocated) {
   for (const Case& c : cases) {
     LogCapture log;
     EXPECT_EQ(track_document_scenery(c.document).has_value(), c.read) << c.why;
+  }
+}
+
+TEST(TrackDocument, AnEmptySceneryHoldsNoObjects) {
+  const std::vector<uint8_t> nothing;
+  struct Case {
+    const char* why;
+    Json document;
+  };
+  const Case cases[] = {
+      {"an empty blob packed with length 0", {{"scenery", packed(nothing)}, {"scenerylen", 0}}},
+      {"an empty text with length 0", {{"scenery", ""}, {"scenerylen", 0}}},
+      {"an empty text without length", {{"scenery", ""}}},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    std::optional<SceneryBlob> blob = track_document_scenery(c.document);
+    ASSERT_TRUE(blob) << c.why;
+    EXPECT_TRUE(blob->records.empty()) << c.why;
   }
 }
 
@@ -192,12 +213,27 @@ TEST(TrackDocument, ThemeAreaAndLightAngle) {
   EXPECT_EQ(area->width, 2u);
   EXPECT_EQ(area->height, 1u);
   EXPECT_EQ(area->surface, "meadow");
-  for (const Json& bad : {Json{{"area", {1}}}, Json{{"area", {0, 1}}}, Json{{"area", {1, 1.5}}},
-                          Json{{"area", {1, 1, 2}}}, Json{{"area", {1, 100000}}}, Json{{"area", "1x1"}}}) {
+  // Sizes are numbers, integers or decimals, taken by their whole part.
+  for (const Json& decimal : {Json{{"area", {1.0, 1.0}}}, Json{{"area", {2.0, 1.0, "meadow"}}}}) {
+    EXPECT_TRUE(track_document_area(decimal)) << decimal.dump();
+  }
+  EXPECT_EQ(track_document_area({{"area", {3.7, 1}}}).value_or(TrackArea{}).width, 3u);
+  for (const Json& bad : {Json{{"area", {1}}}, Json{{"area", {0, 1}}}, Json{{"area", {1, 0.5}}},
+                          Json{{"area", {1, 1, 2}}}, Json{{"area", {1, 100000}}}, Json{{"area", {1, 1e300}}},
+                          Json{{"area", {1, "1"}}}, Json{{"area", "1x1"}}}) {
     EXPECT_FALSE(track_document_area(bad)) << bad.dump();
   }
 
   EXPECT_EQ(track_document_light_angle(Json::object()), 45.0f);
   EXPECT_EQ(track_document_light_angle({{"horiz_light_angle", "x"}}), 45.0f);
   EXPECT_EQ(track_document_light_angle({{"horiz_light_angle", 30}}), 30.0f);
+  EXPECT_EQ(track_document_light_angle({{"horiz_light_angle", 30.5}}), 30.5f);
+}
+
+TEST(TrackDocument, ALightAngleNoFloatHoldsIsTheDefaultWithALogLine) {
+  for (double huge : {1e300, -1e300, 3.5e38}) {
+    LogCapture log;
+    EXPECT_EQ(track_document_light_angle({{"horiz_light_angle", huge}}), 45.0f) << huge;
+    EXPECT_TRUE(log.contains("\"horiz_light_angle\"")) << huge;
+  }
 }
