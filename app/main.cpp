@@ -12,6 +12,7 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/game_window.h"
+#include "app/shell/input_script.h"
 #include "app/shell/launch_settings.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/sound_launch.h"
@@ -73,12 +74,23 @@ int main(int argc, char** argv) {
   const bool editor_window_wanted = editor_window_arguments(argc, argv, &editor_theme);
   int exit_code = EXIT_SUCCESS;
   FrameLoop& frame_loop = *delegate->frameLoop();
-  frame_loop.setFirstFrameHandler([&loop] { LOG("first frame shown %.3f s after launch", loop.now()); });
+  // Scripted input counts its times from the moment the screen shows itself: the editor once its
+  // track is open, any other screen at the first frame.
+  const char* input_script_path = input_script_argument(argc, argv);
+  std::shared_ptr<void> input_script;
+  auto start_input_script = [&loop, &input_script, input_script_path] {
+    if (input_script_path && !input_script) input_script = input_script_play(input_script_path, loop);
+  };
+  frame_loop.setFirstFrameHandler([&loop, &start_input_script, editor_window_wanted] {
+    LOG("first frame shown %.3f s after launch", loop.now());
+    if (!editor_window_wanted) start_input_script();
+  });
   // The developer's race of --race or editor of --editor in place of the root controller's screens.
   if (race_track) {
     frame_loop.setRootViewController(std::make_shared<RaceViewController>(race_track));
   } else if (editor_window_wanted) {
-    shell = editor_window_shell([&frame_loop] { frame_loop.stop(); }, [&exit_code] { exit_code = EXIT_FAILURE; });
+    shell = editor_window_shell([&frame_loop] { frame_loop.stop(); },
+                                [&exit_code] { exit_code = EXIT_FAILURE; }, start_input_script);
     AppShell::setSharedInstance(shell);
     frame_loop.setRootViewController(std::make_shared<EditorWindowController>(editor_theme, settings));
   }

@@ -386,6 +386,7 @@ void EditorViewController::update() {
   if (isPreloaded_) glView()->setNeedsDisplay();
   if (!didUpdate_) {
     didUpdate_ = true;
+    useViewForEngine();
     const auto document = track_->find("track_data");
     const bool prepared =
         document != track_->end() && editor_prepare(self(), *document, shell_answer(&AppShell::iphone_scale));
@@ -416,11 +417,16 @@ void EditorViewController::update() {
   }
 }
 
-void EditorViewController::drawInRect(GLView& view, const Rect& /*rect*/) {
-  if (!isPreloaded_) return;
+void EditorViewController::useViewForEngine() {
+  GLView& view = *glView();
   const float scale = view.contentScaleFactor();
   gfx_set_viewport(static_cast<int>(view.bounds().size.width * scale),
                    static_cast<int>(view.bounds().size.height * scale), scale);
+}
+
+void EditorViewController::drawInRect(GLView& /*view*/, const Rect& /*rect*/) {
+  if (!isPreloaded_) return;
+  useViewForEngine();
   editor_draw();
 }
 
@@ -429,15 +435,18 @@ void EditorViewController::didReceiveMemoryWarning() { LOG("did receive memory w
 // Touch input.
 
 void EditorViewController::handleSingleTap(GestureRecognizer& recognizer) {
+  useViewForEngine();
   editor_single_tap(vec(recognizer.locationInView(glView().get())));
   tutorialAfterSingleTap();
 }
 
 void EditorViewController::handleDoubleTap(GestureRecognizer& recognizer) {
+  useViewForEngine();
   editor_double_tap(vec(recognizer.locationInView(glView().get())));
 }
 
 void EditorViewController::handlePan(GestureRecognizer& recognizer) {
+  useViewForEngine();
   const Point point = recognizer.locationInView(glView().get());
   switch (recognizer.state()) {
     case GestureRecognizerState::Began:
@@ -463,6 +472,7 @@ void EditorViewController::touchesMoved(const TouchSet& /*touches*/, const Touch
     previous.push_back(vec(touch->previousLocationInView(glView().get())));
     current.push_back(vec(touch->locationInView(glView().get())));
   }
+  useViewForEngine();
   editor_touches_moved(previous, current);
 }
 
@@ -477,6 +487,7 @@ void EditorViewController::touchesEnded(const TouchSet& /*touches*/, const Touch
 void EditorViewController::twoFingerMove(Point previous_a, Point previous_b, Point a, Point b) {
   const Vec2 previous[] = {vec(previous_a), vec(previous_b)};
   const Vec2 current[] = {vec(a), vec(b)};
+  useViewForEngine();
   editor_touches_moved(previous, current);
 }
 

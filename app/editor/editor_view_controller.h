@@ -126,6 +126,9 @@ class EditorViewController : public GLViewController, public EditorDelegate, pub
 
  private:
   std::shared_ptr<EditorViewController> self();
+  // Gives the engine this view's size and scale: the window's frame loop sets the renderer's viewport
+  // to the window between the editor's frames, and the engine sizes its camera from it.
+  void useViewForEngine();
   // The first update found no track to open: an error alert and the way out.
   void startFailed();
   void addGestureRecognizers();

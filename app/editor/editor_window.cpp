@@ -38,13 +38,13 @@ constexpr ModeKey kModeKeys[] = {
 // The stand-in root controller: only what the editor asks of it does something.
 class EditorWindowShell : public AppShell {
  public:
-  EditorWindowShell(std::function<void()> leave, std::function<void()> failed)
-      : leave_(std::move(leave)), failed_(std::move(failed)) {}
+  EditorWindowShell(std::function<void()> leave, std::function<void()> failed, std::function<void()> shown)
+      : leave_(std::move(leave)), failed_(std::move(failed)), shown_(std::move(shown)) {}
   int w() override { return static_cast<int>(device_profile_current().width); }
   int h() override { return static_cast<int>(device_profile_current().height); }
   float iphone_scale() override { return 1; }
   float ipad_scale() override { return 1; }
-  void hideTransition() override {}
+  void hideTransition() override { shown_(); }
   void closeEditor() override {
     LOG("closing the editor");
     leave_();
@@ -86,6 +86,7 @@ class EditorWindowShell : public AppShell {
  private:
   std::function<void()> leave_;
   std::function<void()> failed_;
+  std::function<void()> shown_;
 };
 
 }  // namespace
@@ -97,19 +98,24 @@ EditorWindowController::EditorWindowController(const std::string& theme, KeyValu
                                 {"theme", theme}},
                            std::make_shared<EditorStandInScreens>(), settings) {
   setPreferredFramesPerSecond(60);
+  SDL_AddEventWatch(watchKeys, this);
+}
+
+EditorWindowController::~EditorWindowController() { SDL_DelEventWatch(watchKeys, this); }
+
+int EditorWindowController::watchKeys(void* self, SDL_Event* event) {
+  if (event->type == SDL_KEYDOWN && !event->key.repeat) {
+    static_cast<EditorWindowController*>(self)->pressed_.push_back(event->key.keysym.scancode);
+  }
+  return 0;
 }
 
 void EditorWindowController::update() {
   EditorViewController::update();
+  std::vector<int> pressed;
+  pressed.swap(pressed_);
   if (!isPreloaded()) return;
-  const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  auto read = [&](SDL_Scancode code) {
-    if (keys[code] && !keys_down_[code]) keyPressed(code);
-    keys_down_[code] = keys[code];
-  };
-  for (const ModeKey& mode : kModeKeys) read(mode.key);
-  read(SDL_SCANCODE_O);
-  read(SDL_SCANCODE_Z);
+  for (int scancode : pressed) keyPressed(scancode);
 }
 
 void EditorWindowController::keyPressed(int scancode) {
@@ -136,8 +142,9 @@ void EditorWindowController::nextObject() {
 
 void EditorWindowController::pressesBegan() { quitEditorFunction(); }
 
-std::shared_ptr<AppShell> editor_window_shell(std::function<void()> leave, std::function<void()> failed) {
-  return std::make_shared<EditorWindowShell>(std::move(leave), std::move(failed));
+std::shared_ptr<AppShell> editor_window_shell(std::function<void()> leave, std::function<void()> failed,
+                                              std::function<void()> shown) {
+  return std::make_shared<EditorWindowShell>(std::move(leave), std::move(failed), std::move(shown));
 }
 
 bool editor_window_arguments(int argc, char** argv, std::string* theme) {

@@ -3,10 +3,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/editor/editor_view_controller.h"
 
 class AppShell;
+union SDL_Event;
 
 // The developer's editor of `dustrek --editor [theme]`: the editor view controller in the game window
 // on the theme's default track, with the stand-in screens and keys for what the menus will do: the
@@ -15,21 +17,26 @@ class AppShell;
 class EditorWindowController : public EditorViewController {
  public:
   EditorWindowController(const std::string& theme, KeyValueStore& settings);
+  ~EditorWindowController() override;
 
   void update() override;
   void pressesBegan() override;
 
  private:
+  // Takes the key presses from SDL's events as they come, so a tap between two frames counts.
+  static int watchKeys(void* self, SDL_Event* event);
   void keyPressed(int scancode);
   void nextObject();
 
-  uint8_t keys_down_[512] = {};
+  std::vector<int> pressed_;  // scancodes pressed since the last update
   uint32_t object_index_ = 0;
 };
 
 // The root controller of the editor window until the application shell exists: the screen of the
-// device profile, error messages on stderr (and `failed`), and closing the editor ends the run (`leave`).
-std::shared_ptr<AppShell> editor_window_shell(std::function<void()> leave, std::function<void()> failed);
+// device profile, error messages on stderr (and `failed`), the editor showing itself once its track
+// is open (`shown`), and closing the editor ends the run (`leave`).
+std::shared_ptr<AppShell> editor_window_shell(std::function<void()> leave, std::function<void()> failed,
+                                              std::function<void()> shown);
 
 // Whether the arguments ask for the editor window; theme is the named theme or "theme1".
 bool editor_window_arguments(int argc, char** argv, std::string* theme);

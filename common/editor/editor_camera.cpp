@@ -60,11 +60,14 @@ bool sees_area(const EditorCamera& camera) {
 }  // namespace
 
 Vec2 editor_view_size() {
+  // The GL view draws into a target of its own at its content scale: its points are its pixels
+  // over that scale, as the screen's are, so drawing and touches share one size.
+  const float scale = gfx_state.content_scale > 0 ? gfx_state.content_scale : 1.0f;
   if (const RenderTarget* target = gfx_state.current_render_target) {
-    return {static_cast<float>(target->width), static_cast<float>(target->height)};
+    return {static_cast<float>(target->width) / scale, static_cast<float>(target->height) / scale};
   }
-  return {static_cast<float>(gfx_state.view_width) / gfx_state.content_scale,
-          static_cast<float>(gfx_state.view_height) / gfx_state.content_scale};
+  return {static_cast<float>(gfx_state.view_width) / scale,
+          static_cast<float>(gfx_state.view_height) / scale};
 }
 
 Mat4 editor_camera_projection(Vec2 view_size) {

@@ -21,7 +21,8 @@ struct EditorCamera {
   Mat4 inverse_view;
 };
 
-// The view size in points: the bound render target's size, else the view's size over its content scale.
+// The view size in points: the bound render target's pixels (the GL view's own target while it draws),
+// else the view's pixels, over the content scale. Touches and drawing both use it.
 Vec2 editor_view_size();
 
 // The perspective of the editor camera for a view of the given size (points).

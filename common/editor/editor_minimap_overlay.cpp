@@ -33,12 +33,11 @@ void outline(const float rect[4], const float colour[4]) {
   gfx_draw_shape(&shape, 0, colour);
 }
 
-// A rectangle of view points in pixels: truncated, and on the screen scaled by its content scale.
+// A rectangle of view points in pixels: truncated, then scaled by the content scale (the view's size
+// in points is its pixels over that scale, a bound target's too).
 void set_viewport(float x, float y, float w, float h) {
   int v[4] = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
-  if (!gfx_state.current_render_target) {
-    for (int& value : v) value = static_cast<int>(static_cast<float>(value) * gfx_state.content_scale);
-  }
+  for (int& value : v) value = static_cast<int>(static_cast<float>(value) * gfx_state.content_scale);
   gl.Viewport(v[0], v[1], v[2], v[3]);
 }
 

@@ -14,9 +14,12 @@
 
 #include "app/editor/editor_view_controller.h"
 #include "app/shell/td_gui_helper.h"
+#include "common/editor/editor_camera.h"
 #include "common/editor/editor_lifecycle.h"
+#include "common/editor/editor_modes.h"
 #include "common/editor/road_operations.h"
 #include "common/editor/undo_stack.h"
+#include "common/gfx/gfx_state.h"
 #include "common/ground/ground_grid.h"
 #include "common/resources/theme.h"
 #include "common/resources/track_area.h"
@@ -359,6 +362,59 @@ TEST_F(EditorViewControllerTest, TwoFingerMovesAndTheWheelMoveTheCamera) {
   window->secondaryDragged({200, 90}, {40, 0});
   EXPECT_LT(editor_state.camera_target.x, target.x);
   EXPECT_FLOAT_EQ(editor_state.camera_distance, wheeled);
+}
+
+// The ground point under a point of the 320 x 180 view, by the camera of the editor state.
+Vec2 ground_of_view_point(Point p) {
+  const Vec2 size = {320, 180};
+  return editor_screen_to_ground(
+      p.x, p.y, size.x, size.y, editor_camera_projection(size),
+      editor_camera_view(editor_state.camera_target, editor_state.camera_distance));
+}
+
+// Where the 320 x 180 view shows a ground point: the inverse of ground_of_view_point.
+Point view_point_of_ground(Vec2 g) {
+  const Vec2 o = ground_of_view_point({0, 0});
+  const Vec2 e = ground_of_view_point({320, 180});
+  return {(g.x - o.x) / (e.x - o.x) * 320, (g.y - o.y) / (e.y - o.y) * 180};
+}
+
+// In the window the frame loop sets the renderer's viewport to the window's pixels between the
+// editor's frames; a touch still meets the ground the view shows under it, in the view's points.
+TEST_F(EditorViewControllerTest, TouchesMeetTheGroundTheViewShowsUnderThem) {
+  openBlank();
+  controller->glView()->display();
+  gfx_set_viewport(1280, 720, 1);
+
+  // A control point dragged by its drawn handle lands under the finger.
+  editor_set_mode_road_shape();
+  const Road& road = *editor_state.roads[0];
+  uint32_t i = 0;
+  while (i < road.points.size) {
+    const Point p = view_point_of_ground(road.points[i].position);
+    if (p.x > 20 && p.x < 260 && p.y > 20 && p.y < 140) break;
+    ++i;
+  }
+  ASSERT_LT(i, road.points.size) << "a control point in view";
+  const Vec2 before = road.points[i].position;
+  const Point handle = view_point_of_ground(before);
+  // The pan begins 10 points from the touch-down; from there the point follows the finger.
+  const Point began = {handle.x + 8, handle.y + 6};
+  const Point end = {handle.x + 38, handle.y + 26};
+  drag({handle, began, end});
+  window->touchEnded(1, end);
+  const Vec2 landed = before + (ground_of_view_point(end) - ground_of_view_point(began));
+  EXPECT_NEAR(editor_state.roads[0]->points[i].position.x, landed.x, 0.05f);
+  EXPECT_NEAR(editor_state.roads[0]->points[i].position.y, landed.y, 0.05f);
+
+  // A right-button drag keeps the ground under the pointer.
+  controller->glView()->display();
+  gfx_set_viewport(1280, 720, 1);
+  const Vec2 grabbed = ground_of_view_point({100, 90});
+  window->secondaryDragged({160, 120}, {60, 30});
+  const Vec2 under = ground_of_view_point({160, 120});
+  EXPECT_NEAR(under.x, grabbed.x, 0.01f);
+  EXPECT_NEAR(under.y, grabbed.y, 0.01f);
 }
 
 // Tutorial rows.
