@@ -112,8 +112,10 @@ void AppDelegate::makeWindow() {
 }
 
 void AppDelegate::makeRootViewController() {
-  root_ = std::make_shared<TorvandaController>(services_);
+  root_ = TorvandaController::create(services_);
   window_->setRootViewController(root_);
+  // What the back press at home leaves on a phone; a desktop window stays.
+  window_->setDefaultBackAction([] { LOG("back press at home: nothing to leave on the desktop"); });
 }
 
 void AppDelegate::loadPlayerData() {

@@ -8,6 +8,8 @@
 
 #include "platform/foundation/json_fwd.h"
 
+class TDScreen;
+
 // An alert as the shell shows it. An empty confirm label makes a single-button alert; `figure`
 // chooses its picture; `action` is the code remembered for its answer (0: nothing).
 struct ShellAlert {
@@ -37,6 +39,9 @@ class AppShell {
   virtual float ipad_scale() = 0;
 
   // Screens and transitions.
+  // The screen shown last: every screen registers itself when shown (a shell that shows no screens
+  // ignores it).
+  virtual void setActive_screen(const std::shared_ptr<TDScreen>& /*screen*/) {}
   virtual void hideTransition() = 0;
   virtual void closeEditor() = 0;
   // Opens the editor with the options (after the screen it replaces has gone).

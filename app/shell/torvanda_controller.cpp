@@ -3,10 +3,14 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "app/home/home_screen.h"
+#include "app/home/splash_screen.h"
+#include "app/online/rating_prompt.h"
 #include "app/player/player_cloud_changes.h"
 #include "app/player/td_player.h"
-#include "app/shell/activatable_controller.h"
+#include "app/shell/app_shell.h"
 #include "app/shell/default_control_layouts.h"
+#include "app/shell/gl_screen_controller.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/td_image.h"
 #include "common/utils/device.h"
@@ -18,6 +22,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/services/social_sign_in.h"
 #include "ui/application.h"
+#include "ui/view.h"
 
 namespace {
 
@@ -42,7 +47,21 @@ const char* home_background_for_retention(int retention) {
   }
 }
 
-TorvandaController::TorvandaController(const ShellServices& services) : services_(services) {
+std::shared_ptr<TorvandaController> TorvandaController::create(const ShellServices& services) {
+  auto controller = std::make_shared<TorvandaController>(ConstructionKey{}, services);
+  controller->shell_ = makeShell(*controller);
+  AppShell::setSharedInstance(std::shared_ptr<AppShell>(controller, controller->shell_.get()));
+  controller->screen_view_ =
+      std::make_shared<View>(rect_make(0, 0, static_cast<float>(w()), static_cast<float>(h())));
+  controller->screen_view_->setBackgroundColor(Color::clear());
+  controller->view()->addSubview(controller->screen_view_);
+  // Transparent under the splash; the first showHome fades it in.
+  controller->setupTransition(kTransitionMenu);
+  controller->showSplash();
+  return controller;
+}
+
+TorvandaController::TorvandaController(ConstructionKey, const ShellServices& services) : services_(services) {
   Application::sharedApplication().setIdleTimerDisabled(true);
   launchTimestamp_ = static_cast<int32_t>(date_now());
   launch_time_ = services_.loop->now();
@@ -58,6 +77,7 @@ TorvandaController::TorvandaController(const ShellServices& services) : services
   }
   home_bg_name_ = home_background_for_retention(TDPlayer::currentPlayer().getRetentionTotal());
   home_bg_ = TDImage::imageNamed(home_bg_name_, "jpg");
+  RatingPrompt::sharedInstance();
 }
 
 TorvandaController::~TorvandaController() {
@@ -65,6 +85,12 @@ TorvandaController::~TorvandaController() {
 }
 
 TorvandaController* TorvandaController::sharedInstance() { return shared_instance; }
+
+void TorvandaController::loadView() {
+  auto root = std::make_shared<View>(rect_make(0, 0, static_cast<float>(w()), static_cast<float>(h())));
+  root->setBackgroundColor(Color::white(0, 1));
+  setView(root);
+}
 
 int TorvandaController::w() { return screen_w; }
 int TorvandaController::h() { return screen_h; }

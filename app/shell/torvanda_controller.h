@@ -1,25 +1,75 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/shell/shell_services.h"
+#include "platform/foundation/json_fwd.h"
 #include "platform/foundation/locale.h"
 #include "ui/view_controller.h"
 
-class ActivatableController;
+class AchievementsScreen;
+class AppShell;
+class CareerEventScreen;
+class CareerScreen;
+class ChampionshipsQualificationScreen;
+class EditorBrowserScreen;
+class EditorDetailScreen;
+class GLScreenController;
+class GarageScreenController;
+class HomeScreen;
+class MultiplayerScreen;
+class SplashScreen;
+class TDScreen;
+class TrackBrowserScreen;
+class TrackDetailScreen;
 class UIImage;
+class View;
 
-// The window's root view controller, made once at launch: it answers the screen metrics that every
-// view lays itself out by, writes the default control layouts, connects the cloud copy of the
-// profile, and passes the application's activity on to the GL screen it shows. Main thread only.
+// The window's root view controller and the one owner of every full screen: it shows the splash,
+// then home, and switches screens on request behind a fading cover that the new screen removes when
+// it is ready. It answers the screen metrics every view lays itself out by, records which screen is
+// shown, routes the back action and the platform's back press, and passes the application's
+// activity on to the GL screen it shows. It is the program's AppShell from its creation on.
+//
+// The class is spread over files by concern: the initialiser and lifecycle here, the menu switches
+// (torvanda_controller_switching.cpp), the cover (torvanda_controller_transition.cpp), the back
+// action and presses (torvanda_controller_back.cpp), the alert container
+// (torvanda_controller_alerts.cpp), the status bar (torvanda_controller_status_bar.cpp) and the
+// AppShell side (torvanda_controller_shell.cpp). Main thread only.
 class TorvandaController : public ViewController {
+  struct ConstructionKey {};
+
  public:
+  // ActiveScreenId: what the controller shows.
+  enum ActiveScreenId {
+    kScreenNone = 0,
+    kScreenHome = 1,
+    kScreenEditor = 2,
+    kScreenRace = 3,
+    kScreenGarage = 8,
+    kScreenCareer = 11,
+    kScreenCareerEvent = 12,
+    kScreenTrackBrowser = 13,
+    kScreenMultiplayer = 14,
+    kScreenEditorBrowser = 15,
+    kScreenChampionships = 17,
+    kScreenAchievements = 19,
+    kScreenTrackDetail = 20,
+    kScreenEditorDetail = 21,
+  };
+  // TransitionStyle: the look of a switch's cover.
+  enum TransitionStyle { kTransitionMenu = 1, kTransitionEditor = 2, kTransitionRace = 3 };
+
   // The initialiser: keeps the screen awake, notes the launch time, becomes the shared instance,
   // takes the landscape screen size, allows analytics when the terms and the age were confirmed,
-  // and picks the home background by the player's launches.
-  explicit TorvandaController(const ShellServices& services);
+  // picks the home background by the player's launches and makes the rating prompt; then, with the
+  // controller made, the screen container, a transparent cover and the splash above it, and the
+  // controller registers as the AppShell.
+  static std::shared_ptr<TorvandaController> create(const ShellServices& services);
+  TorvandaController(ConstructionKey, const ShellServices& services);
   ~TorvandaController() override;
 
   // The root controller; null before its initialiser ran and after it is gone.
@@ -50,9 +100,66 @@ class TorvandaController : public ViewController {
   void applicationWillResignActive();
   void applicationDidBecomeActive();
 
+  // Menu switches. Each (but showSplash and showCareer) fades the cover in over 0.3 s and then swaps
+  // the screens; the new screen fades the cover out. showEventDetail, showMultiplayer and
+  // showAchievements are ignored while a switch is under way. Event and track arguments are
+  // dictionaries (null: none).
+  void showSplash();
+  void showHome();
+  // The career at the rally in progress, else at the event visited last.
+  void showCareer();
+  void showCareerWithUnlockedEvent(const Json& event);
+  void showCareerWithUnlockedEvent(const Json& event, bool showUnlock);
+  void showEventDetail(const Json& event);
+  void showChampionshipsScreen(int season, const Json& completedEvent, const Json& unlockedEvent);
+  void showAchievements();
+  void showMultiplayer();
+  void showTrackBrowser();
+  void showTrackDetail(const Json& track);
+  void showEditorBrowser();
+  void showEditorDetail(const Json& track);
+
+  // The back action: to the topmost alert, the garage or the active screen first, then back to the
+  // screen before; nothing during a switch or a race.
+  void back();
+  // The platform's back press: passed on only at home (the platform's own handling), swallowed under
+  // an alert and on every other screen.
+  void pressesBegan() override;
+  int getActiveScreen() const { return active_screen_id_; }
+
+  // The cover. setupTransition makes sure one exists (a second request keeps the first unchanged)
+  // and marks a switch under way; hideTransition posts "kGameTransitionWillHideNotification", fades
+  // it out and removes it, unless a switch was requested since. Nothing without a cover.
+  void setupTransition(int style);
+  void hideTransition();
+  bool transitionActive() const { return transitionActive_; }
+  void setTransitionActive(bool active) { transitionActive_ = active; }
+
+  // The alert container: the view goes on top of the alerts, under the cover of a switch under way.
+  void addAlert(const std::shared_ptr<View>& alert);
+  // Hides the container once its last alert has gone.
+  void alertHidden();
+
+  // The screen shown last, and the one to return to after a garage, race or detail screen; both
+  // read null once their screen was released.
+  std::shared_ptr<TDScreen> active_screen() const { return active_screen_.lock(); }
+  void setActive_screen(const std::shared_ptr<TDScreen>& screen) { active_screen_ = screen; }
+  std::shared_ptr<TDScreen> previous_screen() const { return previous_screen_.lock(); }
+
+  // The menu status bar, once it exists: shown over the screens with or without its back button.
+  void showStatusBarAnimated(bool animated);
+  void hideStatusBar();
+
   // The race and garage controllers while they are shown (null: none).
-  void setRace(std::shared_ptr<ActivatableController> race) { race_ = std::move(race); }
-  void setGarage(std::shared_ptr<ActivatableController> garage) { garage_ = std::move(garage); }
+  void setRace(std::shared_ptr<GLScreenController> race) { race_ = std::move(race); }
+  void setGarage(std::shared_ptr<GarageScreenController> garage) { garage_ = std::move(garage); }
+  // Tests only: what the race, editor and garage switches record.
+  void setActiveScreenIdForTesting(int id) { active_screen_id_ = id; }
+
+  const std::shared_ptr<View>& screen_view() const { return screen_view_; }
+  const std::shared_ptr<View>& transitionBg() const { return transitionBg_; }
+  const std::shared_ptr<View>& alertsView() const { return alertsView_; }
+  const std::shared_ptr<SplashScreen>& splash() const { return splash_; }
 
   bool canUseAnalytics() const { return canUseAnalytics_; }
   void setCanUseAnalytics(bool allowed) { canUseAnalytics_ = allowed; }
@@ -62,21 +169,77 @@ class TorvandaController : public ViewController {
   // Wall-clock seconds since 1970, and the run loop's clock, when the controller was made.
   int32_t launchTimestamp() const { return launchTimestamp_; }
   double launch_time() const { return launch_time_; }
-  bool transitionActive() const { return transitionActive_; }
   // The locale that names countries: always US English.
   const Locale& default_locale() const { return default_locale_; }
 
+ protected:
+  void loadView() override;
+
  private:
+  // The AppShell that answers for this controller (torvanda_controller_shell.cpp).
+  static std::unique_ptr<AppShell> makeShell(TorvandaController& controller);
+  // The switching pattern: a cover of the style (showHome asks for none while a switch is under
+  // way), faded in over 0.3 s, at whose end `change` runs.
+  void requestSwitch(int style, bool newCover, std::function<void()> change);
+  // Hides the active screen, remembering it as the previous one when asked.
+  void hideActiveScreen(bool remember);
+  // Shows the screen in the container and makes it the active one with the id.
+  void presentScreen(const std::shared_ptr<TDScreen>& screen, int id);
+  // Removes the race's or the garage's view, tells it to let go and drops it.
+  void dropRace();
+  void dropGarage();
+  // Drops the screens made per visit and the cached browsers and career (returning home).
+  void dropCachedScreens();
+  void setStatusBarBackShown(bool shown);
+
+  void switchToHome();
+  void switchToCareer(const Json& event, bool showUnlock);
+  void switchToEventDetail(const Json& event);
+  void switchToChampionships(int season, const Json& completedEvent, const Json& unlockedEvent);
+  // The multiplayer and achievements menus: a new screen on every visit, remembering the one left.
+  template <typename Screen>
+  void switchToNewMenu(std::shared_ptr<Screen>& screen, int id);
+  // The browsers of published and own tracks: made on the first visit and kept.
+  template <typename Screen>
+  void switchToBrowser(std::shared_ptr<Screen>& browser, int id);
+  // The detail screens of a published or own track: a new one for each track, remembering the
+  // screen left.
+  template <typename Screen>
+  void switchToDetail(std::shared_ptr<Screen>& detail, int id, const Json& track);
+
   ShellServices services_;
-  int32_t launchTimestamp_ = 0;
-  double launch_time_ = 0;
+  std::unique_ptr<AppShell> shell_;
+
+  std::shared_ptr<View> screen_view_;
+  std::shared_ptr<View> transitionBg_;
+  std::shared_ptr<View> alertsView_;
+  int active_screen_id_ = kScreenNone;
+  int transitionStyle_ = 0;
+  std::shared_ptr<SplashScreen> splash_;
+  std::shared_ptr<HomeScreen> home_;
+  std::shared_ptr<CareerScreen> careerScreen_;
+  std::shared_ptr<CareerEventScreen> careerEventScreen_;
+  std::shared_ptr<ChampionshipsQualificationScreen> championshipsScreen_;
+  std::shared_ptr<GLScreenController> race_;
+  std::shared_ptr<GarageScreenController> garage_;
+  std::shared_ptr<MultiplayerScreen> multiplayerScreen_;
+  std::shared_ptr<AchievementsScreen> achievementsScreen_;
+  std::shared_ptr<TrackBrowserScreen> trackBrowserScreen_;
+  std::shared_ptr<TrackDetailScreen> trackDetailScreen_;
+  std::shared_ptr<EditorBrowserScreen> editorBrowserScreen_;
+  std::shared_ptr<EditorDetailScreen> editorDetailScreen_;
   bool transitionActive_ = false;
-  Locale default_locale_{"en_US"};
-  bool canUseAnalytics_ = false;
+  // Goes up with every switch request and every fade-out: a fade-out's end removes the cover only
+  // when nothing came after it began.
+  uint64_t coverGeneration_ = 0;
+  int32_t launchTimestamp_ = 0;
+  std::weak_ptr<TDScreen> active_screen_;
+  std::weak_ptr<TDScreen> previous_screen_;
+  double launch_time_ = 0;
   std::string home_bg_name_;
   std::shared_ptr<UIImage> home_bg_;
-  std::shared_ptr<ActivatableController> race_;
-  std::shared_ptr<ActivatableController> garage_;
+  Locale default_locale_{"en_US"};
+  bool canUseAnalytics_ = false;
 };
 
 // The home background of a player with `retention` counted launches: "home_bg_outback" below 3,

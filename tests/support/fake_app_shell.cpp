@@ -43,6 +43,10 @@ float FakeAppShell::ipad_scale() {
   return tabletScale;
 }
 
+void FakeAppShell::setActive_screen(const std::shared_ptr<TDScreen>& screen) {
+  record("setActive_screen", screen ? "screen" : "null");
+}
+
 void FakeAppShell::hideTransition() { record("hideTransition"); }
 void FakeAppShell::closeEditor() { record("closeEditor"); }
 void FakeAppShell::showEditorWithOptions(const Json& options) {

@@ -35,6 +35,7 @@ class FakeAppShell : public AppShell {
   int h() override;
   float iphone_scale() override;
   float ipad_scale() override;
+  void setActive_screen(const std::shared_ptr<TDScreen>& screen) override;
   void hideTransition() override;
   void closeEditor() override;
   void showEditorWithOptions(const Json& options) override;

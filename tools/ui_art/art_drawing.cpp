@@ -106,6 +106,19 @@ void add_path(cairo_t* cr, const std::vector<ArtPathOp>& ops) {
   }
 }
 
+// The word's outline, centred on its anchor's x with its baseline on the anchor's y.
+void add_text(cairo_t* cr, const ArtShape& shape) {
+  cairo_select_font_face(cr, shape.font.c_str(),
+                         shape.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                         shape.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, shape.size);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, shape.text.c_str(), &extents);
+  cairo_new_path(cr);
+  cairo_move_to(cr, shape.at[0] - extents.x_bearing - extents.width / 2, shape.at[1]);
+  cairo_text_path(cr, shape.text.c_str());
+}
+
 void draw_glyph(cairo_t* cr, const ArtImage& g) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -115,9 +128,11 @@ void draw_glyph(cairo_t* cr, const ArtImage& g) {
     } else if (!shape.circle.empty()) {
       cairo_new_path(cr);
       cairo_arc(cr, shape.circle[0], shape.circle[1], shape.circle[2], 0, 2 * M_PI);
-    } else {
+    } else if (!shape.rect.empty()) {
       cairo_new_path(cr);
       shape_rounded_rectangle(cr, shape.rect[0], shape.rect[1], shape.rect[2], shape.rect[3], shape.rect[4]);
+    } else {
+      add_text(cr, shape);
     }
     if (shape.fill) {
       set_color(cr, *shape.fill);

@@ -105,6 +105,31 @@ void read_size(EntryReader& in, ArtImage& image) {
   if (image.width < 1 || image.height < 1) in.fault("\"size\" must be at least 1 x 1");
 }
 
+void read_text(EntryReader& in, const Json& item, const std::string& what, ArtShape& shape) {
+  if (!item["text"].is_string() || item["text"].get<std::string>().empty()) {
+    in.fault(what + " \"text\" is not a word");
+    return;
+  }
+  shape.text = item["text"].get<std::string>();
+  if (item.contains("font")) {
+    if (item["font"].is_string()) {
+      shape.font = item["font"].get<std::string>();
+    } else {
+      in.fault(what + " \"font\" is not a family name");
+    }
+  }
+  if (item.contains("size")) {
+    if (item["size"].is_number() && item["size"].get<double>() > 0) {
+      shape.size = item["size"].get<double>();
+    } else {
+      in.fault(what + " \"size\" is not a positive number");
+    }
+  }
+  shape.bold = item.value("bold", false);
+  shape.italic = item.value("italic", false);
+  shape.at = in.numbers(item.contains("at") ? item["at"] : Json(), 2, what + " \"at\"");
+}
+
 void read_glyph(EntryReader& in, ArtImage& image) {
   read_size(in, image);
   if (!in.has("shapes") || !in["shapes"].is_array() || in["shapes"].empty()) {
@@ -130,8 +155,10 @@ void read_glyph(EntryReader& in, ArtImage& image) {
       shape.circle = in.numbers(item["circle"], 3, what + " \"circle\"");
     } else if (item.contains("rect")) {
       shape.rect = in.numbers(item["rect"], 5, what + " \"rect\"");
+    } else if (item.contains("text")) {
+      read_text(in, item, what, shape);
     } else {
-      in.fault(what + " has no \"path\", \"circle\" or \"rect\"");
+      in.fault(what + " has no \"path\", \"circle\", \"rect\" or \"text\"");
     }
     if (item.contains("fill")) shape.fill = in.color(item["fill"], what + " \"fill\"");
     if (item.contains("stroke")) shape.stroke = in.color(item["stroke"], what + " \"stroke\"");

@@ -22,8 +22,10 @@
 //                 "margin" (transparent room around the body), "opacity". The rounded corners
 //                 must lie within the caps: margin + radius at most the cap on every side.
 //   "glyph"       an icon of our own: "size" [w, h] and "shapes", each a "path" (SVG path commands
-//                 M L H V C Q Z, absolute), a "circle" [cx, cy, r] or a "rect" [x, y, w, h, corner],
-//                 filled with "fill" and/or stroked with "stroke" at "width".
+//                 M L H V C Q Z, absolute), a "circle" [cx, cy, r], a "rect" [x, y, w, h, corner]
+//                 or a "text" (a word set in the "font" family, default "Inter", at "size" points,
+//                 "bold" and "italic" when true, centred on "at" [x, baseline y]), filled with
+//                 "fill" and/or stroked with "stroke" at "width".
 //   "background"  "size", a gradient of "stops" [[offset, colour], ...] running "down" (default),
 //                 "right" or "radial", with "noise" (0..1, strength) in blotches of "noise_cell"
 //                 points (1: a fine grain) from "seed".
@@ -36,6 +38,12 @@ struct ArtShape {
   std::vector<ArtPathOp> path;  // or empty
   std::vector<double> circle;   // cx, cy, r, or empty
   std::vector<double> rect;     // x, y, w, h, corner, or empty
+  std::string text;             // or empty
+  std::string font = "Inter";
+  double size = 12;
+  bool bold = false;
+  bool italic = false;
+  std::vector<double> at;  // centre x, baseline y
   std::optional<ArtColor> fill;
   std::optional<ArtColor> stroke;
   double width = 1;

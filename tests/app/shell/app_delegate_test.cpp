@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/activatable_controller.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/torvanda_controller.h"
 #include "common/sound/sound.h"
@@ -16,6 +15,7 @@
 #include "platform/foundation/bundle.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/player_world.h"
+#include "tests/support/recording_gl_screen.h"
 #include "tests/support/recording_settings.h"
 #include "tests/support/scoped_device.h"
 #include "tests/support/ui_screen_test.h"
@@ -165,13 +165,6 @@ TEST_F(AppDelegateTest, AFirstLaunchEndsWithTheStoredVolumesAndNoAnalytics) {
   EXPECT_EQ(settings.integerForKey(kControlTypeSetting), kControlTypeNotChosen);
 }
 
-// A race or garage that records what it is told.
-struct RecordingScreen : ActivatableController {
-  void activate() override { calls.push_back("activate"); }
-  void deactivate() override { calls.push_back("deactivate"); }
-  std::vector<std::string> calls;
-};
-
 TEST_F(AppDelegateTest, TheLifecycleWritesTheSettingsAndPausesTheGlScreens) {
   settings.seed(
       {{kTermsAcceptedSetting, true}, {kTermsAgeMetSetting, true}, {"deviceToken", "notif-SECRET"}});
@@ -187,8 +180,8 @@ TEST_F(AppDelegateTest, TheLifecycleWritesTheSettingsAndPausesTheGlScreens) {
   EXPECT_EQ(world.social.launches, 1);
   TorvandaController& root = *delegate->rootController();
   ASSERT_TRUE(root.canUseAnalytics());
-  auto race = std::make_shared<RecordingScreen>();
-  auto garage = std::make_shared<RecordingScreen>();
+  auto race = std::make_shared<RecordingGLScreen>();
+  auto garage = std::make_shared<RecordingGLScreen>();
   root.setRace(race);
   root.setGarage(garage);
 

@@ -146,7 +146,7 @@ TEST_F(SettingsDefaults, EachLaunchWritesWhatItsStoreLacks) {
     RecordingSettings settings(loop);
     settings.seed(launch.seeded);
     const ShellServices services = world.shellServices(settings, &bundle);
-    auto root = std::make_shared<TorvandaController>(services);
+    auto root = TorvandaController::create(services);
     AppDelegate delegate(services, {});
 
     LogCapture log;

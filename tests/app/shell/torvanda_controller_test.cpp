@@ -7,17 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/activatable_controller.h"
+#include "app/home/splash_screen.h"
+#include "app/online/rating_prompt.h"
+#include "app/shell/app_shell.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/td_image.h"
 #include "platform/foundation/cloud_key_value_store.h"
 #include "platform/foundation/date.h"
 #include "tests/support/player_world.h"
+#include "tests/support/recording_gl_screen.h"
 #include "tests/support/recording_settings.h"
 #include "tests/support/scoped_device.h"
 #include "tests/support/ui_screen_test.h"
 #include "ui/application.h"
 #include "ui/ui_image.h"
+#include "ui/view.h"
 
 namespace {
 
@@ -26,7 +30,7 @@ class TorvandaControllerTest : public UiScreenTest {
   TorvandaControllerTest() { world.makePlayer(); }
 
   std::shared_ptr<TorvandaController> make() {
-    return std::make_shared<TorvandaController>(world.shellServices(settings));
+    return TorvandaController::create(world.shellServices(settings));
   }
 
   PlayerWorld world{loop};
@@ -68,10 +72,23 @@ TEST_F(TorvandaControllerTest, TheInitialiserSetsUpTheRun) {
   EXPECT_TRUE(Application::sharedApplication().isIdleTimerDisabled());
   EXPECT_NEAR(controller->launchTimestamp(), before, 2);
   EXPECT_EQ(controller->launch_time(), loop.now());
-  EXPECT_FALSE(controller->transitionActive());
   EXPECT_EQ(controller->default_locale().localeIdentifier(), "en_US");
+  EXPECT_EQ(RatingPrompt::sharedInstance().reconnects(), 0);
+  // The screen container at the bottom, a transparent cover over it and the splash on top.
+  const std::vector<std::shared_ptr<View>>& layers = controller->view()->subviews();
+  ASSERT_EQ(layers.size(), 3u);
+  EXPECT_EQ(layers[0], controller->screen_view());
+  EXPECT_EQ(layers[1], controller->transitionBg());
+  EXPECT_EQ(layers[2], controller->splash());
+  EXPECT_EQ(controller->transitionBg()->alpha(), 0);
+  EXPECT_TRUE(controller->transitionActive());
+  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenNone);
+  // The controller answers as the program's shell until it is gone.
+  EXPECT_EQ(shell_answer(&AppShell::w), TorvandaController::w());
+  EXPECT_EQ(shell_answer(&AppShell::default_locale), "en_US");
   controller.reset();
   EXPECT_EQ(TorvandaController::sharedInstance(), nullptr);
+  EXPECT_EQ(AppShell::sharedInstance(), nullptr);
   Application::sharedApplication().setIdleTimerDisabled(false);
 }
 
@@ -175,17 +192,10 @@ TEST_F(TorvandaControllerTest, ResetDefaultControlsWritesTheSchemesAsked) {
   EXPECT_EQ(settings.dictionaryForKey("kTorvandaControlSettingsClassic")["brake_x"], 873);
 }
 
-// A race or garage that records what the root controller tells it.
-struct RecordingScreen : ActivatableController {
-  void activate() override { calls.push_back("activate"); }
-  void deactivate() override { calls.push_back("deactivate"); }
-  std::vector<std::string> calls;
-};
-
 TEST_F(TorvandaControllerTest, TheRaceAndGaragePauseWhileTheApplicationIsInactive) {
   std::shared_ptr<TorvandaController> controller = make();
-  auto race = std::make_shared<RecordingScreen>();
-  auto garage = std::make_shared<RecordingScreen>();
+  auto race = std::make_shared<RecordingGLScreen>();
+  auto garage = std::make_shared<RecordingGLScreen>();
   controller->setRace(race);
   controller->setGarage(garage);
   controller->applicationWillResignActive();

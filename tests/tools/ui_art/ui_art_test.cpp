@@ -19,7 +19,8 @@ namespace {
 // Runs the tool on `list` in the bundle folder; what it printed on standard error.
 ProgramOutput run_uiart(const TempBundle& bundle, const std::string& list) {
   bundle.write("list.json", list);
-  return program_output(std::string(DUSTREK_UIART) + " " + bundle.dir() + "/list.json " + bundle.dir() + " 2>&1");
+  return program_output(std::string(DUSTREK_UIART) + " " + bundle.dir() + "/list.json " + bundle.dir() +
+                        " 2>&1");
 }
 
 std::shared_ptr<UIImage> drawn(const TempBundle& bundle, const std::string& file, float scale) {
@@ -27,7 +28,8 @@ std::shared_ptr<UIImage> drawn(const TempBundle& bundle, const std::string& file
 }
 
 bool near(const UIImage::Pixel& p, int r, int g, int b, int a = 255) {
-  return std::abs(p.r - r) <= 12 && std::abs(p.g - g) <= 12 && std::abs(p.b - b) <= 12 && std::abs(p.a - a) <= 12;
+  return std::abs(p.r - r) <= 12 && std::abs(p.g - g) <= 12 && std::abs(p.b - b) <= 12 &&
+         std::abs(p.a - a) <= 12;
 }
 
 TEST(UiArt, DrawsEachKindAtBothScales) {
@@ -40,6 +42,8 @@ TEST(UiArt, DrawsEachKindAtBothScales) {
     {"name": "cross", "draw": "glyph", "size": [20, 20], "shapes": [
       {"path": "M 4 4 L 16 16 M 16 4 Q 10 10 4 16", "stroke": "#ffffff", "width": 3},
       {"circle": [10, 10, 2], "fill": "#ff0000"}]},
+    {"name": "word", "draw": "glyph", "size": [60, 30], "shapes": [
+      {"text": "HI", "bold": true, "size": 24, "at": [30, 26], "fill": "#00ff00"}]},
     {"name": "sky", "draw": "background", "format": "jpg", "size": [40, 30],
      "stops": [[0, "#0000ff"], [1, "#ffff00"]], "noise": 0.2, "noise_cell": 4, "seed": 3}]})");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
@@ -51,8 +55,8 @@ TEST(UiArt, DrawsEachKindAtBothScales) {
   for (const auto& size : sizes) {
     SCOPED_TRACE(size.file);
     for (int scale : {1, 2}) {
-      std::shared_ptr<UIImage> image =
-          drawn(bundle, std::string(size.file) + (scale == 2 ? "@2x.png" : ".png"), static_cast<float>(scale));
+      std::shared_ptr<UIImage> image = drawn(
+          bundle, std::string(size.file) + (scale == 2 ? "@2x.png" : ".png"), static_cast<float>(scale));
       ASSERT_TRUE(image);
       EXPECT_EQ(image->pixelWidth(), size.width * scale);
       EXPECT_EQ(image->pixelHeight(), size.height * scale);
@@ -65,7 +69,8 @@ TEST(UiArt, DrawsEachKindAtBothScales) {
 
   std::shared_ptr<UIImage> glowing = drawn(bundle, "glowing.png", 1);
   const UIImage::Pixel glow = glowing->pixelAt(20, 4);  // in the margin above the body
-  EXPECT_TRUE(glow.a > 0 && glow.a < 160 && glow.g > 200 && glow.r < 60) << glow.r << " " << glow.g << " " << glow.a;
+  EXPECT_TRUE(glow.a > 0 && glow.a < 160 && glow.g > 200 && glow.r < 60)
+      << glow.r << " " << glow.g << " " << glow.a;
   EXPECT_TRUE(near(glowing->pixelAt(20, 9), 255, 0, 0)) << "border";
   EXPECT_GT(glowing->pixelAt(20, 14).r, glowing->pixelAt(20, 30).r) << "fill darkens downwards";
 
@@ -73,6 +78,22 @@ TEST(UiArt, DrawsEachKindAtBothScales) {
   EXPECT_TRUE(near(cross->pixelAt(12, 12), 255, 255, 255)) << "on the stroke";
   EXPECT_TRUE(near(cross->pixelAt(20, 20), 255, 0, 0)) << "the dot over it";
   EXPECT_EQ(cross->pixelAt(20, 4).a, 0);
+
+  // The word is set centred on its anchor, standing on its baseline.
+  std::shared_ptr<UIImage> word = drawn(bundle, "word@2x.png", 2);
+  ASSERT_TRUE(word);
+  int left = 120, right = -1, bottom = -1;
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      if (word->pixelAt(x, y).g < 200 || word->pixelAt(x, y).a < 200) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_GT(right - left, 30);
+  EXPECT_NEAR((left + right) / 2.0, 60, 3);
+  EXPECT_NEAR(bottom, 51, 2);
 
   std::shared_ptr<UIImage> sky = drawn(bundle, "sky@2x.jpg", 2);
   ASSERT_TRUE(sky);
@@ -100,6 +121,10 @@ TEST(UiArt, AFaultyListWritesNothingAndNamesItsFaults) {
        "b: shape 0 \"path\": unknown path command 'l'"},
       {R"({"name": "b", "draw": "glyph", "size": [8, 8], "shapes": [{"circle": [1, 1, 1]}]})",
        "b: shape 0 is neither filled nor stroked"},
+      {R"({"name": "b", "draw": "glyph", "size": [8, 8], "shapes": [{"text": "", "at": [4, 6], "fill": "#ffffff"}]})",
+       "b: shape 0 \"text\" is not a word"},
+      {R"({"name": "b", "draw": "glyph", "size": [8, 8], "shapes": [{"text": "A", "at": [4], "fill": "#ffffff"}]})",
+       "b: shape 0 \"at\" is not a list of 2 numbers"},
       {R"({"name": "b", "draw": "background", "size": [8, 8], "stops": [[0, "#ffffff"]], "direction": "up"})",
        "b: \"direction\" is not"},
       {R"({"name": "b", "draw": "sketch"})", "b: \"draw\" is not"},
@@ -133,7 +158,8 @@ TEST_F(GameArtwork, EveryStretchableButtonFitsTheInsetsTable) {
   int checked = 0;
   for (const auto& slot : TDImage::insetsTable()) {
     SCOPED_TRACE(slot.key);
-    auto entry = std::find_if(list->begin(), list->end(), [&](const ArtImage& image) { return image.name == slot.key; });
+    auto entry = std::find_if(list->begin(), list->end(),
+                              [&](const ArtImage& image) { return image.name == slot.key; });
     ASSERT_NE(entry, list->end());
     EXPECT_EQ(entry->draw, "button");
     const ImageCapInsets& insets = slot.value;
@@ -145,8 +171,8 @@ TEST_F(GameArtwork, EveryStretchableButtonFitsTheInsetsTable) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size().width, insets.left + insets.right + 1);
     EXPECT_EQ(image->size().height, insets.top + insets.bottom + 1);
-    std::shared_ptr<UIImage> retina =
-        UIImage::imageWithContentsOfFile(std::string(DUSTREK_TEST_BUNDLE_DIR) + "/" + slot.key + "@2x.png", 2);
+    std::shared_ptr<UIImage> retina = UIImage::imageWithContentsOfFile(
+        std::string(DUSTREK_TEST_BUNDLE_DIR) + "/" + slot.key + "@2x.png", 2);
     ASSERT_TRUE(retina);
     EXPECT_EQ(retina->pixelWidth(), 2 * image->pixelWidth());
     ++checked;

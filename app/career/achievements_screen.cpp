@@ -1,0 +1,3 @@
+#include "app/career/achievements_screen.h"
+
+AchievementsScreen::AchievementsScreen(const Rect& frame) : StandInScreen(frame, "AchievementsScreen") {}

@@ -1,0 +1,3 @@
+#include "app/online/track_browser_screen.h"
+
+TrackBrowserScreen::TrackBrowserScreen(const Rect& frame) : StandInScreen(frame, "TrackBrowserScreen") {}

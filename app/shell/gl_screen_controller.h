@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+class View;
+
+// A GL screen that the root controller shows in its screen container (the race, the garage): paused
+// while the application is not active, told to let go of its scene before the root controller drops
+// it.
+class GLScreenController {
+ public:
+  virtual ~GLScreenController() = default;
+  virtual void activate() = 0;
+  virtual void deactivate() = 0;
+  // Stops observing and releases its scene; the root controller releases it next.
+  virtual void cleanup() = 0;
+  // The view that goes into the screen container.
+  virtual std::shared_ptr<View> screenView() = 0;
+};
+
+// The garage also takes the back action while it is shown: it steps back inside itself, or leaves.
+class GarageScreenController : public GLScreenController {
+ public:
+  virtual void back() = 0;
+};

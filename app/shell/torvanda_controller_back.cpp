@@ -1,0 +1,57 @@
+// The back action and the platform's back press.
+#include "app/career/career_event_screen.h"
+#include "app/career/championships_qualification_screen.h"
+#include "app/editor/editor_browser_screen.h"
+#include "app/editor/editor_detail_screen.h"
+#include "app/home/home_screen.h"
+#include "app/online/track_detail_screen.h"
+#include "app/shell/alert_back_target.h"
+#include "app/shell/gl_screen_controller.h"
+#include "app/shell/torvanda_controller.h"
+#include "app/toolkit/td_screen.h"
+
+namespace {
+
+bool holds_alert(const std::shared_ptr<View>& alerts) {
+  return alerts && !alerts->isHidden() && !alerts->subviews().empty();
+}
+
+}  // namespace
+
+void TorvandaController::back() {
+  if (transitionActive_) return;
+  if (holds_alert(alertsView_)) {
+    if (auto* alert = dynamic_cast<AlertBackTarget*>(alertsView_->subviews().back().get())) alert->back();
+    return;
+  }
+  if (active_screen_id_ == kScreenRace) return;
+  if (active_screen_id_ == kScreenGarage) {
+    if (garage_) garage_->back();
+    return;
+  }
+  std::shared_ptr<TDScreen> active = active_screen_.lock();
+  if (!active) return;
+  if (active->back()) return;
+  if (active == home_) return;
+  if (active == trackDetailScreen_) {
+    if (editorBrowserScreen_ && previous_screen_.lock() == editorBrowserScreen_) {
+      showEditorBrowser();
+    } else {
+      showTrackBrowser();
+    }
+  } else if (active == careerEventScreen_) {
+    showCareer();
+  } else if (active == championshipsScreen_) {
+    // The championship screen leaves only through its own buttons.
+  } else if (active == editorDetailScreen_) {
+    showEditorBrowser();
+  } else {
+    showHome();
+  }
+}
+
+void TorvandaController::pressesBegan() {
+  if (holds_alert(alertsView_)) return;
+  // Only home lets the platform handle its back press (leaving the game).
+  if (home_ && active_screen_.lock() == home_) ViewController::pressesBegan();
+}

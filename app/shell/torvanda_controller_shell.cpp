@@ -1,0 +1,65 @@
+// The root controller as the rest of the program reaches it through AppShell. The controller's
+// metrics are class methods with the interface's names, so a small object of its own answers for it.
+// The operations of services the controller does not offer yet answer as a gone shell does: nothing
+// happens and the answer is zero.
+#include <nlohmann/json.hpp>
+
+#include "app/shell/app_shell.h"
+#include "app/shell/torvanda_controller.h"
+
+namespace {
+
+class TorvandaShell : public AppShell {
+ public:
+  explicit TorvandaShell(TorvandaController& controller) : controller_(controller) {}
+
+  int w() override { return TorvandaController::w(); }
+  int h() override { return TorvandaController::h(); }
+  float iphone_scale() override { return TorvandaController::iphone_scale(); }
+  float ipad_scale() override { return TorvandaController::ipad_scale(); }
+
+  void setActive_screen(const std::shared_ptr<TDScreen>& screen) override {
+    controller_.setActive_screen(screen);
+  }
+  void hideTransition() override { controller_.hideTransition(); }
+  void showStatusBarAnimated(bool animated) override { controller_.showStatusBarAnimated(animated); }
+  std::string default_locale() override { return controller_.default_locale().localeIdentifier(); }
+  bool canUseAnalytics() override { return controller_.canUseAnalytics(); }
+  void setCanUseAnalytics(bool allowed) override { controller_.setCanUseAnalytics(allowed); }
+
+  // Not offered yet.
+  void closeEditor() override {}
+  void showEditorWithOptions(const Json&) override {}
+  void showGarageWithOptions(const Json&) override {}
+  bool isRaceInProgress() override { return false; }
+  void gameSaveLoaded() override {}
+  void updateStatusBar() override {}
+  void showModalLoaderWithCaption(const std::string&) override {}
+  void hideModalLoader() override {}
+  std::string versionString() override { return {}; }
+  void showAlert(const ShellAlert&) override {}
+  void alertConfirmed() override {}
+  void showErrorMessage(const std::string&) override {}
+  void showLevelupAlertWithTokens(int, int, int, int, int, int) override {}
+  void showEventUnlockedAlert(const std::string&) override {}
+  bool getNetworkReachable() override { return false; }
+  void reachabilityChanged(bool) override {}
+  void checkPlayerOnServer() override {}
+  void facebookLogin() override {}
+  std::string getAnalyticsTid() override { return {}; }
+  void registerEvent(const std::string&, const Json&) override {}
+  void registerEvent(const std::string&, const std::string&, const std::string&, const Json&) override {}
+  void registerEventCategory(const std::string&, const std::string&, const Json&) override {}
+  void logNamedEvent(const std::string&, const std::string&, const std::string&, const Json&) override {}
+  Json featuredTracks() override { return {}; }
+  void setFeaturedTracks(const Json&) override {}
+
+ private:
+  TorvandaController& controller_;
+};
+
+}  // namespace
+
+std::unique_ptr<AppShell> TorvandaController::makeShell(TorvandaController& controller) {
+  return std::make_unique<TorvandaShell>(controller);
+}

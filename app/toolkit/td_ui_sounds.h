@@ -1,0 +1,8 @@
+#pragma once
+
+// The one-call UI sounds that the toolkit's buttons play on touch-down.
+class TDUiSounds {
+ public:
+  // The small button sound, when the effects volume is not 0.
+  static void smallButtonDown();
+};

@@ -1,0 +1,339 @@
+// The root controller's menu switches as the player meets them: the splash, home, the menus behind
+// the cover, the back action and the platform's back press.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "app/career/career_screen.h"
+#include "app/editor/editor_browser_screen.h"
+#include "app/home/home_screen.h"
+#include "app/home/splash_screen.h"
+#include "app/multiplayer/multiplayer_screen.h"
+#include "app/online/track_browser_screen.h"
+#include "app/player/td_career.h"
+#include "app/player/td_player.h"
+#include "tests/app/shell/root_controller_fixture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/recording_gl_screen.h"
+#include "ui/button.h"
+
+namespace {
+
+constexpr const char* kWillHide = "kGameTransitionWillHideNotification";
+
+// The button of the view tree with the title, depth first.
+std::shared_ptr<Button> button_titled(View& view, const std::string& title) {
+  for (const std::shared_ptr<View>& sub : view.subviews()) {
+    auto button = std::dynamic_pointer_cast<Button>(sub);
+    if (button && button->titleForState(kControlStateNormal) == title) return button;
+    if (auto found = button_titled(*sub, title)) return found;
+  }
+  return nullptr;
+}
+
+Point middle_of(const View& view) {
+  Rect frame = view.frame();
+  Point origin = view.superview()->convertPointToView(frame.origin, nullptr);
+  return {origin.x + frame.size.width / 2, origin.y + frame.size.height / 2};
+}
+
+using SwitchingTest = RootControllerTest;
+
+TEST_F(SwitchingTest, AFreshStartShowsTheSplashAndThenHomeBehindTheSameCover) {
+  std::shared_ptr<View> cover = controller->transitionBg();
+  ASSERT_TRUE(cover);
+  EXPECT_EQ(cover->alpha(), 0);
+  EXPECT_EQ(controller->view()->subviews().back(), controller->splash());
+  LogCapture log;
+
+  // The splash asks for home: the cover the launch put up fades in.
+  loop.advance(kSplash + 0.01);
+  EXPECT_EQ(controller->transitionBg(), cover);
+  EXPECT_EQ(cover->alpha(), 1);
+  EXPECT_NE(controller->splash(), nullptr);
+  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenNone);
+
+  // Home replaces the splash and fades the cover out.
+  loop.advance(kFade);
+  EXPECT_EQ(controller->splash(), nullptr);
+  for (const auto& layer : controller->view()->subviews())
+    EXPECT_FALSE(std::dynamic_pointer_cast<SplashScreen>(layer));
+  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenHome);
+  ASSERT_TRUE(active<HomeScreen>());
+  EXPECT_EQ(active<HomeScreen>()->screenId(), 1);
+  EXPECT_FALSE(active<HomeScreen>()->isHidden());
+  EXPECT_EQ(world.postedCount(kWillHide), 1);
+  EXPECT_TRUE(controller->transitionActive());
+  loop.advance(kFade + 0.01);
+  EXPECT_EQ(controller->transitionBg(), nullptr);
+  EXPECT_EQ(cover->superview(), nullptr);
+  EXPECT_FALSE(controller->transitionActive());
+  EXPECT_FALSE(log.contains("transition already created"));
+}
+
+TEST_F(SwitchingTest, TheCoverTakesEveryTouchWhileItIsUp) {
+  reachHome();
+  std::shared_ptr<Button> multiplayer = button_titled(*controller->view(), "MULTIPLAYER");
+  ASSERT_TRUE(multiplayer);
+  const Point at = middle_of(*multiplayer);
+
+  // A tap on home's button during a switch reaches the cover, not the button.
+  controller->showTrackBrowser();
+  loop.advance(0.1);
+  EXPECT_EQ(window->hitTest(at), controller->transitionBg());
+  tap(at);
+  finishSwitch();
+  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenTrackBrowser);
+
+  // Home again, idle: the same tap opens the multiplayer menu.
+  controller->back();
+  finishSwitch();
+  tap(at);
+  finishSwitch();
+  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenMultiplayer);
+}
+
+TEST_F(SwitchingTest, ASecondMultiplayerTapDuringTheFadeIsIgnored) {
+  reachHome();
+  std::shared_ptr<TDScreen> home = controller->active_screen();
+  controller->showMultiplayer();
+  loop.advance(0.1);
+  controller->showMultiplayer();
+  finishSwitch();
+  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenMultiplayer);
+  // A second switch would have replaced the first multiplayer screen and remembered it.
+  EXPECT_EQ(controller->previous_screen(), home);
+  int menus = 0;
+  for (const auto& screen : controller->screen_view()->subviews()) {
+    menus += std::dynamic_pointer_cast<MultiplayerScreen>(screen) != nullptr;
+  }
+  EXPECT_EQ(menus, 1);
+}
+
+TEST_F(SwitchingTest, OverlappingRequestsSwitchInTheirOrderAndTheLastDecides) {
+  reachHome();
+  controller->showTrackBrowser();
+  loop.advance(0.1);
+  controller->showEditorBrowser();
+  loop.advance(kFade - 0.1 + 0.01);
+  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenTrackBrowser);
+  loop.advance(0.1);
+  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenEditorBrowser);
+  finishSwitch();
+  ASSERT_TRUE(active<EditorBrowserScreen>());
+  EXPECT_FALSE(active<EditorBrowserScreen>()->isHidden());
+  EXPECT_FALSE(controller->transitionActive());
+  EXPECT_EQ(controller->transitionBg(), nullptr);
+  for (const auto& screen : controller->screen_view()->subviews()) {
+    if (std::dynamic_pointer_cast<TrackBrowserScreen>(screen)) {
+      EXPECT_TRUE(screen->isHidden());
+    }
+  }
+}
+
+TEST_F(SwitchingTest, ReturningHomeDropsTheScreensOfTheVisit) {
+  reachHome();
+  controller->showMultiplayer();
+  finishSwitch();
+  std::weak_ptr<TDScreen> multiplayer = controller->active_screen();
+  controller->showAchievements();
+  finishSwitch();
+  EXPECT_EQ(controller->previous_screen(), multiplayer.lock());
+  ASSERT_TRUE(controller->previous_screen());
+
+  controller->back();
+  finishSwitch();
+  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenHome);
+  EXPECT_TRUE(multiplayer.expired());
+  EXPECT_EQ(controller->previous_screen(), nullptr);
+  ASSERT_EQ(controller->screen_view()->subviews().size(), 1u);
+  EXPECT_EQ(controller->screen_view()->subviews()[0], controller->active_screen());
+}
+
+// The twelve rules of the back action, first match wins.
+TEST_F(SwitchingTest, TheBackActionFollowsItsRules) {
+  auto garage = std::make_shared<RecordingGLScreen>();
+  auto race = std::make_shared<RecordingGLScreen>();
+  auto lower = std::make_shared<RecordingAlert>();
+  auto upper = std::make_shared<RecordingAlert>();
+  auto handling = std::make_shared<BackHandlingScreen>(true);
+  auto open = [this](const std::function<void()>& request) {
+    request();
+    finishSwitch();
+  };
+  const Json track = {{"name", "Quarry Loop"}, {"id", 7}};
+  const Json event = {{"event_key", "e1_1"}};
+  const struct {
+    const char* state;
+    std::function<void()> setup;
+    int shown;              // the ActiveScreenId once every switch is over
+    const char* receivers;  // who got the back action before the controller
+  } rows[] = {
+      {"a fade under way",
+       [&] {
+         controller->showMultiplayer();
+         loop.advance(0.1);
+       },
+       TorvandaController::kScreenMultiplayer, ""},
+      {"an alert over a screen",
+       [&] {
+         open([&] { controller->showAchievements(); });
+         controller->addAlert(lower);
+         controller->addAlert(upper);
+       },
+       TorvandaController::kScreenAchievements, "upper alert"},
+      {"the race",
+       [&] {
+         controller->setRace(race);
+         controller->setActiveScreenIdForTesting(TorvandaController::kScreenRace);
+       },
+       TorvandaController::kScreenRace, ""},
+      {"the garage",
+       [&] {
+         controller->setGarage(garage);
+         controller->setActiveScreenIdForTesting(TorvandaController::kScreenGarage);
+       },
+       TorvandaController::kScreenGarage, "garage"},
+      {"no screen", [&] { controller->setActive_screen(nullptr); }, TorvandaController::kScreenHome, ""},
+      {"a screen that handles it", [&] { controller->setActive_screen(handling); },
+       TorvandaController::kScreenHome, "screen"},
+      {"home", [] {}, TorvandaController::kScreenHome, ""},
+      {"a published track reached from the own tracks",
+       [&] {
+         open([&] { controller->showEditorBrowser(); });
+         open([&] { controller->showTrackDetail(track); });
+       },
+       TorvandaController::kScreenEditorBrowser, ""},
+      {"a published track reached from the published tracks",
+       [&] {
+         open([&] { controller->showTrackBrowser(); });
+         open([&] { controller->showTrackDetail(track); });
+       },
+       TorvandaController::kScreenTrackBrowser, ""},
+      {"the career event", [&] { open([&] { controller->showEventDetail(event); }); },
+       TorvandaController::kScreenCareer, ""},
+      {"the championship", [&] { open([&] { controller->showChampionshipsScreen(1, event, event); }); },
+       TorvandaController::kScreenChampionships, ""},
+      {"an own track", [&] { open([&] { controller->showEditorDetail(track); }); },
+       TorvandaController::kScreenEditorBrowser, ""},
+      {"any other screen", [&] { open([&] { controller->showAchievements(); }); },
+       TorvandaController::kScreenHome, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.state);
+    controller = TorvandaController::create(world.shellServices(settings));
+    window->setRootViewController(controller);
+    garage->calls.clear();
+    race->calls.clear();
+    lower->backs = upper->backs = handling->backs = 0;
+    reachHome();
+    row.setup();
+
+    controller->back();
+    finishSwitch();
+    EXPECT_EQ(controller->getActiveScreen(), row.shown);
+    std::string receivers;
+    if (upper->backs) receivers += "upper alert";
+    if (lower->backs) receivers += "lower alert";
+    if (!garage->calls.empty()) receivers += "garage";
+    if (!race->calls.empty()) receivers += "race";
+    if (handling->backs) receivers += "screen";
+    EXPECT_EQ(receivers, row.receivers);
+    EXPECT_FALSE(controller->transitionActive());
+  }
+}
+
+TEST_F(SwitchingTest, TheBackPressLeavesOnlyFromHome) {
+  int passedOn = 0;
+  window->setDefaultBackAction([&] { ++passedOn; });
+  reachHome();
+  window->pressBack();
+  EXPECT_EQ(passedOn, 1);
+
+  // Under an alert, at home too, it is swallowed.
+  auto alert = std::make_shared<RecordingAlert>();
+  controller->addAlert(alert);
+  window->pressBack();
+  EXPECT_EQ(passedOn, 1);
+  alert->removeFromSuperview();
+  controller->alertHidden();
+  EXPECT_TRUE(controller->alertsView()->isHidden());
+  window->pressBack();
+  EXPECT_EQ(passedOn, 2);
+
+  // Every other screen swallows it, and it never navigates.
+  for (const auto& request : std::vector<std::function<void()>>{
+           [&] { controller->showTrackBrowser(); }, [&] { controller->showMultiplayer(); },
+           [&] {
+             controller->showEditorDetail({{"name", "Dunes"}});
+           }}) {
+    request();
+    finishSwitch();
+    const int shown = controller->getActiveScreen();
+    window->pressBack();
+    finishSwitch();
+    EXPECT_EQ(passedOn, 2);
+    EXPECT_EQ(controller->getActiveScreen(), shown);
+  }
+}
+
+TEST_F(SwitchingTest, TheCareerOpensAtTheRallyInProgressElseTheEventVisitedLast) {
+  TDCareer::career().setEvents({{"e1_1", {{"event_key", "e1_1"}}}, {"e2_3", {{"event_key", "e2_3"}}}});
+  const struct {
+    std::optional<std::string> inProgress;
+    std::optional<std::string> visitedLast;
+    const char* shown;  // the event the career shows ("": none)
+  } rows[] = {
+      {"e2_3", "e1_1", "e2_3"},
+      {std::nullopt, "e1_1", "e1_1"},
+      {std::nullopt, "e9_9", ""},  // not in the career
+      {std::nullopt, std::nullopt, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.shown);
+    controller = TorvandaController::create(world.shellServices(settings));
+    window->setRootViewController(controller);
+    reachHome();
+    Json& career = TDPlayer::currentPlayer().career();
+    career.erase("kGameRallyEventInProgress");
+    if (row.inProgress) career["kGameRallyEventInProgress"] = *row.inProgress;
+    settings.seed({{"kGameLastVisitedEventKey", row.visitedLast ? Json(*row.visitedLast) : Json()}});
+
+    controller->showCareer();
+    finishSwitch();
+    EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenCareer);
+    ASSERT_TRUE(active<CareerScreen>());
+    EXPECT_EQ(active<CareerScreen>()->detail(), row.shown);
+    EXPECT_FALSE(active<CareerScreen>()->showsUnlock());
+  }
+  TDCareer::resetCareerForTesting();
+}
+
+TEST_F(SwitchingTest, TheCareerLetsGoOfTheRaceOrGarageItReplaces) {
+  for (int id : {TorvandaController::kScreenRace, TorvandaController::kScreenGarage}) {
+    SCOPED_TRACE(id);
+    reachHome();
+    auto shown = std::make_shared<RecordingGLScreen>();
+    controller->screen_view()->addSubview(shown->view);
+    if (id == TorvandaController::kScreenRace) {
+      controller->setRace(shown);
+    } else {
+      controller->setGarage(shown);
+    }
+    controller->setActiveScreenIdForTesting(id);
+    controller->showCareerWithUnlockedEvent({{"event_key", "e1_1"}});
+    finishSwitch();
+    EXPECT_EQ(shown->calls, std::vector<std::string>{"cleanup"});
+    EXPECT_EQ(shown->view->superview(), nullptr);
+    EXPECT_EQ(shown.use_count(), 1) << "the controller let it go";
+    ASSERT_TRUE(active<CareerScreen>());
+    EXPECT_TRUE(active<CareerScreen>()->showsUnlock());
+    EXPECT_EQ(active<CareerScreen>()->detail(), "e1_1");
+    controller->back();
+    finishSwitch();
+  }
+}
+
+}  // namespace
