@@ -1,5 +1,6 @@
 // The running game turns its run loop: a headless run of a few seconds fires the 1/30 s sound
-// update and writes a changed setting a second after the change, while it still runs.
+// update, writes a changed setting a second after the change while it still runs, and draws only
+// what changes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,8 +72,10 @@ TEST(GameRunLoop, SoundUpdatesAndADelayedSettingsWriteFireWhileTheGameRuns) {
   ASSERT_TRUE(std::regex_search(
       log, summary, std::regex(R"(run ended after [0-9.]+ s: (\d+) frames drawn, (\d+) sound updates)")))
       << log;
-  // An empty screen that never changes is drawn once; the sound goes on 30 times a second.
-  EXPECT_EQ(std::stoi(summary[1]), 1) << log;
+  // The still splash is drawn once; only the switch to home after its 2.5 s animates, two fades of
+  // 0.3 s at most a frame per refresh each. The sound goes on 30 times a second.
+  EXPECT_GE(std::stoi(summary[1]), 1) << log;
+  EXPECT_LE(std::stoi(summary[1]), 1 + 2 * 18 + 2) << log;
   EXPECT_GT(std::stoi(summary[2]), 10) << log;
 }
 
