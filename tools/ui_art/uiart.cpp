@@ -13,6 +13,10 @@
 #include "tools/ui_art/art_drawing.h"
 #include "tools/ui_art/art_list.h"
 
+// fontconfig, which sets the words of the pictures, keeps a process-wide cache that is never freed;
+// our own leaks still show.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: uiart LIST OUT_DIR\n");
