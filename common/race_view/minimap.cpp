@@ -152,9 +152,7 @@ void minimap_destroy(RaceMinimap* minimap) {
   *minimap = RaceMinimap{};
 }
 
-void race_draw_minimap(uint32_t slot) {
-  if (!race_state.minimap) return;
-  if (race_state.state_code != RACE_COUNTDOWN && race_state.state_code != RACE_RUNNING) return;
+void race_minimap_viewport(uint32_t slot, int32_t viewport[4]) {
   const DeviceProfile& device = device_profile_current();
   const float scale = gfx_state.content_scale > 0 ? gfx_state.content_scale : 1.0f;
   const float ratio = device.native_scale / scale;
@@ -163,10 +161,11 @@ void race_draw_minimap(uint32_t slot) {
   const RenderTarget* target = gfx_state.current_render_target;
   // Points to pixels, except on a render target whose pixels are used directly.
   const float to_pixels = target ? 1.0f : scale;
+  // The screen's size in the same units: points of the view, pixels of a target.
   const float screen_width =
-      target ? static_cast<float>(target->width) : static_cast<float>(gfx_state.view_width);
+      target ? static_cast<float>(target->width) : static_cast<float>(gfx_state.view_width) / scale;
   const float screen_height =
-      target ? static_cast<float>(target->height) : static_cast<float>(gfx_state.view_height);
+      target ? static_cast<float>(target->height) : static_cast<float>(gfx_state.view_height) / scale;
   float x = 0, y = 0, w = size, h = size;
   if (race_slot_count() == 2) {
     w = 0.75f * size;
@@ -177,10 +176,20 @@ void race_draw_minimap(uint32_t slot) {
   } else {
     y = (screen_height - kBottomMargin) * ratio - size;
   }
+  viewport[0] = static_cast<int32_t>(x * to_pixels);
+  viewport[1] = static_cast<int32_t>(y * to_pixels);
+  viewport[2] = static_cast<int32_t>(w * to_pixels);
+  viewport[3] = static_cast<int32_t>(h * to_pixels);
+}
+
+void race_draw_minimap(uint32_t slot) {
+  if (!race_state.minimap) return;
+  if (race_state.state_code != RACE_COUNTDOWN && race_state.state_code != RACE_RUNNING) return;
+  int32_t viewport[4];
+  race_minimap_viewport(slot, viewport);
   GLint saved[4] = {};
   gl.GetIntegerv(GL_VIEWPORT, saved);
-  gl.Viewport(static_cast<GLint>(x * to_pixels), static_cast<GLint>(y * to_pixels),
-              static_cast<GLsizei>(w * to_pixels), static_cast<GLsizei>(h * to_pixels));
+  gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   float projection[16];
   race_slot_projection(race_state.minimap_projection, slot, projection);
   const RaceCar* car = race_state.cars[slot];

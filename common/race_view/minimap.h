@@ -47,6 +47,11 @@ void minimap_draw(RaceMinimap* minimap, const float projection[16], Vec2 car, fl
 // Deletes the GL objects and frees the point lists; the record is empty afterwards.
 void minimap_destroy(RaceMinimap* minimap);
 
+// The slot's minimap viewport in pixels of the drawable (x and y of its bottom-left corner, width,
+// height): its size by device class and race type, its place in points (the bound render target's
+// pixels when one is current).
+void race_minimap_viewport(uint32_t slot, int32_t viewport[4]);
+
 // The minimap of a player slot in its corner of the screen (the countdown and the race only): the
 // viewport by device class and race type, the minimap projection of the slot and the car's heading and
 // drawn position. Main (GL) thread only.

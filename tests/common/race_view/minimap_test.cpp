@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "common/gfx/gfx_state.h"
+#include "common/race/race_state.h"
 #include "common/road/road.h"
+#include "common/utils/device.h"
+#include "platform/device/device_profile.h"
 
 namespace {
 
@@ -121,6 +126,64 @@ TEST(MinimapMatrix, TheCarSitsAtTheCentreAndTheWorldTurnsAroundIt) {
     const float y = m[1] * c.point.x + m[5] * c.point.y + m[13];
     EXPECT_NEAR(x, c.expected.x, 1e-4f) << "angle " << c.angle;
     EXPECT_NEAR(y, c.expected.y, 1e-4f) << "angle " << c.angle;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The device classes, profile and drawable of one case; restored afterwards.
+class MinimapViewport : public testing::Test {
+ protected:
+  void TearDown() override {
+    device_profile_set_current(saved_profile_);
+    utils_detect_device();
+    gfx_state = saved_gfx_;
+    race_state.race_type = 0;
+  }
+  static void use_device(const char* model, int pixel_width, int pixel_height) {
+    const DeviceProfile profile = device_profile_for_model(model);
+    device_profile_set_current(profile);
+    utils_detect_device();
+    gfx_state.current_render_target = nullptr;
+    gfx_state.view_width = pixel_width;
+    gfx_state.view_height = pixel_height;
+    gfx_state.content_scale = profile.scale;
+  }
+
+  DeviceProfile saved_profile_ = device_profile_current();
+  GfxState saved_gfx_ = gfx_state;
+};
+
+TEST_F(MinimapViewport, LiesInItsCornerInPointsConvertedToPixels) {
+  const struct {
+    const char* model;
+    int width, height;  // drawable pixels
+    int32_t race_type;
+    uint32_t slot;
+    float expected[4];  // x, y from the bottom left, width, height in pixels
+  } cases[] = {
+      // Phones: 140 points, 75 points of the height above it kept free.
+      {"iPhone8,1", 1334, 750, 1, 0, {0, 320, 280, 280}},
+      // A phone drawn at scale 3 on a panel of 2.608: the map shrinks by their ratio.
+      {"iPhone8,2", 2208, 1242, 1, 0, {0, 519.0f, 365.1f, 365.1f}},
+      // Tablets: 170 points.
+      {"iPad4,1", 2048, 1536, 1, 0, {0, 1046, 340, 340}},
+      // Two players: a smaller map each side of the split, one at the top, one at the bottom.
+      {"iPhone8,1", 1334, 750, 11, 0, {357, 563.3f, 210, 186.7f}},
+      {"iPhone8,1", 1334, 750, 11, 1, {767, 0, 210, 186.7f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " type " + std::to_string(c.race_type) + " slot " +
+                 std::to_string(c.slot));
+    use_device(c.model, c.width, c.height);
+    race_state.race_type = c.race_type;
+    int32_t viewport[4];
+    race_minimap_viewport(c.slot, viewport);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(viewport[k], c.expected[k], 1.0f) << k;
+    EXPECT_LE(viewport[0] + viewport[2], c.width);
+    EXPECT_LE(viewport[1] + viewport[3], c.height);
   }
 }
 
