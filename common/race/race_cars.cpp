@@ -6,6 +6,7 @@
 #include "common/race/race_state.h"
 #include "common/race_car/car_placement.h"
 #include "common/race_car/race_car.h"
+#include "common/race_car_effects/car_dust_and_sound.h"
 #include "common/race_view/pause_blur.h"
 #include "common/race_view/race_touch_controls.h"
 #include "common/road/road.h"
@@ -81,6 +82,8 @@ void race_setup_player_car() {
     destroy_car(slot);
     race_state.cars[slot] = create_car(race_state.controls[slot]);
   }
+  race_car_sound_stop();
+  race_car_sound_start(race_state.host.call(&RaceHost::getActiveCar));
   race_reset();
   // The reset dropped any pause picture; the menu shows the new car.
   pause_blur_request();

@@ -18,6 +18,7 @@
 #include "common/race/race_loop.h"
 #include "common/race/race_track_load.h"
 #include "common/race_car/race_car.h"
+#include "common/race_car_effects/car_dust_and_sound.h"
 #include "common/race_physics/race_contacts.h"
 #include "common/race_physics/race_world.h"
 #include "common/race_scenery/race_movables.h"
@@ -98,6 +99,7 @@ void race_prepare(const std::weak_ptr<RaceHost>& host, const std::shared_ptr<con
 
   if (!race_load_track()) return refuse("the track is refused");
   race_set_projections();
+  race_car_sound_start(race_state.host.call(&RaceHost::getActiveCar));
   race_reset();
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -173,6 +175,7 @@ void race_unload_track() {
 void race_shutdown() {
   pause_blur_cancel();
   race_state.host.reset();
+  race_car_sound_stop();
   area_surface_index = -1;
   race_unload_track();
   race_state.track.reset();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "common/particles/particle_emitter.h"
 #include "common/race/race_state.h"
@@ -19,6 +20,13 @@ constexpr float kDirtDriftGain = 3.0f;
 constexpr int kShiftEndedLock = 60;
 
 bool on_asphalt(const RaceCar* car) { return std::strcmp(car->dynamics.surface, "asphalt") == 0; }
+
+// The car's "engine_sound_type"; 0 (the plain engine) when it has none.
+int32_t engine_sound_type(const Json& car) {
+  if (!car.is_object()) return 0;
+  const auto found = car.find("engine_sound_type");
+  return found != car.end() && found->is_number_integer() ? found->get<int32_t>() : 0;
+}
 
 }  // namespace
 
@@ -62,4 +70,17 @@ void race_car_dust_and_sound(uint32_t slot) {
   }
   if (gearbox.shift_lock == kShiftEndedLock)
     sound_start_effect(gearbox.upshift ? SOUND_SHIFT : SOUND_SHIFT_DOWN);
+}
+
+void race_car_sound_start(const Json& active_car) {
+  if (!sound_bank.started) return;
+  sound_set_engine_event(engine_sound_type(active_car));
+  sound_check_result(sound_bank.engine_event.start());
+  sound_check_result(sound_bank.effects[SOUND_SURFACE].start());
+}
+
+void race_car_sound_stop() {
+  if (!sound_bank.started) return;
+  if (sound_bank.engine_event) sound_check_result(sound_bank.engine_event.stop());
+  sound_check_result(sound_bank.effects[SOUND_SURFACE].stop());
 }
