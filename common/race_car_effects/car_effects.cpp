@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "common/gfx/gfx_state.h"
+#include "common/particles/particle_emitter.h"
+#include "common/physics/raycast_vehicle.h"
 #include "common/physics/rigid_body.h"
 #include "common/race_car/race_car.h"
 #include "common/race_car_effects/headlight_beams.h"
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr int32_t kRainWeather = 2;
+constexpr float kDustStep = 1.0f / 60.0f;  // the dust moves on by one step per drawn frame
 
 Vector3 rotate(const float q[4], const Vector3& v) {
   const Vector3 u{q[0], q[1], q[2]};
@@ -48,6 +51,25 @@ void chase_view(const RaceCar* car, float view[16]) {
                        phys_dot(f, eye),
                        1};
   std::memcpy(view, m, sizeof m);
+}
+
+// The dust of the drawn frame: emitted at the wheels' ground points (a wheel in the air at its centre)
+// moved with the drawn chassis, sorted along the chase camera's view.
+void dust_update(RaceCar* car) {
+  const Vector3 shift = car->pose_position - car_chassis(car)->world_transform.origin;
+  float wheels[4][3];
+  for (int k = 0; k < 4; ++k) {
+    const WheelInfo& wheel = car->vehicle->wheels[k];
+    const Vector3 p = (wheel.in_contact ? wheel.contact_point : wheel.world_transform.origin) + shift;
+    wheels[k][0] = p.x;
+    wheels[k][1] = p.y;
+    wheels[k][2] = p.z;
+  }
+  const ChaseCamera& camera = car->camera;
+  const float forward[3] = {-camera.view[2], -camera.view[6], -camera.view[10]};
+  const float motion[2] = {car->dynamics.velocity[0], car->dynamics.velocity[1]};
+  car->dust->update(camera.view, camera.eye, forward, wheels[0], wheels[1], wheels[2], wheels[3], kDustStep,
+                    motion);
 }
 
 }  // namespace
@@ -87,6 +109,7 @@ void car_effects_after_camera(RaceCar* car, const float projection[16]) {
 }
 
 void car_effects_before_scene(RaceCar* car) {
+  dust_update(car);
   const Transform& chassis = car_chassis(car)->world_transform;
   headlight_beams_update(car->beams, chassis.origin, phys_transform_direction(chassis, Vector3{0, 1, 0}));
   if (car->rain) {
@@ -96,6 +119,8 @@ void car_effects_before_scene(RaceCar* car) {
 }
 
 void car_effects_draw_ground(const RaceCar* car) { skidmarks_draw(car->skidmarks); }
+
+void car_effects_draw_dust(RaceCar* car) { car->dust->draw(); }
 
 void car_effects_draw_late(RaceCar* car) {
   headlight_beams_draw(car->beams);

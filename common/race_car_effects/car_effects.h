@@ -1,6 +1,6 @@
 #pragma once
 
-// The effects a player car owns (skid marks, headlight beams, rain or snow) and the points of the
+// The effects a player car owns (skid marks, dust, headlight beams, rain or snow) and the points of the
 // race step and of the slot's drawing where they advance and draw. GL thread only.
 
 struct RaceCar;
@@ -17,9 +17,12 @@ void car_effects_after_physics(RaceCar* car, float drift);
 // the race projection. The renderer's projection and camera are left at that view.
 void car_effects_after_camera(RaceCar* car, const float projection[16]);
 
-// Drawn view, after the camera is applied: beams and rain written for the renderer's eye.
+// Drawn view, after the camera is applied: the dust moved on by a step, beams and rain written for
+// the renderer's eye.
 void car_effects_before_scene(RaceCar* car);
 // Drawn view, after the ground decals: the skid marks.
 void car_effects_draw_ground(const RaceCar* car);
+// Drawn view, after the cars: the dust.
+void car_effects_draw_dust(RaceCar* car);
 // Drawn view, after the particles: the beams, then the rain.
 void car_effects_draw_late(RaceCar* car);

@@ -241,6 +241,7 @@ void race_draw_scene(uint32_t slot) {
   } else if (ghosts) {
     ghost_draw_all(ghosts);
   }
+  car_effects_draw_dust(car);
   race_draw_shadows_and_trees(slot, ground, car->camera.eye);
   car_effects_draw_late(car);
   gfx_bind_vertex_array(0);

@@ -10,7 +10,9 @@
 
 #include "common/gfx/gfx_state.h"
 #include "common/mesh/mesh.h"
+#include "common/particles/particle_emitter.h"
 #include "common/race/ghost_draw.h"
+#include "common/race/race_loop.h"
 #include "common/race/race_state.h"
 #include "common/race/replay.h"
 #include "common/race_car/chase_camera.h"
@@ -26,6 +28,7 @@
 #include "tests/support/gl_test_context.h"
 #include "tests/support/race_prepare_fixture.h"
 #include "tests/support/temp_cache_folder.h"
+#include "tools/trackwriter/track_source.h"
 
 namespace {
 
@@ -479,6 +482,59 @@ TEST_F(RaceGhostSceneTest, AGhostFromAReplayIsDrawnTranslucentWithItsLabel) {
   EXPECT_GT(body, 100) << "the ghost is in view";
   EXPECT_GT(between, body * 6 / 10) << "the ground shows through the ghost";
   EXPECT_GT(label, 10) << "its label";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RaceSceneTest, ACarDrivingOnGravelRaisesDustAroundItsWheels) {
+  // A straight gravel road, gas held from the start.
+  Json source = test_read_fixture_json("track/minimal_track.json");
+  source["roads"][0]["points"] = Json::parse("[[100, 200], [380, 200]]");
+  source["roads"][0]["surface"]["road"] = "gravel";
+  race_unload_track();
+  host->calls.clear();
+  ASSERT_TRUE(prepare(track_source_to_document(source)));
+  host->controller_connected = true;
+  host->button_a = true;
+  race_start();
+  for (int step = 0; step < 360; ++step) race_step(kRaceStep);
+  RaceCar* car = race_state.cars[0];
+  ASSERT_EQ(race_state.state_code, RACE_RUNNING);
+  ASSERT_STREQ(car->dynamics.surface, "gravel");
+  // Each drawn frame moves the dust on; a second of frames builds its cloud. The HUD stays out of
+  // the pictures, which are small enough for it to cover the car.
+  RaceHud* hud = race_state.huds[0];
+  const auto render_without_hud = [&] {
+    race_state.huds[0] = nullptr;
+    const Frame frame = render();
+    race_state.huds[0] = hud;
+    return frame;
+  };
+  for (int frame = 0; frame < 90; ++frame) {
+    race_step(kRaceStep);
+    render_without_hud();
+  }
+  ASSERT_GT(car->dust->emit_rate, 0.0f);
+  EXPECT_GT(car->dust->particles.size, 60u);
+  const Frame dusty = render_without_hud();
+  write_png(dusty, "race_dust_gravel.png");
+
+  // The same frame without dust, and without the car, which shows where the car is.
+  car->dust->emit_rate = 0;
+  car->dust->particles.clear();
+  const Frame clean = render_without_hud();
+  Frame no_car;
+  {
+    HiddenCar hidden(car);
+    no_car = render_without_hud();
+  }
+  const Changes where_car = changes(clean, no_car);
+  const Changes dust = changes(dusty, clean);
+  EXPECT_GT(dust.count, 150) << "a cloud of dust";
+  EXPECT_NEAR(dust.x, where_car.x, dusty.width * 0.15f) << "around the car";
+  EXPECT_NEAR(dust.y, where_car.y, dusty.height * 0.25f);
 }
 
 }  // namespace
