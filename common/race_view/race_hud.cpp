@@ -219,9 +219,7 @@ void hud_update(RaceHud* hud, int32_t race_state_code, const RaceTouchControls* 
   for (HudRef& digit : hud->countdown_digits) animate_top_level(digit.get(), dt);
 }
 
-void hud_draw(RaceHud* hud) {
-  const float w = static_cast<float>(hud->width), h = static_cast<float>(hud->height);
-  const float projection[16] = {2 / w, 0, 0, 0, 0, -2 / h, 0, 0, 0, 0, -1, 0, -1, 1, 0, 1};
+void hud_draw(RaceHud* hud, const float projection[16]) {
   for (ShaderProgramId program : {SHADER_FONT, SHADER_SPRITE, SHADER_SOLID}) {
     gfx_use_program(program);
     gl.UniformMatrix4fv(shader_programs[program].uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE,

@@ -44,8 +44,9 @@ int hud_countdown_tick(RaceHud* hud);
 // Once per fixed step: button images, what the race state hides, the controls group, the animations.
 void hud_update(RaceHud* hud, int32_t race_state, const RaceTouchControls* controls, float dt);
 
-// Draws the HUD with the projection of its size.
-void hud_draw(RaceHud* hud);
+// Draws the HUD with the projection of its slot: HUD points to the viewport, turned in a two-player
+// race.
+void hud_draw(RaceHud* hud, const float projection[16]);
 
 // The HUD slides up out of view (the finish).
 void hud_slide_out(RaceHud* hud);

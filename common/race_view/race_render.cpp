@@ -216,8 +216,6 @@ void race_sky_color(float rgb[3]) {
 
 void race_draw_scene(uint32_t slot) {
   RaceCar* car = race_state.cars[slot];
-  GLint full_viewport[4] = {};
-  gl.GetIntegerv(GL_VIEWPORT, full_viewport);
   const bool two = race_slot_count() == 2;
   if (two) set_slot_viewport(slot);
   float projection[16];
@@ -249,10 +247,12 @@ void race_draw_scene(uint32_t slot) {
   if (pause_blur_active()) return;
   race_draw_minimap(slot);
 
-  // The HUD over the whole drawable until the result is reported.
+  // The HUD until the result is reported: over the drawable, or in a two-player race over the slot's
+  // half, turned toward its player like the view.
   if (race_state.state_code <= RACE_FINISHED && race_state.huds[slot]) {
-    if (two) gl.Viewport(full_viewport[0], full_viewport[1], full_viewport[2], full_viewport[3]);
-    hud_draw(race_state.huds[slot]);
+    float hud_projection[16];
+    race_slot_projection(race_state.hud_projection, slot, hud_projection);
+    hud_draw(race_state.huds[slot], hud_projection);
   }
 }
 

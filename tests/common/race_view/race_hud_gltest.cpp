@@ -142,6 +142,8 @@ TEST_F(RaceHudTest, DrawnAfterAResetThePlatesTimeAndDigitShowWhereTheLayoutPutsT
   hud_format_label(hud.time_label->text, "%s", "00:12.34");
   hud_update(&hud, RACE_COUNTDOWN, &controls, 0);
   const int w = kTestDrawableWidth, h = kTestDrawableHeight;
+  float projection[16];
+  gfx_screen_projection(static_cast<float>(w), static_cast<float>(h), projection);
   const struct {
     const char* name;
     int x, y;  // HUD points, y down
@@ -150,19 +152,19 @@ TEST_F(RaceHudTest, DrawnAfterAResetThePlatesTimeAndDigitShowWhereTheLayoutPutsT
     gl.ClearColor(0, 0, 0, 0);
     gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Rgba before = test_read_pixel(spot.x, h - 1 - spot.y);
-    hud_draw(&hud);
+    hud_draw(&hud, projection);
     const Rgba after = test_read_pixel(spot.x, h - 1 - spot.y);
     EXPECT_NE(before.r + before.g + before.b + before.a, after.r + after.g + after.b + after.a) << spot.name;
   }
   // The time label's digits darken or lighten some pixel of its box over the left corner.
   gfx_clear(GL_COLOR_BUFFER_BIT);
   hud.time_label->text[0] = '\0';
-  hud_draw(&hud);
+  hud_draw(&hud, projection);
   std::vector<Rgba> without;
   for (int x = 0; x < 120; x += 2) without.push_back(test_read_pixel(x, h - 1 - 34));
   gfx_clear(GL_COLOR_BUFFER_BIT);
   hud_format_label(hud.time_label->text, "%s", "00:12.34");
-  hud_draw(&hud);
+  hud_draw(&hud, projection);
   int changed = 0;
   for (int x = 0, i = 0; x < 120; x += 2, ++i) {
     const Rgba with = test_read_pixel(x, h - 1 - 34);

@@ -299,6 +299,35 @@ TEST_F(RaceSceneTest, TwoPlayersGetHalvesTurnedTowardThemAndSeeEachOther) {
   }
 }
 
+TEST_F(RaceSceneTest, TwoPlayersEachSeeTheirHudTurnedTowardThemInTheirHalf) {
+  prepare_default(1, 11);
+  race_full_restart();
+  race_step(kRaceStep);
+  const int half = kTestDrawableWidth / 2;
+  for (uint32_t slot : {0u, 1u}) {
+    SCOPED_TRACE(slot);
+    RaceHud* hud = race_state.huds[slot];
+    const Frame shown = render();
+    write_png(shown, "race_two_players_hud.png");
+    race_state.huds[slot] = nullptr;
+    const Frame without = render();
+    race_state.huds[slot] = hud;
+    EXPECT_GT(changes(shown, without).count, 100) << "the HUD shows";
+    EXPECT_EQ(changes_in(shown, without, slot == 0 ? half : 0, slot == 0 ? 2 * half : half).count, 0)
+        << "nothing of it in the other half";
+
+    // The pause button, at the top right of the HUD, comes next to the split: at the bottom for the
+    // player on the left, whose HUD is turned a quarter clockwise, at the top for the other.
+    hud->pause_button->hidden = 1;
+    const Frame no_pause = render();
+    hud->pause_button->hidden = 0;
+    const Changes pause = changes(shown, no_pause);
+    ASSERT_GT(pause.count, 10);
+    EXPECT_NEAR(pause.x, slot == 0 ? half * 0.8f : half * 1.2f, half * 0.2f);
+    EXPECT_NEAR(pause.y, slot == 0 ? shown.height * 0.85f : shown.height * 0.15f, shown.height * 0.15f);
+  }
+}
+
 TEST_F(RaceSceneTest, SnapshotIsAnUprightPictureOfTheRequestedSizeWithTheCar) {
   prepare_default(1);
   const RaceImage image = race_take_snapshot(240, 135);
