@@ -25,6 +25,7 @@ constexpr float kSlideSeconds = 0.3f;
 constexpr int32_t kStepsPerDigit = 60;
 constexpr float kDigitShrinkPerStep = 0.016f;
 constexpr float kDigitSize = 250.0f;
+constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 
 enum HudSprite : int {
   LEFT_CORNER,
@@ -212,6 +213,9 @@ void hud_update(RaceHud* hud, int32_t race_state_code, const RaceTouchControls* 
     const bool controller = controls->race_screen.call(&RaceHost::isGameControllerConnected);
     hud->controls_group->hidden = controller || !racing ? 1 : 0;
   }
+  const ControlLayout* wheel = controls->layouts[LAYOUT_WHEEL].get();
+  if (controls->control_type == CONTROL_WHEEL && wheel && wheel->wheel_turning_piece)
+    wheel->wheel_turning_piece->rotation = -controls->eased_wheel_angle * kRadiansPerDegree;
   for (HudRef& gear : hud->gear_sprites) animate_top_level(gear.get(), dt);
   animate_top_level(hud->speed_label.get(), dt);
   animate_top_level(hud->root.get(), dt);

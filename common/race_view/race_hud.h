@@ -41,7 +41,8 @@ void hud_reset_in_place(RaceHud* hud);
 // One fixed step of the countdown: 1 while it runs (and after it ended), 0 on the step that ends it.
 int hud_countdown_tick(RaceHud* hud);
 
-// Once per fixed step: button images, what the race state hides, the controls group, the animations.
+// Once per fixed step: button images, what the race state hides, the controls group, the wheel's
+// turning piece at the eased wheel angle, the animations.
 void hud_update(RaceHud* hud, int32_t race_state, const RaceTouchControls* controls, float dt);
 
 // Draws the HUD with the projection of its slot: HUD points to the viewport, turned in a two-player

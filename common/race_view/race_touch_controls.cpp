@@ -126,8 +126,10 @@ void build_layout(RaceTouchControls* controls, const Scheme& scheme, const Json&
       HudRef bg = add_sprite(controls, layout.get(), background, x, y, false);
       for (const char* name : {kWheelTurnPiece, kWheelEmboss}) {
         const Sprite& piece = require_sprite(name);
-        add_sprite(controls, layout.get(), piece, bg->x + bg->width * 0.5f - piece.rect[2] * 0.5f,
-                   bg->y + bg->height * 0.5f - piece.rect[3] * 0.5f, false);
+        HudRef node =
+            add_sprite(controls, layout.get(), piece, bg->x + bg->width * 0.5f - piece.rect[2] * 0.5f,
+                       bg->y + bg->height * 0.5f - piece.rect[3] * 0.5f, false);
+        if (name == kWheelTurnPiece) layout->wheel_turning_piece = node;
       }
       layout->circles[i] = circle_on(*bg.get());
       continue;

@@ -53,6 +53,7 @@ struct ControlLayout {
   ControlCircle circles[4] = {};
   int32_t circle_count = 0;
   std::vector<HudRef> sprites;
+  HudRef wheel_turning_piece;  // the wheel scheme's sprite that turns with the eased wheel angle
 };
 
 // The HUD nodes the controls work with: the group their sprites join, the pause and restart buttons

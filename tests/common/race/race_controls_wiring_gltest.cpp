@@ -2,6 +2,7 @@
 // hold-to-restart control through the fixed steps, skid marks and rain from the race step.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -50,6 +51,38 @@ TEST_F(RaceControlsWiringTest, TheControlTypeLaysTheButtonsOutInTheHudsGroup) {
   race_apply_control_type();
   EXPECT_FALSE(controls->layouts[LAYOUT_WHEEL]);
   EXPECT_EQ(race_state.huds[0]->controls_group->child_count, 4u);
+}
+
+TEST_F(RaceControlsWiringTest, TheOnScreenWheelTurnsWithTheEasedWheelAngle) {
+  host->control_type = CONTROL_WHEEL;
+  prepare_default();
+  race_apply_control_type();
+  run_until_racing();
+  RaceTouchControls* controls = race_state.controls[0];
+  const ControlLayout& layout = *controls->layouts[LAYOUT_WHEEL];
+  const ControlCircle wheel = layout.circles[2];
+  const HudNode* turning = layout.sprites[5].get();  // background, turning piece, emboss
+  // Where the top of the turning piece is drawn, across the wheel's centre.
+  const auto top_x = [&] {
+    const float* t = turning->transform;
+    return t[0] * turning->width * 0.5f + t[4] - wheel.x;
+  };
+  EXPECT_NEAR(top_x(), 0.0f, 0.01f) << "upright before a touch";
+
+  // A finger up and right of the centre asks for a turn to the right; the wheel eases toward it.
+  auto finger = std::make_shared<TestTouch>(wheel.x + wheel.radius * 0.5f, wheel.y - wheel.radius * 0.5f);
+  controls_touches_began(controls, {finger});
+  ASSERT_EQ(controls->wheel_held, 1);
+  for (int i = 0; i < 30; ++i) race_fixed_step();
+  EXPECT_GT(controls->eased_wheel_angle, 30.0f);
+  EXPECT_NEAR(turning->rotation, -controls->eased_wheel_angle * 3.14159265f / 180.0f, 1e-5f);
+  EXPECT_GT(top_x(), 0.3f * turning->width * 0.5f) << "its top turned to the right";
+
+  // Let go: it returns toward upright.
+  controls_touches_ended(controls, {finger});
+  for (int i = 0; i < 120; ++i) race_fixed_step();
+  EXPECT_NEAR(turning->rotation, -controls->eased_wheel_angle * 3.14159265f / 180.0f, 1e-5f);
+  EXPECT_LT(std::fabs(top_x()), 0.02f * turning->width);
 }
 
 TEST_F(RaceControlsWiringTest, HoldingRestartFortyFiveStepsRestartsTheRaceByTheRule) {
