@@ -27,8 +27,8 @@ constexpr uint64_t kCallsPerStep = 8;
 
 }  // namespace
 
-float race_harness_road_steering() {
-  const RaceCar* car = race_state.cars[0];
+float race_harness_road_steering(uint32_t slot) {
+  const RaceCar* car = race_state.cars[slot];
   const Road& road = *race_state.roads[0];
   const Vector3 c = car_chassis(car)->world_transform.origin;
   const Vec2 at = {c.x, c.y};

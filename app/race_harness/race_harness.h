@@ -34,9 +34,9 @@ struct RaceHarnessResult {
   uint32_t effect_starts[SOUND_EFFECT_COUNT] = {};  // effects started during the run
 };
 
-// The deterministic steering rule: toward a point about 12 m ahead along road 0 from the car's road
-// parameter; -1 full right .. 1 full left.
-float race_harness_road_steering();
+// The deterministic steering rule: toward a point about 12 m ahead along road 0 from the slot's car's
+// road parameter; -1 full right .. 1 full left.
+float race_harness_road_steering(uint32_t slot = 0);
 
 class ScriptedRaceHost;
 

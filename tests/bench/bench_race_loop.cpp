@@ -1,13 +1,19 @@
-// A simulated 3-minute race on the bundle's default track, headless and not drawn: the harness's
-// steering rule drives the fleet's fallback car along the road at full throttle, with the HUD, the
-// timing and the sounds' bookkeeping on; a reported race is restarted at once. Reports the wall time
-// of the whole race, the median and worst CPU time of one fixed step (and which step was worst), and
-// how many steps the car spent off the road while racing.
+// A simulated 3-minute two-player race (race type 11, both cars driven) on the bundle's default
+// track, headless and not drawn, with the HUDs, the timing and the sounds' bookkeeping on:
+//  - Driving: the harness's steering rule steers both cars along the road with the gas held; a
+//    reported race is restarted at once.
+//  - Pinned: a barn stands across the road just past the start, and both cars push against it at a
+//    standstill with the gas held for the whole race.
+// Each frame is one fixed step. Reports the wall time of the whole race, the median and worst CPU
+// time of one step (and which step was worst), how many steps took over 300 µs, the worst step that
+// finished a race, the steps the cars spent off the road and the fastest car's top speed; min, median
+// and max of five races.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -18,15 +24,27 @@
 #include "common/gfx/shader_programs.h"
 #include "common/race/race_state.h"
 #include "common/race_car/race_car.h"
+#include "common/race_view/race_touch_controls.h"
 #include "common/resources/game_resources.h"
+#include "common/road/road.h"
+#include "common/road/road_json.h"
+#include "common/track_document/scenery_blob.h"
+#include "common/track_document/track_document.h"
 #include "platform/gl/gl_context.h"
+#include "tests/support/bench_each_call.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/headless_env.h"
 
 namespace {
 
 constexpr int kRaceSteps = 3 * 60 * 60;
-constexpr const char* kScript = R"({"phases": [{"from": 0, "controller": {"analog": true, "gas": 1}}]})";
+constexpr double kSlowStepMicros = 300;
+constexpr float kKmhPerStepSpeed = 216.0f;
+// What the harness's touch steering leaves alone: 0.05 of its 0.35 radians of full lock.
+constexpr float kSteeringDeadZone = 0.05f / 0.35f;
+constexpr const char* kDrivingScript = R"({"race_type": 11, "phases": [{"from": 0, "gas": 1}]})";
+constexpr const char* kPinnedScript =
+    R"({"race_type": 11, "steer": "script", "phases": [{"from": 0, "gas": 1}]})";
 
 // The step cost is counted in this thread's CPU time, so that the other programs of a busy machine
 // taking the core for a time slice do not show as slow steps.
@@ -48,31 +66,60 @@ bool prepare_resources() {
   return ready;
 }
 
-std::shared_ptr<const Json> default_track() {
-  return std::make_shared<const Json>(test_read_bundle_json("default_track.json"));
+// The default track with a barn across the race road 15 units past the start.
+Json blocked_default_track() {
+  Json document = test_read_bundle_json("default_track.json");
+  Road road;
+  road_load_json(*(*track_document_roads(document))[0], &road);
+  const Vec2 start = road.eval(road.start);
+  const Vec2 ahead = road.eval(road.start + 0.1f);
+  road_destroy(&road);
+  const float dx = ahead.x - start.x, dy = ahead.y - start.y;
+  const float length = std::hypot(dx, dy);
+  std::vector<SceneryRecord> records = track_document_scenery(document)->records;
+  records.push_back(scenery_record_make("barn", start.x + 15 * dx / length, start.y + 15 * dy / length,
+                                        std::atan2(dy, dx)));
+  track_document_set_scenery(document, records);
+  return document;
 }
 
-void BM_RaceThreeMinutes(benchmark::State& state) {
+// The second car gets the gas, and the harness's steering rule when it steers along the road.
+void drive_second_car(bool along_road) {
+  RaceTouchControls* controls = race_state.controls[1];
+  controls->gas = true;
+  if (!along_road) return;
+  const float steering = race_harness_road_steering(1);
+  controls->left = steering > kSteeringDeadZone;
+  controls->right = steering < -kSteeringDeadZone;
+}
+
+void run_race(benchmark::State& state, const Json& document, const char* script_text) {
   if (!prepare_resources()) return state.SkipWithError("no headless GL context");
-  const std::shared_ptr<const Json> track = default_track();
+  const auto track = std::make_shared<const Json>(document);
   std::string error;
-  const std::optional<RaceScript> script = race_script_parse(kScript, error);
+  const std::optional<RaceScript> script = race_script_parse(script_text, error);
   if (!script) return state.SkipWithError(error.c_str());
   std::vector<double> micros;
   micros.reserve(kRaceSteps);
-  double wall_ms = 0;
+  double wall_ms = 0, finish_step_us = 0;
   int off_road = 0, reports = 0;
+  float top_kmh = 0;
   for (auto _ : state) {
-    micros.clear();
     RaceHarness harness(track, *script);
-    if (!harness.prepared()) return state.SkipWithError("the default track was refused");
+    if (!harness.prepared()) return state.SkipWithError("the track was refused");
     const auto race_start = std::chrono::steady_clock::now();
     for (int step = 0; step < kRaceSteps; ++step) {
+      drive_second_car(script->steer_along_road);
       const double start = thread_cpu_micros();
       harness.run_frame();
       micros.push_back(thread_cpu_micros() - start);
-      if (race_state.state_code == RACE_RUNNING && !race_state.cars[0]->road_surface[0]) ++off_road;
+      for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
+        const RaceCar* car = race_state.cars[slot];
+        if (race_state.state_code == RACE_RUNNING && !car->road_surface[0]) ++off_road;
+        top_kmh = std::max(top_kmh, std::fabs(car->dynamics.speed) * kKmhPerStepSpeed);
+      }
       if (race_state.state_code == RACE_REPORTED) {
+        finish_step_us = std::max(finish_step_us, micros.back());
         ++reports;
         harness.restart();
       }
@@ -85,13 +132,26 @@ void BM_RaceThreeMinutes(benchmark::State& state) {
   }
   state.counters["worst_step_index"] =
       static_cast<double>(std::max_element(micros.begin(), micros.end()) - micros.begin());
+  state.counters["steps_over_300us"] = static_cast<double>(
+      std::count_if(micros.begin(), micros.end(), [](double us) { return us > kSlowStepMicros; }));
   std::sort(micros.begin(), micros.end());
   state.counters["race_ms"] = wall_ms;
   state.counters["median_step_us"] = micros[micros.size() / 2];
   state.counters["worst_step_us"] = micros.back();
+  state.counters["worst_finish_step_us"] = finish_step_us;
   state.counters["races_reported"] = reports;
-  state.counters["steps_off_road"] = off_road;
+  state.counters["car_steps_off_road"] = off_road;
+  state.counters["top_kmh"] = top_kmh;
 }
-BENCHMARK(BM_RaceThreeMinutes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_RaceTwoCarsDriving(benchmark::State& state) {
+  run_race(state, test_read_bundle_json("default_track.json"), kDrivingScript);
+}
+BENCHMARK(BM_RaceTwoCarsDriving)->Apply(bench_min_median_max)->Repetitions(5);
+
+void BM_RaceTwoCarsPinned(benchmark::State& state) {
+  run_race(state, blocked_default_track(), kPinnedScript);
+}
+BENCHMARK(BM_RaceTwoCarsPinned)->Apply(bench_min_median_max)->Repetitions(5);
 
 }  // namespace

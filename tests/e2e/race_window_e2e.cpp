@@ -11,10 +11,8 @@
 
 namespace {
 
-ProgramOutput run_game(const std::string& arguments) { return run_headless_game(arguments); }
-
 TEST(RaceWindow, TheDefaultTrackIsPreparedStartedAndDrawnEveryFrame) {
-  const ProgramOutput run = run_game("--frames 240 --race");
+  const ProgramOutput run = run_headless_game("--frames 240 --race");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   EXPECT_NE(run.printed.find("RACE_PREPARE"), std::string::npos) << run.printed;
   // A still screen is drawn once; the race is drawn again while it runs.
@@ -23,7 +21,7 @@ TEST(RaceWindow, TheDefaultTrackIsPreparedStartedAndDrawnEveryFrame) {
 
 TEST(RaceWindow, ANamedTrackThatCannotBeReadEndsTheProgram) {
   TempDir dir("race_window_e2e_track");
-  const ProgramOutput missing = run_game("--frames 10 --race '" + dir.path() + "/none.json'");
+  const ProgramOutput missing = run_headless_game("--frames 10 --race '" + dir.path() + "/none.json'");
   EXPECT_NE(missing.exit_code, 0);
   EXPECT_NE(missing.printed.find("cannot read the track"), std::string::npos) << missing.printed;
 }

@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "common/editor/editor_state.h"
 #include "common/editor/placement_rules.h"
 #include "common/editor/race_road_attach.h"
 #include "common/editor/road_scenery.h"
+#include "common/editor/track_document_writer.h"
 #include "common/resources/vegetation_groups.h"
 #include "common/road/road.h"
 #include "common/road/road_build.h"
 #include "common/utils/byte_buffer.h"
 #include "common/utils/int_range_set.h"
+#include "common/utils/json.h"
 #include "common/vegetation/vegetation_grid.h"
 
 namespace {
@@ -95,3 +98,7 @@ ScopedDenseForest::ScopedDenseForest() {
 }
 
 ScopedDenseForest::~ScopedDenseForest() { vegetation_groups[0].pattern.destroy(); }
+
+std::string editor_test_document_text() {
+  return utils_json_to_string(editor_build_track_document()).value();
+}

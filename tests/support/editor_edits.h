@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/geometry/vec2.h"
 
@@ -35,3 +36,6 @@ class ScopedDenseForest {
   ScopedDenseForest(const ScopedDenseForest&) = delete;
   ScopedDenseForest& operator=(const ScopedDenseForest&) = delete;
 };
+
+// The text of the document the editor would save now.
+std::string editor_test_document_text();

@@ -22,6 +22,12 @@ Json road_dictionary(const BuilderRoad& source, bool secondary) {
     road.segments[i].width = source.points[i].width;
     road.segments[i].bridge = source.points[i].bridge;
     road.segments[i].level = source.points[i].level;
+    if (source.surfaces.road_type.empty()) continue;
+    road_copy_name(road.segments[i].road_type, source.surfaces.road_type.c_str());
+    road_copy_name(road.segments[i].left_border, source.surfaces.border.c_str());
+    road_copy_name(road.segments[i].right_border, source.surfaces.border.c_str());
+    road_copy_name(road.segments[i].left_side, source.surfaces.side.c_str());
+    road_copy_name(road.segments[i].right_side, source.surfaces.side.c_str());
   }
   road.secondary = secondary ? 1 : 0;
   road.start = source.start;

@@ -5,11 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "common/geometry/vec2.h"
+#include "common/model/scenery_object.h"
 #include "common/utils/json_fwd.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/theme_fixture.h"
 
 // Small track documents for the editor's tests, from roads given as points and objects as places.
+
+// Where a placed object stands on the ground.
+inline Vec2 position_of(const EditorSceneryObject* object) {
+  return {object->position[0], object->position[1]};
+}
 
 struct BuilderPoint {
   float x, y;
@@ -18,8 +25,15 @@ struct BuilderPoint {
   int32_t level = 0;   // hill level of the segment that starts here
 };
 
+// Names of the theme's surface tables a road's segments carry, as the editor saves them; empty
+// names are a segment's defaults.
+struct BuilderSurfaces {
+  std::string road_type, border, side;
+};
+
 struct BuilderRoad {
   std::vector<BuilderPoint> points;
+  BuilderSurfaces surfaces;  // of every segment
   float start = 0;
   float finish = 1;
   std::vector<float> checkpoints;

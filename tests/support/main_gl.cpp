@@ -2,12 +2,15 @@
 
 #include "tests/support/gl_test_context.h"
 #include "tests/support/headless_env.h"
+#include "tests/support/run_temp_folder.h"
 
 // The software rasteriser's generated code leaks about 1 KB that no suppression can name; memory
 // errors are still caught.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 int main(int argc, char** argv) {
+  // What the run and its children leave in the temporary folder goes when the run ends.
+  const RunTempFolder temp_folder;
   test_setup_headless_environment();
   testing::InitGoogleTest(&argc, argv);
   test_register_gl_environment();

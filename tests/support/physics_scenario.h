@@ -16,6 +16,16 @@ class CollisionShape;
 class IndexedTriangleMesh;
 struct InternalEdgeInfo;
 
+inline const Vector3 kZeroGravity = {0.0f, 0.0f, 0.0f, 0.0f};
+inline const Vector3 kUnitBox = {0.5f, 0.5f, 0.5f, 0.0f};  // half extents of a 1 m cube
+
+// A pose without rotation at the point.
+inline Transform at(float x, float y, float z) {
+  Transform t;
+  t.origin = {x, y, z};
+  return t;
+}
+
 // A test car: a box-like hull on four suspension rays, driven by the car model. The hard points sit at
 // chassis z 0; the hull reaches below them, as a car body does, so that a hard landing puts the body on
 // the ground while the suspension rays still start above it.

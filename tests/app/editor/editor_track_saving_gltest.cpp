@@ -58,8 +58,6 @@ BuilderTrack crossing_track(bool bridges) {
   return track;
 }
 
-std::string current_text() { return utils_json_to_string(editor_build_track_document()).value(); }
-
 class EditorTrackSavingTest : public testing::Test {
  protected:
   EditorTrackSavingTest() { world.makePlayer(); }
@@ -138,7 +136,7 @@ TEST_F(EditorTrackSavingTest, ANewTrackGetsAnUntitledRowWithItsStretchLengthAndI
   EXPECT_EQ(stored["type"], 0);
   EXPECT_EQ(stored["time"], 0);
   EXPECT_EQ(stored["ghost"], "{}");
-  EXPECT_EQ(stored["data"], current_text());
+  EXPECT_EQ(stored["data"], editor_test_document_text());
   const Road* race = editor_race_road();
   EXPECT_NEAR(stored["length"].get<double>(),
               std::fabs(race->t2arcval(race->start) - race->t2arcval(race->finish)), 1e-3);
@@ -181,7 +179,7 @@ TEST_F(EditorTrackSavingTest, AnUnchangedTrackKeepsItsRecordAndEveryChangedSaveR
   ASSERT_TRUE(saving->saveTrack(true));
   EXPECT_EQ(row(id)["time"], 0);
   EXPECT_EQ(row(id)["ghost"], "{}");
-  EXPECT_EQ(row(id)["data"], current_text());
+  EXPECT_EQ(row(id)["data"], editor_test_document_text());
 
   // The comparison is with the track as opened, so the second save after the change resets again.
   setRecord(id, 99);
@@ -195,7 +193,7 @@ TEST_F(EditorTrackSavingTest, ATrackEditedBackToItsOpenedStateIsSavedAsItIsNow) 
   // A new track opened on a document in the editor's own form, so its text is the opened text.
   openNew(build_track_document(crossing_track(false)));
   openNew(editor_build_track_document());
-  const std::string opened = current_text();
+  const std::string opened = editor_test_document_text();
   ASSERT_EQ(opened, saving->original_data());
   editor_test_move_point(editor_race_road(), 3, {160, 230});
   editor_commit_change();
@@ -205,8 +203,8 @@ TEST_F(EditorTrackSavingTest, ATrackEditedBackToItsOpenedStateIsSavedAsItIsNow) 
 
   editor_undo();
   ASSERT_TRUE(saving->saveTrack(true));
-  EXPECT_EQ(row(saving->track_database_id())["data"], current_text());
-  EXPECT_EQ(current_text(), opened);
+  EXPECT_EQ(row(saving->track_database_id())["data"], editor_test_document_text());
+  EXPECT_EQ(editor_test_document_text(), opened);
 }
 
 TEST_F(EditorTrackSavingTest, IntersectingBridgesRefuseSavingTestingAndLeaving) {
@@ -287,7 +285,7 @@ TEST_F(EditorTrackSavingTest, TheTestRaceRunsOnTheSavedRowAndItsCloseReopensTheE
   EXPECT_EQ(world.shell->lastArgument("showEditorWithOptions"),
             (Json{{"on_close_action", 1}, {"start_type", 3}, {"test_race", true}, {"id", id}}));
   EXPECT_EQ(saving->track_database_id(), id);
-  EXPECT_EQ(current_text(), saved);
+  EXPECT_EQ(editor_test_document_text(), saved);
 }
 
 TEST_F(EditorTrackSavingTest, ASavedTrackSurvivesARestart) {
@@ -295,7 +293,7 @@ TEST_F(EditorTrackSavingTest, ASavedTrackSurvivesARestart) {
   editor_test_move_point(editor_race_road(), 3, {160, 230});
   ASSERT_TRUE(saving->saveTrack(true));
   const int32_t id = saving->track_database_id();
-  const std::string saved = current_text();
+  const std::string saved = editor_test_document_text();
   saving.reset();
   editor_destroy();
 
@@ -306,7 +304,7 @@ TEST_F(EditorTrackSavingTest, ASavedTrackSurvivesARestart) {
     Database::sharedDatabase();
   }
   openRow(id);
-  EXPECT_EQ(current_text(), saved);
+  EXPECT_EQ(editor_test_document_text(), saved);
   EXPECT_EQ(row(id)["title"], "Untitled track");
 }
 

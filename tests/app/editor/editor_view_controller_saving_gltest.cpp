@@ -28,8 +28,6 @@
 
 namespace {
 
-std::string current_text() { return utils_json_to_string(editor_build_track_document()).value(); }
-
 class EditorScreenSavingTest : public UiLoopTest {
  protected:
   static void SetUpTestSuite() { test_load_game_resources(); }
@@ -84,7 +82,7 @@ TEST_F(EditorScreenSavingTest, TheTestRaceComesBackToTheEditorOnTheSavedRow) {
   ASSERT_GE(id, 0);
   EXPECT_EQ(controller->trackDict()["title"], "Untitled track");
   const std::string saved = row(id)["data"];
-  EXPECT_EQ(saved, current_text());
+  EXPECT_EQ(saved, editor_test_document_text());
   Json garage = world.shell->lastArgument("showGarageWithOptions");
   EXPECT_EQ(garage["race_options"],
             (Json{{"race_type", 1}, {"on_close_action", 1}, {"test_race", true}, {"id", id}}));
@@ -100,7 +98,7 @@ TEST_F(EditorScreenSavingTest, TheTestRaceComesBackToTheEditorOnTheSavedRow) {
   ASSERT_TRUE(race_close_to_editor(garage["race_options"]));
   EXPECT_EQ(controller->startType(), kEditorStartDatabase);
   EXPECT_EQ(controller->trackDatabaseId(), id);
-  EXPECT_EQ(current_text(), saved);
+  EXPECT_EQ(editor_test_document_text(), saved);
   EXPECT_EQ(controller->originalData(), saved);
 
   // Saving it unchanged keeps the run of the test race.
@@ -117,7 +115,7 @@ TEST_F(EditorScreenSavingTest, ASavedTrackOutlivesARestartOfTheStore) {
   EXPECT_EQ(editor_log_count(*screens->log, "screens.makeInfoView(Track saved, 2.000000)"), 1);
   const int32_t id = controller->trackDatabaseId();
   ASSERT_GE(id, 0);
-  const std::string saved = current_text();
+  const std::string saved = editor_test_document_text();
   close();
 
   {
@@ -127,7 +125,7 @@ TEST_F(EditorScreenSavingTest, ASavedTrackOutlivesARestartOfTheStore) {
   }
   open({{"start_type", 3}, {"id", id}});
   EXPECT_EQ(controller->trackDatabaseId(), id);
-  EXPECT_EQ(current_text(), saved);
+  EXPECT_EQ(editor_test_document_text(), saved);
 }
 
 TEST_F(EditorScreenSavingTest, LeavingSavesAndClosesTheEditor) {

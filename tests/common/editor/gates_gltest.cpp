@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 // The straight race road along y = 200, start at 1, finish at 7.
 class EditorGates : public testing::Test {
  protected:
@@ -34,7 +32,7 @@ class EditorGates : public testing::Test {
     return track;
   }
   static float turned(float from, float to) {
-    const float d = std::remainder(to - from, 2 * kPi);
+    const float d = std::remainder(to - from, 2 * std::numbers::pi_v<float>);
     return std::fabs(d);
   }
 
@@ -116,9 +114,10 @@ TEST_F(EditorGates, AStartPastTheFinishTurnsEveryGate) {
   ASSERT_EQ(editor_state.start_gate->road_param, 7.6f);
   editor_add_dirty_rect(editor_state.start_gate->footprint.box);
   editor_rebuild_dirty_regions();
-  EXPECT_NEAR(turned(start, editor_state.start_gate->heading), kPi, 1e-5f);
-  EXPECT_NEAR(turned(finish, editor_state.finish_gate->heading), kPi, 1e-5f);
-  EXPECT_NEAR(turned(checkpoint, editor_state.checkpoints.items[0]->heading), kPi, 1e-5f);
+  EXPECT_NEAR(turned(start, editor_state.start_gate->heading), std::numbers::pi_v<float>, 1e-5f);
+  EXPECT_NEAR(turned(finish, editor_state.finish_gate->heading), std::numbers::pi_v<float>, 1e-5f);
+  EXPECT_NEAR(turned(checkpoint, editor_state.checkpoints.items[0]->heading), std::numbers::pi_v<float>,
+              1e-5f);
 }
 
 TEST_F(EditorGates, AMoveOntoTheFinishGateIsUndone) {

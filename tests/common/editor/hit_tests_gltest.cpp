@@ -25,8 +25,6 @@ namespace {
 
 float length(Vec2 v) { return std::sqrt(vec2_dot(v, v)); }
 
-Vec2 position_of(const EditorSceneryObject* object) { return {object->position[0], object->position[1]}; }
-
 // The straight race road along y = 200 (x 40 to 360) and a side road from (40, 80) to the corner (0, 0).
 class EditorHitTests : public testing::Test {
  protected:

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <numbers>
 
 #include "common/editor/editor_lifecycle.h"
 #include "common/editor/editor_state.h"
@@ -23,10 +24,6 @@
 #include "tests/support/editor_track_builder.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-Vec2 position_of(const EditorSceneryObject* object) { return {object->position[0], object->position[1]}; }
 
 float distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -118,20 +115,20 @@ TEST_F(EditorPans, OrdinaryKindsTurnFreelyRailroadPiecesByQuarterTurns) {
   const Vec2 handle = rotation_handle(rock);
   const float r = distance(handle, position_of(rock));
   editor_test_pan({handle, {150 + r * std::cos(0.5f), 250 + r * std::sin(0.5f)}, {150, 250 + r}});
-  EXPECT_NEAR(rock->heading, kPi / 2, 1e-3f);
+  EXPECT_NEAR(rock->heading, std::numbers::pi_v<float> / 2, 1e-3f);
 
   EditorSceneryObject* piece = editor_test_place_railroad(250, 320);
   editor_state.selected_object = piece;
   const Vec2 grip = rotation_handle(piece);
   const float g = distance(grip, position_of(piece));
   auto at = [&](float degrees) {
-    const float a = degrees * kPi / 180;
+    const float a = degrees * std::numbers::pi_v<float> / 180;
     return Vec2{250 + g * std::cos(a), 320 + g * std::sin(a)};
   };
   editor_test_pan({grip, at(10), at(25)});
   EXPECT_EQ(piece->heading, 0.0f);
   editor_test_pan({grip, at(10), at(35)});
-  EXPECT_NEAR(piece->heading, kPi / 2, 1e-6f);
+  EXPECT_NEAR(piece->heading, std::numbers::pi_v<float> / 2, 1e-6f);
   EXPECT_EQ(piece->face_to_road, 0);
 }
 
@@ -145,7 +142,7 @@ TEST_F(EditorPans, RailroadPiecesJoinEndToEndOrMeetACrossingPiecesLowEnd) {
   EXPECT_NEAR(parallel->position[0], 200, 1e-3f);
   EXPECT_NEAR(parallel->position[1], 250, 1e-3f);
 
-  EditorSceneryObject* crossing = editor_test_place_railroad(100, 360, kPi / 2);
+  EditorSceneryObject* crossing = editor_test_place_railroad(100, 360, std::numbers::pi_v<float> / 2);
   crossing->face_to_road = 0;  // the stand-in fence would turn along the road
   editor_test_pan({{100, 360}, {150, 320}, {195, 295}});
   EXPECT_NEAR(crossing->position[0], 200, 1e-3f);
@@ -164,7 +161,7 @@ TEST_F(EditorPans, SnapOnKindsSitAcrossANearbyPiece) {
   editor_test_pan({{300, 250}, {260, 300}, {212, 320}});
   EXPECT_NEAR(pole->position[0], 200, 1e-3f);
   EXPECT_NEAR(pole->position[1], 320, 0.1f);
-  EXPECT_NEAR(pole->heading, kPi / 2, 1e-5f);
+  EXPECT_NEAR(pole->heading, std::numbers::pi_v<float> / 2, 1e-5f);
   editor_test_pan({{200, 320}, {300, 250}});  // out of reach it goes where the finger goes
   EXPECT_NEAR(pole->position[0], 300, 1e-2f);
 }

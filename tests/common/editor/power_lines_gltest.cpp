@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kPointsPerWire = 10;  // five pieces of two points
 
 struct Wire {
@@ -113,14 +112,14 @@ TEST_F(EditorPowerLines, PolesTurnAcrossTheirWires) {
   const EditorSceneryObject* up = pole(160, 370, 1.0f);
   const EditorSceneryObject* lone = pole(300, 100, 1.0f);
   editor_update_power_lines();
-  EXPECT_FLOAT_EQ(left->heading, 1.5f * kPi);
-  EXPECT_FLOAT_EQ(up->heading, 1.0f * kPi);
+  EXPECT_FLOAT_EQ(left->heading, 1.5f * std::numbers::pi_v<float>);
+  EXPECT_FLOAT_EQ(up->heading, 1.0f * std::numbers::pi_v<float>);
   // Neighbours at pi (left) and pi / 2 (up): their mean.
-  EXPECT_FLOAT_EQ(middle->heading, 0.75f * kPi);
+  EXPECT_FLOAT_EQ(middle->heading, 0.75f * std::numbers::pi_v<float>);
   EXPECT_EQ(lone->heading, 1.0f);
   EXPECT_EQ(lone->handle_mesh, nullptr);
   EXPECT_EQ(middle->handle_mesh, nullptr);
-  EXPECT_FLOAT_EQ(left->model_matrix[0], std::cos(1.5f * kPi));
+  EXPECT_FLOAT_EQ(left->model_matrix[0], std::cos(1.5f * std::numbers::pi_v<float>));
 }
 
 TEST_F(EditorPowerLines, AThirdWireHangsOnTheSecondCrossArm) {
@@ -129,10 +128,10 @@ TEST_F(EditorPowerLines, AThirdWireHangsOnTheSecondCrossArm) {
   const EditorSceneryObject* north = pole(200, 260);  // 60: the second
   const EditorSceneryObject* west = pole(130, 200);   // 70: the third
   editor_update_power_lines();
-  EXPECT_FLOAT_EQ(centre->heading, 0.25f * kPi);
+  EXPECT_FLOAT_EQ(centre->heading, 0.25f * std::numbers::pi_v<float>);
   ASSERT_NE(centre->handle_mesh, nullptr);
   EXPECT_STREQ(centre->handle_mesh->name, "electric_pole_handle.mlz");
-  EXPECT_FLOAT_EQ(centre->handle_heading, 0.5f * kPi);
+  EXPECT_FLOAT_EQ(centre->handle_heading, 0.5f * std::numbers::pi_v<float>);
   EXPECT_EQ(east->handle_mesh, nullptr);
   // The west wire leaves the centre pole at the handle's points, the others at the pole's own.
   for (int i = 0; i < 4; ++i) {
@@ -150,8 +149,8 @@ TEST_F(EditorPowerLines, PolesFacingOppositeWaysJoinMirroredPoints) {
   const EditorSceneryObject* middle = pole(160, 300);
   const EditorSceneryObject* right = pole(225, 300);
   editor_update_power_lines();
-  ASSERT_FLOAT_EQ(middle->heading, 0.5f * kPi);
-  ASSERT_FLOAT_EQ(right->heading, 0.5f * kPi);
+  ASSERT_FLOAT_EQ(middle->heading, 0.5f * std::numbers::pi_v<float>);
+  ASSERT_FLOAT_EQ(right->heading, 0.5f * std::numbers::pi_v<float>);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(has_wire(attachment(left, left->heading, i), attachment(middle, middle->heading, 3 - i)));

@@ -26,8 +26,6 @@
 
 namespace {
 
-Vec2 position_of(const EditorSceneryObject* object) { return {object->position[0], object->position[1]}; }
-
 // The straight race road along y = 200 (x 40 to 360, start at 1, finish at 7), segment 5 a bridge,
 // and a side road of two points, with the camera over the middle.
 class EditorTaps : public testing::Test {

@@ -15,7 +15,7 @@ namespace {
 
 // World x 0 to 16 and y 0 to 9 fill the drawable; the mask's cover rises from 0 at the left to 1 at
 // the right along its first coordinate.
-constexpr AxisBox kView = {0, 0, 16, 9};
+constexpr AxisBox kEdgeView = {0, 0, 16, 9};
 
 class EdgeSurfacePrograms : public testing::Test {
  protected:
@@ -35,7 +35,7 @@ class EdgeSurfacePrograms : public testing::Test {
 
   // Fills the view with one edge quad of the given vertex alpha over a blue ground.
   void draw(ShaderProgramId id, RenderState state, float alpha) {
-    test_set_top_view(kView, {id});
+    test_set_top_view(kEdgeView, {id});
     const float white[3] = {1, 1, 1};
     const float black[3] = {0, 0, 0};
     gfx_set_light_colors(id, white, black);

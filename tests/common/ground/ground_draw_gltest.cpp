@@ -29,8 +29,8 @@ namespace {
 constexpr uint8_t kRed = 2;    // meadow, surface 1
 constexpr uint8_t kGreen = 3;  // moss, surface 2
 // World x 0 to 120 and y 0 to 67.5 fill the drawable: 8/3 pixels per unit.
-constexpr AxisBox kView = {0, 0, 120, 67.5f};
-constexpr float kPixelsPerUnit = 320.0f / 120.0f;
+constexpr AxisBox kGroundView = {0, 0, 120, 67.5f};
+constexpr float kGroundPixelsPerUnit = 320.0f / 120.0f;
 
 ByteBuffer solid_png(uint8_t r, uint8_t g, uint8_t b) {
   std::vector<uint8_t> rgba;
@@ -45,7 +45,8 @@ Rgba pixel_in_cell(uint32_t col, uint32_t row, float f, float g) {
   const Vec2 bottom = {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
   const Vec2 top = {d.x + (c.x - d.x) * f, d.y + (c.y - d.y) * f};
   const Vec2 p = {bottom.x + (top.x - bottom.x) * g, bottom.y + (top.y - bottom.y) * g};
-  return test_read_pixel(static_cast<int>(p.x * kPixelsPerUnit), static_cast<int>(p.y * kPixelsPerUnit));
+  return test_read_pixel(static_cast<int>(p.x * kGroundPixelsPerUnit),
+                         static_cast<int>(p.y * kGroundPixelsPerUnit));
 }
 
 class GroundDrawTest : public testing::Test {
@@ -84,7 +85,7 @@ class GroundDrawTest : public testing::Test {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     decal_mask_texture = mask_;
 
-    test_set_top_view(kView, {SHADER_DECAL, SHADER_DECAL_TRANSPARENT});
+    test_set_top_view(kGroundView, {SHADER_DECAL, SHADER_DECAL_TRANSPARENT});
     for (ShaderProgramId id : {SHADER_DECAL, SHADER_DECAL_TRANSPARENT}) {
       gfx_use_program(id);
       gl.Uniform3f(shader_programs[id].uniform_locations[UNIFORM_AMBIENT_DIFFUSE], 1, 1, 1);
@@ -192,14 +193,14 @@ void expect_soft_blends_around_the_red_cell(bool race) {
 
 TEST_F(GroundDrawTest, EditorDrawsPaintedCellsWithTheirBlends) {
   paint_scene();
-  ground_draw_editor(kView);
+  ground_draw_editor(kGroundView);
   expect_scene(false);
 }
 
 TEST_F(GroundDrawTest, EditorBlendsFadeSoftlyThroughTheGamesMask) {
   decal_mask_texture = bundle_mask_;
   paint_scene();
-  ground_draw_editor(kView);
+  ground_draw_editor(kGroundView);
   expect_soft_blends_around_the_red_cell(false);
 }
 
@@ -217,8 +218,8 @@ TEST_F(GroundDrawTest, EditorDrawsOnlyTheViewAndKnownSurfaces) {
   test_set_top_view({180, 0, 300, 67.5f}, {SHADER_DECAL, SHADER_DECAL_TRANSPARENT});
   ground_draw_editor({0, 0, 200, 60});
   auto pixel_at = [](float x, float y) {
-    return test_read_pixel(static_cast<int>((x - 180) * kPixelsPerUnit),
-                           static_cast<int>(y * kPixelsPerUnit));
+    return test_read_pixel(static_cast<int>((x - 180) * kGroundPixelsPerUnit),
+                           static_cast<int>(y * kGroundPixelsPerUnit));
   };
   expect_colour(pixel_at(212, 36), 255, 0, 0);
   expect_colour(pixel_at(196, 36), 0, 0, 255);
@@ -280,8 +281,8 @@ TEST_F(GroundRaceTest, RaceDrawsEveryCellWithBlendsOverAllQuads) {
     const bool low = view.min_x < 0;
     const float inside = low ? -45.0f : 445.0f, beyond = low ? -55.0f : 455.0f, y = low ? 10.0f : 400.0f;
     auto pixel = [&](float x) {
-      return test_read_pixel(static_cast<int>((x - view.min_x) * kPixelsPerUnit),
-                             static_cast<int>((y - view.min_y) * kPixelsPerUnit));
+      return test_read_pixel(static_cast<int>((x - view.min_x) * kGroundPixelsPerUnit),
+                             static_cast<int>((y - view.min_y) * kGroundPixelsPerUnit));
     };
     expect_colour(pixel(inside), 204, 204, 204);
     expect_colour(pixel(beyond), 0, 0, 255);

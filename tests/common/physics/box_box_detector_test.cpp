@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "tests/common/physics/narrowphase_support.h"
+#include "tests/support/angles.h"
 
 namespace {
-
-constexpr float kDegree = 3.1415927f / 180.0f;
 
 ContactRecorder box_contacts(const BoxShape& a, const Transform& ta, const BoxShape& b, const Transform& tb) {
   BoxBoxDetector detector(&a, &b);

@@ -11,15 +11,7 @@
 
 namespace {
 
-const Vector3 kZeroGravity = {0.0f, 0.0f, 0.0f, 0.0f};
-const Vector3 kUnitBox = {0.5f, 0.5f, 0.5f, 0.0f};
 constexpr float kGravity = -20.0f;
-
-Transform at(float x, float y, float z) {
-  Transform t;
-  t.origin = {x, y, z};
-  return t;
-}
 
 Transform tilted_about_x(float angle, const Vector3& origin) {
   Transform t;

@@ -15,18 +15,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/physics_scenario.h"
 
-namespace {
-
-Transform at(float x, float y, float z) {
-  Transform t;
-  t.origin = {x, y, z};
-  return t;
-}
-
-const Vector3 kZeroGravity = {0.0f, 0.0f, 0.0f, 0.0f};
-const Vector3 kUnitBox = {0.5f, 0.5f, 0.5f, 0.0f};
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(DynamicsWorldSleeping, QuietBodyWantsDeactivationOnItsEighteenthStepAndSleepsAtTheNextPass) {
   PhysicsScenario scenario(kZeroGravity);

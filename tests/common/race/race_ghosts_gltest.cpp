@@ -19,8 +19,6 @@
 
 namespace {
 
-Json default_track() { return test_read_bundle_json("default_track.json"); }
-
 std::string a_replay() {
   MicroVector<ReplaySample> samples;
   for (int i = 0; i < 4; ++i)
@@ -44,7 +42,7 @@ TEST_F(RaceGhosts, EveryDecodableOpponentBecomesAGhost) {
   asked.erase("car_dict");
   host->opponent_car = {{"car", host->car.active_car}, {"active_paint", "works"}};
   host->opponents = Json::array({opponent(), broken, asked});
-  ASSERT_TRUE(prepare(default_track()));
+  ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
   EXPECT_EQ(ghost_list.size, 2u);
   EXPECT_EQ(host->count("getCarModelAndPaintWithOpponent"), 1);
 }
@@ -78,7 +76,7 @@ TEST_F(RaceGhosts, CarsAndLabelsFromOutsideFallBackSafely) {
   odd["labeltex"] = "../secrets.png";
   host->opponents = Json::array({odd});
   LogCapture log;
-  ASSERT_TRUE(prepare(default_track()));
+  ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
   ASSERT_EQ(ghost_list.size, 1u);
   EXPECT_EQ(ghost_list[0]->label_texture, 0u);
   EXPECT_TRUE(log.contains("drives the player's"));
@@ -104,7 +102,7 @@ TEST_F(RaceGhosts, LabelsAreTheRaceScreensTagsInTheCacheFolder) {
     entry["labeltex"] = c.label;
     host->opponents.push_back(entry);
   }
-  ASSERT_TRUE(prepare(default_track()));
+  ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
   ASSERT_EQ(ghost_list.size, std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].label);
@@ -119,7 +117,7 @@ TEST_F(RaceGhosts, LabelsAreTheRaceScreensTagsInTheCacheFolder) {
 TEST_F(RaceGhosts, TwoPlayerRacesHaveNoGhosts) {
   host->race_type = kRaceTypeTwoPlayers;
   host->opponents = Json::array({opponent()});
-  ASSERT_TRUE(prepare(default_track()));
+  ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
   EXPECT_EQ(ghost_list.size, 0u);
   EXPECT_EQ(host->count("getOpponents"), 0);
   EXPECT_EQ(race_state.ghost_draw_lists[0], nullptr);
@@ -128,7 +126,7 @@ TEST_F(RaceGhosts, TwoPlayerRacesHaveNoGhosts) {
 
 TEST_F(RaceGhosts, RestartsRebuildTheGhostsWithoutPilingUp) {
   host->opponents = Json::array({opponent()});
-  ASSERT_TRUE(prepare(default_track()));
+  ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
   for (int i = 0; i < 100; ++i) race_reset();
   EXPECT_EQ(ghost_list.size, 1u);
   EXPECT_EQ(host->count("getOpponents"), 101);
@@ -141,7 +139,7 @@ TEST_F(RaceGhosts, RestartsRebuildTheGhostsWithoutPilingUp) {
 
 TEST_F(RaceGhosts, TheStepMovesGhostsWithTheRaceClock) {
   host->opponents = Json::array({opponent()});
-  ASSERT_TRUE(prepare(default_track()));
+  ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
   ASSERT_EQ(ghost_list.size, 1u);
   race_state.race_time = 2.0 / 3.0;
   race_step_ghosts();

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "common/physics/rigid_body.h"
+#include "tests/support/angles.h"
 #include "tests/support/car_driving.h"
 #include "tests/support/physics_scenario.h"
 
 namespace {
-
-constexpr float kDegree = 0.017453292f;
 
 // The pedals and steering of one step of a fixed 3600-step script: held for a while, then changed.
 CarStepInput scripted_input(int step, int flipped_step) {

@@ -9,11 +9,10 @@
 
 #include "common/physics/rigid_body.h"
 #include "common/race_car/car_chassis_exchange.h"
+#include "tests/support/angles.h"
 #include "tests/support/physics_scenario.h"
 
 namespace {
-
-constexpr float kDegree = 0.017453292f;
 
 // A road-like strip of 4 × 2-unit cells, two triangles each, over x in ±10, rising evenly from height
 // z0 at y0 to z1 at y1.

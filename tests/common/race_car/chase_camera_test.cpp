@@ -6,10 +6,10 @@
 
 #include "common/race_view/race_touch_controls.h"
 #include "common/utils/device.h"
+#include "tests/support/angles.h"
 
 namespace {
 
-constexpr float kDegree = 0.017453292f;
 constexpr float kStep = 1.0f / 60.0f;
 
 struct CameraFixture : ::testing::Test {

@@ -37,10 +37,8 @@
 
 namespace {
 
-Json default_track() { return test_read_bundle_json("default_track.json"); }
-Json minimal_source() { return test_read_fixture_json("track/minimal_track.json"); }
 // One straight road from (100, 200) to (300, 200), 8 wide, asphalt.
-Json minimal_track() { return track_source_to_document(minimal_source()); }
+Json minimal_track() { return track_source_to_document(test_read_fixture_json("track/minimal_track.json")); }
 
 // The car's planar speed in metres per step.
 float body_speed(const RaceCar* car) {
@@ -94,7 +92,7 @@ TEST_F(RaceCarTest, EachBundleCarStandsBehindTheStartAndSettlesOnFourWheels) {
       SCOPED_TRACE(direction);
       host->use_car(key);
       host->race_direction = direction;
-      prepare_race(default_track());
+      prepare_race(test_read_bundle_json("default_track.json"));
       const Road& road = *race_state.roads[0];
       const Vec2 start = road.eval(road.start);
       Vec2 t = road.tangent(road.start);
@@ -259,7 +257,7 @@ TEST_F(RaceCarTest, APlacementLeavesNothingOfTheOldMotion) {
 }
 
 TEST_F(RaceCarTest, RoadTrackingKeepsHalfTheWidthAndASlackAndMoreOnNarrowBridges) {
-  Json source = minimal_source();
+  Json source = test_read_fixture_json("track/minimal_track.json");
   source["roads"][0]["points"] = Json::parse("[[100, 200], [200, 200], [300, 200]]");
   source["roads"][0]["bridges"] = Json::parse("[[1, 1]]");
   source["roads"][0]["widths"] = Json::parse("[[1, 1, 6]]");

@@ -18,7 +18,7 @@
 namespace {
 
 // The drawable shows world x -12..12 and y -6.75..6.75 from above.
-constexpr AxisBox kView = {-12, -6.75f, 12, 6.75f};
+constexpr AxisBox kEffectsView = {-12, -6.75f, 12, 6.75f};
 
 Theme* theme_named(const char* name) {
   for (Theme* theme : theme_list) {
@@ -40,7 +40,8 @@ class RaceEffectsTest : public testing::Test {
     saved_weather_ = current_weather;
     use("theme1", 1, 1);
     test_gfx_prepare();
-    test_set_top_view(kView, {SHADER_PARTICLE, SHADER_PARTICLE_FOG, SHADER_LIGHT_BEAM, SHADER_CAR_FLARE});
+    test_set_top_view(kEffectsView,
+                      {SHADER_PARTICLE, SHADER_PARTICLE_FOG, SHADER_LIGHT_BEAM, SHADER_CAR_FLARE});
   }
   void TearDown() override {
     current_theme = saved_theme_;
@@ -62,8 +63,10 @@ class RaceEffectsTest : public testing::Test {
 
   // A centre pixel of the drawable for world (x, y) of the top view.
   static Rgba pixel_at(float x, float y) {
-    const int px = static_cast<int>((x - kView.min_x) / (kView.max_x - kView.min_x) * kTestDrawableWidth);
-    const int py = static_cast<int>((y - kView.min_y) / (kView.max_y - kView.min_y) * kTestDrawableHeight);
+    const int px = static_cast<int>((x - kEffectsView.min_x) / (kEffectsView.max_x - kEffectsView.min_x) *
+                                    kTestDrawableWidth);
+    const int py = static_cast<int>((y - kEffectsView.min_y) / (kEffectsView.max_y - kEffectsView.min_y) *
+                                    kTestDrawableHeight);
     return test_read_pixel(px, py);
   }
 
@@ -266,10 +269,10 @@ TEST_F(RainTest, TheGeneratorFollowsItsRecurrence) {
 
 TEST_F(RainTest, TheVisibleGroundIsWhereTheViewMeetsZeroHeight) {
   const RainGround g = rain_visible_ground();
-  EXPECT_NEAR(g.x0, kView.min_x, 1e-3f);
-  EXPECT_NEAR(g.x1, kView.max_x, 1e-3f);
-  EXPECT_NEAR(g.y0, kView.min_y, 1e-3f);
-  EXPECT_NEAR(g.y1, kView.max_y, 1e-3f);
+  EXPECT_NEAR(g.x0, kEffectsView.min_x, 1e-3f);
+  EXPECT_NEAR(g.x1, kEffectsView.max_x, 1e-3f);
+  EXPECT_NEAR(g.y0, kEffectsView.min_y, 1e-3f);
+  EXPECT_NEAR(g.y1, kEffectsView.max_y, 1e-3f);
 }
 
 TEST_F(RainTest, NoDropsMoveNothingAndDrawNothing) {

@@ -33,8 +33,6 @@
 
 namespace {
 
-Json default_track() { return test_read_bundle_json("default_track.json"); }
-
 // Everything within 1000 of the origin is inside the frustum.
 void see_everything() {
   std::memset(gfx_state.projection, 0, sizeof gfx_state.projection);
@@ -54,7 +52,7 @@ class RaceSceneDrawing : public RacePrepareTest {
 };
 
 TEST_F(RaceSceneDrawing, TheDefaultTrackAtDayGetsWiresScenerySpritesVolumesAndOneRing) {
-  ASSERT_TRUE(prepare(default_track()));
+  ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
   const RaceSceneBatches& b = race_state.scene_batches;
   EXPECT_NE(b.wires, nullptr) << "three electric poles";
   EXPECT_EQ(b.scenery.size(), groups_at_load);
@@ -74,7 +72,7 @@ TEST_F(RaceSceneDrawing, TheDefaultTrackAtDayGetsWiresScenerySpritesVolumesAndOn
 
 TEST_F(RaceSceneDrawing, RainGivesBlobsAndNoVolumes) {
   host->weather_code = 2;
-  ASSERT_TRUE(prepare(default_track()));
+  ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
   const RaceSceneBatches& b = race_state.scene_batches;
   EXPECT_EQ(b.shadow_sprites, nullptr);
   EXPECT_NE(b.blob_shadows, nullptr);
@@ -83,7 +81,7 @@ TEST_F(RaceSceneDrawing, RainGivesBlobsAndNoVolumes) {
 }
 
 TEST_F(RaceSceneDrawing, StreamRingRotatesAndGrowsByQuarters) {
-  ASSERT_TRUE(prepare(default_track()));
+  ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
   StreamRing ring;
   stream_ring_create(&ring);
   EXPECT_EQ(ring.current, 0);
@@ -118,7 +116,7 @@ TEST_F(RaceSceneDrawing, StreamRingRotatesAndGrowsByQuarters) {
 }
 
 TEST_F(RaceSceneDrawing, VisibleTreesComeNearestFirstAndAnEdgeTouchCounts) {
-  ASSERT_TRUE(prepare(default_track()));
+  ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
   ObjectTree2D* trees = race_state.vegetation_tree;
   ASSERT_NE(trees->root, -1);
   see_everything();
@@ -141,7 +139,7 @@ TEST_F(RaceSceneDrawing, VisibleTreesComeNearestFirstAndAnEdgeTouchCounts) {
 }
 
 TEST_F(RaceSceneDrawing, AThemeWhoseFoliageOverflowsSixteenBitIndicesIsRefusedByName) {
-  ASSERT_TRUE(prepare(default_track()));
+  ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
   race_unload_track();
   Theme& theme = *current_theme;
   ASSERT_GT(theme.tree_objects.size, 0u);
@@ -225,7 +223,7 @@ int pixels_of(T*& item, const float eye[3], const float target[3]) {
 }
 
 TEST_F(RaceSceneDrawing, TheDefaultTrackAtDayShowsHousesWiresTreesAndTheirShadows) {
-  ASSERT_TRUE(prepare(default_track()));
+  ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
   test_gfx_prepare();
   RaceSceneBatches& b = race_state.scene_batches;
   const float house_eye[3] = {100, 70, 18}, house[3] = {100, 110, 0};
@@ -251,7 +249,7 @@ TEST_F(RaceSceneDrawing, LoadingTheTrackAgainDrawsTheSameHousesAndTrees) {
   for (int load = 0; load < 3; ++load) {
     SCOPED_TRACE(load);
     host = std::make_shared<FakeRaceHost>();
-    ASSERT_TRUE(prepare(default_track()));
+    ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
     test_gfx_prepare();
     race_reset();
     const Picture house_frame = draw(house_eye, house);

@@ -11,12 +11,6 @@
 
 namespace {
 
-MicroVector<Vec2> points_of(std::initializer_list<Vec2> list) {
-  MicroVector<Vec2> points;
-  for (Vec2 p : list) points.append(p);
-  return points;
-}
-
 void expect_points(const MicroVector<Vec2>& actual, std::initializer_list<Vec2> expected, float tolerance) {
   ASSERT_EQ(actual.size, expected.size());
   uint32_t i = 0;

@@ -9,12 +9,6 @@
 
 namespace {
 
-MicroVector<Vec2> points_of(std::initializer_list<Vec2> list) {
-  MicroVector<Vec2> points;
-  for (Vec2 p : list) points.append(p);
-  return points;
-}
-
 void expect_point(Vec2 actual, Vec2 expected, float tolerance = 1e-5f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);

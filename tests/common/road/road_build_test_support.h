@@ -10,6 +10,13 @@
 #include "common/road/road_build.h"
 #include "common/texture/texture_cache.h"
 
+// The points as the engine's list.
+inline MicroVector<Vec2> points_of(std::initializer_list<Vec2> list) {
+  MicroVector<Vec2> points;
+  for (Vec2 p : list) points.append(p);
+  return points;
+}
+
 // Surface names of BuildTheme and the texture names their entries get.
 inline constexpr int32_t kAsphaltTexture = 901;
 inline constexpr int32_t kGravelTexture = 902;

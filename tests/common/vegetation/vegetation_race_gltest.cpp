@@ -19,12 +19,12 @@
 namespace {
 
 // x 30 to 62 and y 30 to 48: 10 pixels per unit.
-constexpr AxisBox kView = {30, 30, 62, 48};
-constexpr float kPixelsPerUnit = 10.0f;
+constexpr AxisBox kRaceView = {30, 30, 62, 48};
+constexpr float kRacePixelsPerUnit = 10.0f;
 
 Rgba pixel_at(float x, float y) {
-  return test_read_pixel(static_cast<int>((x - kView.min_x) * kPixelsPerUnit),
-                         static_cast<int>((y - kView.min_y) * kPixelsPerUnit));
+  return test_read_pixel(static_cast<int>((x - kRaceView.min_x) * kRacePixelsPerUnit),
+                         static_cast<int>((y - kRaceView.min_y) * kRacePixelsPerUnit));
 }
 bool is_blue(Rgba p) { return p.r == 0 && p.g == 0 && p.b == 255; }
 
@@ -40,7 +40,7 @@ void draw_race_forest(const MicroVector<SceneryObject*>& trees) {
   for (SceneryObject* tree : trees) by_texture[tree->texture].append(tree);
   ScratchArena arena;
   scratch_arena_init(&arena, 307200);
-  test_set_top_view(kView, {SHADER_MODELNODE});
+  test_set_top_view(kRaceView, {SHADER_MODELNODE});
   gfx_set_render_state(DEPTH_WRITE | DEPTH_LESS | CULL_BACK);
   for (auto& [texture, objects] : by_texture) {
     SceneryBatch batch;
@@ -74,8 +74,8 @@ TEST(VegetationRaceAndEditor, SameForestInBothPictures) {
   vegetation_load_editor(coverage.c_str());
   vegetation_create_all_objects();
   clear_to_blue();
-  test_set_top_view(kView, {SHADER_SPRITE});
-  vegetation_draw_editor(kView, gl_context_drawable(test_gl_context()));
+  test_set_top_view(kRaceView, {SHADER_SPRITE});
+  vegetation_draw_editor(kRaceView, gl_context_drawable(test_gl_context()));
   for (const PatternTree* tree : trees)
     EXPECT_FALSE(is_blue(pixel_at(tree->x, tree->y))) << "editor " << tree->name;
   for (Vec2 p : bare) EXPECT_TRUE(is_blue(pixel_at(p.x, p.y))) << "editor " << p.x << ", " << p.y;

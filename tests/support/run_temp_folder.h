@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// The temporary folder of one test run: a fresh folder under TMPDIR that TMPDIR and TEST_TMPDIR
+// point at for the run and every process it starts. A forked or re-executed child (a death test, a
+// writer killed on purpose) ends before its own clean-up; what it left goes with the folder when the
+// run that made it ends. A re-executed child finds the folder in the environment and only uses it.
+class RunTempFolder {
+ public:
+  RunTempFolder();
+  ~RunTempFolder();
+  RunTempFolder(const RunTempFolder&) = delete;
+  RunTempFolder& operator=(const RunTempFolder&) = delete;
+
+ private:
+  std::string path_;
+  int owner_pid_ = 0;  // the process that made the folder and removes it; 0 when it was inherited
+};
