@@ -143,7 +143,13 @@ void render_picture(const Theme& theme, const char* object_name, const ThumbSett
   if (!setting)
     FATAL("%s: no camera for \"%s\" of theme %s", kThumbSettingsFile, object.meshes[0], theme.name);
 
+  // Clear to transparent so only the object shows (a drawn race leaves its sky); the caller's clear
+  // colour stays.
+  GLfloat clear_color[4];
+  gl.GetFloatv(GL_COLOR_CLEAR_VALUE, clear_color);
+  gl.ClearColor(0, 0, 0, 0);
   gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl.ClearColor(clear_color[0], clear_color[1], clear_color[2], clear_color[3]);
   Mesh* mesh = res_get_mesh(object.meshes[0], true);
   editor_use_scene_lit_program(SHADER_MODEL);
   gfx_set_render_state(kModelState);

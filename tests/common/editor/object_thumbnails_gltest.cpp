@@ -9,6 +9,7 @@
 
 #include "common/editor/object_thumbnails.h"
 #include "common/gfx/gfx_scene.h"
+#include "common/gfx/gfx_state.h"
 #include "common/resources/theme.h"
 #include "common/utils/files.h"
 #include "tests/support/editor_track_builder.h"
@@ -154,6 +155,19 @@ TEST_F(ObjectThumbnails, APileOfThreeShowsThreeCopiesSideBySide) {
   ASSERT_TRUE(pile && single);
   test_save_picture("thumb-theme2-haybale-single", single->pixels.data, kSize, kSize);
   EXPECT_GT(opaque_pixels(*pile, 0, kSize), 2 * opaque_pixels(*single, 0, kSize));
+}
+
+// A drawn race leaves an opaque sky colour to clear with; the pictures still show only their object.
+TEST_F(ObjectThumbnails, AnOpaqueClearColourLeftBehindKeepsTheBackgroundTransparent) {
+  open_theme("theme1");
+  gl.ClearColor(0, 0, 1, 1);
+  editor_render_object_thumbnails();
+  gl.ClearColor(0, 0, 0, 0);
+  for (const std::string& name : picker_objects(*current_theme)) {
+    std::optional<Image> picture = editor_load_object_thumbnail(name.c_str());
+    ASSERT_TRUE(picture) << name;
+    EXPECT_LT(opaque_pixels(*picture, 0, kSize), kSize * kSize) << name;
+  }
 }
 
 // The sign boards stand on posts: most of a sign's picture lies in its upper half, which the file
