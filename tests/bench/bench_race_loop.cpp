@@ -1,7 +1,7 @@
 // A simulated 3-minute two-player race (race type 11, both cars driven) on the bundle's default
 // track, headless and not drawn, with the HUDs, the timing and the sounds' bookkeeping on:
-//  - Driving: the harness's steering rule steers both cars along the road with the gas held; a
-//    reported race is restarted at once.
+//  - Driving: the harness's steering rule steers both cars along the road with the gas held, both
+//    brake after the finish, and a reported race is restarted at once.
 //  - Pinned: a barn stands across the road just past the start, and both cars push against it at a
 //    standstill with the gas held for the whole race.
 // Each frame is one fixed step. Reports the wall time of the whole race, the median and worst CPU
@@ -83,10 +83,20 @@ Json blocked_default_track() {
   return document;
 }
 
+// After the finish both cars brake, so that the race is reported once they stand.
+void brake_after_finish() {
+  for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
+    race_state.controls[slot]->gas = false;
+    race_state.controls[slot]->brake = true;
+  }
+}
+
 // The second car gets the gas, and the harness's steering rule when it steers along the road.
 void drive_second_car(bool along_road) {
   RaceTouchControls* controls = race_state.controls[1];
+  if (race_state.state_code == RACE_FINISHED) return brake_after_finish();
   controls->gas = true;
+  controls->brake = false;
   if (!along_road) return;
   const float steering = race_harness_road_steering(1);
   controls->left = steering > kSteeringDeadZone;
