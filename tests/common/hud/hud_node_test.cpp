@@ -10,11 +10,11 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-struct Point {
+struct HudPoint {
   float x, y;
 };
 
-Point apply(const HudNode* node, Point p) {
+HudPoint apply(const HudNode* node, HudPoint p) {
   const float* t = node->transform;
   return {t[0] * p.x + t[2] * p.y + t[4], t[1] * p.x + t[3] * p.y + t[5]};
 }
@@ -40,7 +40,7 @@ TEST(HudNodeTree, WorldTransformsComposeScaleAndRotationAboutTheCentre) {
   const struct {
     const char* what;
     float x, y, rotation, scale;
-    Point node_point, screen_point;
+    HudPoint node_point, screen_point;
   } rows[] = {
       {"plain offset", 10, 20, 0, 1, {0, 0}, {10, 20}},
       {"plain offset, far corner", 10, 20, 0, 1, {40, 20}, {50, 40}},
@@ -56,7 +56,7 @@ TEST(HudNodeTree, WorldTransformsComposeScaleAndRotationAboutTheCentre) {
     node->rotation = row.rotation;
     node->scale = row.scale;
     hud_animate_node(node.get(), hud_identity_transform, 0);
-    Point p = apply(node.get(), row.node_point);
+    HudPoint p = apply(node.get(), row.node_point);
     EXPECT_NEAR(p.x, row.screen_point.x, 1e-4) << row.what;
     EXPECT_NEAR(p.y, row.screen_point.y, 1e-4) << row.what;
   }
@@ -69,7 +69,7 @@ TEST(HudNodeTree, WorldTransformsComposeScaleAndRotationAboutTheCentre) {
   parent->hidden = 1;  // hidden subtrees still animate
   hud_animate_node(parent.get(), hud_identity_transform, 0.5f);
   EXPECT_FLOAT_EQ(child->clock, 0.5f);
-  Point p = apply(child.get(), {0, 0});
+  HudPoint p = apply(child.get(), {0, 0});
   EXPECT_FLOAT_EQ(p.x, 100 - 20 + 2 * 5);
   EXPECT_FLOAT_EQ(p.y, 50 - 10 + 2 * 5);
   detach_subtree(parent.get());
@@ -129,7 +129,7 @@ TEST(HudNodeHitTest, CoversTheRectangleWithoutItsLowerEdge) {
   scaled->scale = 0.5f;
   for (HudNode* n : {node.get(), scaled.get()}) hud_animate_node(n, hud_identity_transform, 0);
   const struct {
-    Point node_point;
+    HudPoint node_point;
     bool hit;
   } rows[] = {
       // Corners: only the two of the edge y = 0 hit.
@@ -153,7 +153,7 @@ TEST(HudNodeHitTest, CoversTheRectangleWithoutItsLowerEdge) {
   };
   for (HudNode* n : {node.get(), scaled.get()}) {
     for (const auto& row : rows) {
-      Point p = apply(n, row.node_point);
+      HudPoint p = apply(n, row.node_point);
       EXPECT_EQ(hud_hit_test(n, p.x, p.y), row.hit) << row.node_point.x << ", " << row.node_point.y;
     }
   }
@@ -163,7 +163,7 @@ TEST(HudNodeHitTest, CoversTheRectangleWithoutItsLowerEdge) {
   turned->rotation = kPi / 2;
   hud_animate_node(turned.get(), hud_identity_transform, 0);
   const struct {
-    Point screen_point;
+    HudPoint screen_point;
     bool hit;
   } turned_rows[] = {
       {{20, 10}, true}, {{15, -9}, true}, {{25, 29}, true}, {{30, 10}, false}, {{20, 31}, false}};

@@ -44,7 +44,7 @@ bool same(Rgba pixel, int r, int g, int b) {
   return std::abs(pixel.r - r) <= 2 && std::abs(pixel.g - g) <= 2 && std::abs(pixel.b - b) <= 2;
 }
 
-const float kRed[4] = {1, 0, 0, 1};
+const float kShapeRed[4] = {1, 0, 0, 1};
 
 }  // namespace
 
@@ -53,7 +53,7 @@ TEST_F(ShapeDrawing, ShapeDrawsFromMemoryWithSolidInEveryWeather) {
   const float rect[4] = {10, 10, 50, 40};
   Shape shape = mesh_make_rect(rect);
   gl_recorder_start();
-  gfx_draw_shape(&shape, 0, kRed);
+  gfx_draw_shape(&shape, 0, kShapeRed);
   gl_recorder_stop();
   EXPECT_EQ(gl_recorder_count(GlCall::UseProgram), 1u);
   EXPECT_EQ(gfx_state.current_program, &shader_programs[SHADER_SOLID]);
@@ -63,7 +63,7 @@ TEST_F(ShapeDrawing, ShapeDrawsFromMemoryWithSolidInEveryWeather) {
 
   Shape empty;
   gl_recorder_start();
-  gfx_draw_shape(&empty, 0, kRed);
+  gfx_draw_shape(&empty, 0, kShapeRed);
   gl_recorder_stop();
   EXPECT_TRUE(gl_recorder_calls().empty());
 }
@@ -180,7 +180,7 @@ TEST_F(ShapeDrawing, ALineWiderThanTheContextAllowsIsDrawnAsQuads) {
   line.points.append({10, middle, 0});
   line.points.append({static_cast<float>(size) - 10, middle, 0});
   gfx_set_line_width(static_cast<float>(width));
-  gfx_draw_shape(&line, 0, kRed);
+  gfx_draw_shape(&line, 0, kShapeRed);
   gfx_set_line_width(1);
   const int column = size / 2;
   int red_rows = 0;

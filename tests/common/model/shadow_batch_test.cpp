@@ -15,11 +15,10 @@
 #include "common/road/road.h"
 #include "tests/common/model/batch_gpu_capture.h"
 #include "tests/common/model/batch_test_scene.h"
+#include "tests/support/angles.h"
 #include "tests/support/mesh_models.h"
 
 namespace {
-
-constexpr float kDegree = 0.017453292f;
 
 // Ground heights by corner: the query answers the next value of the table each time.
 std::vector<float> ground_answers;

@@ -174,10 +174,10 @@ void look(const float eye[3], const float target[3]) {
   gfx_set_camera(view);
 }
 
-using Picture = std::vector<uint8_t>;
+using SceneryPicture = std::vector<uint8_t>;
 
 // The ground and the scenery passes from eye to target, read back.
-Picture draw(const float eye[3], const float target[3]) {
+SceneryPicture draw(const float eye[3], const float target[3]) {
   look(eye, target);
   gl.ClearColor(0.4f, 0.6f, 0.9f, 1);
   gl.ClearStencil(0);
@@ -195,13 +195,13 @@ Picture draw(const float eye[3], const float target[3]) {
   race_collect_visible_movables(0, ground);
   race_draw_scenery_passes();
   race_draw_shadows_and_trees(0, ground, eye);
-  Picture rgba(static_cast<size_t>(kTestDrawableWidth) * kTestDrawableHeight * 4);
+  SceneryPicture rgba(static_cast<size_t>(kTestDrawableWidth) * kTestDrawableHeight * 4);
   gl.ReadPixels(0, 0, kTestDrawableWidth, kTestDrawableHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   return rgba;
 }
 
 // Pixels that differ by more than a little in any channel.
-int changed(const Picture& a, const Picture& b) {
+int changed(const SceneryPicture& a, const SceneryPicture& b) {
   int count = 0;
   for (size_t i = 0; i < a.size(); i += 4) {
     bool differs = false;
@@ -214,10 +214,10 @@ int changed(const Picture& a, const Picture& b) {
 // Draws twice, the second time with the item taken away; the pixels it made.
 template <typename T>
 int pixels_of(T*& item, const float eye[3], const float target[3]) {
-  const Picture with = draw(eye, target);
+  const SceneryPicture with = draw(eye, target);
   T* saved = item;
   item = nullptr;
-  const Picture without = draw(eye, target);
+  const SceneryPicture without = draw(eye, target);
   item = saved;
   return changed(with, without);
 }
@@ -233,7 +233,7 @@ TEST_F(RaceSceneDrawing, TheDefaultTrackAtDayShowsHousesWiresTreesAndTheirShadow
   // The houses are in the scenery batches: without them only ground stays.
   std::vector<SceneryBatch*> scenery;
   scenery.swap(b.scenery);
-  const Picture bare = draw(house_eye, house);
+  const SceneryPicture bare = draw(house_eye, house);
   scenery.swap(b.scenery);
   EXPECT_GT(changed(draw(house_eye, house), bare), 500) << "the cottage";
   EXPECT_GT(pixels_of(b.shadow_volumes, house_eye, house), 200) << "the cottage's shadow";
@@ -245,15 +245,15 @@ TEST_F(RaceSceneDrawing, TheDefaultTrackAtDayShowsHousesWiresTreesAndTheirShadow
 TEST_F(RaceSceneDrawing, LoadingTheTrackAgainDrawsTheSameHousesAndTrees) {
   const float house_eye[3] = {100, 70, 18}, house[3] = {100, 110, 0};
   const float forest_eye[3] = {70, 150, 60}, forest[3] = {70, 215, 0};
-  Picture houses, trees;
+  SceneryPicture houses, trees;
   for (int load = 0; load < 3; ++load) {
     SCOPED_TRACE(load);
     host = std::make_shared<FakeRaceHost>();
     ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
     test_gfx_prepare();
     race_reset();
-    const Picture house_frame = draw(house_eye, house);
-    const Picture forest_frame = draw(forest_eye, forest);
+    const SceneryPicture house_frame = draw(house_eye, house);
+    const SceneryPicture forest_frame = draw(forest_eye, forest);
     if (load == 0) {
       houses = house_frame;
       trees = forest_frame;
