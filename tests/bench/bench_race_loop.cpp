@@ -1,13 +1,17 @@
 // A simulated 3-minute two-player race (race type 11, both cars driven) on the bundle's default
 // track, headless and not drawn, with the HUDs, the timing and the sounds' bookkeeping on:
-//  - Driving: the harness's steering rule steers both cars along the road with the gas held, both
-//    brake after the finish, and a reported race is restarted at once.
+//  - Driving: the harness's steering rule steers both cars along the road with the gas held up to
+//    90 km/h (flat out the rule misses the line of the first jump and its landing wrecks the car,
+//    which then stands for the rest of the race); both brake after the finish, and a reported race is
+//    restarted at once.
 //  - Pinned: a barn stands across the road just past the start, and both cars push against it at a
 //    standstill with the gas held for the whole race.
-// Each frame is one fixed step. Reports the wall time of the whole race, the median and worst CPU
-// time of one step (and which step was worst), how many steps took over 300 µs, the worst step that
-// finished a race, the steps the cars spent off the road and the fastest car's top speed; min, median
-// and max of five races.
+// Each frame is one fixed step. The race runs three times and repeats itself exactly, so a step's
+// cost is the least of its three CPU times: what other programs of a busy machine add to single steps
+// (shared caches and cores) stays out. Reports the wall time of one race, the median and worst cost of
+// a step (and which step was worst), how many steps cost over 300 µs, the worst step that finished a
+// race, the worst single CPU time seen, the steps the cars spent off the road and the fastest car's
+// top speed; min, median and max of five repetitions.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -38,6 +43,8 @@
 namespace {
 
 constexpr int kRaceSteps = 3 * 60 * 60;
+constexpr int kRunsPerStep = 3;
+constexpr float kCruiseKmh = 90.0f;
 constexpr double kSlowStepMicros = 300;
 constexpr float kKmhPerStepSpeed = 216.0f;
 // What the harness's touch steering leaves alone: 0.05 of its 0.35 radians of full lock.
@@ -83,24 +90,53 @@ Json blocked_default_track() {
   return document;
 }
 
-// After the finish both cars brake, so that the race is reported once they stand.
-void brake_after_finish() {
+// Both cars hold the gas (up to the cruising speed when the rule steers them) and brake after the
+// finish, so that the race is reported once they stand.
+void drive_cars(bool along_road) {
+  const bool finished = race_state.state_code == RACE_FINISHED;
   for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
-    race_state.controls[slot]->gas = false;
-    race_state.controls[slot]->brake = true;
+    RaceTouchControls* controls = race_state.controls[slot];
+    const float kmh = std::fabs(race_state.cars[slot]->dynamics.speed) * kKmhPerStepSpeed;
+    controls->gas = !finished && (!along_road || kmh < kCruiseKmh);
+    controls->brake = finished;
+    if (!along_road) continue;
+    const float steering = race_harness_road_steering(slot);
+    controls->left = steering > kSteeringDeadZone;
+    controls->right = steering < -kSteeringDeadZone;
   }
 }
 
-// The second car gets the gas, and the harness's steering rule when it steers along the road.
-void drive_second_car(bool along_road) {
-  RaceTouchControls* controls = race_state.controls[1];
-  if (race_state.state_code == RACE_FINISHED) return brake_after_finish();
-  controls->gas = true;
-  controls->brake = false;
-  if (!along_road) return;
-  const float steering = race_harness_road_steering(1);
-  controls->left = steering > kSteeringDeadZone;
-  controls->right = steering < -kSteeringDeadZone;
+struct RaceRun {
+  std::vector<double> step_micros;  // CPU time of each step
+  std::vector<int> finishing_steps;
+  double wall_ms = 0;
+  int off_road = 0;
+  float top_kmh = 0;
+};
+
+bool run_once(const std::shared_ptr<const Json>& track, const RaceScript& script, RaceRun& run) {
+  RaceHarness harness(track, script);
+  if (!harness.prepared()) return false;
+  run.step_micros.reserve(kRaceSteps);
+  const auto race_start = std::chrono::steady_clock::now();
+  for (int step = 0; step < kRaceSteps; ++step) {
+    drive_cars(script.steer_along_road);
+    const double start = thread_cpu_micros();
+    harness.run_frame();
+    run.step_micros.push_back(thread_cpu_micros() - start);
+    for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
+      const RaceCar* car = race_state.cars[slot];
+      if (race_state.state_code == RACE_RUNNING && !car->road_surface[0]) ++run.off_road;
+      run.top_kmh = std::max(run.top_kmh, std::fabs(car->dynamics.speed) * kKmhPerStepSpeed);
+    }
+    if (race_state.state_code == RACE_REPORTED) {
+      run.finishing_steps.push_back(step);
+      harness.restart();
+    }
+  }
+  run.wall_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - race_start).count();
+  return true;
 }
 
 void run_race(benchmark::State& state, const Json& document, const char* script_text) {
@@ -109,59 +145,46 @@ void run_race(benchmark::State& state, const Json& document, const char* script_
   std::string error;
   const std::optional<RaceScript> script = race_script_parse(script_text, error);
   if (!script) return state.SkipWithError(error.c_str());
-  std::vector<double> micros;
-  micros.reserve(kRaceSteps);
-  double wall_ms = 0, finish_step_us = 0;
-  int off_road = 0, reports = 0;
-  float top_kmh = 0;
+  RaceRun runs[kRunsPerStep];
   for (auto _ : state) {
-    RaceHarness harness(track, *script);
-    if (!harness.prepared()) return state.SkipWithError("the track was refused");
-    const auto race_start = std::chrono::steady_clock::now();
-    for (int step = 0; step < kRaceSteps; ++step) {
-      drive_second_car(script->steer_along_road);
-      const double start = thread_cpu_micros();
-      harness.run_frame();
-      micros.push_back(thread_cpu_micros() - start);
-      for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
-        const RaceCar* car = race_state.cars[slot];
-        if (race_state.state_code == RACE_RUNNING && !car->road_surface[0]) ++off_road;
-        top_kmh = std::max(top_kmh, std::fabs(car->dynamics.speed) * kKmhPerStepSpeed);
-      }
-      if (race_state.state_code == RACE_REPORTED) {
-        finish_step_us = std::max(finish_step_us, micros.back());
-        ++reports;
-        harness.restart();
-      }
+    for (RaceRun& run : runs) {
+      run = RaceRun{};
+      if (!run_once(track, *script, run)) return state.SkipWithError("the track was refused");
     }
-    wall_ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - race_start).count();
-    state.PauseTiming();
-    harness.finish();
-    state.ResumeTiming();
+    state.SetIterationTime(runs[0].wall_ms / 1000.0);
   }
+  std::vector<double> cost(kRaceSteps, std::numeric_limits<double>::max());
+  double raw_worst = 0;
+  for (const RaceRun& run : runs) {
+    if (run.finishing_steps != runs[0].finishing_steps) return state.SkipWithError("the races differ");
+    for (int step = 0; step < kRaceSteps; ++step) cost[step] = std::min(cost[step], run.step_micros[step]);
+    raw_worst = std::max(raw_worst, *std::max_element(run.step_micros.begin(), run.step_micros.end()));
+  }
+  double finish_step_us = 0;
+  for (int step : runs[0].finishing_steps) finish_step_us = std::max(finish_step_us, cost[step]);
   state.counters["worst_step_index"] =
-      static_cast<double>(std::max_element(micros.begin(), micros.end()) - micros.begin());
+      static_cast<double>(std::max_element(cost.begin(), cost.end()) - cost.begin());
   state.counters["steps_over_300us"] = static_cast<double>(
-      std::count_if(micros.begin(), micros.end(), [](double us) { return us > kSlowStepMicros; }));
-  std::sort(micros.begin(), micros.end());
-  state.counters["race_ms"] = wall_ms;
-  state.counters["median_step_us"] = micros[micros.size() / 2];
-  state.counters["worst_step_us"] = micros.back();
+      std::count_if(cost.begin(), cost.end(), [](double us) { return us > kSlowStepMicros; }));
   state.counters["worst_finish_step_us"] = finish_step_us;
-  state.counters["races_reported"] = reports;
-  state.counters["car_steps_off_road"] = off_road;
-  state.counters["top_kmh"] = top_kmh;
+  state.counters["worst_single_step_us"] = raw_worst;
+  std::sort(cost.begin(), cost.end());
+  state.counters["race_ms"] = runs[0].wall_ms;
+  state.counters["median_step_us"] = cost[cost.size() / 2];
+  state.counters["worst_step_us"] = cost.back();
+  state.counters["races_reported"] = static_cast<double>(runs[0].finishing_steps.size());
+  state.counters["car_steps_off_road"] = runs[0].off_road;
+  state.counters["top_kmh"] = runs[0].top_kmh;
 }
 
 void BM_RaceTwoCarsDriving(benchmark::State& state) {
   run_race(state, test_read_bundle_json("default_track.json"), kDrivingScript);
 }
-BENCHMARK(BM_RaceTwoCarsDriving)->Apply(bench_min_median_max)->Repetitions(5);
+BENCHMARK(BM_RaceTwoCarsDriving)->Apply(bench_min_median_max)->UseManualTime()->Repetitions(5);
 
 void BM_RaceTwoCarsPinned(benchmark::State& state) {
   run_race(state, blocked_default_track(), kPinnedScript);
 }
-BENCHMARK(BM_RaceTwoCarsPinned)->Apply(bench_min_median_max)->Repetitions(5);
+BENCHMARK(BM_RaceTwoCarsPinned)->Apply(bench_min_median_max)->UseManualTime()->Repetitions(5);
 
 }  // namespace
