@@ -111,6 +111,7 @@ void race_step(double frame_time) {
       race_state.accumulator -= kRaceStep;
       race_fixed_step();
     }
+    race_send_report();
   }
   race_state.frame_clock += kFrameClockStep;
   race_state.interpolation = static_cast<float>(race_state.accumulator * kRaceStepsPerSecond);

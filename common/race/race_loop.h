@@ -17,8 +17,9 @@ inline constexpr double kRaceMaxFrameTime = 0.25;
 using RaceStepObserver = void (*)(void* user);
 void race_set_step_observer(RaceStepObserver observer, void* user);
 
-// Advances the race by the frame time (seconds): the fixed steps the accumulated time holds, unless
-// the race is not started or paused; the frame clock advances in any case.
+// Advances the race by the frame time (seconds): the fixed steps the accumulated time holds, then the
+// report of a race they ended, unless the race is not started or paused; the frame clock advances in
+// any case.
 void race_step(double frame_time);
 
 // One fixed step of the race, in the order the race needs: input and car, physics, movable objects,

@@ -115,6 +115,7 @@ void race_reset() {
   race_setup_opponents();
   race_movables_reset();
   race_state.replay_countdown = 0;
+  race_state.report_slot = -1;
   race_state.race_time = 0;
 }
 

@@ -72,6 +72,7 @@ struct RaceState {
   RaceTouchControls* controls[2] = {};
   RaceHud* huds[2] = {};
   int32_t replay_countdown = 0;  // fixed steps until the next replay sample
+  int32_t report_slot = -1;      // the slot whose finished race awaits its report, or -1
 
   // The loaded track; road 0 is the race road with the start, finish and checkpoints.
   MicroVector<Road*> roads;

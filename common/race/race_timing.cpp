@@ -65,14 +65,11 @@ void finish(uint32_t slot, RaceCar* car) {
   if (race_state.huds[slot]) hud_slide_out(race_state.huds[slot]);
 }
 
-void report(RaceCar* car) {
+// The step stops the car and the race; the report itself waits for the end of the frame.
+void report(uint32_t slot, RaceCar* car) {
   car->dynamics.speed = 0.0f;
   race_state.state_code = RACE_REPORTED;
-  Json times = Json::array();
-  for (int32_t time : car->checkpoint_times) times.push_back(time);
-  const std::string record = replay_encode(car->replay_samples);
-  race_state.host.call(&RaceHost::raceFinished, car->finish_time, times, record, car->top_speed,
-                       car->jump_max, car->jump_total, car->checkpoint_times.size == checkpoint_count());
+  race_state.report_slot = static_cast<int32_t>(slot);
 }
 
 }  // namespace
@@ -88,8 +85,19 @@ void race_gate_pass(uint32_t slot) {
   if (car->finish_time < 0 && car->finish_flag) finish(slot, car);
   if (car->finish_time >= 0 && race_state.state_code == RACE_FINISHED &&
       std::fabs(car->dynamics.speed * kKmhPerStepSpeed) < kCoastingEndKmh) {
-    report(car);
+    report(slot, car);
   }
+}
+
+void race_send_report() {
+  if (race_state.report_slot < 0) return;
+  const RaceCar* car = race_state.cars[race_state.report_slot];
+  race_state.report_slot = -1;
+  Json times = Json::array();
+  for (int32_t time : car->checkpoint_times) times.push_back(time);
+  const std::string record = replay_encode(car->replay_samples);
+  race_state.host.call(&RaceHost::raceFinished, car->finish_time, times, record, car->top_speed,
+                       car->jump_max, car->jump_total, car->checkpoint_times.size == checkpoint_count());
 }
 
 void race_record_replay_samples() {

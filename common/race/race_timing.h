@@ -9,8 +9,14 @@
 // The race time as handed on: hundredths of a second, truncated.
 int32_t race_time_hundredths(double race_time);
 
-// Checkpoints, finish and the end of coasting of the slot's car, while the race runs or coasts.
+// Checkpoints, finish and the end of coasting of the slot's car, while the race runs or coasts. The
+// end of coasting stops the car and the race (state 4); its report waits for race_send_report.
 void race_gate_pass(uint32_t slot);
+
+// The race's result to the race screen (raceFinished, with the replay record encoded), once, after
+// the step that ended the coasting: the frame sends it after its fixed steps, so that no step
+// carries the encoding.
+void race_send_report();
 
 // One replay sample of every player car every 20 steps from race time 0, while running or coasting.
 void race_record_replay_samples();

@@ -311,10 +311,28 @@ TEST_F(RaceLoopTest, AFinishedCarCoastsUntilSlowAndReportsOnceMissedCheckpointsM
   race_gate_pass(0);
   EXPECT_EQ(race_state.state_code, RACE_REPORTED);
   EXPECT_EQ(car()->dynamics.speed, 0.0f);
+  race_send_report();
+  race_send_report();
   ASSERT_EQ(host->count("raceFinished"), 1);
   EXPECT_EQ(host->calls.back().rfind("raceFinished(3000,[1000],", 0), 0u) << host->calls.back();
   EXPECT_EQ(host->calls.back().back(), ')');
   EXPECT_EQ(host->calls.back()[host->calls.back().size() - 2], '0');  // valid 0
+}
+
+TEST_F(RaceLoopTest, TheStepThatEndsTheCoastingLeavesTheReportToTheEndOfItsFrame) {
+  prepare();
+  race_start();
+  race_state.state_code = RACE_FINISHED;
+  car()->finish_time = 3000;
+  for (int step = 0; step < 3; ++step) car()->replay_samples.append(ReplaySample{});
+  race_fixed_step();
+  EXPECT_EQ(race_state.state_code, RACE_REPORTED);
+  EXPECT_EQ(host->count("raceFinished"), 0);
+  race_step(0.05);  // three more steps, then the report
+  ASSERT_EQ(host->count("raceFinished"), 1);
+  EXPECT_EQ(host->calls.back().rfind("raceFinished(3000,[],", 0), 0u) << host->calls.back();
+  race_step(0.05);
+  EXPECT_EQ(host->count("raceFinished"), 1);
 }
 
 TEST_F(RaceLoopTest, ReplaySamplesComeEveryTwentyStepsAndStopAtWhatARecordHolds) {
