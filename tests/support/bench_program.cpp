@@ -1,0 +1,92 @@
+#include "tests/support/bench_program.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "common/gfx/shader_programs.h"
+#include "common/resources/game_resources.h"
+#include "platform/gl/gl_context.h"
+#include "tests/support/bundle_files.h"
+#include "tests/support/editor_large_track.h"
+#include "tests/support/headless_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+double millis(const timeval& time) {
+  return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) * 1e-3;
+}
+
+struct TrackFolder {
+  TempDir folder{"bench_tracks_"};
+  BenchTrackFiles files;
+
+  TrackFolder() {
+    test_setup_headless_environment();
+    GlContext* context = gl_context_create_headless(320, 180);
+    if (!context) return;
+    gfx_init(context);
+    res_load_game_resources();
+    files.default_track = write("default_track.json", test_read_bundle_json("default_track.json"));
+    files.large_track = write("large_track.json", test_editor_large_track_document());
+    files.largest_track = write("largest_track.json", test_editor_largest_track_document());
+  }
+
+  std::string write(const char* name, const Json& document) const {
+    const std::string path = folder.path() + "/" + name;
+    std::ofstream(path) << document.dump();
+    return path;
+  }
+};
+
+}  // namespace
+
+ProgramRun bench_run_program(const std::string& program, const std::string& arguments,
+                             const std::string& home) {
+  TempDir fresh("bench_home_");
+  const std::string& folder = home.empty() ? fresh.path() : home;
+  const std::string output = fresh.path() + "/output.txt";
+  const std::string command = "XDG_CONFIG_HOME='" + folder + "' XDG_DATA_HOME='" + folder +
+                              "' XDG_CACHE_HOME='" + folder + "' exec '" + program + "' " + arguments +
+                              " > '" + output + "' 2>&1";
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return {};
+  ProgramRun run;
+  run.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  run.cpu_ms = millis(usage.ru_utime) + millis(usage.ru_stime);
+  run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  std::ostringstream printed;
+  printed << std::ifstream(output).rdbuf();
+  run.printed = printed.str();
+  return run;
+}
+
+std::optional<double> bench_printed_number(const std::string& printed, const std::string& label) {
+  const size_t at = printed.find(label);
+  if (at == std::string::npos) return std::nullopt;
+  const char* number = printed.c_str() + at + label.size();
+  char* end = nullptr;
+  const double value = std::strtod(number, &end);
+  if (end == number) return std::nullopt;
+  return value;
+}
+
+const BenchTrackFiles& bench_track_files() {
+  static const TrackFolder folder;
+  return folder.files;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The game program as a player starts it, for the benchmarks that time a whole process: one fresh
+// process per call, its settings, data and cache in one folder, by default an empty temporary one (a
+// first launch; the bundle's files are in the page cache after the first call).
+
+struct ProgramRun {
+  bool ok = false;      // exit status 0
+  double wall_ms = 0;   // of the whole process
+  double cpu_ms = 0;    // user and system time of the whole process
+  double peak_mib = 0;  // resident
+  std::string printed;  // standard output and error
+};
+
+// Runs `program arguments` (a shell command line's words, quoted as needed) in the home folder given,
+// else in a fresh one.
+ProgramRun bench_run_program(const std::string& program, const std::string& arguments,
+                             const std::string& home = "");
+
+// The number of the first line that holds `label` followed by a number ("first frame shown 0.25").
+std::optional<double> bench_printed_number(const std::string& printed, const std::string& label);
+
+// The benchmark tracks as files, made once per process by the editor on a headless context (which
+// it leaves current, with the launch resources loaded): the bundle's default track, the editor-made
+// large track and the largest legal track.
+struct BenchTrackFiles {
+  std::string default_track, large_track, largest_track;
+  bool ok() const { return !default_track.empty(); }
+};
+const BenchTrackFiles& bench_track_files();
