@@ -76,6 +76,7 @@ RaceHarness::RaceHarness(const std::shared_ptr<const Json>& track, const RaceScr
                                                           "racePrepareCompleted") != host_->calls.end();
   if (!result_.prepared) return;
   race_apply_control_type();
+  if (script.reference_driver) driver_.emplace();
   race_start();
   feed_input();
   race_set_step_observer(race_harness_after_step, this);
@@ -90,6 +91,7 @@ void RaceHarness::feed_input() {
   const RacePhase* phase = race_script_phase_at(script_, step_);
   host_->phase = phase;
   host_->road_steering = script_.steer_along_road ? race_harness_road_steering() : 0.0f;
+  if (driver_) host_->driven = driver_controller_input(driver_->drive(race_state));
   RaceTouchControls* controls = race_state.controls[0];
   controls->gas = phase && phase->gas;
   controls->brake = phase && phase->brake;
@@ -112,6 +114,7 @@ void RaceHarness::run_frame() {
 void RaceHarness::restart() {
   race_full_restart();
   step_ = 0;
+  if (driver_) driver_.emplace();
   feed_input();
 }
 
@@ -123,6 +126,8 @@ RaceHarnessResult RaceHarness::finish() {
     result_.effect_starts[i] = sound_bank.effect_starts[i] - starts_before_[i];
   result_.calls = std::move(host_->calls);
   result_.replay_record = std::move(host_->replay_record);
+  result_.finish_time = host_->finish_time;
+  result_.condition = host_->condition();
   return std::move(result_);
 }
 

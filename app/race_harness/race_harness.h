@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/race_harness/race_script.h"
+#include "app/race_harness/reference_driver.h"
 #include "common/physics/linear_math.h"
 #include "common/sound/sound.h"
 #include "common/utils/json_fwd.h"
@@ -31,6 +33,8 @@ struct RaceHarnessResult {
   std::vector<std::string> calls;                   // every call to the race screen, in order
   std::vector<RaceHarnessSample> samples;           // one per fixed step from the start
   std::string replay_record;                        // of raceFinished
+  int32_t finish_time = -1;                         // of raceFinished, hundredths; -1 without
+  float condition = 1;                              // the car's at the end: 1 new .. 0 wrecked
   uint32_t effect_starts[SOUND_EFFECT_COUNT] = {};  // effects started during the run
 };
 
@@ -64,6 +68,7 @@ class RaceHarness {
 
   const RaceScript& script_;
   std::shared_ptr<ScriptedRaceHost> host_;
+  std::optional<ReferenceDriver> driver_;  // with a script that asks for it
   RaceHarnessResult result_;
   uint32_t step_ = 0;  // fixed steps since the start
   uint32_t starts_before_[SOUND_EFFECT_COUNT] = {};

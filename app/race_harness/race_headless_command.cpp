@@ -43,6 +43,7 @@ void print_result(const RaceHarnessResult& result) {
   }
   std::printf("frames %u steps %zu reported %d\n", result.frames, result.samples.size(),
               result.reported ? 1 : 0);
+  std::printf("condition %.4f\n", static_cast<double>(result.condition));
   std::printf("record %s\n", result.replay_record.c_str());
   for (size_t i = 0; i < result.samples.size(); ++i) {
     const RaceHarnessSample& s = result.samples[i];

@@ -1,8 +1,9 @@
 #pragma once
 
 // `dustrek --race-headless <track> <script>`: runs the script's race on the track document without a
-// screen and prints what the race told the race screen, the effects it started, the result and the
-// chassis pose after every fixed step (hexadecimal floats, so runs compare bit for bit).
+// screen and prints what the race told the race screen, the effects it started, the result, the car's
+// condition at the end and the chassis pose after every fixed step (hexadecimal floats, so runs compare bit
+// for bit).
 
 // The two paths after "--race-headless", when the command line has it.
 struct RaceHeadlessArguments {

@@ -97,6 +97,11 @@ RaceScript parse(const Json& json) {
     if (steer != "road" && steer != "script") throw ScriptError{"\"steer\" must be \"road\" or \"script\""};
     script.steer_along_road = steer == "road";
   }
+  if (json.contains("driver")) {
+    if (json["driver"] != "reference") throw ScriptError{"\"driver\" must be \"reference\""};
+    script.reference_driver = true;
+    script.steer_along_road = false;
+  }
   if (json.contains("phases")) {
     const Json& phases = json["phases"];
     if (!phases.is_array() || phases.size() > kMaxPhases) throw ScriptError{"\"phases\" must be a list"};

@@ -11,7 +11,8 @@
 // input per fixed step as phases that each hold from their first step (counted from the first step
 // after the start) until the next phase. A phase gives the on-screen controls' flags or a connected
 // game controller's readings. With "steer": "road" a fixed rule steers along road 0 instead of the
-// phases' left and right (or analog steering).
+// phases' left and right (or analog steering). With "driver": "reference" the reference driver drives
+// through an analog game controller and the phases are not read.
 //
 //   {"frame": 0.01666666753590107, "max_frames": 12000, "car": "T1C2", "race_type": 1, "steer": "road",
 //    "phases": [{"from": 0, "gas": 1},
@@ -35,6 +36,7 @@ struct RaceScript {
   std::string car = "T1C2";
   int32_t race_type = 1;
   bool steer_along_road = true;
+  bool reference_driver = false;
   std::vector<RacePhase> phases;  // ascending "from"; none means no input
 };
 

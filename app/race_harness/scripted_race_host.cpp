@@ -54,6 +54,7 @@ ScriptedRaceHost::ScriptedRaceHost(const RaceScript& script)
 ScriptedRaceHost::~ScriptedRaceHost() = default;
 
 const RaceControllerInput* ScriptedRaceHost::controller() const {
+  if (driven) return &*driven;
   return phase && phase->controller ? &*phase->controller : nullptr;
 }
 
@@ -214,6 +215,7 @@ void ScriptedRaceHost::raceFinished(int32_t time, const Json& checkpointTimes,
   record("raceFinished(" + std::to_string(time) + "," + checkpointTimes.dump() + "," + number(topSpeed) +
          "," + number(jumpMax) + "," + number(jumpTotal) + "," + (valid ? "1" : "0") + ")");
   replay_record = replayRecord;
+  finish_time = time;
 }
 void ScriptedRaceHost::saveSnapshot() { record("saveSnapshot"); }
 void* ScriptedRaceHost::getGLView() { return nullptr; }

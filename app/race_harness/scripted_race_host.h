@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ class ScriptedRaceHost : public RaceHost {
   const RacePhase* phase = nullptr;
   float road_steering = 0;
   bool steer_along_road = true;
+  // The readings of a driver's controller, which take the phases' place when set.
+  std::optional<RaceControllerInput> driven;
 
   std::vector<std::string> calls;
 
@@ -75,8 +78,11 @@ class ScriptedRaceHost : public RaceHost {
   void saveSnapshot() override;
   void* getGLView() override;
 
-  // The last raceFinished's record text, empty before.
+  // The last raceFinished's record text, empty before, and its time (hundredths, -1 before).
   std::string replay_record;
+  int32_t finish_time = -1;
+  // The car's condition as the damage left it: 1 new .. 0 wrecked.
+  float condition() const { return 1.0f - damage_; }
 
  private:
   const RaceControllerInput* controller() const;

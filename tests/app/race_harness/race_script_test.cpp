@@ -36,6 +36,14 @@ TEST(RaceScript, AnEmptyScriptDrivesTheDefaultCarAlongTheRoadWithoutInput) {
   EXPECT_EQ(race_script_phase_at(*script, 0), nullptr);
 }
 
+TEST(RaceScript, TheReferenceDriverTakesTheWheelFromTheRoadRule) {
+  std::string error;
+  const auto script = race_script_parse(R"({"steer": "road", "driver": "reference"})", error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_TRUE(script->reference_driver);
+  EXPECT_FALSE(script->steer_along_road);
+}
+
 TEST(RaceScript, ScriptsOutsideTheirRangesAreRefusedWithTheReason) {
   const struct {
     const char* text;
@@ -49,6 +57,7 @@ TEST(RaceScript, ScriptsOutsideTheirRangesAreRefusedWithTheReason) {
       {R"({"max_frames": 1000001})", "\"max_frames\" must be 1 to 1000000"},
       {R"({"car": ""})", "\"car\" must be a car key"},
       {R"({"steer": "wild"})", "\"steer\" must be \"road\" or \"script\""},
+      {R"({"driver": "me"})", "\"driver\" must be \"reference\""},
       {R"({"phases": [{"from": 5}, {"from": 5}]})", "phases must start at ascending steps"},
       {R"({"phases": [{"from": -1}]})", "\"from\" must be a step number"},
       {R"({"phases": [{"gas": 2}]})", "\"gas\" must be 0, 1, true or false"},
