@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/log.h"
+#include "tools/trackwriter/track_drivability.h"
 
 namespace {
 
@@ -141,24 +142,104 @@ struct Layout {
   Lanes lanes;
   std::vector<Point> points;
   std::vector<int> lane_of_point;  // -1 for a turn's bulge
+  std::vector<int> gates;          // the checkpoints' segments, ascending
+  int bridge = -1;                 // the bridge's segment, -1 for none
 };
 
-// The smallest offered area whose serpentine is long enough, cut after the point that reaches the
-// length.
+// Whether points from..to (inclusive) all lie on one lane.
+bool on_one_lane(const Layout& layout, int from, int to) {
+  if (from < 0 || to >= static_cast<int>(layout.points.size())) return false;
+  const int lane = layout.lane_of_point[static_cast<size_t>(from)];
+  for (int i = from; i <= to; ++i) {
+    if (layout.lane_of_point[static_cast<size_t>(i)] != lane || lane < 0) return false;
+  }
+  return true;
+}
+
+// Segment s leads along a lane from well after the last turn on to the next point: the two segments
+// before it and the one after lie on its lane. Gates and the bridge stand on such segments, laid
+// straight, so that a car comes to them on a straight run-up.
+bool straight_run(const Layout& layout, int s) { return on_one_lane(layout, s - 2, s + 2); }
+
+// Takes the sway out of the lane points around segment s: the segments before, on and after it run
+// along their lane's centre line.
+void straighten(Layout& layout, int s) {
+  for (int i = std::max(s - 2, 0); i <= std::min(s + 2, static_cast<int>(layout.points.size()) - 1); ++i) {
+    const int lane = layout.lane_of_point[static_cast<size_t>(i)];
+    if (lane >= 0) layout.points[static_cast<size_t>(i)].y = layout.lanes.y[static_cast<size_t>(lane)];
+  }
+}
+
+// Where the checkpoints and the bridge go, with the road laid straight around them and before the
+// finish (halfway along the last segment, after the last three points, which lie on one lane). The
+// checkpoints stand about evenly along the road, the bridge anywhere else on the longer stages.
+void plan_gates_and_bridge(Layout& layout, Dice& dice) {
+  const int segments = static_cast<int>(layout.points.size()) - 1;
+  straighten(layout, segments);
+  std::vector<double> along{0};  // the distance at each point
+  for (size_t i = 1; i < layout.points.size(); ++i)
+    along.push_back(along.back() + std::hypot(layout.points[i].x - layout.points[i - 1].x,
+                                              layout.points[i].y - layout.points[i - 1].y));
+  auto middle = [&](int s) {
+    return (along[static_cast<size_t>(s)] + along[static_cast<size_t>(s) + 1]) / 2;
+  };
+  const int wanted = std::clamp(static_cast<int>(along.back() / 600), 1, 6);
+  // On the smallest areas a lane has only three points: there a gate stands on its middle segment.
+  for (int reach : {2, 1}) {
+    for (int k = 1, after = -1; k <= wanted; ++k) {
+      const double target = along.back() * k / (wanted + 1);
+      int best = -1;
+      for (int s = after + 2; s + 2 < segments; ++s) {
+        if (on_one_lane(layout, s - reach, s + reach) &&
+            (best < 0 || std::fabs(middle(s) - target) < std::fabs(middle(best) - target)))
+          best = s;
+      }
+      if (best < 0) break;
+      layout.gates.push_back(best);
+      after = best;
+    }
+    if (!layout.gates.empty()) break;
+  }
+  if (layout.gates.empty()) FATAL("stage layout: no straight run for a checkpoint");
+  for (int s : layout.gates) straighten(layout, s);
+  if (along.back() <= 1500) return;
+  std::vector<int> free;
+  for (int s = 3; s + 3 < segments; ++s) {
+    const bool near_gate =
+        std::any_of(layout.gates.begin(), layout.gates.end(), [s](int g) { return std::abs(g - s) <= 2; });
+    if (straight_run(layout, s) && !near_gate) free.push_back(s);
+  }
+  if (free.empty()) return;
+  layout.bridge = free[static_cast<size_t>(dice.below(static_cast<int>(free.size())))];
+  straighten(layout, layout.bridge);
+}
+
+// The length of the first `keep` points.
+double length_of(const Layout& layout, size_t keep) {
+  return polyline_length({layout.points.begin(), layout.points.begin() + static_cast<long>(keep)});
+}
+
+// The smallest offered area whose serpentine is long enough, cut where its length comes nearest to
+// the asked one with the finish on a lane after a straight run-up: the last three points on one lane.
 Layout lay_out(Dice& dice, double length_m) {
   for (const auto& area : kAreas) {
     Layout layout{area[0], area[1], lanes_of(area[0], area[1]), {}, {}};
     layout.points = serpentine(layout.lanes, dice, layout.lane_of_point);
     if (polyline_length(layout.points) < length_m * 1.05) continue;
+    auto finishes = [&](size_t keep) {
+      return on_one_lane(layout, static_cast<int>(keep) - 3, static_cast<int>(keep) - 1);
+    };
     size_t keep = 2;
-    while (keep < layout.points.size() &&
-           polyline_length({layout.points.begin(), layout.points.begin() + static_cast<long>(keep)}) <
-               length_m)
-      ++keep;
-    // Never end on a turn's bulge: the finish belongs on a lane.
-    if (layout.lane_of_point[keep - 1] < 0) ++keep;
+    while (keep < layout.points.size() && length_of(layout, keep) < length_m) ++keep;
+    size_t longer = keep, shorter = keep;
+    while (longer < layout.points.size() && !finishes(longer)) ++longer;
+    while (shorter > 3 && !finishes(shorter)) --shorter;
+    keep = finishes(shorter) && length_m - length_of(layout, shorter) < length_of(layout, longer) - length_m
+               ? shorter
+               : longer;
     layout.points.resize(keep);
     layout.lane_of_point.resize(keep);
+    plan_gates_and_bridge(layout, dice);
     return layout;
   }
   FATAL("stage layout: %.0f m is longer than the largest area holds", length_m);
@@ -175,62 +256,55 @@ void mirror(Layout& layout, bool flip_x, bool flip_y) {
   }
 }
 
-// Segments well inside a lane, away from the start's and the finish's segments: where hills and the
-// bridge may go.
-std::vector<int> inner_segments(const Layout& layout) {
+// Segments well inside a lane, away from the start's and the finish's segments and clear of the
+// gates and the bridge: where hills may go.
+std::vector<int> hill_segments(const Layout& layout) {
   std::vector<int> found;
   const int segments = static_cast<int>(layout.points.size()) - 1;
+  auto near = [](int s, int other, int reach) { return other >= 0 && std::abs(s - other) <= reach; };
   for (int s = 3; s + 3 < segments; ++s) {
-    const int lane = layout.lane_of_point[static_cast<size_t>(s)];
-    if (lane >= 0 && layout.lane_of_point[static_cast<size_t>(s) + 1] == lane &&
-        layout.lane_of_point[static_cast<size_t>(s) - 1] == lane &&
-        layout.lane_of_point[static_cast<size_t>(s) + 2] == lane)
-      found.push_back(s);
+    if (!on_one_lane(layout, s - 1, s + 2) || near(s, layout.bridge, 2)) continue;
+    if (std::any_of(layout.gates.begin(), layout.gates.end(), [&](int g) { return near(s, g, 1); })) continue;
+    found.push_back(s);
   }
   return found;
 }
+
+// A road parameter halfway along segment s, as the source writes it.
+double middle_of(int s) { return s + 0.5; }
 
 Json main_road(const Layout& layout, const Palette& palette, Dice& dice) {
   Json points = Json::array();
   for (const Point& p : layout.points) points.push_back({metres(p.x), metres(p.y)});
   const int segments = static_cast<int>(layout.points.size()) - 1;
+  const int width = 8 + 2 * dice.below(3);
   Json road = {{"points", points},
-               {"width", 8 + 2 * dice.below(3)},
+               {"width", width},
                {"surface",
                 {{"road", dice.pick(palette.roads)},
                  {"border", dice.pick(palette.borders)},
                  {"side", dice.pick(palette.sides)}}},
                {"start", 0.3},
-               {"finish", segments - 0.5}};
-
-  const double length = polyline_length(layout.points);
-  const int checkpoints = std::clamp(static_cast<int>(length / 600), 1, 6);
+               {"finish", middle_of(segments - 1)}};
   Json gates = Json::array();
-  for (int k = 1; k <= checkpoints; ++k) {
-    const double t = 0.3 + (segments - 0.8) * k / (checkpoints + 1);
-    gates.push_back(std::round(t * 100) / 100);
-  }
+  for (int s : layout.gates) gates.push_back(middle_of(s));
   road["checkpoints"] = gates;
 
-  // Hills and the bridge each take a segment of their own, apart from one another.
-  std::vector<int> free = inner_segments(layout);
-  auto take = [&]() {
-    const size_t i = static_cast<size_t>(dice.below(static_cast<int>(free.size())));
-    const int s = free[i];
-    std::erase_if(free, [s](int other) { return std::abs(other - s) <= 2; });
-    return s;
-  };
+  // The bridge stands wider than its road, so that its parapets start clear of the road's edges.
+  if (layout.bridge >= 0) {
+    road["bridges"] = Json::array({Json::array({layout.bridge, layout.bridge})});
+    road["widths"] = Json::array({Json::array({layout.bridge, layout.bridge, width + kBridgeWidening})});
+  }
+  // Hills each take a segment of their own, apart from one another.
+  std::vector<int> free = hill_segments(layout);
   Json hills = Json::array();
-  const int hill_count = std::min(static_cast<int>(length / 900), 3);
+  const int hill_count = std::min(static_cast<int>(polyline_length(layout.points) / 900), 3);
   for (int k = 0; k < hill_count && !free.empty(); ++k) {
-    const int s = take();
+    const int s = free[static_cast<size_t>(dice.below(static_cast<int>(free.size())))];
+    std::erase_if(free, [s](int other) { return std::abs(other - s) <= 2; });
     hills.push_back({s, s, 2 + 2 * dice.below(3)});
   }
   if (!hills.empty()) road["hills"] = hills;
-  if (length > 1500 && !free.empty()) {
-    const int s = take();
-    road["bridges"] = Json::array({Json::array({s, s})});
-  }
   return road;
 }
 

@@ -36,8 +36,8 @@ TEST(CareerStages, EachStageCarriesTheRoadsAndLengthOfItsOwnTrack) {
     EXPECT_EQ(s["title"], "Test");
   }
   EXPECT_NE(written["a.json"]["road"], written["b.json"]["road"]);
-  // The measured length is the curve's, a little over the asked length.
-  EXPECT_GE(career["events"]["E1"]["stages"]["E1S1"]["length"].get<double>(), 1.4);
+  // The measured length is the curve's, about the asked length.
+  EXPECT_GE(career["events"]["E1"]["stages"]["E1S1"]["length"].get<double>(), 1.4 * 0.85);
   EXPECT_LE(career["events"]["E1"]["stages"]["E1S1"]["length"].get<double>(), 1.4 * 1.2);
   EXPECT_EQ(career["events"]["E2"], (Json{{"title", "No stages"}}));
 }

@@ -1,5 +1,6 @@
 // The career stages' track layout: the same seed gives the same track, and every layout fits an
-// offered area, has about the asked length, gates in race order, and scenery clear of the road.
+// offered area, has about the asked length, gates in race order, keeps the drivability rules, and has
+// its scenery clear of the road.
 #include "tools/stagegen/stage_layout.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "common/road/road.h"
 #include "common/road/road_json.h"
+#include "tools/trackwriter/track_drivability.h"
 #include "tools/trackwriter/track_source.h"
 
 namespace {
@@ -65,7 +67,7 @@ TEST(StageLayoutSeed, AnUnknownThemeStopsTheProgram) {
 
 TEST_P(StageLayout, FitsAnOfferedAreaWithItsLengthGatesAndClearScenery) {
   const LayoutCase& c = GetParam();
-  for (uint64_t seed = 1; seed <= 6; ++seed) {
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
     const Json source = stage_track_source(seed, c.theme, c.length_m);
     EXPECT_EQ(source["theme"], c.theme);
@@ -83,8 +85,9 @@ TEST_P(StageLayout, FitsAnOfferedAreaWithItsLengthGatesAndClearScenery) {
       EXPECT_GE(p[1].get<float>(), 20.0f);
       EXPECT_LE(p[1].get<float>(), height - 20);
     }
+    // About the asked length: cut where the finish has a straight run-up along a lane.
     const float length = polyline_length(points);
-    EXPECT_GE(length, c.length_m);
+    EXPECT_GE(length, c.length_m * 0.85);
     EXPECT_LE(length, c.length_m * 1.15);
 
     // Start, checkpoints ascending, finish, all on the road.
@@ -97,6 +100,10 @@ TEST_P(StageLayout, FitsAnOfferedAreaWithItsLengthGatesAndClearScenery) {
     }
     EXPECT_GT(road["finish"].get<float>(), previous);
     EXPECT_LT(road["finish"].get<float>(), static_cast<float>(points.size() - 1));
+
+    // Gates after straight run-ups, the bridge on a straight and wider than its road.
+    const std::vector<std::string> faults = track_drivability_faults(track_source_to_document(source));
+    EXPECT_TRUE(faults.empty()) << (faults.empty() ? "" : faults[0]);
 
     // Nothing stands on the road or its verges; everything stands in the area.
     const std::vector<Vec2> samples = road_samples(source);
