@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "common/car/car_curves.h"
-#include "common/race/race_poses.h"
 #include "common/race/race_state.h"
-#include "common/race_misc/race_car.h"
+#include "common/race_car/race_car.h"
+#include "common/race_car/race_poses.h"
 #include "common/road/road.h"
 #include "common/road/road_queries.h"
 

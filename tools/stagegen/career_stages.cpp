@@ -1,6 +1,7 @@
 #include "tools/stagegen/career_stages.h"
 
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -8,27 +9,48 @@
 #include "common/road/road_json.h"
 #include "platform/base/log.h"
 #include "tools/stagegen/stage_layout.h"
+#include "tools/stagegen/stage_targets.h"
 #include "tools/trackwriter/track_source.h"
 
 namespace {
 
-// The main road's length along its curve, in kilometres to two places.
-double main_road_km(const Json& document) {
+// A guess for a stage nobody has driven yet: 80 km/h on average.
+constexpr double kGuessedMetresPerHundredth = 80.0 / 3.6 / 100.0;
+constexpr float kGuessedTopSpeed = 120.0f;
+
+// The main road's length along its curve, in metres.
+double main_road_metres(const Json& document) {
   Road road;
   if (!road_load_json(document.at("road").at(0), &road))
     FATAL("stage layout: the written main road does not load");
-  const double km = std::round(road.total_length / 10.0) / 100.0;
+  const double metres = road.total_length;
   road_destroy(&road);
-  return km;
+  return metres;
+}
+
+// The season of every event key.
+std::map<std::string, size_t> seasons_of_events(const Json& source) {
+  std::map<std::string, size_t> seasons;
+  const Json& list = source.at("seasons");
+  for (size_t i = 0; i < list.size(); ++i) {
+    for (const Json& key : list[i].at("events")) seasons[key.get<std::string>()] = i;
+  }
+  return seasons;
 }
 
 }  // namespace
 
-Json career_with_stage_tracks(const Json& source, const StageTrackSink& sink) {
+Json career_with_stage_tracks(const Json& source, const Json& runs, const StageTrackSink& sink) {
   Json career = source;
+  const std::map<std::string, size_t> seasons = seasons_of_events(source);
+  const Json cash = source.contains("economy") ? source["economy"].value("stage_time_cash", Json()) : Json();
+  if (!cash.is_array() || cash.size() != source.at("seasons").size())
+    FATAL("career source: the economy has no \"stage_time_cash\" for every season");
   std::set<std::string> files;
   for (auto& [event_key, event] : career.at("events").items()) {
     if (!event.contains("stages")) continue;
+    const auto season = seasons.find(event_key);
+    const int32_t gold_cash = season == seasons.end() ? 0 : cash.at(season->second).get<int32_t>();
     for (auto& [stage_key, stage] : event["stages"].items()) {
       if (!stage.contains("track_seed"))
         FATAL("career source: stage %s has no \"track_seed\"", stage_key.c_str());
@@ -38,11 +60,22 @@ Json career_with_stage_tracks(const Json& source, const StageTrackSink& sink) {
       const Json track = stage_track_source(stage["track_seed"].get<uint64_t>(), stage.at("theme"),
                                             stage.at("length").get<double>() * 1000.0);
       const Json document = track_source_to_document(track);
+      const double metres = main_road_metres(document);
       stage["road_data"] = document["road"];
-      stage["length"] = main_road_km(document);
+      stage["length"] = std::round(metres / 10.0) / 100.0;
       stage.erase("track_seed");
+
+      ReferenceRun run{static_cast<int32_t>(metres / kGuessedMetresPerHundredth), kGuessedTopSpeed};
+      if (runs.is_object() && runs.contains(stage_key)) {
+        run = {runs[stage_key].at("time").get<int32_t>(), runs[stage_key].at("top_speed").get<float>()};
+      } else {
+        LOG("stage %s has no reference run: its times are guessed; drive the stages again",
+            stage_key.c_str());
+      }
+      stage_set_targets(stage, run, gold_cash);
       sink(file, document);
     }
   }
+  career.erase("economy");
   return career;
 }

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "common/race/car_placement.h"
 #include "common/race/race_state.h"
-#include "common/race_misc/race_car.h"
+#include "common/race_car/car_placement.h"
+#include "common/race_car/race_car.h"
 #include "common/road/road.h"
 #include "common/road/road_json.h"
 #include "tools/trackwriter/track_source.h"

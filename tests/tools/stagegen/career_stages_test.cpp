@@ -1,5 +1,6 @@
 // The career with its stage tracks: each seeded stage hands its track document over under its file
-// name and carries that document's roads and measured length; the seed does not reach the game.
+// name and carries that document's roads and measured length, and its medal times, challenge values
+// and cash limit from the reference driver's run; the seed and the economy do not reach the game.
 #include "tools/stagegen/career_stages.h"
 
 #include <gtest/gtest.h>
@@ -8,23 +9,36 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tools/stagegen/stage_targets.h"
+
 namespace {
 
 Json stage(const char* file, uint64_t seed, double km) {
-  return {{"index", 0},   {"title", "Test"}, {"theme", "theme2"},
-          {"length", km}, {"file", file},    {"track_seed", seed}};
+  return {{"index", 0},
+          {"title", "Test"},
+          {"theme", "theme2"},
+          {"length", km},
+          {"file", file},
+          {"track_seed", seed},
+          {"target_times",
+           {{"gold", {{"driver", "a"}}}, {"silver", {{"driver", "b"}}}, {"bronze", {{"driver", "c"}}}}},
+          {"challenges", {{{"type", "time"}}, {{"type", "speed"}}, {{"type", "medal"}, {"value", 2}}}}};
 }
 
 Json career_of(Json stages) {
-  return {{"events", {{"E1", {{"stages", stages}}}, {"E2", {{"title", "No stages"}}}}}};
+  return {{"events", {{"E1", {{"stages", stages}}}, {"E2", {{"title", "No stages"}}}}},
+          {"seasons", {{{"events", {"E1"}}}, {{"events", {"E2"}}}}},
+          {"economy", {{"stage_time_cash", {1000, 5000}}}}};
 }
+
+const Json kRuns = {{"E1S1", {{"time", 10000}, {"top_speed", 131.0}}}};
 
 }  // namespace
 
-TEST(CareerStages, EachStageCarriesTheRoadsAndLengthOfItsOwnTrack) {
+TEST(CareerStages, EachStageCarriesTheRoadsAndLengthOfItsOwnTrackAndTheTimesOfItsRun) {
   std::map<std::string, Json> written;
   const Json career = career_with_stage_tracks(
-      career_of({{"E1S1", stage("a.json", 3, 1.4)}, {"E1S2", stage("b.json", 4, 2.2)}}),
+      career_of({{"E1S1", stage("a.json", 3, 1.4)}, {"E1S2", stage("b.json", 4, 2.2)}}), kRuns,
       [&](const std::string& file, const Json& document) { written[file] = document; });
   ASSERT_EQ(written.size(), 2u);
   for (const auto& [key, file] : {std::pair{"E1S1", "a.json"}, std::pair{"E1S2", "b.json"}}) {
@@ -34,20 +48,71 @@ TEST(CareerStages, EachStageCarriesTheRoadsAndLengthOfItsOwnTrack) {
     EXPECT_EQ(written[file]["theme"], "theme2");
     EXPECT_FALSE(s.contains("track_seed"));
     EXPECT_EQ(s["title"], "Test");
+    EXPECT_LT(s["target_times"]["gold"]["time"], s["target_times"]["silver"]["time"]);
+    EXPECT_LT(s["target_times"]["silver"]["time"], s["target_times"]["bronze"]["time"]);
+    EXPECT_GT(s["cash_limit"], s["target_times"]["gold"]["time"]);
   }
   EXPECT_NE(written["a.json"]["road"], written["b.json"]["road"]);
   // The measured length is the curve's, about the asked length.
-  EXPECT_GE(career["events"]["E1"]["stages"]["E1S1"]["length"].get<double>(), 1.4 * 0.85);
-  EXPECT_LE(career["events"]["E1"]["stages"]["E1S1"]["length"].get<double>(), 1.4 * 1.2);
+  const Json& first = career["events"]["E1"]["stages"]["E1S1"];
+  EXPECT_GE(first["length"].get<double>(), 1.4 * 0.85);
+  EXPECT_LE(first["length"].get<double>(), 1.4 * 1.2);
+  // The run's times; the stage without a run has its times guessed from its length.
+  EXPECT_EQ(first["target_times"]["gold"]["time"], 9700);
+  EXPECT_EQ(first["challenges"][1]["value"], 115);
+  EXPECT_GT(career["events"]["E1"]["stages"]["E1S2"]["target_times"]["gold"]["time"], 5000);
   EXPECT_EQ(career["events"]["E2"], (Json{{"title", "No stages"}}));
+  EXPECT_FALSE(career.contains("economy"));
 }
 
-TEST(CareerStages, AStageWithoutASeedOrASecondStageOnTheSameFileStopsTheProgram) {
+TEST(CareerStages, AStageWithoutASeedOrASecondStageOnTheSameFileOrAnEconomyWithoutCashStopsTheProgram) {
   Json unseeded = stage("a.json", 1, 1.0);
   unseeded.erase("track_seed");
   auto ignore = [](const std::string&, const Json&) {};
-  EXPECT_DEATH(career_with_stage_tracks(career_of({{"E1S1", unseeded}}), ignore), "has no \"track_seed\"");
-  EXPECT_DEATH(career_with_stage_tracks(
-                   career_of({{"E1S1", stage("a.json", 1, 1.0)}, {"E1S2", stage("a.json", 2, 1.0)}}), ignore),
-               "names the file a.json again");
+  EXPECT_DEATH(career_with_stage_tracks(career_of({{"E1S1", unseeded}}), kRuns, ignore),
+               "has no \"track_seed\"");
+  EXPECT_DEATH(
+      career_with_stage_tracks(
+          career_of({{"E1S1", stage("a.json", 1, 1.0)}, {"E1S2", stage("a.json", 2, 1.0)}}), kRuns, ignore),
+      "names the file a.json again");
+  Json poor = career_of({{"E1S1", stage("a.json", 1, 1.0)}});
+  poor["economy"]["stage_time_cash"] = {1000};
+  EXPECT_DEATH(career_with_stage_tracks(poor, kRuns, ignore), "no \"stage_time_cash\" for every season");
+}
+
+TEST(StageTargets, TheMedalTimesChallengesAndCashLimitFollowTheRun) {
+  Json s = stage("a.json", 1, 1.0);
+  s["target_times"]["duel"] = {{"driver", "d"}};
+  s["challenges"] = {{{"type", "time"}},
+                     {{"type", "time_clean"}},
+                     {{"type", "time_car"}, {"str_param", "T1C1"}},
+                     {{"type", "time_rating"}, {"int_param", 120}},
+                     {{"type", "speed"}},
+                     {{"type", "medal"}, {"value", 3}}};
+  stage_set_targets(s, {12345, 148.9f}, 600);
+  const Json& t = s["target_times"];
+  // Gold 0.97, silver 1.05, bronze 1.15 of the run, in tenths; the duel 1.04 of gold.
+  EXPECT_EQ(t["gold"], (Json{{"driver", "a"}, {"time", 11970}}));
+  EXPECT_EQ(t["silver"]["time"], 12960);
+  EXPECT_EQ(t["bronze"]["time"], 14200);
+  EXPECT_EQ(t["duel"]["time"], 12450);
+  const std::vector<int> values = {12960, 14200, 13160, 14500, 130, 3};
+  for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(s["challenges"][i]["value"], values[i]) << i;
+  // k = 39 for 11970: the limit lies ceil(60000 / (0.2 x 39)) = 7693 over gold; with little cash it
+  // still lies over bronze.
+  stage_set_targets(s, {12345, 148.9f}, 60000);
+  EXPECT_EQ(s["cash_limit"], 11970 + 7693);
+  stage_set_targets(s, {12345, 148.9f}, 100);
+  EXPECT_EQ(s["cash_limit"], 14910);
+}
+
+TEST(StageTargets, TheStarterCarOfAClassIsItsCheapest) {
+  const Json fleet = {{"cars",
+                       {{"X1", {{"class", "A"}, {"index", 1}, {"price", {{"cash", 3000}}}}},
+                        {"X2", {{"class", "A"}, {"index", 2}, {"price", {{"cash", 0}}}}},
+                        {"X3", {{"class", "B"}, {"index", 4}, {"price", {{"cash", 9000}}}}},
+                        {"X4", {{"class", "B"}, {"index", 3}, {"price", {{"cash", 9000}}}}}}}};
+  EXPECT_EQ(starter_car_of_class(fleet, "A"), "X2");
+  EXPECT_EQ(starter_car_of_class(fleet, "B"), "X4");
+  EXPECT_EQ(starter_car_of_class(fleet, "Z"), "");
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/utils/json_fwd.h"
+
+// What a career stage asks of the player, taken from the reference driver's run on it with the
+// starter car of its event's class: the medal times (gold a little faster than the driver, silver and
+// bronze slower), the duel and time-trial times, the values of the challenges that ask for a time or
+// a speed, and the time under which the stage pays cash, set by the career's economy so that gold pays
+// the season's cash.
+
+// The reference driver's run on a stage.
+struct ReferenceRun {
+  int32_t time = 0;     // hundredths of a second
+  float top_speed = 0;  // km/h
+};
+
+// Shares of the reference time.
+inline constexpr double kGoldShare = 0.97;
+inline constexpr double kSilverShare = 1.05;
+inline constexpr double kBronzeShare = 1.15;
+// The duel opponent drives a little slower than gold.
+inline constexpr double kDuelShare = 1.04;
+
+// The starter car of a car class: the fleet's cheapest car of the class in cash, the lower "index" on
+// a tie; empty when the fleet has none.
+std::string starter_car_of_class(const Json& fleet, const std::string& car_class);
+
+// Sets the stage's "target_times" times (keeping their drivers; "duel" only on a duel stage's
+// existing entry, "time_trial" likewise), the "value" of its "time", "time_clean", "time_car",
+// "time_rating" and "speed" challenges, and its "cash_limit", with which a gold time earns at least
+// `gold_cash` through the profile's cash-for-time rule and a bronze time still earns some.
+void stage_set_targets(Json& stage, const ReferenceRun& run, int32_t gold_cash);
