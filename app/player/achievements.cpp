@@ -55,11 +55,11 @@ bool ownsAll(const CarSet& cars, const std::function<bool(const std::string&)>& 
   return std::all_of(cars.begin(), cars.end(), owned);
 }
 
-// Counts events whose best result is a podium, in career order; an event without a result ends the
-// count early.
+// Counts the rallies and championships whose best result is a podium, in career order; one without a
+// result ends the count early.
 int podiums(const CareerFacts& career) {
   int count = 0;
-  for (const std::string& eventKey : career.sortedEventKeys) {
+  for (const std::string& eventKey : career.rallyEventKeys) {
     if (count >= kPodiumsNeeded) break;
     const Json best = career.bestRallyResult ? career.bestRallyResult(eventKey) : Json();
     if (best.is_null()) return count;

@@ -35,7 +35,8 @@ struct StageOutcome {
 // What the career offers the race evaluation.
 struct CareerFacts {
   std::vector<std::string> championshipEventKeys;  // seasons 0 to 3; empty text when unknown
-  std::vector<std::string> sortedEventKeys;        // career order
+  // The rally and championship events in career order: the events that end in a rally result.
+  std::vector<std::string> rallyEventKeys;
   std::function<Json(const std::string& eventKey)> bestRallyResult;  // null when none
 };
 

@@ -533,6 +533,8 @@ class TDPlayer {
                                     bool saveState);
   // Marks the event-wide medal objectives ("medal_count", "medal_min") now met.
   void evaluateOverallObjectivesOnEvent(const std::string& eventKey, bool saveState);
+  // "medal_count": the medals held on the event's stages (up to three a stage: a gold holds all
+  // three); "medal_min": the event's stages with at least the objective's medal; others 0.
   int getOverallObjectiveCompletion(const Json& objective, const std::string& eventKey) const;
   // The missions this call found completed.
   Json refreshMissionCompletionOnEvent(const std::string& eventKey, bool saveState);

@@ -144,7 +144,12 @@ void TDPlayer::evaluateAchievementsAfterRace(const Json& stage, int raceType, in
       facts.championshipEventKeys.push_back(championship ? catalogue_text(*championship, "event_key")
                                                          : std::string());
     }
-    facts.sortedEventKeys = career.sorted_event_keys();
+    // Duels and time trials end in no rally result: the podium count passes over them.
+    for (const std::string& eventKey : career.sorted_event_keys()) {
+      const Json* event = career.event(eventKey);
+      const std::string type = event ? catalogue_text(*event, "type") : std::string();
+      if (type == "R" || type == "CH") facts.rallyEventKeys.push_back(eventKey);
+    }
     facts.bestRallyResult = [this](const std::string& eventKey) { return getRallyBestResult(eventKey); };
     return achievements_met_after_stage(outcome, facts);
   });

@@ -94,14 +94,20 @@ int TDPlayer::getOverallObjectiveCompletion(const Json& objective, const std::st
   const Json* event = TDCareer::career().event(eventKey);
   if (!event) return 0;
   const std::optional<std::string> type = json_text(json_member(objective, "type"));
-  if (type == "medal_count") return json_int32(json_member(*event, "medals_achieved"));
-  if (type != "medal_min") return 0;
+  if (type != "medal_count" && type != "medal_min") return 0;
   const int medal = json_int32(json_member(objective, "value"));
   int count = 0;
   const Json* stages = json_member(*event, "stages");
-  if (stages && stages->is_object())
-    for (const auto& [stageKey, stage] : stages->items())
+  if (!stages || !stages->is_object()) return 0;
+  for (const auto& [stageKey, stage] : stages->items()) {
+    if (type == "medal_min") {
       if (getMedalForStageKey(stageKey) >= medal) ++count;
+    } else {
+      // The medals held on the stage: a gold holds the silver and the bronze too.
+      for (const char* held : {"bronze", "silver", "gold"})
+        count += hasMedalForStageKey(stageKey, held) ? 1 : 0;
+    }
+  }
   return count;
 }
 

@@ -16,7 +16,7 @@ std::vector<std::string> keys(const std::vector<int>& ids) {
 CareerFacts careerWithResults(const std::vector<Json>& results) {
   CareerFacts career;
   career.championshipEventKeys = {"C0", "C1", "C2", "C3"};
-  for (size_t i = 0; i < 12; ++i) career.sortedEventKeys.push_back("E" + std::to_string(i));
+  for (size_t i = 0; i < 12; ++i) career.rallyEventKeys.push_back("E" + std::to_string(i));
   career.bestRallyResult = [results](const std::string& key) {
     const size_t index = std::stoul(key.substr(1));
     return index < results.size() ? results[index] : Json();

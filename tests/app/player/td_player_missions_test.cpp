@@ -88,13 +88,26 @@ TEST_F(MissionsTest, MedalObjectivesAreMetOnlyByTheEventsResults) {
   // Bound to a stage: left to the caller.
   EXPECT_FALSE(player.isMissionObjectiveCompleted(1, "M2", "A"));
 
-  fixture.career().events()["A"]["medals_achieved"] = 4;
-  const Json count = {{"type", "medal_count"}, {"value", 5}};
-  missions()["M3"] = {{"objectives", {count, {{"type", "medal_count"}, {"value", 4}, {"stage_key", ""}}}}};
+}
+
+TEST_F(MissionsTest, MedalCountsAddTheMedalsHeldOnTheEventsStages) {
+  // Gold holds three medals, silver two, a won duel counts as gold and below; the career's own
+  // "medals_achieved" plays no part.
+  fixture.career().events()["A"]["medals_achieved"] = 99;
+  const Json count = {{"type", "medal_count"}, {"value", 9}};
+  missions()["M3"] = {{"objectives", {count, {{"type", "medal_count"}, {"value", 8}, {"stage_key", ""}}}}};
+  player.saveMedal(3, 5000, "A1");
+  player.saveMedal(2, 5000, "A2");
+  player.saveMedal(6, 5000, "A3");
+  player.saveMedal(3, 5000, "B1");  // another event's stage
   player.evaluateOverallObjectivesOnEvent("A", false);
   EXPECT_FALSE(player.isMissionObjectiveCompleted(0, "M3", "A"));
   EXPECT_TRUE(player.isMissionObjectiveCompleted(1, "M3", "A"));
-  EXPECT_EQ(player.getOverallObjectiveCompletion(count, "A"), 4);
+  EXPECT_EQ(player.getOverallObjectiveCompletion(count, "A"), 8);
+
+  player.saveMedal(3, 4900, "A2");
+  player.evaluateOverallObjectivesOnEvent("A", false);
+  EXPECT_TRUE(player.isMissionObjectiveCompleted(0, "M3", "A"));
 }
 
 TEST_F(MissionsTest, AWritePastTheMissionArrayIsRefused) {

@@ -1,0 +1,143 @@
+// The bundle's career played to the end at gold by a new profile through its own calls: every event
+// opens in turn, every kind of mission objective is met and its rewards claimed, the podium
+// achievement is won, and the money keeps the economy that the career source states as its rule.
+#include "tests/support/career_playthrough.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "app/player/td_career.h"
+#include "app/player/td_fleet.h"
+#include "tests/support/bundle_files.h"
+#include "tests/support/log_capture.h"
+
+namespace {
+
+// The achievements the profile keeps complete, by key.
+std::set<std::string> completed_achievements(TDPlayer& player) {
+  std::set<std::string> keys;
+  const std::string prefix = player.getAchievementPrefix() + ".";
+  const Json saved = player.getSavedAchievements();
+  for (const auto& [identifier, percent] : saved.items()) {
+    if (percent == 100.0 && identifier.rfind(prefix, 0) == 0) keys.insert(identifier.substr(prefix.size()));
+  }
+  return keys;
+}
+
+// What the whole fleet with every upgrade costs in one currency: each car's price, and each upgrade
+// slot's part at the car's upgrade price factor, as the garage charges it.
+int fleet_cost(const char* currency) {
+  const TDFleet& fleet = TDFleet::fleet();
+  int total = 0;
+  for (const auto& [key, car] : fleet.cars().items()) {
+    total += car.value("price", Json::object()).value(currency, 0);
+    const float factor = car.value("upgrade_price", 1.0f);
+    for (const std::string& upgrade : fleet.allUpgradeKeysAvailableForCar(key)) {
+      const Json& part = fleet.upgrades().at(upgrade);
+      total += static_cast<int>(factor *
+                                static_cast<float>(part.value("price", Json::object()).value(currency, 0)));
+    }
+  }
+  return total;
+}
+
+int cheapest_of_class(const std::string& car_class) {
+  int cheapest = -1;
+  for (const auto& [key, car] : TDFleet::fleet().cars().items()) {
+    const int price = car.value("price", Json::object()).value("cash", 0);
+    if (car.value("class", "") == car_class && (cheapest < 0 || price < cheapest)) cheapest = price;
+  }
+  return cheapest;
+}
+
+}  // namespace
+
+TEST(CareerPlaythrough, EveryEventOpensEveryKindOfMissionIsWonAndTheTenthPodiumIsAnAchievement) {
+  CareerPlaythrough career;
+  LogCapture log;
+  career.play();
+  TDCareer& model = TDCareer::career();
+  EXPECT_EQ(career.played.size(), model.sorted_event_keys().size());
+
+  std::set<std::string> won_types;
+  for (const std::string& event_key : model.sorted_event_keys()) {
+    for (const Json* mission : model.sortedMissionsForEventKey(event_key)) {
+      const std::string key = mission->at("mission_key");
+      std::set<std::string> types;
+      for (const Json& objective : mission->at("objectives")) types.insert(objective.value("type", ""));
+      if (types.count("")) continue;  // a championship's qualification, decided by the rally finish
+      EXPECT_TRUE(career.player->isMissionCompleted(key, event_key)) << event_key << " " << key;
+      EXPECT_TRUE(career.player->areRewardsCompletedForMission(key, event_key)) << event_key << " " << key;
+      won_types.insert(types.begin(), types.end());
+    }
+  }
+  EXPECT_EQ(won_types, (std::set<std::string>{"beat_duel", "medal_count", "medal_min"}));
+
+  const std::set<std::string> achievements = completed_achievements(*career.player);
+  for (const char* key :
+       {"PodiumCollector", "FirstGold", "RookieChampion", "ExpertChampion", "ExpertLicense"})
+    EXPECT_TRUE(achievements.count(key)) << key;
+}
+
+TEST(CareerPlaythrough, TheMoneyOfACareerWonAtGoldKeepsTheEconomyOfTheCareerSource) {
+  CareerPlaythrough career;
+  LogCapture log;
+  career.play();
+  const Json rule = test_read_bundle_json("career.json").at("economy");
+  ASSERT_FALSE(career.played.empty());
+
+  // The welcome funds of the garage's first visit count in the rule and stay what the alert grants.
+  EXPECT_EQ(rule.at("welcome_funds"), 105000);
+  EXPECT_EQ(career.welcome_funds, rule.at("welcome_funds"));
+
+  // With them, the first rally won at gold buys one of the cheapest cars of the next class, not two.
+  TDCareer& model = TDCareer::career();
+  const std::string first_class = model.event(career.played[0].event_key)->at("car_class_allowed");
+  std::string next_class;
+  for (const std::string& key : model.sorted_event_keys()) {
+    const std::string car_class = model.event(key)->at("car_class_allowed");
+    if (car_class != first_class) {
+      next_class = car_class;
+      break;
+    }
+  }
+  const int first_rally = career.welcome_funds + career.played[0].cash;
+  const int next_car = cheapest_of_class(next_class);
+  EXPECT_GE(first_rally, next_car);
+  EXPECT_LT(first_rally, 2 * next_car);
+
+  // The fleet with every upgrade costs most of what the career pays.
+  int cash = career.welcome_funds, coins = 0;
+  for (const CareerPlaythrough::EventPay& pay : career.played) {
+    cash += pay.cash;
+    coins += pay.coins;
+  }
+  const double low = rule.at("fleet_share").at(0), high = rule.at("fleet_share").at(1);
+  const int fleet_cash = fleet_cost("cash"), fleet_coins = fleet_cost("coins");
+  EXPECT_GE(fleet_cash, low * cash);
+  EXPECT_LE(fleet_cash, high * cash);
+  EXPECT_GE(fleet_coins, low * coins);
+  EXPECT_LE(fleet_coins, high * coins);
+
+  // Each season's rallies pay more a stage than the season before.
+  std::vector<double> per_stage(4, 0.0), stages(4, 0.0);
+  for (const CareerPlaythrough::EventPay& pay : career.played) {
+    if (model.event(pay.event_key)->at("type") == "D") continue;
+    per_stage[static_cast<size_t>(pay.season)] += pay.cash;
+    stages[static_cast<size_t>(pay.season)] += pay.stages;
+  }
+  for (size_t season = 0; season < 4; ++season) per_stage[season] /= std::max(stages[season], 1.0);
+  for (size_t season = 1; season < 4; ++season)
+    EXPECT_GT(per_stage[season], per_stage[season - 1]) << "season " << season;
+
+  std::printf(
+      "career at gold: %d cash (welcome %d, first rally %d), %d coins; fleet and upgrades %d cash, %d coins;"
+      " a stage pays %.0f, %.0f, %.0f, %.0f by season\n",
+      cash, career.welcome_funds, career.played[0].cash, coins, fleet_cash, fleet_coins, per_stage[0],
+      per_stage[1], per_stage[2], per_stage[3]);
+}
