@@ -115,10 +115,20 @@ void vehicle(ShapeBuilder* b, float length, float width, float body_height, floa
   b->set_frame({0, 0, 0});
 }
 
-void sign(ShapeBuilder* b, bool mirrored) {
+// A board on a pole. The picture's arrow runs along the board's u edge; a viewer of either face sees
+// it point right when the v edge runs up and left when it runs down (the back face mirrors the
+// picture). Boards without an arrow face +x the right way up; arrows face -x.
+enum class Arrow { kNone, kLeft, kRight };
+
+void sign(ShapeBuilder* b, Arrow arrow) {
   b->cylinder({0, 0, 0}, 0.05f, 0.05f, 1.6f, 6, kSecond);
-  float u = mirrored ? -1.0f : 1.0f;
-  b->panel({0.06f, -0.5f * u, 1.0f}, {0, 1.0f * u, 0}, {0, 0, 0.8f}, kMain);
+  if (arrow == Arrow::kLeft) {
+    b->panel({0.06f, -0.5f, 1.8f}, {0, 1.0f, 0}, {0, 0, -0.8f}, kMain);
+  } else if (arrow == Arrow::kRight) {
+    b->panel({0.06f, 0.5f, 1.0f}, {0, -1.0f, 0}, {0, 0, 0.8f}, kMain);
+  } else {
+    b->panel({0.06f, -0.5f, 1.0f}, {0, 1.0f, 0}, {0, 0, 0.8f}, kMain);
+  }
 }
 
 bool misc(ShapeBuilder* b, std::string_view kind, uint32_t seed) {
@@ -306,7 +316,7 @@ bool model_shape(const std::string& file_name, ShapeBuilder* builder) {
     return tree(builder, theme, first, part == "foliage");
   }
   if (kind.starts_with("sign_")) {
-    sign(builder, kind == "sign_right");
+    sign(builder, kind == "sign_left" ? Arrow::kLeft : kind == "sign_right" ? Arrow::kRight : Arrow::kNone);
     return true;
   }
   return scenery(builder, kind, name_seed(file_name));
