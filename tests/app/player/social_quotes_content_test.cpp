@@ -56,12 +56,15 @@ TEST(SocialQuotesContent, EveryQuoteOnEveryStageNamesThePlaceTheEventThePlayerAn
         Socializer socializer(services);
         const std::string quote = socializer.getQuoteForActor({{"id", "aled"}}, *stage, 3, 3).at("quote");
         EXPECT_EQ(quote.find_first_of("{}"), std::string::npos) << quote;
-        if (text.find("{location}") != std::string::npos)
+        if (text.find("{location}") != std::string::npos) {
           EXPECT_NE(quote.find(city), std::string::npos) << quote;
-        if (text.find("{venue}") != std::string::npos)
+        }
+        if (text.find("{venue}") != std::string::npos) {
           EXPECT_NE(quote.find(title), std::string::npos) << quote;
-        if (text.find("{player_country}") != std::string::npos)
+        }
+        if (text.find("{player_country}") != std::string::npos) {
           EXPECT_NE(quote.find("New Zealand"), std::string::npos) << quote;
+        }
       }
     }
   }
