@@ -16,7 +16,7 @@
 
 namespace {
 
-// Heights this close to 0 count as standing on the ground.
+// Heights this close to an object's flat-ground height count as standing there.
 constexpr float kGroundTolerance = 0x1p-23f;
 
 bool box_inside(const AxisBox& inner, const AxisBox& outer) {
@@ -127,8 +127,10 @@ void settle_on_hills(EditorSceneryObject* object, const MicroVector<SegmentPair>
   model_set_object_placement(object);
 }
 
-bool stays_on_rails(const EditorSceneryObject* object) {
-  return editor_is_railroad_piece(object) || editor_snaps_on_railroad(object);
+// The height an object stands at on flat ground, as it is made: a model lifted by the depth its
+// mesh reaches below 0, an object with foliage on the ground.
+float flat_ground_height(const EditorSceneryObject* object) {
+  return object->mesh && !object->foliage_mesh ? -object->mesh->z_min : 0.0f;
 }
 
 // Every member once, in the order first met.
@@ -171,8 +173,9 @@ void editor_rebuild_dirty_regions() {
   for (const AxisBox& region : regions) {
     for (EditorSceneryObject* object : editor_object_tree_query(editor_state.object_tree, region)) {
       trees_give_way_to(object);
-      if (std::fabs(object->z) >= kGroundTolerance) {
-        object->z = 0;
+      const float flat = flat_ground_height(object);
+      if (std::fabs(object->z - flat) >= kGroundTolerance) {
+        object->z = flat;
         model_set_object_placement(object);
       }
     }
@@ -190,9 +193,8 @@ void editor_rebuild_dirty_regions() {
   for (const AxisBox& region : regions) {
     collect_once(editor_object_tree_query(editor_state.object_tree, region), &seen, &objects);
   }
-  for (EditorSceneryObject* object : objects) {
-    if (!stays_on_rails(object)) settle_on_hills(object, hills, Settle::kObject);
-  }
+  // The rule of the track load: every object settles, railroad pieces and what snaps onto them too.
+  for (EditorSceneryObject* object : objects) settle_on_hills(object, hills, Settle::kObject);
 
   regions.clear();
   vegetation_clear_sprite_cache();

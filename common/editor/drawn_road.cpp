@@ -7,6 +7,7 @@
 
 #include "common/editor/editor_state.h"
 #include "common/editor/placement_rules.h"
+#include "common/editor/road_scenery.h"
 #include "common/geometry/polyline.h"
 #include "common/road/road.h"
 #include "common/road/road_build.h"
@@ -37,10 +38,19 @@ void finish_segments(const Road& road, int32_t first, int32_t forest_first, int3
 
 void extend_road(Road* road, const MicroVector<Vec2>& kept) {
   const auto n = static_cast<int32_t>(kept.size);
+  const bool race = road == editor_race_road();
+  const auto before = static_cast<int32_t>(road->segments.size);
+  if (race) editor_mark_road_range_dirty(*road, before - 2, before - 1);
   for (int32_t k = 1; k < n; ++k) road_append_point(road, kept[k]);
   const auto s = static_cast<int32_t>(road->segments.size);
   road_build_geometry(road, utils_make_int_range_set(std::max(s - n - 2, 0), s));
   finish_segments(*road, s - n - 2, s - n, s);
+  if (!race) return;
+  // The old end's segments took a new shape: what stands on them follows, and what the new stretch
+  // comes near belongs to the road, as after any edit of the race road.
+  editor_replace_road_scenery(before - 2, static_cast<int32_t>(road->points.size) - 1);
+  editor_mark_road_range_dirty(*road, before - 2, s - 1);
+  editor_end_race_road_edit();
 }
 
 // The segment under the road position nearest to the point over every road (the first road of

@@ -91,8 +91,10 @@ void replace_end_gate(EditorSceneryObject*& gate, const char* kind, float Road::
   editor_add_dirty_rect(gate->footprint.box);
 }
 
-void move_end_gate(EditorSceneryObject* gate, const EditorSceneryObject* other, float t, void (*place)()) {
+void move_end_gate(EditorSceneryObject* gate, EditorSceneryObject* other, float t, void (*place)(),
+                   void (*place_other)()) {
   const float before = gate->road_param;
+  editor_add_dirty_rect(gate->footprint.box);
   gate->road_param = t;
   place();
   if (editor_objects_conflict(gate, other)) {
@@ -100,6 +102,11 @@ void move_end_gate(EditorSceneryObject* gate, const EditorSceneryObject* other, 
     place();
     return;
   }
+  editor_add_dirty_rect(gate->footprint.box);
+  // Past the other gate the race runs the other way: that gate turns round too.
+  editor_add_dirty_rect(other->footprint.box);
+  place_other();
+  editor_add_dirty_rect(other->footprint.box);
   editor_delete_objects(editor_collect_conflicting_objects(gate));
   MicroVector<EditorSceneryObject*> crossed(scratch_allocator);
   for (EditorSceneryObject* checkpoint : editor_state.checkpoints) {
@@ -144,11 +151,13 @@ void editor_place_checkpoint_gate(EditorSceneryObject* gate) {
 }
 
 void editor_move_start_gate(float t) {
-  move_end_gate(editor_state.start_gate, editor_state.finish_gate, t, editor_place_start_gate);
+  move_end_gate(editor_state.start_gate, editor_state.finish_gate, t, editor_place_start_gate,
+                editor_place_finish_gate);
 }
 
 void editor_move_finish_gate(float t) {
-  move_end_gate(editor_state.finish_gate, editor_state.start_gate, t, editor_place_finish_gate);
+  move_end_gate(editor_state.finish_gate, editor_state.start_gate, t, editor_place_finish_gate,
+                editor_place_start_gate);
 }
 
 void editor_place_start_object() {

@@ -130,13 +130,14 @@ void move(EditorSceneryObject* object, Vec2 current) {
   }
 }
 
-// An object that faces the road turns along it where it is attached (at its first point when not).
+// An object that faces the road turns along it where it is attached (at its first point when not);
+// turned, it covers other ground and is attached again from there, as a load attaches it.
 void face_road(EditorSceneryObject* object) {
   const Road* road = editor_race_road();
   if (!object->face_to_road || !road) return;
   const Vec2 tangent = road->tangent(object->road_param >= 0 ? object->road_param : 0.0f);
   object->heading = std::atan2(tangent.y, tangent.x);
-  model_set_object_placement(object);
+  editor_attach_to_race_road(object);
 }
 
 }  // namespace

@@ -82,6 +82,8 @@ EditorSceneryObject* editor_place_object(Vec2 point) {
     delete object;
     return nullptr;
   }
+  // Turned to fit, it may reach the road where it did not before: attached as a load attaches it.
+  editor_attach_to_race_road(object);
   editor_state.objects.insert(object);
   editor_object_tree_insert(editor_state.object_tree, object);
   editor_add_dirty_rect(object->footprint.box);

@@ -154,7 +154,7 @@ void end_point_drag() {
   const int32_t i = editor_state.selected_point;
   if (!road || i < 0) return;
   editor_mark_road_range_dirty(*road, i - kReach, i + kReach);
-  if (road == editor_race_road()) editor_delete_pending_scenery();
+  if (road == editor_race_road()) editor_end_race_road_edit();
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <numbers>
 #include <vector>
 
+#include "common/editor/dirty_regions.h"
 #include "common/editor/editor_state.h"
+#include "common/editor/object_tree.h"
 #include "common/mesh/shape.h"
 #include "common/resources/mesh_cache.h"
 #include "common/utils/spanning_tree.h"
@@ -72,6 +74,17 @@ Point3 hanging_point(const EditorSceneryObject* pole, float angle, uint32_t inde
           local.z};
 }
 
+// A turned pole covers other ground: the rebuild settles it on hills and clears trees there as
+// after any move, and the object tree holds its new box.
+void turn_pole(EditorSceneryObject* pole, float heading) {
+  if (heading == pole->heading) return;
+  editor_add_dirty_rect(pole->footprint.box);
+  pole->heading = heading;
+  model_set_object_placement(pole);
+  editor_object_tree_move(editor_state.object_tree, pole);
+  editor_add_dirty_rect(pole->footprint.box);
+}
+
 // A wire from a to b sagging in a parabola, as kPiecesPerWire straight pieces.
 void push_wire(const Point3& a, const Point3& b) {
   const float dx = b.x - a.x;
@@ -120,8 +133,7 @@ void editor_update_power_lines() {
   for (const Pole& pole : poles) {
     const size_t wired = pole.neighbours.size();
     if (wired == 0) continue;
-    pole.object->heading = across(poles, pole, 0, std::min<size_t>(wired, 2));
-    model_set_object_placement(pole.object);
+    turn_pole(pole.object, across(poles, pole, 0, std::min<size_t>(wired, 2)));
     if (wired <= 2) continue;
     pole.object->handle_heading = across(poles, pole, 2, wired);
     pole.object->handle_mesh = res_get_mesh("electric_pole_handle.mlz", false);

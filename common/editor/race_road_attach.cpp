@@ -1,5 +1,6 @@
 #include "common/editor/race_road_attach.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,16 +11,49 @@
 
 namespace {
 
+// The secant steps on a segment's curve and the first step's length, in road parameter.
+constexpr int kFootSteps = 6;
+constexpr float kFootStep = 1e-3f;
+
+// The foot of the point on the curve of the segment, from the foot on its chord samples: those lie up
+// to a few tenths of a unit off, and an object attached there would move when it follows the road
+// although the road did not change. A few secant steps on the distance's slope find the curve's own
+// nearest point, where the object lies on the road's normal; a step that leads farther is not taken.
+float foot_on_curve(const Road& road, uint32_t segment, Vec2 point, float t) {
+  const float low = static_cast<float>(segment);
+  const float high = low + 1;
+  auto slope = [&](float u) { return vec2_dot(road.eval(u) - point, road.tangent(u)); };
+  auto squared = [&](float u) {
+    const Vec2 away = road.eval(u) - point;
+    return vec2_dot(away, away);
+  };
+  float a = t;
+  float b = t + kFootStep <= high ? t + kFootStep : t - kFootStep;
+  float slope_a = slope(a);
+  float slope_b = slope(b);
+  for (int i = 0; i < kFootSteps && slope_b != slope_a; ++i) {
+    const float next = std::clamp(b - slope_b * (b - a) / (slope_b - slope_a), low, high);
+    a = b;
+    slope_a = slope_b;
+    b = next;
+    slope_b = slope(b);
+  }
+  return squared(b) <= squared(t) ? b : t;
+}
+
 // The nearest centreline point of the race road to a point among the segments offered to it, in the
-// order offered (an earlier one keeps a tie).
+// order offered (an earlier one keeps a tie); on the curve itself when on_curve is set, else on the
+// chord samples.
 struct NearestPoint {
   Vec2 point;
+  bool on_curve = false;
   float distance = std::numeric_limits<float>::infinity();  // squared
   float param = -1;
 
   void consider(const Road& road, uint32_t segment) {
-    const float t = road_project_on_segment(road, segment, point);
+    float t = road_project_on_segment(road, segment, point);
     if (t < 0) return;
+    if (on_curve) t = foot_on_curve(road, segment, point, t);
     const Vec2 away = road.eval(t) - point;
     const float d = vec2_dot(away, away);
     if (d < distance) {
@@ -29,11 +63,10 @@ struct NearestPoint {
   }
 };
 
-// The nearest centreline point over the whole road, as road_find_nearest_param finds it, or -1 when
-// it lies reach or farther away: segments whose outline box lies that far are skipped, as their
-// points lie farther still.
+// The nearest point of the whole road's curve, or -1 when it lies reach or farther away: segments
+// whose outline box lies that far are skipped, as their points lie farther still.
 float nearest_param_within(const Road& road, Vec2 point, float reach) {
-  NearestPoint nearest{point};
+  NearestPoint nearest{point, true};
   for (uint32_t s = 0; s < road.segments.size; ++s) {
     const AxisBox& box = road.segments[s].road_outline.box;
     if (point.x < box.min_x - reach || point.x > box.max_x + reach || point.y < box.min_y - reach ||
@@ -67,30 +100,21 @@ void attach_at(EditorSceneryObject* object, float (*find)(const Road&, Vec2, flo
   editor_side_offset(object) = vec2_cross(road->tangent(t), away) < 0 ? -distance : distance;
 }
 
-float visible_param(const Road&, Vec2 point, float) { return editor_find_race_road_param(point); }
-
 }  // namespace
 
-void editor_attach_to_race_road_full(EditorSceneryObject* object) {
-  attach_at(object, nearest_param_within);
-  model_set_object_placement(object);
-}
-
 void editor_attach_to_race_road(EditorSceneryObject* object) {
-  if (editor_state.visible_segments.count == 0) {
-    editor_attach_to_race_road_full(object);
-    return;
-  }
-  attach_at(object, visible_param);
+  // The footprint first: the object may have moved or turned since it was last placed, and the
+  // attach distance is measured from where it stands now.
   model_set_object_placement(object);
+  attach_at(object, nearest_param_within);
 }
 
 void editor_follow_race_road(EditorSceneryObject* object) {
+  const Road* road = editor_race_road();
   if (!editor_state.auto_move_scenery) {
-    editor_attach_to_race_road_full(object);
+    editor_attach_to_race_road(object);
     return;
   }
-  const Road* road = editor_race_road();
   if (road && object->road_param >= 0) {
     const Vec2 centre = road->eval(object->road_param);
     const Vec2 tangent = road->tangent(object->road_param);
@@ -100,6 +124,10 @@ void editor_follow_race_road(EditorSceneryObject* object) {
     if (object->face_to_road) object->heading = std::atan2(tangent.y, tangent.x);
   }
   model_set_object_placement(object);
+}
+
+void editor_attach_all_to_race_road() {
+  for (EditorSceneryObject* object : editor_state.objects) editor_attach_to_race_road(object);
 }
 
 float editor_find_race_road_param(Vec2 point) {

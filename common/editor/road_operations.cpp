@@ -47,16 +47,22 @@ void step_hills(int32_t step) {
       RoadSegment& segment = road->segments[i];
       if (!segment.selected) continue;
       const int32_t level = segment.level + step;
+      const int32_t at = static_cast<int32_t>(i);
+      // The ground of the hill and of its neighbours' ramps, as it was and as it becomes.
+      editor_mark_road_range_dirty(*road, at - 1, at + 1);
       if (level >= 0 && level <= kEditorMaxHillLevel) {
         segment.level = level;
         if (step > 0) segment.bridge = 0;
         segment.dirty = 1;
-        road_update_borders(road, static_cast<int32_t>(i), static_cast<int32_t>(i) + 1);
+        road_update_borders(road, at, at + 1);
         mark_hill_neighbours(*road, i);
       }
-      editor_add_dirty_rect(segment.hill_outline.box);
     }
     road_rebuild_dirty(road);
+    for (uint32_t i = 0; i + 1 < road->points.size; ++i) {
+      const int32_t at = static_cast<int32_t>(i);
+      if (road->segments[i].selected) editor_mark_road_range_dirty(*road, at - 1, at + 1);
+    }
   }
   editor_rebuild_dirty_regions();
   editor_commit_change();
@@ -66,12 +72,20 @@ void set_bridges(uint8_t bridge) {
   for_selected_segments([bridge](Road& road, uint32_t i) {
     RoadSegment& segment = road.segments[i];
     if ((segment.bridge != 0) == (bridge != 0)) return;
+    // What stands in the bridge's reach, its ramps included, is placed again as after any edit of it.
+    const int32_t at = static_cast<int32_t>(i);
+    editor_mark_road_range_dirty(road, at - 1, at + 1);
     segment.bridge = bridge;
     if (bridge) segment.level = 0;
     segment.dirty = 1;
-    road_update_borders(&road, static_cast<int32_t>(i), static_cast<int32_t>(i) + 1);
+    road_update_borders(&road, at, at + 1);
+    mark_hill_neighbours(road, i);
   });
   rebuild_roads();
+  for_selected_segments([](Road& road, uint32_t i) {
+    editor_mark_road_range_dirty(road, static_cast<int32_t>(i) - 1, static_cast<int32_t>(i) + 1);
+  });
+  editor_rebuild_dirty_regions();
   editor_commit_change();
 }
 

@@ -34,11 +34,11 @@ void renumber_race_scenery(Renumber renumber) {
   for (EditorSceneryObject* object : editor_state.objects) object->road_param = renumber(object->road_param);
 }
 
-// The race road changed from segment first on: its scenery is placed again and what no longer
-// fits is deleted.
+// The race road changed from segment first on: its scenery is placed again, what no longer fits is
+// deleted and what stays is attached again.
 void replace_race_scenery(const Road& road, int32_t first) {
   editor_replace_road_scenery(first, last_point(road));
-  editor_delete_pending_scenery();
+  editor_end_race_road_edit();
 }
 
 // Objects and checkpoints that a shortened race road no longer reaches.
@@ -147,7 +147,8 @@ void editor_set_straight(Road* road, int32_t i, bool straight) {
   build_segments(road, i - kReach, i + kReach);
   editor_mark_road_range_dirty(*road, i - kReach, i + kReach);
   if (road == editor_race_road()) {
-    editor_replace_road_scenery(i - kReach, i + kReach);
-    editor_delete_pending_scenery();
+    // The handles of points i - 1 to i + 2 changed, so segment i + 2 too: what stands on it follows.
+    editor_replace_road_scenery(i - kReach, i + kReach + 1);
+    editor_end_race_road_edit();
   }
 }

@@ -22,10 +22,24 @@ struct ChangedRange {
   }
 };
 
+bool same_box(const AxisBox& a, const AxisBox& b) {
+  return a.min_x == b.min_x && a.min_y == b.min_y && a.max_x == b.max_x && a.max_y == b.max_y;
+}
+
+// The object follows the road; where it moved, the ground it left and the ground it took are
+// rebuilt (trees, hills), whether or not its road parameter lay in the range marked dirty.
+void follow_road(EditorSceneryObject* object) {
+  const AxisBox before = object->footprint.box;
+  editor_follow_race_road(object);
+  if (same_box(before, object->footprint.box)) return;
+  editor_add_dirty_rect(before);
+  editor_add_dirty_rect(object->footprint.box);
+}
+
 void object_goes_pending(EditorSceneryObject* object) {
   editor_object_tree_remove(editor_state.object_tree, object);
   editor_state.objects.erase(object);
-  editor_follow_race_road(object);
+  follow_road(object);
   editor_state.pending_delete_objects.insert(object);
 }
 
@@ -73,7 +87,7 @@ void return_pending_checkpoints(const ChangedRange& range) {
 
 void return_pending_objects() {
   const MicroVector<EditorSceneryObject*> pending = members(editor_state.pending_delete_objects);
-  for (EditorSceneryObject* object : pending) editor_follow_race_road(object);
+  for (EditorSceneryObject* object : pending) follow_road(object);
   for (EditorSceneryObject* object : pending) {
     if (editor_conflicts_with_gates(object) || !editor_object_fits(object)) continue;
     editor_state.pending_delete_objects.erase(object);
@@ -119,4 +133,9 @@ void editor_replace_road_scenery(int32_t first, int32_t last) {
 void editor_delete_pending_scenery() {
   free_pending(editor_state.pending_delete_objects, editor_state.selected_object);
   free_pending(editor_state.pending_delete_checkpoints, editor_state.selected_checkpoint);
+}
+
+void editor_end_race_road_edit() {
+  editor_delete_pending_scenery();
+  editor_attach_all_to_race_road();
 }

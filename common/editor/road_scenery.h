@@ -15,3 +15,7 @@ void editor_replace_road_scenery(int32_t first, int32_t last);
 // Frees every pending object and checkpoint, marking their footprints dirty; a selected one is
 // deselected.
 void editor_delete_pending_scenery();
+
+// Ends an edit of the race road's shape: frees what is still pending and attaches every placed object
+// again from where it now stands (editor_attach_all_to_race_road).
+void editor_end_race_road_edit();

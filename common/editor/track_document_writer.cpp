@@ -6,6 +6,7 @@
 
 #include "common/editor/editor_state.h"
 #include "common/editor/placement_rules.h"
+#include "common/editor/power_lines.h"
 #include "common/ground/ground_grid.h"
 #include "common/resources/theme.h"
 #include "common/resources/track_area.h"
@@ -43,7 +44,10 @@ void delete_objects_under_bridges() {
       editor_delete_objects(under);
     }
   }
-  if (deleted > 0) LOG("promazano %d objektu z pod mostu.", static_cast<int>(deleted));
+  if (deleted == 0) return;
+  LOG("promazano %d objektu z pod mostu.", static_cast<int>(deleted));
+  // The wires were strung before the commit; a pole gone from under a bridge takes its wires along.
+  editor_update_power_lines();
 }
 
 // Road 0 takes the gates' parameters and the checkpoints within the race stretch; the others go.

@@ -111,7 +111,7 @@ void take_objects(ReadTrack* track) {
   for (ObjectPtr& object : track->objects) {
     EditorSceneryObject* placed = object.release();
     editor_state.objects.insert(placed);
-    editor_attach_to_race_road_full(placed);
+    editor_attach_to_race_road(placed);
     editor_object_tree_insert(editor_state.object_tree, placed);
   }
 }
@@ -172,9 +172,10 @@ bool editor_load_track(const Json& document) {
   take_objects(&track);
   place_gates();
   vegetation_create_all_objects();
+  // Poles turn across their wires before anything settles on the ground they cover.
+  editor_update_power_lines();
   editor_settle_track();
   editor_state.dirty_rects.clear();
-  editor_update_power_lines();
   editor_notify(&EditorDelegate::editorDidChangeTrack);
   return true;
 }

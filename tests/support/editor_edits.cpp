@@ -43,7 +43,7 @@ EditorSceneryObject* editor_test_place(const char* name, float x, float y, float
     delete object;
     return nullptr;
   }
-  editor_attach_to_race_road_full(object);
+  editor_attach_to_race_road(object);
   editor_state.objects.insert(object);
   editor_object_tree_insert(editor_state.object_tree, object);
   return object;

@@ -20,6 +20,7 @@
 #include "common/road/road_queries.h"
 #include "common/vegetation/vegetation_grid.h"
 #include "tests/support/editor_edits.h"
+#include "tests/support/editor_touches.h"
 #include "tests/support/editor_track_builder.h"
 
 namespace {
@@ -130,31 +131,61 @@ TEST_F(EditorRebuild, TreesGiveWayToObjects) {
   EXPECT_FALSE(vegetation_query_rect(field).empty());
 }
 
-TEST_F(EditorRebuild, AHillLiftsObjectsToTheirLowestCornerButNotRailroadPieces) {
+// One rule with the track load: every object, railroad pieces and what snaps onto them included,
+// stands on the lowest ground under its corners, and flat ground takes it back to where it was made.
+TEST_F(EditorRebuild, AHillLiftsEveryObjectToItsLowestCornerAndFlatGroundTakesItBack) {
   open(straight_track());
   // Beside segment 4 (x 200 to 240), on the hill's slope.
   EditorSceneryObject* rock = editor_test_place("rock", 215, 210, 0.4f);
   EditorSceneryObject* haybale = editor_test_place("haybale", 228, 209, 1.0f);
   EditorSceneryObject* piece = editor_test_place_railroad(221, 190, 0.2f);
+  EditorSceneryObject* pole = editor_test_place("electric_pole", 208, 190, 0.3f);
   // The bundle's movable models stand on their origin; this one is given an offset to show.
   ASSERT_NE(haybale->mesh, nullptr);
   haybale->mesh->z_min = -0.25f;
+  struct Placed {
+    EditorSceneryObject* object;
+    float flat;  // its height as made, on flat ground
+  };
+  const Placed placed[] = {
+      {rock, -rock->mesh->z_min}, {haybale, 0.25f}, {piece, -piece->mesh->z_min}, {pole, -pole->mesh->z_min}};
   editor_rebuild_dirty_regions();
 
   editor_test_set_level(editor_state.roads[0], 4, 10);
   editor_rebuild_dirty_regions();
-  const float rock_ground = lowest_corner_ground(rock);
-  EXPECT_GT(rock_ground, 0.0f);
-  EXPECT_FLOAT_EQ(rock->z, rock_ground);
-  EXPECT_FLOAT_EQ(rock->model_matrix[14], rock_ground);
-  // A movable object stands above its lowest corner by its mesh's offset, as on flat ground.
-  EXPECT_FLOAT_EQ(haybale->z, lowest_corner_ground(haybale) - haybale->mesh->z_min);
-  EXPECT_EQ(piece->z, 0.0f);
+  for (const Placed& p : placed) {
+    SCOPED_TRACE(p.object->name);
+    const float ground = lowest_corner_ground(p.object);
+    EXPECT_GT(ground, 0.0f);
+    // A movable object stands above its lowest corner by its mesh's offset, as on flat ground.
+    const float lift = p.object == haybale ? 0.25f : 0.0f;
+    EXPECT_FLOAT_EQ(p.object->z, ground + lift);
+    EXPECT_FLOAT_EQ(p.object->model_matrix[14], ground + lift);
+  }
 
   editor_test_set_level(editor_state.roads[0], 4, 0);
   editor_rebuild_dirty_regions();
-  EXPECT_EQ(rock->z, 0.0f);
-  EXPECT_EQ(haybale->z, 0.0f);
+  for (const Placed& p : placed) {
+    SCOPED_TRACE(p.object->name);
+    EXPECT_FLOAT_EQ(p.object->z, p.flat);
+  }
+}
+
+TEST_F(EditorRebuild, APoleTurnedByANewWireSettlesOnTheHillAgain) {
+  BuilderTrack track = straight_track();
+  track.roads[0].points[4].level = 10;
+  track.objects = {{"electric_pole", 215, 210, 0}};
+  open(track);
+  EditorSceneryObject* pole = *editor_state.objects.begin();
+  ASSERT_FLOAT_EQ(pole->z, lowest_corner_ground(pole));
+  editor_test_look_at({230, 230}, 120);
+  editor_state.mode = EDITOR_MODE_OBJECTS;
+  std::strcpy(editor_state.object_kind, "electric_pole");
+  // The new pole, off the hill to the north-east, turns the first one by an eighth of a turn.
+  editor_test_tap({265, 260});
+  ASSERT_EQ(editor_state.objects.size(), 2u);
+  ASSERT_NEAR(pole->heading, 1.75f * 3.14159265f, 1e-4f);
+  EXPECT_FLOAT_EQ(pole->z, lowest_corner_ground(pole));
 }
 
 TEST_F(EditorRebuild, TreesSettleOnHills) {

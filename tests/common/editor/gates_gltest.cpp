@@ -13,6 +13,7 @@
 #include "common/editor/gates.h"
 #include "common/editor/placement_rules.h"
 #include "common/editor/race_road_attach.h"
+#include "common/editor/road_operations.h"
 #include "common/mesh/mesh.h"
 #include "common/road/road.h"
 #include "common/road/road_queries.h"
@@ -120,6 +121,28 @@ TEST_F(EditorGates, AStartPastTheFinishTurnsEveryGate) {
               1e-5f);
 }
 
+TEST_F(EditorGates, AFinishMovedBeforeTheStartTurnsTheStartGateAtOnce) {
+  open(track());
+  const float start = editor_state.start_gate->heading;
+  editor_move_finish_gate(0.25f);
+  ASSERT_EQ(editor_state.finish_gate->road_param, 0.25f);
+  EXPECT_NEAR(turned(start, editor_state.start_gate->heading), std::numbers::pi_v<float>, 1e-5f);
+}
+
+TEST_F(EditorGates, ABridgeAddedOrRemovedUnderACheckpointPlacesItAgain) {
+  BuilderTrack t = track();
+  t.roads[0].checkpoints = {4.5f};
+  open(t);
+  const EditorSceneryObject* checkpoint = editor_state.checkpoints.items[0];
+  editor_state.roads[0]->segments[4].selected = 1;
+  editor_add_bridge();
+  EXPECT_NEAR(checkpoint->z, 3.5f, 1e-4f);
+  EXPECT_STREQ(checkpoint->mesh->name, "start9.mlz");
+  editor_remove_bridge();
+  EXPECT_EQ(checkpoint->z, 0.0f);
+  EXPECT_STREQ(checkpoint->mesh->name, "start8.mlz");
+}
+
 TEST_F(EditorGates, AMoveOntoTheFinishGateIsUndone) {
   open(track());
   editor_move_start_gate(7);
@@ -172,7 +195,7 @@ TEST_F(EditorAttach, ObjectsWithinThirtyUnitsAttachWithTheirSide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " at y " + std::to_string(c.y));
     EditorSceneryObject object = square(c.kind, 140, c.y);
-    editor_attach_to_race_road_full(&object);
+    editor_attach_to_race_road(&object);
     EXPECT_NEAR(object.road_param, c.road_param, 1e-4f);
     if (c.road_param >= 0) {
       EXPECT_NEAR(editor_side_offset(&object), c.offset, 1e-3f);

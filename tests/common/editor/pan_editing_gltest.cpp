@@ -108,6 +108,20 @@ TEST_F(EditorPans, AnObjectDraggedOntoTheStartGateJumpsBackAndOneDroppedOutsideG
   EXPECT_EQ(editor_undo_count(), count + 1);
 }
 
+TEST_F(EditorPans, AnObjectDraggedAwayLetsGoOfTheRaceRoadAndOneDraggedNearTakesHold) {
+  mode(EDITOR_MODE_OBJECTS);
+  EditorSceneryObject* rock = editor_test_place("rock", 150, 215);
+  ASSERT_GE(rock->road_param, 0.0f);
+  // One long step: the attachment is judged where the rock lands, not where it was.
+  editor_test_pan({{150, 215}, {150, 290}});
+  ASSERT_NEAR(rock->position[1], 290, 1e-2f);
+  EXPECT_EQ(rock->road_param, -1.0f);
+  editor_test_pan({{150, 290}, {230, 180}});
+  ASSERT_GE(rock->road_param, 0.0f);
+  EXPECT_NEAR(race()->eval(rock->road_param).x, 230, 1e-2f);
+  EXPECT_NEAR(editor_side_offset(rock), -20, 1e-2f);
+}
+
 TEST_F(EditorPans, OrdinaryKindsTurnFreelyRailroadPiecesByQuarterTurns) {
   mode(EDITOR_MODE_OBJECTS);
   EditorSceneryObject* rock = editor_test_place("rock", 150, 250);

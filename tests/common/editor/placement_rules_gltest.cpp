@@ -1,16 +1,21 @@
 // Which placed objects may overlap, and how scenery follows the race road when its shape changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "common/editor/editor_lifecycle.h"
 #include "common/editor/editor_state.h"
+#include "common/editor/object_placement.h"
 #include "common/editor/placement_rules.h"
 #include "common/editor/race_road_attach.h"
+#include "common/editor/road_point_edits.h"
 #include "common/editor/road_scenery.h"
 #include "common/road/road.h"
 #include "common/road/road_build.h"
@@ -30,6 +35,21 @@ class EditorPlacement : public testing::Test {
   void open_straight() {
     BuilderTrack track;
     track.roads.push_back(straight_race_road());
+    open(track);
+  }
+
+  // A race road winding across the area in a sine of 12 points, two of its waves reaching back
+  // towards each other.
+  void open_winding() {
+    BuilderTrack track;
+    BuilderRoad road;
+    for (int i = 0; i < 12; ++i) {
+      road.points.push_back(
+          {40.0f + 28.0f * static_cast<float>(i), 200.0f + 90.0f * std::sin(0.9f * static_cast<float>(i))});
+    }
+    road.start = 1;
+    road.finish = 10;
+    track.roads.push_back(road);
     open(track);
   }
 
@@ -114,37 +134,46 @@ TEST_F(EditorPlacement, RailroadPiecesMayCrossObjectsWithoutFoliageAndEachOther)
   delete haybale;
 }
 
-// Attaching looks only at the segments that can come within reach; it finds what a search over the
-// whole road finds.
-TEST_F(EditorPlacement, AttachingFindsTheNearestPointOfTheWholeRoad) {
-  BuilderTrack track;
-  BuilderRoad road;
-  for (int i = 0; i < 12; ++i) {
-    road.points.push_back(
-        {40.0f + 28.0f * static_cast<float>(i), 200.0f + 90.0f * std::sin(0.9f * static_cast<float>(i))});
-  }
-  road.start = 1;
-  road.finish = 10;
-  track.roads.push_back(road);
-  open(track);
+// Attaching looks only at the segments that can come within reach and finds the nearest point of the
+// road's curve, as a fine sampling of the whole road does.
+TEST_F(EditorPlacement, AttachingFindsTheNearestPointOfTheWholeRoadsCurve) {
+  open_winding();
+  // The curve sampled finely enough to stand for it.
+  std::vector<Vec2> curve;
+  for (int k = 0; k <= 11 * 400; ++k) curve.push_back(race()->eval(static_cast<float>(k) / 400));
   int attached = 0;
   for (float y = 60; y < 340; y += 7) {
     for (float x = 10; x < 390; x += 7) {
       EditorSceneryObject object;
       const float at[2] = {x, y};
       ASSERT_TRUE(model_init_object_by_name(&object, "barn", at, 0.7f));
-      editor_attach_to_race_road_full(&object);
-      const float t = road_find_nearest_param(*race(), {x, y});
-      const bool near = editor_footprint_distance(object.footprint, race()->eval(t)) < kEditorAttachDistance;
-      ASSERT_EQ(object.road_param, near ? t : -1.0f) << x << ", " << y;
-      attached += near ? 1 : 0;
+      editor_attach_to_race_road(&object);
+      float nearest = std::numeric_limits<float>::infinity();
+      Vec2 nearest_point{};
+      for (const Vec2& p : curve) {
+        const float d = std::hypot(p.x - x, p.y - y);
+        if (d < nearest) {
+          nearest = d;
+          nearest_point = p;
+        }
+      }
+      if (object.road_param < 0) {
+        ASSERT_GE(editor_footprint_distance(object.footprint, nearest_point), kEditorAttachDistance - 0.05f);
+        continue;
+      }
+      const Vec2 foot = race()->eval(object.road_param);
+      ASSERT_LT(editor_footprint_distance(object.footprint, foot), kEditorAttachDistance);
+      // No point of the curve is nearer than the foot, and the side offset is the distance to it.
+      ASSERT_LE(std::hypot(foot.x - x, foot.y - y), nearest + 1e-3f) << x << ", " << y;
+      ASSERT_NEAR(std::fabs(editor_side_offset(&object)), std::hypot(foot.x - x, foot.y - y), 1e-3f);
+      ++attached;
     }
   }
   EXPECT_GT(attached, 100);
 }
 
-// Placing attaches to what was drawn in the last frame, or to the whole road before the first frame.
-TEST_F(EditorPlacement, AttachingAfterAFrameLooksAtTheDrawnRaceRoadSegments) {
+// The frame drawn last, whatever it showed, changes nothing: a side road near the object neither.
+TEST_F(EditorPlacement, AttachingIgnoresWhatTheLastFrameDrew) {
   BuilderTrack track;
   track.roads.push_back(straight_race_road());
   BuilderRoad side;
@@ -154,14 +183,12 @@ TEST_F(EditorPlacement, AttachingAfterAFrameLooksAtTheDrawnRaceRoadSegments) {
   struct Case {
     const char* name;
     std::vector<SegmentPair> drawn;
-    float param;
   };
   const Case cases[] = {
-      {"no frame drawn yet", {}, 2.0f},
-      {"its segment drawn", {{0, 5}, {0, 2}}, 2.0f},
-      {"only a far segment drawn", {{0, 5}}, -1.0f},
-      {"only a side road drawn", {{1, 0}}, -1.0f},
-      {"the next segment drawn", {{0, 1}}, 2.0f},
+      {"no frame drawn yet", {}},
+      {"its segment drawn", {{0, 5}, {0, 2}}},
+      {"only a far segment drawn", {{0, 5}}},
+      {"only a side road drawn", {{1, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,24 +197,59 @@ TEST_F(EditorPlacement, AttachingAfterAFrameLooksAtTheDrawnRaceRoadSegments) {
     const float at[2] = {120, 205};
     ASSERT_TRUE(model_init_object_by_name(&object, "sign_left", at, 0));
     editor_attach_to_race_road(&object);
-    EXPECT_NEAR(object.road_param, c.param, 1e-4f);
-    if (c.param >= 0) {
-      EXPECT_NEAR(editor_side_offset(&object), 5.0f, 1e-3f);
-    }
+    EXPECT_NEAR(object.road_param, 2.0f, 1e-4f);
+    EXPECT_NEAR(editor_side_offset(&object), 5.0f, 1e-3f);
     editor_state.visible_segments.destroy();
   }
 }
 
-TEST_F(EditorPlacement, ObjectsFarFromTheRaceRoadStayWhereTheyAre) {
+TEST_F(EditorPlacement, ObjectsFarFromTheRaceRoadStayWhereTheyAre_AndJoinItWhenItComesNear) {
   open_straight();
   EditorSceneryObject* rock = editor_test_place("rock", 160, 240);
   EXPECT_EQ(rock->road_param, -1.0f);
-  editor_test_move_point(race(), 3, {160, 215});
-  editor_delete_pending_scenery();
+  editor_test_move_point(race(), 3, {160, 205});
+  editor_end_race_road_edit();
   EXPECT_EQ(rock->road_param, -1.0f);
   EXPECT_EQ(rock->position[0], 160.0f);
   EXPECT_EQ(rock->position[1], 240.0f);
   EXPECT_TRUE(editor_state.objects.contains(rock));
+
+  // Brought within reach, it stays where it stands and belongs to the road, as a reload finds it.
+  editor_test_move_point(race(), 3, {160, 215});
+  editor_end_race_road_edit();
+  EXPECT_EQ(rock->position[0], 160.0f);
+  EXPECT_EQ(rock->position[1], 240.0f);
+  ASSERT_GE(rock->road_param, 0.0f);
+  EXPECT_NEAR(race()->eval(rock->road_param).x, 160, 1e-2f);
+  EXPECT_NEAR(editor_side_offset(rock), 25, 1e-2f);
+
+  // From then on it follows the road.
+  editor_test_move_point(race(), 3, {160, 210});
+  EXPECT_NEAR(rock->position[1], 235, 1e-2f);
+}
+
+// An edit that leaves a stretch of the road as it was leaves what stands there where it stood, however
+// often the road is edited elsewhere.
+TEST_F(EditorPlacement, SceneryStaysWhereTheRoadDidNotChange) {
+  open_winding();
+  std::snprintf(editor_state.object_kind, sizeof editor_state.object_kind, "sign_left");
+  for (float y = 100; y < 300; y += 17) {
+    for (float x = 200; x < 360; x += 17) editor_place_object({x, y});
+  }
+  std::vector<std::pair<EditorSceneryObject*, Vec2>> far;
+  for (EditorSceneryObject* object : editor_state.objects) {
+    if (object->road_param >= 6) far.push_back({object, {object->position[0], object->position[1]}});
+  }
+  ASSERT_GT(far.size(), 10u);
+  for (int edit = 0; edit < 3; ++edit) {
+    // A point inserted near the start re-places everything after it: far on, the road is the same.
+    ASSERT_TRUE(editor_insert_road_point(race(), 0.5f));
+    for (const auto& [object, at] : far) {
+      ASSERT_TRUE(editor_state.objects.contains(object));
+      EXPECT_NEAR(object->position[0], at.x, 1e-2f) << edit;
+      EXPECT_NEAR(object->position[1], at.y, 1e-2f) << edit;
+    }
+  }
 }
 
 TEST_F(EditorPlacement, AttachedObjectsFollowTheRoadOrAreAttachedAgain) {
