@@ -77,6 +77,7 @@ void race_reset_cars() {
 }
 
 void race_setup_player_car() {
+  if (!race_state.track_loaded) return;
   if (race_state.state_code == RACE_COUNTDOWN || race_state.state_code == RACE_RUNNING) return;
   for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
     destroy_car(slot);

@@ -15,5 +15,5 @@ void race_destroy_player_slots();
 void race_reset_cars();
 
 // Rebuilds the player cars from the active car and resets the race; nothing during the countdown or
-// the running race. Asks for a pause picture of the new car.
+// the running race, or without a loaded track. Asks for a pause picture of the new car.
 void race_setup_player_car();

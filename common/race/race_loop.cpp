@@ -85,6 +85,7 @@ void countdown_or_race_time() {
 }
 
 void restart(bool slide_in) {
+  if (!race_state.track_loaded) return;
   race_state.host.call(&RaceHost::applyCarDamage);
   race_reset();
   race_state.state_code = RACE_COUNTDOWN;
@@ -105,8 +106,11 @@ void race_set_step_observer(RaceStepObserver observer, void* user) {
 }
 
 void race_step(double frame_time) {
-  if (race_state.state_code != RACE_PREPARED && !race_state.paused) {
-    race_state.accumulator += std::min(frame_time, kRaceMaxFrameTime);
+  // A clock that jumped back or broke owes the race nothing; a stalled one at most a quarter second.
+  if (!std::isfinite(frame_time)) frame_time = 0;
+  frame_time = std::clamp(frame_time, 0.0, kRaceMaxFrameTime);
+  if (race_state.track_loaded && race_state.state_code != RACE_PREPARED && !race_state.paused) {
+    race_state.accumulator += frame_time;
     while (race_state.accumulator >= kRaceStep) {
       race_state.accumulator -= kRaceStep;
       race_fixed_step();
@@ -118,6 +122,7 @@ void race_step(double frame_time) {
 }
 
 void race_fixed_step() {
+  if (!race_state.track_loaded) return;
   const uint32_t slots = race_slot_count();
   for (uint32_t slot = 0; slot < slots; ++slot) {
     race_drive_car(slot);
@@ -153,6 +158,7 @@ void race_start() { restart(true); }
 void race_full_restart() { restart(false); }
 
 void race_restart_from_checkpoint(uint32_t slot) {
+  if (!race_state.track_loaded || slot >= race_slot_count()) return;
   const uint32_t passed = race_state.cars[slot]->checkpoint_times.size;
   if (passed > 0) {
     race_place_car_at_distance(slot, race_state.roads[0]->checkpoints[passed - 1]);
@@ -163,6 +169,7 @@ void race_restart_from_checkpoint(uint32_t slot) {
 }
 
 void race_apply_control_type() {
+  if (!race_state.track_loaded) return;
   race_state.host.call(&RaceHost::endTiltControl);
   for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
     RaceTouchControls* controls = race_state.controls[slot];

@@ -12,14 +12,17 @@ inline constexpr double kRaceStepsPerSecond = 59.9999968708;
 // The longest frame time simulated at once, so that one stalled frame cannot run unbounded steps.
 inline constexpr double kRaceMaxFrameTime = 0.25;
 
+// Every operation below does nothing while no track is loaded (before a preparation, after a refused
+// one, after the shutdown).
+
 // Called after every fixed step; null in the game. The headless race harness records each step and
 // feeds the next step's scripted input here.
 using RaceStepObserver = void (*)(void* user);
 void race_set_step_observer(RaceStepObserver observer, void* user);
 
-// Advances the race by the frame time (seconds): the fixed steps the accumulated time holds, then the
-// report of a race they ended, unless the race is not started or paused; the frame clock advances in
-// any case.
+// Advances the race by the frame time (seconds, bounded to 0..kRaceMaxFrameTime; a time that is not
+// finite counts as 0): the fixed steps the accumulated time holds, then the report of a race they
+// ended, unless the race is not started or paused; the frame clock advances in any case.
 void race_step(double frame_time);
 
 // One fixed step of the race, in the order the race needs: input and car, physics, movable objects,

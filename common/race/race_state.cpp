@@ -111,6 +111,7 @@ void race_prepare(const std::weak_ptr<RaceHost>& host, const std::shared_ptr<con
 
 void race_reset() {
   race_state.state_code = RACE_PREPARED;
+  if (!race_state.track_loaded) return;
   race_reset_cars();
   race_setup_opponents();
   race_movables_reset();
@@ -171,6 +172,12 @@ void race_unload_track() {
   shadow_ground_height = nullptr;
   hill_slope_rings = race_state.saved_hill_slope_rings;
   race_state.track_loaded = false;
+  // Nothing of the race that was is left to run, pause or owe time to.
+  race_state.state_code = RACE_PREPARED;
+  race_state.paused = 0;
+  race_state.accumulator = 0;
+  race_state.race_time = 0;
+  race_state.interpolation = 0;
 }
 
 void race_shutdown() {

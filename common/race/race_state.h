@@ -113,11 +113,13 @@ inline uint32_t race_slot_count() { return race_state.race_type == kRaceTypeTwoP
 // prepared race calls racePrepareCompleted. The track must outlive the race.
 void race_prepare(const std::weak_ptr<RaceHost>& host, const std::shared_ptr<const Json>& track);
 
-// The race reset's parts that need no cars: state 0, the movable objects back at their first poses
-// and out of the world, race time 0. Preparation ends with it; starts and restarts run it.
+// The race reset: state 0, the cars at the start, the opponents anew, the movable objects back at their
+// first poses and out of the world, race time 0 (only state 0 without a loaded track). Preparation ends
+// with it; starts and restarts run it.
 void race_reset();
 
-// Frees everything of the loaded track; nothing when none is loaded.
+// Frees everything of the loaded track and leaves the race empty: state 0, not paused, no time owed.
+// Nothing when no track is loaded.
 void race_unload_track();
 
 // Ends the race: drops the screen, unloads the track, marks the ground's surface unset and releases

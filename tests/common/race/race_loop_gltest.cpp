@@ -91,6 +91,24 @@ TEST_F(RaceLoopTest, AStalledFrameRunsAtMostAQuarterSecondOfSteps) {
   EXPECT_LT(race_state.accumulator, kRaceStep);
 }
 
+TEST_F(RaceLoopTest, AFrameTimeThatIsNotFiniteOrNegativeRunsNothingAndTheRaceGoesOn) {
+  const double cases[] = {std::nan(""), INFINITY, -INFINITY, -1.0, -1e-9};
+  prepare();
+  race_start();
+  race_step(0.01);
+  const double owed = race_state.accumulator;
+  for (double frame : cases) {
+    SCOPED_TRACE(frame);
+    race_step(frame);
+    EXPECT_EQ(race_state.huds[0]->countdown_frames, 0);
+    EXPECT_EQ(race_state.accumulator, owed);
+    EXPECT_GE(race_state.interpolation, 0.0f);
+    EXPECT_LT(race_state.interpolation, 1.0f);
+  }
+  race_step(0.01);
+  EXPECT_EQ(race_state.huds[0]->countdown_frames, 1) << "the race still runs";
+}
+
 TEST_F(RaceLoopTest, TheCountdownTakes180StepsWithItsSoundsAndTheRaceTimeStartsAfterIt) {
   prepare();
   race_start();
