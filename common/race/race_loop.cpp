@@ -96,6 +96,7 @@ void restart(bool slide_in) {
       hud_reset_in_place(race_state.huds[slot]);
     }
   }
+  race_lay_out_huds();
 }
 
 }  // namespace
@@ -179,6 +180,11 @@ void race_apply_control_type() {
     race_state.cars[slot]->dynamics.tilt_steering =
         controls->control_type == CONTROL_TILT || controls->control_type == CONTROL_WHEEL;
   }
+}
+
+void race_lay_out_huds() {
+  for (uint32_t slot = 0; slot < race_slot_count(); ++slot)
+    hud_update(race_state.huds[slot], race_state.state_code, race_state.controls[slot], 0.0f);
 }
 
 void race_create_huds() {

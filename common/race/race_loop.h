@@ -42,6 +42,10 @@ void race_restart_from_checkpoint(uint32_t slot);
 // Re-reads the control scheme for every slot's controls and car.
 void race_apply_control_type();
 
+// The HUDs' nodes placed for the state as it is, without animating: the start, the restarts and the
+// preparation end with it, so that a frame drawn before the next step shows each node in its place.
+void race_lay_out_huds();
+
 // The slots' HUDs (the track load, with the controls and cars) and their end.
 void race_create_huds();
 void race_destroy_huds();

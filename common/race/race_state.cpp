@@ -101,6 +101,7 @@ void race_prepare(const std::weak_ptr<RaceHost>& host, const std::shared_ptr<con
   race_set_projections();
   race_car_sound_start(race_state.host.call(&RaceHost::getActiveCar));
   race_reset();
+  race_lay_out_huds();
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   LOG("RACE_PREPARE: %.3fs", seconds);

@@ -153,6 +153,8 @@ bool load(const Json& document) {
   race_build_static_physics(gates);
   if (!race_build_scene_batches()) return false;
   race_free_batched_objects();
+  // The controls' scheme and layout, and the cars' tilt steering, as the race screen has them now.
+  race_apply_control_type();
   return true;
 }
 

@@ -41,10 +41,13 @@ class RaceControlsWiringTest : public RacePrepareTest {
 };
 
 TEST_F(RaceControlsWiringTest, TheControlTypeLaysTheButtonsOutInTheHudsGroup) {
+  // The track load applies the screen's scheme: the wheel steers the car by its angle.
   host->control_type = CONTROL_WHEEL;
   prepare_default();
-  race_apply_control_type();
   RaceTouchControls* controls = race_state.controls[0];
+  EXPECT_EQ(controls->control_type, CONTROL_WHEEL);
+  EXPECT_TRUE(race_state.cars[0]->dynamics.tilt_steering);
+  EXPECT_EQ(host->count("endTiltControl"), 1);
   ASSERT_TRUE(controls->layouts[LAYOUT_WHEEL]);
   EXPECT_EQ(race_state.huds[0]->controls_group->child_count, 7u);
   host->control_type = CONTROL_TILT;

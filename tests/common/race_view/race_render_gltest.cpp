@@ -2,6 +2,7 @@
 // car, the car in the lower middle), the two-player halves, the snapshot, and a frame without a race.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "common/gfx/gfx_state.h"
+#include "common/gfx/render_target.h"
 #include "common/mesh/mesh.h"
 #include "common/particles/particle_emitter.h"
 #include "common/race/ghost_draw.h"
@@ -20,6 +22,7 @@
 #include "common/race_scenery/track_fx.h"
 #include "common/race_view/race_hud.h"
 #include "common/race_view/race_render.h"
+#include "common/race_view/race_touch_controls.h"
 #include "common/road/road.h"
 #include "common/texture/image_file.h"
 #include "common/utils/device.h"
@@ -39,10 +42,10 @@ struct Frame {
   const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
-Frame read_frame() {
+Frame read_frame(int width = kTestDrawableWidth, int height = kTestDrawableHeight) {
   Frame frame;
-  frame.width = kTestDrawableWidth;
-  frame.height = kTestDrawableHeight;
+  frame.width = width;
+  frame.height = height;
   std::vector<uint8_t> rows(static_cast<size_t>(frame.width) * frame.height * 4);
   gl.ReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   frame.rgba.resize(rows.size());
@@ -61,10 +64,11 @@ int difference(const uint8_t* a, const uint8_t* b) {
   return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-// Where two frames differ: the centre of the differing pixels and their count.
+// Where two frames differ: the centre of the differing pixels, their count and their bounds.
 struct Changes {
   float x = 0, y = 0;
   int count = 0;
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
 };
 Changes changes(const Frame& a, const Frame& b) {
   Changes c;
@@ -74,6 +78,10 @@ Changes changes(const Frame& a, const Frame& b) {
       c.x += static_cast<float>(x);
       c.y += static_cast<float>(y);
       ++c.count;
+      c.left = std::min(c.left, x);
+      c.right = std::max(c.right, x);
+      c.top = std::min(c.top, y);
+      c.bottom = std::max(c.bottom, y);
     }
   }
   if (c.count) {
@@ -131,11 +139,11 @@ class RaceSceneTest : public RacePrepareTest {
 
   // Frames of one race differ only by what a test changes: the chase cameras' slowly following
   // height is held at the cars' height.
-  static Frame render() {
+  static Frame render(int width = kTestDrawableWidth, int height = kTestDrawableHeight) {
     for (RaceCar* car : race_state.cars)
       if (car) car->camera_height = car->current_position.z;
     race_render();
-    return read_frame();
+    return read_frame(width, height);
   }
 };
 
@@ -186,6 +194,40 @@ TEST_F(RaceSceneTest, StartFrameShowsSkyGroundRoadAndTheCarInTheLowerMiddle) {
     write_png(level, std::string("race_start_") + names[daytime - 1] + "_level.png");
     EXPECT_LE(difference(level.at(level.width / 2, 1), sky_rgb), 3) << "sky";
   }
+}
+
+TEST_F(RaceSceneTest, TheFirstFrameAfterTheStartDrawsTheHudWhereItsLayoutPutsIt) {
+  // A screen of a phone's size in points, with the gas button of the classic scheme low on the right.
+  constexpr int kWidth = 640, kHeight = 360;
+  RenderTarget screen(kWidth, kHeight, RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL,
+                      gfx_bound_drawable());
+  screen.bind();
+  host->control_settings = {{"accelerator_x", 520}, {"accelerator_y", 240}};
+  prepare_default(1);
+  race_start();
+  const Frame first = render(kWidth, kHeight);
+  write_png(first, "race_first_frame.png");
+  RaceHud* hud = race_state.huds[0];
+  // Each node's own pixels: the frame with it shown against the frame without it.
+  auto where = [&](HudNode* node) {
+    node->hidden = 1;
+    const Changes c = changes(first, render(kWidth, kHeight));
+    node->hidden = 0;
+    return c;
+  };
+  const Changes digit = where(hud->countdown_digits[2].get());
+  EXPECT_GT(digit.count, 1000) << "the countdown's 3";
+  EXPECT_NEAR((digit.left + digit.right) * 0.5f, kWidth * 0.5f, kWidth * 0.05f) << "in the middle";
+  EXPECT_NEAR((digit.top + digit.bottom) * 0.5f, kHeight * 0.5f, kHeight * 0.05f) << "in the middle";
+  // The classic scheme's sprites: right, left, brake and gas, each up then pressed.
+  const Changes gas = where(race_state.controls[0]->layouts[LAYOUT_CLASSIC]->sprites[6].get());
+  EXPECT_GT(gas.count, 500) << "the gas button";
+  EXPECT_NEAR(gas.left, 520, 4) << "where the layout puts it";
+  EXPECT_NEAR(gas.top, 240, 4) << "where the layout puts it";
+  // Time that runs no step moves nothing the first frame drew.
+  race_step(kRaceStep / 2);
+  EXPECT_EQ(changes(first, render(kWidth, kHeight)).count, 0);
+  gfx_unbind_render_target();
 }
 
 TEST_F(RaceSceneTest, TheCarCastsItsShadowVolumeAtDay) {
