@@ -49,14 +49,14 @@ void GLView::setContentScaleFactor(float scale) {
   setNeedsDisplay();
 }
 
+float GLView::contentScaleFactor() const { return scale_ > 0 ? scale_ : device_profile_current().scale; }
+
 int GLView::pixelWidth() const {
-  float scale = scale_ > 0 ? scale_ : device_profile_current().scale;
-  return static_cast<int>(std::ceil(bounds().size.width * scale));
+  return static_cast<int>(std::ceil(bounds().size.width * contentScaleFactor()));
 }
 
 int GLView::pixelHeight() const {
-  float scale = scale_ > 0 ? scale_ : device_profile_current().scale;
-  return static_cast<int>(std::ceil(bounds().size.height * scale));
+  return static_cast<int>(std::ceil(bounds().size.height * contentScaleFactor()));
 }
 
 GLuint GLView::texture() const { return target_ && displayed_ ? target_->texture : 0; }

@@ -31,9 +31,10 @@ class GLView : public View {
 
   bool drawableMultisample() const { return multisample_; }
   void setDrawableMultisample(bool multisample);
-  // Pixels per point of the render target: the device profile's scale unless set, so that the
-  // delegate's viewport (its size times that scale) fills it; the compositor scales the frame.
-  float contentScaleFactor() const { return scale_; }
+  // Pixels per point of the render target: the device profile's scale unless set (0 sets it back),
+  // so that the delegate's viewport (its size times that scale) fills it; the compositor scales the
+  // frame.
+  float contentScaleFactor() const;
   void setContentScaleFactor(float scale);
 
   // Draws one frame now through the delegate. With no GL renderer running (tests of the view
