@@ -63,6 +63,8 @@ GLuint GLView::texture() const { return target_ && displayed_ ? target_->texture
 
 bool GLView::needsDisplay() const {
   if (!displayed_ || displayed_version_ != contentVersion()) return true;
+  // Without a renderer there is no target that could stop fitting.
+  if (!gfx_state.context) return false;
   return !target_ || target_->width != pixelWidth() || target_->height != pixelHeight();
 }
 
@@ -96,6 +98,7 @@ void GLView::display() {
   displayed_version_ = contentVersion();
   if (!gfx_state.context) {
     if (delegate) delegate->drawInRect(*this, bounds());
+    displayed_ = true;
     return;
   }
   if (pixelWidth() <= 0 || pixelHeight() <= 0) return;

@@ -40,7 +40,8 @@ class GLView : public View {
   // Draws one frame now through the delegate. With no GL renderer running (tests of the view
   // tree alone) the delegate is called with nothing bound.
   void display();
-  // Draws a frame when one was asked for or the last one does not fit the view any more.
+  // Draws a frame when one was asked for or the last one does not fit the view any more (or, with no
+  // GL renderer running, when asked for).
   void displayIfNeeded();
   bool needsDisplay() const;
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/notification_center.h"
 #include "ui/application.h"
 #include "ui/ui_run_loop.h"
+#include "ui/window.h"
 
 GLViewController::~GLViewController() {
   if (display_link_) display_link_->invalidate();
@@ -87,8 +88,14 @@ void GLViewController::frame(DisplayLink& link) {
   double now = link.timestamp();
   time_since_last_update_ = last_update_ < 0 ? 0 : now - last_update_;
   last_update_ = now;
+  auto view = std::dynamic_pointer_cast<GLView>(this->view());
+  const Window* window = view ? view->window() : nullptr;
+  const uint64_t input = window ? window->inputCount() : input_count_;
+  input_since_update_ = input != input_count_;
+  input_count_ = input;
   update();
-  if (auto view = std::dynamic_pointer_cast<GLView>(this->view())) view->display();
+  if (!view || !view->needsDisplay()) return;
+  view->display();
   ++frames_displayed_;
 }
 

@@ -8,9 +8,10 @@
 
 // The controller of a GL screen (race, editor, garage): its view is a GLView it draws; while the
 // view is in the window and the controller is not paused, a display link on the UI run loop calls
-// update() and then draws a frame (drawInRect through the view's display()) at the preferred rate.
-// A subclass that paces its frames with a display link of its own pauses these. The frames pause
-// while the application is not active, unless the controller says otherwise.
+// update() at the preferred rate and then draws a frame (drawInRect through the view) when the view
+// needs one: update() asks with setNeedsDisplay() while the picture changes, so a still picture costs
+// no drawing. A subclass that paces its frames with a display link of its own pauses these. The
+// frames pause while the application is not active, unless the controller says otherwise.
 class GLViewController : public ViewController, public GLViewDelegate {
  public:
   GLViewController() = default;
@@ -30,6 +31,7 @@ class GLViewController : public ViewController, public GLViewDelegate {
   void setResumeOnDidBecomeActive(bool resume) { resume_on_active_ = resume; }
   // Seconds between the last two updates (0 before the second one).
   double timeSinceLastUpdate() const { return time_since_last_update_; }
+  // Frames drawn by the display link.
   long framesDisplayed() const { return frames_displayed_; }
 
   std::shared_ptr<GLView> glView();
@@ -37,8 +39,11 @@ class GLViewController : public ViewController, public GLViewDelegate {
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
-  // Called before every frame's drawing.
+  // Called at every tick of the display link, before the frame's drawing.
   virtual void update() {}
+  // Whether the window took input (touches, wheel, keys, presses) since the last update(); within
+  // update() it tells whether input may have changed the picture.
+  bool inputSinceLastUpdate() const { return input_since_update_; }
   void drawInRect(GLView& view, const Rect& rect) override;
 
  protected:
@@ -59,5 +64,7 @@ class GLViewController : public ViewController, public GLViewDelegate {
   double time_since_last_update_ = 0;
   double last_update_ = -1;
   long frames_displayed_ = 0;
+  uint64_t input_count_ = 0;
+  bool input_since_update_ = false;
   std::shared_ptr<DisplayLink> display_link_;
 };

@@ -19,3 +19,11 @@ void Responder::touchesCancelled(const TouchSet& touches, const TouchEvent& even
 void Responder::pressesBegan() {
   if (Responder* next = nextResponder()) next->pressesBegan();
 }
+
+void Responder::keyDown(int scancode) {
+  if (Responder* next = nextResponder()) next->keyDown(scancode);
+}
+
+void Responder::keyUp(int scancode) {
+  if (Responder* next = nextResponder()) next->keyUp(scancode);
+}

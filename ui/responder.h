@@ -25,4 +25,9 @@ class Responder {
   // The platform's back press (Escape, a game controller's B button), sent to the window's root
   // view controller first.
   virtual void pressesBegan();
+
+  // A key of the keyboard (its SDL scancode) went down, not counting the repeats of a held key, or
+  // came up; sent to the window's root view controller first. Each press arrives, however short.
+  virtual void keyDown(int scancode);
+  virtual void keyUp(int scancode);
 };

@@ -57,19 +57,15 @@ Point SdlTouchInput::fingerPoint(float x, float y) const {
   return {x * screen.width, y * screen.height};
 }
 
-bool SdlTouchInput::handleKey(Window& window, const SDL_Event& event) {
+void SdlTouchInput::handleKey(Window& window, const SDL_Event& event) {
   SDL_Keycode key = event.key.keysym.sym;
   if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
-    if (event.key.repeat) return false;  // a held key presses once
-    window.pressBack();
-    return true;
+    if (!event.key.repeat) window.pressBack();  // a held key presses once
+  } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+    if (!event.key.repeat) window.pressFocused();
+  } else if (!TextField::currentFirstResponder()) {
+    move_focus(window, key, kArrowKeys);
   }
-  if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-    if (event.key.repeat) return false;
-    window.pressFocused();
-    return true;
-  }
-  return !TextField::currentFirstResponder() && move_focus(window, key, kArrowKeys);
 }
 
 bool SdlTouchInput::handleControllerButton(Window& window, const SDL_Event& event) {
@@ -162,7 +158,12 @@ bool SdlTouchInput::handleEvent(const SDL_Event& event) {
       return true;
     }
     case SDL_KEYDOWN:
-      return handleKey(*window, event);
+      if (!event.key.repeat) window->keyChanged(event.key.keysym.scancode, true);
+      handleKey(*window, event);
+      return true;
+    case SDL_KEYUP:
+      window->keyChanged(event.key.keysym.scancode, false);
+      return true;
     case SDL_CONTROLLERBUTTONDOWN:
       return handleControllerButton(*window, event);
     case SDL_CONTROLLERAXISMOTION:

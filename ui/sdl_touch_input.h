@@ -15,6 +15,7 @@ class Window;
 // game controller's d-pad or left stick and the arrow keys move the focus (the arrows not while a
 // text field is being edited: the text input comes first), its A button and Return press the
 // focused control; Escape, the system back key and the controller's B button are the back press.
+// Every key also goes to the window as it goes down and up, so a tap between two frames is seen.
 // A window that loses the input focus cancels its touches; a resized one changes the ratio.
 class SdlTouchInput {
  public:
@@ -28,7 +29,7 @@ class SdlTouchInput {
 
  private:
   Point mousePoint(float x, float y) const;
-  bool handleKey(Window& window, const SDL_Event& event);
+  void handleKey(Window& window, const SDL_Event& event);
   bool handleControllerButton(Window& window, const SDL_Event& event);
   bool handleStick(Window& window, const SDL_Event& event);
   Point fingerPoint(float x, float y) const;

@@ -42,6 +42,7 @@ int Window::tapCountFor(Point location, double time) const {
 }
 
 void Window::touchBegan(int64_t id, Point location) {
+  ++input_count_;
   if (findTouch(id)) return;
   double now = ui_run_loop().now();
   auto hit = hitTest(convertPointFromView(location, nullptr));
@@ -74,10 +75,12 @@ std::shared_ptr<Touch> Window::moveTouch(int64_t id, Point location) {
 }
 
 void Window::touchMoved(int64_t id, Point location) {
+  ++input_count_;
   if (auto touch = moveTouch(id, location)) dispatch(touch, Change::Moved);
 }
 
 void Window::touchEnded(int64_t id, Point location) {
+  ++input_count_;
   auto touch = moveTouch(id, location);
   if (!touch) return;
   dispatch(touch, Change::Ended);
@@ -87,10 +90,12 @@ void Window::touchEnded(int64_t id, Point location) {
 }
 
 void Window::touchCancelled(int64_t id) {
+  ++input_count_;
   if (auto touch = findTouch(id)) dispatch(touch, Change::Cancelled);
 }
 
 void Window::cancelAllTouches() {
+  ++input_count_;
   auto touches = touches_;
   for (const auto& touch : touches) dispatch(touch, Change::Cancelled);
 }
@@ -157,6 +162,7 @@ void Window::dispatch(const std::shared_ptr<Touch>& touch, Change change) {
 }
 
 void Window::wheelScrolled(Point location, Point delta) {
+  ++input_count_;
   auto hit = hitTest(convertPointFromView(location, nullptr));
   for (View* v = hit.get(); v; v = v->superview()) {
     if (v->scrollWheel(delta)) return;
@@ -164,6 +170,7 @@ void Window::wheelScrolled(Point location, Point delta) {
 }
 
 void Window::secondaryDragged(Point location, Point delta) {
+  ++input_count_;
   const Point point = convertPointFromView(location, nullptr);
   auto hit = hitTest(point);
   for (View* v = hit.get(); v; v = v->superview()) {
@@ -205,6 +212,7 @@ std::shared_ptr<Control> Window::currentFocus(bool& moved_there) {
 }
 
 void Window::moveFocus(FocusDirection direction) {
+  ++input_count_;
   bool moved_there = false;
   auto focused = currentFocus(moved_there);
   if (!focused || moved_there) return;
@@ -214,16 +222,28 @@ void Window::moveFocus(FocusDirection direction) {
 }
 
 void Window::pressFocused() {
+  ++input_count_;
   bool moved_there = false;
   auto focused = currentFocus(moved_there);
   if (focused && !moved_there) focused->performPrimaryAction();
 }
 
 void Window::pressBack() {
+  ++input_count_;
   if (root_view_controller_) {
     root_view_controller_->pressesBegan();
   } else {
     pressesBegan();
+  }
+}
+
+void Window::keyChanged(int scancode, bool down) {
+  ++input_count_;
+  if (!root_view_controller_) return;
+  if (down) {
+    root_view_controller_->keyDown(scancode);
+  } else {
+    root_view_controller_->keyUp(scancode);
   }
 }
 

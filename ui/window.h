@@ -50,6 +50,12 @@ class Window : public View {
 
   // The back press: to the root view controller (else the window itself).
   void pressBack();
+  // A key went down or up (SDL scancode): to the root view controller.
+  void keyChanged(int scancode, bool down);
+
+  // How many input events the window has taken (touches, wheel, drags, focus moves, presses, keys):
+  // what draws only when input may have changed it compares this between its frames.
+  uint64_t inputCount() const { return input_count_; }
   // What a back press that no responder took does (nothing unless set; the game leaves).
   void setDefaultBackAction(std::function<void()> action) { default_back_action_ = std::move(action); }
 
@@ -77,4 +83,5 @@ class Window : public View {
   Point last_tap_location_;
   double last_tap_time_ = -1e9;
   int last_tap_count_ = 0;
+  uint64_t input_count_ = 0;
 };

@@ -11,10 +11,17 @@
 
 namespace {
 
+// A scene that changes every frame while `moving`, counting its draws and the updates that saw input.
 class CountingScene : public GLViewController {
  public:
+  void update() override {
+    if (moving) glView()->setNeedsDisplay();
+    inputs += inputSinceLastUpdate() ? 1 : 0;
+  }
   void drawInRect(GLView& /*view*/, const Rect& /*rect*/) override { ++draws; }
+  bool moving = true;
   int draws = 0;
+  int inputs = 0;
 };
 
 class GLViewControllerTest : public UiLoopTest {
@@ -52,6 +59,26 @@ TEST_F(GLViewControllerTest, AControllerMayKeepDrawingOrStayPaused) {
   post(kApplicationWillResignActiveNotification);
   post(kApplicationDidBecomeActiveNotification);
   EXPECT_EQ(framesInASecond(), 0);
+}
+
+TEST_F(GLViewControllerTest, AStillPictureIsDrawnOnceAndThenOnlyWhenAskedFor) {
+  scene->moving = false;
+  window->addSubview(scene->view());
+  EXPECT_EQ(framesInASecond(), 1) << "the first picture";
+  EXPECT_EQ(framesInASecond(), 0);
+  scene->glView()->setNeedsDisplay();
+  EXPECT_EQ(framesInASecond(), 1);
+  EXPECT_EQ(scene->framesDisplayed(), 2);
+}
+
+TEST_F(GLViewControllerTest, AnUpdateSeesWhetherTheWindowTookInputSinceTheLastOne) {
+  window->addSubview(scene->view());
+  loop.advance(1);
+  EXPECT_EQ(scene->inputs, 0);
+  window->keyChanged(4, true);
+  window->keyChanged(4, false);
+  loop.advance(1);
+  EXPECT_EQ(scene->inputs, 1) << "one update, however many events";
 }
 
 }  // namespace

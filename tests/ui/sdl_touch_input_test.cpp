@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/ui/sdl_input_test.h"
+#include "ui/view_controller.h"
 #include "ui/window.h"
 
 namespace {
@@ -98,17 +100,51 @@ TEST_F(SdlTouchInputTest, EscapeAndControllerBAreTheBackPress) {
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
   key.key.keysym.sym = SDLK_ESCAPE;
-  EXPECT_TRUE(input.handleEvent(key));
+  input.handleEvent(key);
   key.key.repeat = 1;  // a held key presses once
-  EXPECT_FALSE(input.handleEvent(key));
+  input.handleEvent(key);
   key.key.repeat = 0;
   key.key.keysym.sym = SDLK_a;
-  EXPECT_FALSE(input.handleEvent(key));
+  input.handleEvent(key);
+  EXPECT_EQ(backs, 1);
   SDL_Event pad{};
   pad.type = SDL_CONTROLLERBUTTONDOWN;
   pad.cbutton.button = SDL_CONTROLLER_BUTTON_B;
   EXPECT_TRUE(input.handleEvent(pad));
   EXPECT_EQ(backs, 2);
+}
+
+// The root controller's log of keys: "+N" down, "-N" up, by scancode.
+class KeyLog : public ViewController {
+ public:
+  void keyDown(int scancode) override { log.push_back("+" + std::to_string(scancode)); }
+  void keyUp(int scancode) override { log.push_back("-" + std::to_string(scancode)); }
+  std::vector<std::string> log;
+};
+
+TEST_F(SdlTouchInputTest, EveryKeyReachesTheRootControllerAsItGoesDownAndUp) {
+  SdlTouchInput input(window, {1280, 720});
+  auto keys = std::make_shared<KeyLog>();
+  window->setRootViewController(keys);
+  const uint64_t input_before = window->inputCount();
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.scancode = SDL_SCANCODE_UP;
+  event.key.keysym.sym = SDLK_UP;
+  EXPECT_TRUE(input.handleEvent(event));
+  event.key.repeat = 1;  // held: no second press
+  EXPECT_TRUE(input.handleEvent(event));
+  event.type = SDL_KEYUP;
+  event.key.repeat = 0;
+  EXPECT_TRUE(input.handleEvent(event));
+  // A tap of a few milliseconds comes as its two events, whatever frames lie around it.
+  event.key.keysym.scancode = SDL_SCANCODE_DOWN;
+  event.type = SDL_KEYDOWN;
+  input.handleEvent(event);
+  event.type = SDL_KEYUP;
+  input.handleEvent(event);
+  EXPECT_EQ(keys->log, (std::vector<std::string>{"+82", "-82", "+81", "-81"}));
+  EXPECT_GT(window->inputCount(), input_before);
 }
 
 TEST_F(SdlTouchInputTest, LosingFocusCancelsTheTouchesDown) {

@@ -64,9 +64,13 @@ TEST_F(ViewControllerTest, BackPressNobodyTakesRunsTheDefaultAction) {
   EXPECT_EQ(quits, 1);
 }
 
+// A picture that changes every frame.
 class Scene : public GLViewController {
  public:
-  void update() override { updates.push_back(timeSinceLastUpdate()); }
+  void update() override {
+    updates.push_back(timeSinceLastUpdate());
+    glView()->setNeedsDisplay();
+  }
   void drawInRect(GLView& view, const Rect& rect) override {
     ++draws;
     EXPECT_EQ(&view, glView().get());
