@@ -11,6 +11,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sdl_event_pump.h"
 #include "platform/gl/gl_context.h"
+#include "platform/services/game_controllers.h"
 #include "ui/application.h"
 #include "ui/sdl_text_input.h"
 #include "ui/view_controller.h"
@@ -40,6 +41,7 @@ FrameLoop::FrameLoop(GlContext* context, RunLoop& loop)
       loop_(loop),
       window_(std::make_shared<Window>(screen_rect())),
       touch_input_(window_, window_points(context)) {
+  GameControllers::shared().start();
   if (SDL_Window* sdl_window = gl_context_sdl_window(context_)) {
     loop_.setEventPump(
         std::make_unique<SdlEventPump>([this](const SDL_Event& event) { handleEvent(event); }));
@@ -56,6 +58,7 @@ FrameLoop::FrameLoop(GlContext* context, RunLoop& loop)
 }
 
 FrameLoop::~FrameLoop() {
+  GameControllers::shared().stop();
   if (gl_context_sdl_window(context_)) {
     Application::sharedApplication().setKeepAwakeSwitch({});
     loop_.setEventPump(nullptr);
@@ -179,7 +182,8 @@ void FrameLoop::handleEvent(const SDL_Event& event) {
     return;
   }
   if (event.type == SDL_WINDOWEVENT) handleWindowEvent(event);
-  // The toolkit's input: text editing first, then touches and the back press.
+  if (GameControllers::shared().handleEvent(event)) return;
+  // The toolkit's input: text editing first, then touches, keys, controller buttons and the back press.
   if (sdl_text_input_handle_event(event)) return;
   touch_input_.handleEvent(event);
 }

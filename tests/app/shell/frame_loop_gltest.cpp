@@ -11,8 +11,10 @@
 #include "common/texture/image_file.h"
 #include "common/utils/files.h"
 #include "platform/device/device_profile.h"
+#include "platform/services/game_controllers.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/virtual_gamepad.h"
 #include "tests/ui/ui_test_loop.h"
 #include "ui/button.h"
 #include "ui/gl_view.h"
@@ -73,6 +75,9 @@ class SceneController : public ViewController {
   std::shared_ptr<GLView> gl_view;
   std::shared_ptr<Button> button;
   int presses = 0;
+  int backs = 0;
+
+  void pressesBegan() override { ++backs; }
 
  protected:
   void loadView() override {
@@ -183,6 +188,27 @@ TEST_F(FrameLoopGlTest, ComposesTheGlSceneUnderTheOverlayAndDrawsTheSceneOnlyWhe
   expect_near(pixel(turned, 160, 18), 255, 0, 0, "the tip, a quarter on");
   expect_near(pixel(turned, 60, 150), 0, 128, 128, "the button, released");
   EXPECT_EQ(frame_loop.framesDrawn(), 4);
+}
+
+TEST_F(FrameLoopGlTest, AGameControllerPluggedInWhileRunningReachesTheViewTreeUntilUnplugged) {
+  FrameLoop frame_loop(test_gl_context(), loop);
+  auto controller = std::make_shared<SceneController>();
+  frame_loop.setRootViewController(controller);
+  auto pump = [&] { pump_sdl_events([&](const SDL_Event& event) { frame_loop.handleEvent(event); }); };
+  pump();
+  VirtualGamepad pad;
+  ASSERT_TRUE(pad.attached());
+  pump();
+  ASSERT_NE(GameControllers::shared().active(), nullptr) << "opened when it came";
+  pad.setButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  pump();
+  EXPECT_EQ(frame_loop.window()->focusedControl(), controller->button) << "the d-pad moves the focus";
+  pad.setButton(SDL_CONTROLLER_BUTTON_B, true);
+  pump();
+  EXPECT_EQ(controller->backs, 1) << "B is the back press";
+  pad.detach();
+  pump();
+  EXPECT_EQ(GameControllers::shared().active(), nullptr) << "closed when it went";
 }
 
 }  // namespace
