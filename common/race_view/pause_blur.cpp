@@ -104,6 +104,7 @@ void pause_blur_request() {
 
 void pause_blur_cancel() {
   blur.capture_time = -1;
+  blur.lerp = 0;
   blur.capture.reset();
   blur.blurred.reset();
   free_quads();
@@ -164,6 +165,11 @@ void pause_blur_draw() {
   gl.Uniform1f(shader_programs[SHADER_BLUR_LERP].uniform_locations[UNIFORM_LERP], blur.lerp);
   gfx_set_render_state(0);
   draw_quad(blur.quad_array_lerp);
+}
+
+bool pause_blur_fading() {
+  if (blur.capture_time < 0) return false;
+  return !blur.capture || !blur.blurred || blur.lerp < 1.0f;
 }
 
 bool pause_blur_active() { return blur.capture_time >= 0; }

@@ -24,6 +24,10 @@ void pause_blur_end(int view_width, int view_height);
 // The blend of the sharp and the blurred picture for the time since the capture.
 void pause_blur_draw();
 
+// Whether the picture still changes from frame to frame: a capture is wanted and not made yet, or
+// the last blend had not reached the blurred picture.
+bool pause_blur_fading();
+
 // Whether a capture is wanted or exists; and the blend weight of the last pause_blur_draw.
 bool pause_blur_active();
 bool pause_blur_has_targets();

@@ -275,6 +275,8 @@ void race_render() {
   pause_blur_end(viewport[2], viewport[3]);
 }
 
+bool race_needs_frame() { return race_drawable() && (!race_state.paused || pause_blur_fading()); }
+
 RaceImage race_take_snapshot(int width, int height) {
   RaceImage image;
   if (!race_drawable() || width <= 0 || height <= 0) return image;

@@ -29,6 +29,11 @@ void race_draw_scene(uint32_t slot);
 // race_step. Without a track (a refused or missing preparation) only the clear happens.
 void race_render();
 
+// Whether race_render would draw a picture other than its last one: always while a loaded race goes
+// on; while it is paused only until its pause picture is captured and faded. A screen draws no new
+// frame while this is false.
+bool race_needs_frame();
+
 // An RGBA picture, first row on top, alpha 255.
 struct RaceImage {
   int width = 0;

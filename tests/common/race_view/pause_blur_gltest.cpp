@@ -67,6 +67,25 @@ TEST_F(PauseBlur, TheCaptureIsSharpAndFullyBlurredThirtyFramesLater) {
   EXPECT_FLOAT_EQ(pause_blur_lerp(), 1.0f) << "and stays there";
 }
 
+TEST_F(PauseBlur, ThePictureChangesFromTheRequestUntilTheFadeEndsAndAgainAfterACancel) {
+  EXPECT_FALSE(pause_blur_fading());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    pause_blur_request();
+    EXPECT_TRUE(pause_blur_fading()) << "to be captured";
+    ASSERT_TRUE(frame());
+    for (int i = 0; i < 29; ++i) {
+      EXPECT_TRUE(pause_blur_fading()) << i;
+      frame();
+    }
+    frame();
+    frame();  // half a second of frames, give or take the clock's rounding
+    EXPECT_FALSE(pause_blur_fading()) << "fully blurred";
+    pause_blur_cancel();
+    EXPECT_FALSE(pause_blur_fading());
+  }
+}
+
 TEST_F(PauseBlur, PausingAgainNeitherRecapturesNorRestartsTheFade) {
   pause_blur_request();
   ASSERT_TRUE(frame());

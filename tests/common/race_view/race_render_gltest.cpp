@@ -20,6 +20,7 @@
 #include "common/race_car/chase_camera.h"
 #include "common/race_car/race_car.h"
 #include "common/race_scenery/track_fx.h"
+#include "common/race_view/pause_blur.h"
 #include "common/race_view/race_hud.h"
 #include "common/race_view/race_render.h"
 #include "common/race_view/race_touch_controls.h"
@@ -395,6 +396,26 @@ TEST_F(RaceSceneTest, SnapshotIsAnUprightPictureOfTheRequestedSizeWithTheCar) {
   GLint framebuffer = -1;
   gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
   EXPECT_EQ(gfx_state.current_render_target, nullptr);
+}
+
+TEST_F(RaceSceneTest, APausedRaceNeedsNewFramesOnlyWhileItsPausePictureFades) {
+  prepare_default(1);
+  race_start();
+  EXPECT_TRUE(race_needs_frame()) << "the countdown runs";
+  race_state.paused = 1;
+  EXPECT_FALSE(race_needs_frame()) << "paused, no pause picture";
+  pause_blur_request();
+  EXPECT_TRUE(race_needs_frame()) << "the picture to capture";
+  for (int frame = 0; frame < 40; ++frame) {
+    race_step(kRaceStep);
+    race_render();
+  }
+  EXPECT_FALSE(race_needs_frame()) << "fully blurred";
+  pause_blur_cancel();
+  race_state.paused = 0;
+  EXPECT_TRUE(race_needs_frame());
+  race_unload_track();
+  EXPECT_FALSE(race_needs_frame()) << "nothing to draw";
 }
 
 TEST_F(RaceSceneTest, WithoutAPreparedRaceRenderOnlyClears) {
