@@ -112,6 +112,9 @@ void GLView::display() {
     gl.ClearColor(0, 0, 0, 0);
     gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
+  // To the delegate the view's target is the screen, measured in points through the scale it gives
+  // gfx_set_viewport, as the engine's off-screen targets are not.
+  gfx_state.current_render_target = nullptr;
   if (delegate) delegate->drawInRect(*this, bounds());
   // The frame hides what lies behind the view, whatever alpha the delegate's passes left in it.
   target_->bind();

@@ -20,8 +20,10 @@ class GLViewDelegate {
 // A view whose content its delegate draws with GL into a render target of the view's own (its
 // size at its scale, RGBA8 with depth 24 and stencil 8, 4x multisampled and resolved when asked),
 // which the compositor shows like any view's content: alpha, transform, clipping and stacking
-// order hold. A frame is drawn by display() (a controller's display link), or by the compositor
-// when setNeedsDisplay() asked for one or the target no longer fits the view.
+// order hold. While the delegate draws, that target is the engine's screen (no render target is
+// current), so a gfx_set_viewport of its pixel size and scale measures the screen in points. A frame is drawn
+// by display() (a controller's display link), or by the compositor when setNeedsDisplay() asked for one or
+// the target no longer fits the view.
 class GLView : public View {
  public:
   explicit GLView(const Rect& frame = {});

@@ -156,8 +156,8 @@ void gfx_set_viewport(int width, int height, float scale) {
     extent_x = static_cast<float>(target->width);
     extent_y = static_cast<float>(target->height);
   } else {
-    gl.Viewport(0, 0, static_cast<int>(static_cast<float>(width) * scale),
-                static_cast<int>(static_cast<float>(height) * scale));
+    // The drawable's full size: what leaving a render target restores too.
+    gl.Viewport(0, 0, width, height);
     extent_x = static_cast<float>(width) / scale;
     extent_y = static_cast<float>(height) / scale;
   }

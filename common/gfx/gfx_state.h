@@ -37,7 +37,7 @@ constexpr RenderState RENDER_STATE_BLEND_MASK = 16352;
 // Matrices are 16 floats, column-major: element (row r, column c) at index 4c + r.
 struct GfxState {
   ShaderProgram* current_program;
-  int view_width;  // as last given to gfx_set_viewport (points)
+  int view_width;  // as last given to gfx_set_viewport (pixels)
   int view_height;
   float content_scale;
   GLuint quad_index_buffer;
@@ -87,8 +87,9 @@ void gfx_clear(GLbitfield mask);
 // a 3-D frame is opaque (as the platform's GL layers are), whatever its blended passes left in alpha.
 void gfx_make_opaque();
 
-// Stores the view size (points) and scale, sets the GL viewport, builds the screen projection
-// (y down, extent w / s by h / s, or the bound target's size) and resets the camera to identity.
+// Stores the drawable's size (pixels) and the content scale, sets the GL viewport to that size,
+// builds the screen projection (y down, extent w / s by h / s points, or the bound target's size)
+// and resets the camera to identity.
 void gfx_set_viewport(int width, int height, float scale);
 
 // The screen projection of a width x height extent: origin top-left, y down, z negated.

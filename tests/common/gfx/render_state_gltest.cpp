@@ -217,15 +217,15 @@ TEST(BindingCache, DeletingATextureUnbindsItWhereTheCacheHasIt) {
 
 TEST(Viewport, ScreenProjectionSpansThePointsAndViewportThePixels) {
   test_gfx_prepare();
-  gfx_set_viewport(160, 90, 2.0f);
+  gfx_set_viewport(320, 180, 2.0f);
   GLint viewport[4] = {};
   gl.GetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], 320);
   EXPECT_EQ(viewport[3], 180);
   const float* p = gfx_state.projection;
   // (0, 0) is the top left corner and (w / s, h / s) the bottom right one.
-  EXPECT_FLOAT_EQ(p[0] * 80.0f + p[12], 1.0f);
-  EXPECT_FLOAT_EQ(p[5] * 45.0f + p[13], -1.0f);
+  EXPECT_FLOAT_EQ(p[0] * 160.0f + p[12], 1.0f);
+  EXPECT_FLOAT_EQ(p[5] * 90.0f + p[13], -1.0f);
   EXPECT_FLOAT_EQ(p[13], 1.0f);
   EXPECT_FLOAT_EQ(gfx_state.view_projection[0], p[0]);
 }
