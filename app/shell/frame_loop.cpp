@@ -124,6 +124,10 @@ bool FrameLoop::drawFrame() {
   float scale = 1;
   gl_context_view_size(context_, &width, &height, &scale);
   gl_drawable_bind(drawable);
+  // The window's size and scale serve the compositing only: the screen's GL view keeps the engine at
+  // its own between frames, where its input (the race's touches) reads them.
+  const int screen_width = gfx_state.view_width, screen_height = gfx_state.view_height;
+  const float screen_scale = gfx_state.content_scale;
   gfx_set_viewport(width, height, scale);
   gl.Viewport(0, 0, drawable.width, drawable.height);
   gl.ClearColor(0, 0, 0, 1);
@@ -132,6 +136,7 @@ bool FrameLoop::drawFrame() {
   Size size = window_->bounds().size;
   compositor_.draw(*window_, size, static_cast<float>(drawable.height) / size.height);
   gl_context_present(context_);
+  if (screen_scale > 0) gfx_set_viewport(screen_width, screen_height, screen_scale);
   // What was drawn, GL views' new frames included, is what later frames are compared with.
   changes_.update(*window_);
   needs_frame_ = false;

@@ -190,6 +190,18 @@ TEST_F(FrameLoopGlTest, ComposesTheGlSceneUnderTheOverlayAndDrawsTheSceneOnlyWhe
   EXPECT_EQ(frame_loop.framesDrawn(), 4);
 }
 
+TEST_F(FrameLoopGlTest, AFrameLeavesTheEngineTheViewSizeAndScaleAScreenGaveIt) {
+  FrameLoop frame_loop(test_gl_context(), loop);
+  frame_loop.setRootViewController(std::make_shared<SceneController>());
+  // A screen's GL view of 320 x 180 points at scale 2, as its drawing leaves the engine; input
+  // handled between frames (the race's touches) reads the same.
+  gfx_set_viewport(640, 360, 2.0f);
+  ASSERT_TRUE(frame_loop.drawFrameIfNeeded());
+  EXPECT_EQ(gfx_state.view_width, 640);
+  EXPECT_EQ(gfx_state.view_height, 360);
+  EXPECT_EQ(gfx_state.content_scale, 2.0f);
+}
+
 TEST_F(FrameLoopGlTest, AGameControllerPluggedInWhileRunningReachesTheViewTreeUntilUnplugged) {
   FrameLoop frame_loop(test_gl_context(), loop);
   auto controller = std::make_shared<SceneController>();
