@@ -382,8 +382,9 @@ void EditorViewController::startFailed() {
 }
 
 void EditorViewController::update() {
-  // Every frame is drawn anew once the editor is open; the window shows each one.
-  if (isPreloaded_) glView()->setNeedsDisplay();
+  // The picture changes only by input (touches, the wheel, keys, the menus): a still one is not
+  // drawn again.
+  if (isPreloaded_ && inputSinceLastUpdate()) glView()->setNeedsDisplay();
   if (!didUpdate_) {
     didUpdate_ = true;
     useViewForEngine();
@@ -401,6 +402,7 @@ void EditorViewController::update() {
   if (!didPreload_) return;
   didPreload_ = false;
   isPreloaded_ = true;
+  glView()->setNeedsDisplay();
   createGui();
   if (tutorialActive()) {
     set_tutorial_step(2);

@@ -195,6 +195,19 @@ TEST_F(EditorViewControllerTest, ADatabaseStartOpensTheRow) {
   EXPECT_EQ(controller->originalData(), document.dump());
 }
 
+TEST_F(EditorViewControllerTest, AStillPictureIsNotDrawnAgainUntilInputArrives) {
+  openBlank();
+  ASSERT_TRUE(controller->isPreloaded());
+  loop.advance(1);
+  const long opened = controller->framesDisplayed();
+  EXPECT_GE(opened, 1) << "the opened track";
+  loop.advance(1);
+  EXPECT_EQ(controller->framesDisplayed(), opened) << "nothing changed";
+  window->wheelScrolled({160, 90}, {0, 40});
+  loop.advance(1);
+  EXPECT_EQ(controller->framesDisplayed(), opened + 1) << "the zoom shows once";
+}
+
 struct FailedStart {
   const char* name;
   Json options;  // "id" -1 stands for the row the test inserts
