@@ -1,7 +1,5 @@
 #include "app/race_window/race_view_controller.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -9,26 +7,43 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/race_window/window_race_host.h"
 #include "common/gfx/gfx_state.h"
 #include "common/race/race_loop.h"
 #include "common/race/race_state.h"
 #include "common/race_view/race_render.h"
+#include "common/race_view/race_touch_controls.h"
 #include "platform/base/paths.h"
 #include "ui/gl_view.h"
+#include "ui/touch.h"
 
 namespace {
 
 constexpr size_t kMaxTrackBytes = 64u << 20;
 constexpr int kFramesPerSecond = 60;
 
+// A touch of the view tree as the race's controls take it: where it is now in the race's view.
+class ViewTouch : public RaceTouch {
+ public:
+  ViewTouch(std::weak_ptr<Touch> touch, std::weak_ptr<View> view)
+      : touch_(std::move(touch)), view_(std::move(view)) {}
+  void location(double* x, double* y) const override {
+    auto touch = touch_.lock();
+    auto view = view_.lock();
+    const Point point = touch && view ? touch->locationInView(view.get()) : Point{-1, -1};
+    *x = point.x;
+    *y = point.y;
+  }
+
+ private:
+  std::weak_ptr<Touch> touch_;
+  std::weak_ptr<View> view_;
+};
+
 }  // namespace
 
-RaceViewController::RaceViewController(std::shared_ptr<const Json> track) : track_(std::move(track)) {
-  // A connected controller without analog sticks, read from the keyboard; no road-following rule.
-  script_.steer_along_road = false;
-  keys_.controller = RaceControllerInput{};
-  host_ = std::make_shared<ScriptedRaceHost>(script_);
-  host_->phase = &keys_;
+RaceViewController::RaceViewController(std::shared_ptr<const Json> track)
+    : track_(std::move(track)), host_(std::make_shared<WindowRaceHost>()) {
   setPreferredFramesPerSecond(kFramesPerSecond);
 }
 
@@ -36,22 +51,12 @@ RaceViewController::~RaceViewController() {
   if (started_) race_shutdown();
 }
 
-void RaceViewController::readKeyboard() {
-  const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  RaceControllerInput& input = *keys_.controller;
-  input.dpad_left = keys[SDL_SCANCODE_LEFT] != 0;
-  input.dpad_right = keys[SDL_SCANCODE_RIGHT] != 0;
-  input.button_a = keys[SDL_SCANCODE_UP] != 0;
-  input.button_x = keys[SDL_SCANCODE_DOWN] != 0;
-}
-
 void RaceViewController::update() {
   if (!prepared_) return;
-  readKeyboard();
   // The stand-in screen keeps no history of the calls it answers.
   host_->calls.clear();
   race_step(timeSinceLastUpdate());
-  glView()->setNeedsDisplay();
+  if (race_needs_frame()) glView()->setNeedsDisplay();
 }
 
 void RaceViewController::drawInRect(GLView& view, const Rect& /*rect*/) {
@@ -68,7 +73,54 @@ void RaceViewController::drawInRect(GLView& view, const Rect& /*rect*/) {
 }
 
 void RaceViewController::pressesBegan() {
-  if (prepared_) race_state.paused = race_state.paused ? 0 : 1;
+  if (prepared_) host_->pause();
+}
+
+void RaceViewController::keyDown(int scancode) { host_->keyDown(scancode); }
+
+void RaceViewController::keyUp(int scancode) { host_->keyUp(scancode); }
+
+std::vector<std::shared_ptr<RaceTouch>> RaceViewController::raceTouches(const TouchSet& touches, bool began) {
+  std::vector<std::shared_ptr<RaceTouch>> found;
+  for (const auto& touch : touches) {
+    auto it = touches_.find(touch.get());
+    if (it == touches_.end() && began)
+      it = touches_.emplace(touch.get(), std::make_shared<ViewTouch>(touch, view())).first;
+    if (it != touches_.end()) found.push_back(it->second);
+  }
+  return found;
+}
+
+void RaceViewController::forgetTouches(const TouchSet& touches) {
+  for (const auto& touch : touches) touches_.erase(touch.get());
+}
+
+void RaceViewController::touchesBegan(const TouchSet& touches, const TouchEvent& /*event*/) {
+  if (!prepared_) return;
+  const auto fingers = raceTouches(touches, true);
+  for (uint32_t slot = 0; slot < race_slot_count(); ++slot)
+    controls_touches_began(race_state.controls[slot], fingers);
+}
+
+void RaceViewController::touchesMoved(const TouchSet& /*touches*/, const TouchEvent& /*event*/) {
+  if (!prepared_) return;
+  for (uint32_t slot = 0; slot < race_slot_count(); ++slot) controls_touches_moved(race_state.controls[slot]);
+}
+
+void RaceViewController::endTouches(const TouchSet& touches) {
+  if (!prepared_) return;
+  const auto fingers = raceTouches(touches, false);
+  forgetTouches(touches);
+  for (uint32_t slot = 0; slot < race_slot_count(); ++slot)
+    controls_touches_ended(race_state.controls[slot], fingers);
+}
+
+void RaceViewController::touchesEnded(const TouchSet& touches, const TouchEvent& /*event*/) {
+  endTouches(touches);
+}
+
+void RaceViewController::touchesCancelled(const TouchSet& touches, const TouchEvent& /*event*/) {
+  endTouches(touches);
 }
 
 std::shared_ptr<const Json> race_window_track(const char* path) {
