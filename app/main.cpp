@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
     frame_loop.setRootViewController(std::make_shared<EditorWindowController>(editor_theme, settings));
   }
   frame_loop.run(window_options.frames);
+  if (!window_options.last_frame.empty() && !frame_loop.writeFrame(window_options.last_frame))
+    exit_code = EXIT_FAILURE;
   Application::sharedApplication().terminate();
   LOG("run ended after %.2f s: %ld frames drawn, %ld sound updates", loop.now(), frame_loop.framesDrawn(),
       sound_system_updates());

@@ -15,6 +15,7 @@
 #include "ui/application.h"
 #include "ui/sdl_text_input.h"
 #include "ui/view_controller.h"
+#include "ui/view_snapshot.h"
 #include "ui/window.h"
 
 namespace {
@@ -116,7 +117,7 @@ bool FrameLoop::drawFrameIfNeeded() {
   return drawFrame();
 }
 
-bool FrameLoop::drawFrame() {
+bool FrameLoop::compose(bool present) {
   gl_context_update_size(context_);
   const GlDrawable& drawable = *gl_context_drawable(context_);
   if (drawable.width <= 0 || drawable.height <= 0) return false;
@@ -135,8 +136,23 @@ bool FrameLoop::drawFrame() {
   // The tree is in the profile's points, stretched over the whole drawable as touches are.
   Size size = window_->bounds().size;
   compositor_.draw(*window_, size, static_cast<float>(drawable.height) / size.height);
-  gl_context_present(context_);
+  if (present) gl_context_present(context_);
   if (screen_scale > 0) gfx_set_viewport(screen_width, screen_height, screen_scale);
+  return true;
+}
+
+bool FrameLoop::writeFrame(const std::string& path) {
+  if (!compose(false)) return false;
+  const GlDrawable& drawable = *gl_context_drawable(context_);
+  gl_drawable_bind(drawable);
+  auto picture = screen_snapshot(drawable.width, drawable.height, 1);
+  if (picture && picture->writePNG(path)) return true;
+  LOG("cannot write the frame to %s", path.c_str());
+  return false;
+}
+
+bool FrameLoop::drawFrame() {
+  if (!compose(true)) return false;
   // What was drawn, GL views' new frames included, is what later frames are compared with.
   changes_.update(*window_);
   needs_frame_ = false;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "ui/sdl_touch_input.h"
 #include "ui/view_compositor.h"
@@ -42,6 +43,11 @@ class FrameLoop {
   // for one); true when it did.
   bool drawFrameIfNeeded();
 
+  // Composites the window's tree once more into the drawable without showing it and writes the
+  // picture as a PNG file; false (logged) when there is nothing to draw into or the file cannot be
+  // written.
+  bool writeFrame(const std::string& path);
+
   // Hands one SDL event to the window and the toolkit's input.
   void handleEvent(const SDL_Event& event);
 
@@ -53,6 +59,8 @@ class FrameLoop {
  private:
   // False when there is nothing to draw into (a window of no size).
   bool drawFrame();
+  // The window's tree drawn into the drawable, shown when `present`; false as drawFrame.
+  bool compose(bool present);
   void handleWindowEvent(const SDL_Event& event);
   void showWindow();
 

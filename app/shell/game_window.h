@@ -1,12 +1,16 @@
 #pragma once
 
+#include <string>
+
 struct GlContext;
 
 // How the game shows its frames: in a window, or headless (no display) for a bounded time.
-// From the command line: --headless, --frames N (the run ends after N refreshes of the display).
+// From the command line: --headless, --frames N (the run ends after N refreshes of the display),
+// --last-frame PNG (the last frame is written to that file when the run ends).
 struct GameWindowOptions {
   bool headless = false;
-  int frames = 0;  // 0: until the window closes (a headless run then stops after its default)
+  int frames = 0;          // 0: until the window closes (a headless run then stops after its default)
+  std::string last_frame;  // empty: none written
 };
 
 GameWindowOptions game_window_options_from_launch(int argc, char** argv);

@@ -1,23 +1,88 @@
 // `dustrek --race [track]`: the developer's race prepares the default track, starts and is drawn
-// again and again; a track that cannot be read ends the program at once.
+// again and again, and once its countdown is over the last frame shows the road, the car and the
+// HUD; a track that cannot be read ends the program at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <set>
 #include <string>
 
+#include "common/texture/image_file.h"
+#include "common/utils/files.h"
 #include "tests/e2e/headless_game.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-TEST(RaceWindow, TheDefaultTrackIsPreparedStartedAndDrawnEveryFrame) {
-  const ProgramOutput run = run_headless_game("--frames 240 --race");
+struct Rgb {
+  int r, g, b;
+  int spread() const { return std::max({r, g, b}) - std::min({r, g, b}); }
+};
+
+// The pixel at a fraction of the picture's width and height.
+Rgb at(const Image& image, float fx, float fy) {
+  const int x = std::clamp(static_cast<int>(fx * static_cast<float>(image.width)), 0, image.width - 1);
+  const int y = std::clamp(static_cast<int>(fy * static_cast<float>(image.height)), 0, image.height - 1);
+  const uint8_t* p = image.pixels.data + (static_cast<size_t>(y) * image.width + x) * 4;
+  return {p[0], p[1], p[2]};
+}
+
+int difference(const Rgb& a, const Rgb& b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// A device profile's screen stretched over the window: where the car, the road and the pause button
+// of its layout fall, as fractions of the window's width and height.
+struct Profile {
+  const char* name;
+  const char* arguments;
+  float car_y;
+  float pause_x, pause_y;
+};
+
+class RaceWindowProfile : public testing::TestWithParam<Profile> {};
+
+TEST_P(RaceWindowProfile, TheDefaultTrackIsPreparedStartedAndShownWithRoadCarAndHudAfterTheCountdown) {
+  const Profile& profile = GetParam();
+  // Next to the test's output, where it stays to be looked at.
+  const std::string picture = std::string("race_window_") + profile.name + ".png";
+  // Ten seconds of frames: the three of the countdown and the slow frames of a loaded machine.
+  const ProgramOutput run = run_headless_game(std::string("--frames 600 ") + profile.arguments +
+                                              " --race --last-frame '" + picture + "'");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   EXPECT_NE(run.printed.find("RACE_PREPARE"), std::string::npos) << run.printed;
   // A still screen is drawn once; the race is drawn again while it runs.
   EXPECT_GT(frames_drawn(run.printed).value_or(0), 1) << run.printed;
+
+  std::optional<Image> frame = image_decode(utils_read_file(picture), picture.c_str());
+  ASSERT_TRUE(frame.has_value()) << "no picture at " << picture;
+  std::set<int> colours;
+  for (int i = 0; i < frame->width * frame->height; i += 7) {
+    const uint8_t* p = frame->pixels.data + static_cast<size_t>(i) * 4;
+    colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3);
+  }
+  EXPECT_GT(colours.size(), 200u) << "a whole scene, not one colour";
+  // The car in the lower middle on the grey road, the blue pause button in the top right corner, no
+  // countdown digit in the middle any more.
+  const Rgb car = at(*frame, 0.5f, profile.car_y), road = at(*frame, 0.42f, 0.9f);
+  const Rgb pause = at(*frame, profile.pause_x, profile.pause_y), middle = at(*frame, 0.5f, 0.5f);
+  EXPECT_GT(car.r, car.b + 20) << "the car's warm body, not the blue sky";
+  EXPECT_GT(difference(car, road), 40) << "the car stands out of the road";
+  EXPECT_LT(road.spread(), 25) << "grey road";
+  EXPECT_GT(pause.b, pause.r + 40) << "the pause button";
+  EXPECT_LT(std::min({middle.r, middle.g, middle.b}), 220) << "the countdown is over";
 }
+
+// The default phone (667 x 375 points) and a tablet (1024 x 768), the pause button 35 points in from
+// the top right corner.
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, RaceWindowProfile,
+    testing::Values(Profile{"phone", "", 0.625f, 632.0f / 667, 35.0f / 375},
+                    Profile{"tablet", "--device iPad7,5", 0.64f, 989.0f / 1024, 35.0f / 768}),
+    [](const testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
 
 TEST(RaceWindow, ANamedTrackThatCannotBeReadEndsTheProgram) {
   TempDir dir("race_window_e2e_track");
