@@ -21,6 +21,13 @@ const GameController* active_pad() { return GameControllers::shared().active(); 
 
 WindowRaceHost::WindowRaceHost() : ScriptedRaceHost(window_script()) {}
 
+template <typename Reading>
+Reading WindowRaceHost::held(int scancode, Reading (GameController::*reading)() const) {
+  const bool key = keys_.take(scancode);
+  const Reading pad = active_pad() ? (active_pad()->*reading)() : Reading{};
+  return key ? std::max(static_cast<Reading>(1), pad) : pad;
+}
+
 bool WindowRaceHost::isGameControllerConnected() { return true; }
 
 bool WindowRaceHost::isConnectedControllerAnalog() {
@@ -29,37 +36,23 @@ bool WindowRaceHost::isConnectedControllerAnalog() {
 }
 
 float WindowRaceHost::controllerGetAnalogGas() {
-  const float key = keys_.take(SDL_SCANCODE_UP) ? 1.0f : 0.0f;
-  return std::max(key, active_pad() ? active_pad()->rightTrigger() : 0.0f);
+  return held(SDL_SCANCODE_UP, &GameController::rightTrigger);
 }
 
 float WindowRaceHost::controllerGetAnalogBrake() {
-  const float key = keys_.take(SDL_SCANCODE_DOWN) ? 1.0f : 0.0f;
-  return std::max(key, active_pad() ? active_pad()->leftTrigger() : 0.0f);
+  return held(SDL_SCANCODE_DOWN, &GameController::leftTrigger);
 }
 
 float WindowRaceHost::controllerGetAnalogSteering() {
   return active_pad() ? active_pad()->leftThumbstickX() : 0.0f;
 }
 
-bool WindowRaceHost::controllerGetDpadLeft() {
-  const bool key = keys_.take(SDL_SCANCODE_LEFT);
-  return key || (active_pad() && active_pad()->dpadLeft());
-}
+bool WindowRaceHost::controllerGetDpadLeft() { return held(SDL_SCANCODE_LEFT, &GameController::dpadLeft); }
 
-bool WindowRaceHost::controllerGetDpadRight() {
-  const bool key = keys_.take(SDL_SCANCODE_RIGHT);
-  return key || (active_pad() && active_pad()->dpadRight());
-}
+bool WindowRaceHost::controllerGetDpadRight() { return held(SDL_SCANCODE_RIGHT, &GameController::dpadRight); }
 
-bool WindowRaceHost::controllerGetButtonA() {
-  const bool key = keys_.take(SDL_SCANCODE_UP);
-  return key || (active_pad() && active_pad()->buttonA());
-}
+bool WindowRaceHost::controllerGetButtonA() { return held(SDL_SCANCODE_UP, &GameController::buttonA); }
 
-bool WindowRaceHost::controllerGetButtonX() {
-  const bool key = keys_.take(SDL_SCANCODE_DOWN);
-  return key || (active_pad() && active_pad()->buttonX());
-}
+bool WindowRaceHost::controllerGetButtonX() { return held(SDL_SCANCODE_DOWN, &GameController::buttonX); }
 
 void WindowRaceHost::pause() { race_state.paused = race_state.paused ? 0 : 1; }

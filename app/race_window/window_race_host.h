@@ -3,6 +3,8 @@
 #include "app/race_harness/scripted_race_host.h"
 #include "ui/key_presses.h"
 
+class GameController;
+
 // The race screen behind the window's race, until the race screen takes its place: a single-player
 // race of the scripted race's car on a clear day, driven by the keyboard and the active game
 // controller together. The keyboard stands in for a controller without analog sticks, so it always
@@ -29,5 +31,9 @@ class WindowRaceHost : public ScriptedRaceHost {
   void pause() override;
 
  private:
+  // The key, when it counts, at full strength, else the active controller's reading (none: 0).
+  template <typename Reading>
+  Reading held(int scancode, Reading (GameController::*reading)() const);
+
   KeyPresses keys_;
 };
