@@ -200,6 +200,11 @@ void gfx_draw_textured_rect(GLuint texture, bool blend, const float rect[4], flo
 }
 
 void gfx_draw_sprite(const char* desc, const float centre[2], const float size[2], float angle) {
+  gfx_draw_sprite_texture(*texture_get(desc, true, false), centre, size, angle);
+}
+
+void gfx_draw_sprite_texture(const TextureInfo& texture, const float centre[2], const float size[2],
+                             float angle) {
   float hw = size[0] / 2.0f;
   float hh = size[1] / 2.0f;
   float ax = std::cos(angle), ay = std::sin(angle);
@@ -210,6 +215,5 @@ void gfx_draw_sprite(const char* desc, const float centre[2], const float size[2
   };
   const QuadVertex corners[4] = {corner(-1, -1, 0, 1), corner(1, -1, 1, 1), corner(1, 1, 1, 0),
                                  corner(-1, 1, 0, 0)};
-  const TextureInfo* texture = texture_get(desc, true, false);
-  draw_quad(texture->texture, texture->has_alpha ? RenderState{BLEND_ALPHA} : RenderState{0}, corners);
+  draw_quad(texture.texture, texture.has_alpha ? RenderState{BLEND_ALPHA} : RenderState{0}, corners);
 }

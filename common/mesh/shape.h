@@ -6,6 +6,8 @@
 #include "common/mesh/mesh_point.h"
 #include "common/microstl/micro_vector.h"
 
+struct TextureInfo;
+
 // Small drawing tools: point lists with a GL draw mode, uploaded or drawn from memory, coloured
 // vertex lists and immediate textured quads. Every draw uses the u_projection_view the program holds
 // (the caller sets it) and the identity model matrix. GL thread only.
@@ -54,3 +56,5 @@ void gfx_draw_textured_rect(GLuint texture, bool blend, const float rect[4], flo
 // The texture named by the description string (cached, from the bundle) on a quad of size centred at centre,
 // turned by angle radians counter-clockwise.
 void gfx_draw_sprite(const char* desc, const float centre[2], const float size[2], float angle);
+// The same with a texture the caller holds (alpha-blended when it has alpha).
+void gfx_draw_sprite_texture(const TextureInfo& texture, const float centre[2], const float size[2], float angle);

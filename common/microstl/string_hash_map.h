@@ -100,6 +100,28 @@ struct StringHashMap {
     }
   }
 
+  // Removes name and its value; false when it is absent. The names after it in its probe run move
+  // back, so every other name stays findable.
+  bool erase(const char* name) {
+    if (!slots || !name) return false;
+    uint32_t hole = microstl_name_hash(name) & mask;
+    for (;; hole = (hole + 1) & mask) {
+      if (!slots[hole].key[0]) return false;
+      if (std::strcmp(slots[hole].key, name) == 0) break;
+    }
+    for (uint32_t i = (hole + 1) & mask; slots[i].key[0]; i = (i + 1) & mask) {
+      uint32_t home = microstl_name_hash(slots[i].key) & mask;
+      // The slot may fill the hole unless its home lies cyclically after the hole, up to i.
+      bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
+      if (stays) continue;
+      slots[hole] = std::move(slots[i]);
+      hole = i;
+    }
+    slots[hole] = Slot{};
+    --count;
+    return true;
+  }
+
   // Makes room for n names below half load; nothing when n is below half the capacity already.
   void reserve(uint32_t n) {
     uint32_t old_capacity = capacity();

@@ -1,5 +1,7 @@
 #include "common/model/mat4.h"
 
+#include <cmath>
+
 Mat4 mat4_identity() { return Mat4{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}; }
 
 Mat4 mat4_multiply(const Mat4& a, const Mat4& b) {
@@ -52,4 +54,22 @@ Mat4 mat4_invert(const Mat4& mat) {
   r.m[14] = (-m[12] * s3 + m[13] * s1 - m[14] * s0) * inv;
   r.m[15] = (m[8] * s3 - m[9] * s1 + m[10] * s0) * inv;
   return r;
+}
+
+void mat4_look_at(const float eye[3], const float target[3], float view[16]) {
+  float b[3] = {eye[0] - target[0], eye[1] - target[1], eye[2] - target[2]};
+  const float lb = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+  for (float& v : b) v /= lb;
+  const float lr = std::sqrt(b[0] * b[0] + b[1] * b[1]);
+  const float r[3] = {-b[1] / lr, b[0] / lr, 0};
+  const float u[3] = {b[1] * r[2] - b[2] * r[1], b[2] * r[0] - b[0] * r[2], b[0] * r[1] - b[1] * r[0]};
+  const float* rows[3] = {r, u, b};
+  for (int i = 0; i < 3; ++i) {
+    view[i] = rows[i][0];
+    view[4 + i] = rows[i][1];
+    view[8 + i] = rows[i][2];
+    view[12 + i] = -(rows[i][0] * eye[0] + rows[i][1] * eye[1] + rows[i][2] * eye[2]);
+  }
+  view[3] = view[7] = view[11] = 0;
+  view[15] = 1;
 }

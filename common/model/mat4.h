@@ -14,3 +14,7 @@ Mat4 mat4_multiply(const Mat4& a, const Mat4& b);
 // The inverse of m by cofactors. A singular matrix (determinant exactly 0) has none: the identity
 // is returned instead.
 Mat4 mat4_invert(const Mat4& m);
+
+// The view matrix from eye toward target with the world's z axis up and no roll: rows right, up and
+// backward, then the translation. The eye must not stand straight above or below the target.
+void mat4_look_at(const float eye[3], const float target[3], float view[16]);

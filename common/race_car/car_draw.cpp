@@ -7,6 +7,7 @@
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/shader_programs.h"
 #include "common/mesh/mesh.h"
+#include "common/model/mat4.h"
 #include "common/mesh/shadow_volume.h"
 #include "common/model/scenery_object.h"
 #include "common/physics/raycast_vehicle.h"
@@ -48,21 +49,10 @@ Vector3 transform_point(const float m[16], float x, float y, float z) {
                  m[2] * x + m[6] * y + m[10] * z + m[14]};
 }
 
-// The look-at view from eye e toward target t with the world's z axis up and no roll: rows right,
-// up and backward, then the translation.
 void look_at(const Vector3& e, const Vector3& t, float view[16]) {
-  const Vector3 b = phys_normalized(e - t);
-  const Vector3 r = phys_normalized(Vector3{-b.y, b.x, 0});
-  const Vector3 u = phys_cross(b, r);
-  const Vector3* rows[3] = {&r, &u, &b};
-  for (int i = 0; i < 3; ++i) {
-    view[i] = rows[i]->x;
-    view[4 + i] = rows[i]->y;
-    view[8 + i] = rows[i]->z;
-    view[12 + i] = -phys_dot(*rows[i], e);
-  }
-  view[3] = view[7] = view[11] = 0;
-  view[15] = 1;
+  const float eye[3] = {e.x, e.y, e.z};
+  const float target[3] = {t.x, t.y, t.z};
+  mat4_look_at(eye, target, view);
 }
 
 // The chase camera's view of the frame from its blended state, trailing the drawn pose.

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
 
 #include "common/mesh/mesh.h"
 #include "common/model/scenery_object.h"
@@ -20,6 +18,7 @@
 #include "common/physics/rigid_body.h"
 #include "common/race_car_effects/car_effects.h"
 #include "common/race_physics/race_world.h"
+#include "common/resources/car_description.h"
 #include "common/resources/collision_table.h"
 #include "common/resources/daytime.h"
 #include "common/resources/daytime_config.h"
@@ -37,68 +36,6 @@ constexpr float kReflectionBody[2] = {0.9f, 0.1f};
 constexpr float kReflectionWindows[2] = {0.3f, 0.7f};
 constexpr float kReflectionLights[2] = {0.8f, 0.2f};
 constexpr float kCameraHeightMax = 10.0f;
-
-// Looks values up in a car model dictionary of the bundle. A key that is missing or of the wrong kind
-// is broken bundle data: the program stops naming the car (by its body mesh) and the key.
-class CarReader {
- public:
-  explicit CarReader(const Json& model) : model_(model) {
-    const Json* body = model.is_object() ? find(model, "body") : nullptr;
-    const Json* mesh = body && body->is_object() ? find(*body, "mesh") : nullptr;
-    name_ = mesh && mesh->is_string() ? mesh->get<std::string>() : std::string("(no body mesh)");
-  }
-
-  const Json* optional(std::initializer_list<std::string_view> path) const {
-    const Json* value = &model_;
-    for (std::string_view key : path) {
-      value = value->is_object() ? find(*value, key) : nullptr;
-      if (!value) return nullptr;
-    }
-    return value;
-  }
-
-  const Json& at(std::initializer_list<std::string_view> path) const {
-    const Json* value = optional(path);
-    if (!value) fail(path, "is missing");
-    return *value;
-  }
-
-  const char* text(std::initializer_list<std::string_view> path) const {
-    const Json& value = at(path);
-    if (!value.is_string()) fail(path, "is not a text");
-    return value.get_ref<const std::string&>().c_str();
-  }
-
-  float number(std::initializer_list<std::string_view> path) const {
-    const Json& value = at(path);
-    if (!value.is_number()) fail(path, "is not a number");
-    return value.get<float>();
-  }
-
-  // Element i of an array of numbers.
-  float element(std::initializer_list<std::string_view> path, size_t i) const {
-    const Json& value = at(path);
-    if (!value.is_array() || value.size() <= i || !value[i].is_number()) fail(path, "has too few numbers");
-    return value[i].get<float>();
-  }
-
-  const std::string& name() const { return name_; }
-
- private:
-  static const Json* find(const Json& object, std::string_view key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-  }
-
-  [[noreturn]] void fail(std::initializer_list<std::string_view> path, const char* problem) const {
-    std::string keys;
-    for (std::string_view key : path) keys += (keys.empty() ? "\"" : " → \"") + std::string(key) + "\"";
-    FATAL("car %s: %s %s", name_.c_str(), keys.c_str(), problem);
-  }
-
-  const Json& model_;
-  std::string name_;
-};
 
 std::string paint_key(const Json& paint) {
   if (paint.is_string()) return paint.get<std::string>();
@@ -127,7 +64,7 @@ void copy_pose(CarPart* part, const Vector3& position, const Quaternion& rotatio
 
 // Body, windows, brake lights and the four wheels of a car or ghost from its dictionary; the paint
 // goes on every part but the lamps, which get theirs when drawn.
-void build_parts(const CarReader& car, const std::string& paint, CarPart parts[CAR_PART_COUNT]) {
+void build_parts(const CarDescription& car, const std::string& paint, CarPart parts[CAR_PART_COUNT]) {
   GLuint texture = texture_of(car.text({"paint", paint, "texture"}));
   Mesh* wheel = res_get_mesh(car.text({"wheel", "mesh"}), true);
   set_part(&parts[CAR_PART_BODY], res_get_mesh(car.text({"body", "mesh"}), true), texture, kReflectionBody);
@@ -141,7 +78,7 @@ void build_parts(const CarReader& car, const std::string& paint, CarPart parts[C
 
 // The hull: one point cloud per sub-mesh of the body's collision entry, raised by half the mass shift.
 // The inertia is the last child's for the whole mass.
-CompoundShape* build_hull(const CarReader& car, const CollisionPhysics& entry, Vector3* inertia) {
+CompoundShape* build_hull(const CarDescription& car, const CollisionPhysics& entry, Vector3* inertia) {
   if (entry.type != COLLISION_MESH_LIST || entry.mesh_names.size == 0)
     FATAL("car %s: its collision entry lists no hull meshes", car.name().c_str());
   auto* hull = new CompoundShape(true);
@@ -172,7 +109,7 @@ RigidBody* build_chassis(const CollisionPhysics& entry, CompoundShape* hull, con
   return chassis;
 }
 
-RaycastVehicle* build_vehicle(const CarReader& car, const CollisionPhysics& entry, RigidBody* chassis,
+RaycastVehicle* build_vehicle(const CarDescription& car, const CollisionPhysics& entry, RigidBody* chassis,
                               float wheel_radius) {
   auto* vehicle = new RaycastVehicle(chassis);
   vehicle->rest_length = entry.susp_rest_length;
@@ -270,7 +207,7 @@ RaceCar* race_car_create(RaceCar* car, const Json& model, const Json& paint,
   car->finish_time = -1;
   car->condition = 1.0f;
 
-  const CarReader reader(model);
+  const CarDescription reader(model);
   const std::string key = paint_key(paint);
   build_parts(reader, key, car->parts);
   const bool dark = current_daytime == 2 || current_daytime == 3;
@@ -394,7 +331,7 @@ GhostCar* ghost_car_create(const Json& car_data, const MicroVector<ReplaySample>
   const Json& car = car_data.at("car");
   // A description carries the catalogue entry ("car" → "model") or the model dictionary itself.
   const Json& model = car.contains("model") ? car.at("model") : car;
-  const CarReader reader(model);
+  const CarDescription reader(model);
   auto* ghost = new GhostCar{};
   build_parts(reader, paint_key(car_data.value("active_paint", Json())), ghost->parts);
   // A ghost's wheel slots run front left, front right, rear right, rear left.

@@ -25,6 +25,16 @@ Mesh* res_get_mesh(const char* file_name, bool upload) {
   return mesh;
 }
 
+bool res_release_mesh(const char* file_name) {
+  Mesh** cached = mesh_cache.find(file_name);
+  if (!cached) return false;
+  Mesh* mesh = *cached;
+  mesh_cache.erase(file_name);
+  mesh_delete_gl_objects(mesh);
+  mesh_destroy(mesh);
+  return true;
+}
+
 void res_release_all_meshes() {
   for (auto& slot : mesh_cache) {
     mesh_delete_gl_objects(slot.value);

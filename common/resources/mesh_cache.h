@@ -12,6 +12,10 @@ extern StringHashMap<Mesh*, kMeshNameBytes> mesh_cache;
 // or broken file and a name of 48 characters or more stop the program.
 Mesh* res_get_mesh(const char* file_name, bool upload);
 
+// Deletes the cached mesh of the file with its GL objects and drops it from the cache; false when it is
+// not cached. Its holders must be gone before. Other cached meshes stay valid.
+bool res_release_mesh(const char* file_name);
+
 // Deletes every cached mesh with its GL objects and empties the cache. Every holder of a mesh pointer
 // must be gone before: the pointers dangle afterwards.
 void res_release_all_meshes();

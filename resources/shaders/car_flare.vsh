@@ -1,15 +1,13 @@
-// Flare or drop: texture times a colour, tinted by the scene light when one is set
+// Flare or drop: a texture times a colour on a quad given in world coordinates
 
 attribute vec4 a_position;
 attribute vec2 a_tex0;
 
 uniform mat4 u_projection_view;
-uniform mat4 u_model;
 
 varying vec2 v_tex0;
 
 void main() {
-  vec4 world = u_model * a_position;
   v_tex0 = a_tex0;
-  gl_Position = u_projection_view * world;
+  gl_Position = u_projection_view * a_position;
 }

@@ -9,6 +9,9 @@ struct Start {
   RenderState state;
   RenderState depth_function;
   bool stencil;
+  GLuint vertex_array;
+  GLuint texture0;
+  GLenum active_unit;
 };
 
 Start start;
@@ -41,7 +44,21 @@ RenderState depth_bit(GLenum function) {
 void test_start_draw_log() {
   GLboolean stencil = GL_FALSE;
   gl.GetBooleanv(GL_STENCIL_TEST, &stencil);
-  start = {current_program_id(), gfx_state.render_state, gfx_state.depth_function, stencil == GL_TRUE};
+  GLint unit = 0;
+  gl.GetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  if (unit != GL_TEXTURE0) gl.ActiveTexture(GL_TEXTURE0);
+  GLint texture0 = 0;
+  gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &texture0);
+  if (unit != GL_TEXTURE0) gl.ActiveTexture(static_cast<GLenum>(unit));
+  GLint vertex_array = 0;
+  gl.GetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertex_array);
+  start = {current_program_id(),
+           gfx_state.render_state,
+           gfx_state.depth_function,
+           stencil == GL_TRUE,
+           static_cast<GLuint>(vertex_array),
+           static_cast<GLuint>(texture0),
+           static_cast<GLenum>(unit)};
   gl_recorder_start();
 }
 
@@ -53,12 +70,24 @@ std::vector<RecordedDraw> test_stop_draw_log() {
   RenderState function = start.depth_function;
   bool depth_test = (state & RENDER_STATE_DEPTH_MASK) != 0;
   bool stencil = start.stencil;
+  GLuint vertex_array = start.vertex_array;
+  GLuint texture0 = start.texture0;
+  GLenum unit = start.active_unit;
   auto set = [&state](RenderState bit, bool on) { state = on ? (state | bit) : (state & ~bit); };
   for (const GlRecordedCall& call : gl_recorder_calls()) {
     const GLenum arg = static_cast<GLenum>(call.args[0]);
     switch (call.call) {
       case GlCall::UseProgram:
         program = program_of(static_cast<GLuint>(call.args[0]));
+        break;
+      case GlCall::BindVertexArray:
+        vertex_array = static_cast<GLuint>(call.args[0]);
+        break;
+      case GlCall::ActiveTexture:
+        unit = arg;
+        break;
+      case GlCall::BindTexture:
+        if (unit == GL_TEXTURE0) texture0 = static_cast<GLuint>(call.args[1]);
         break;
       case GlCall::DepthMask:
         set(DEPTH_WRITE, call.args[0] != 0);
@@ -79,7 +108,7 @@ std::vector<RecordedDraw> test_stop_draw_log() {
       case GlCall::DrawElements: {
         RenderState drawn = state & ~RENDER_STATE_DEPTH_MASK;
         if (depth_test) drawn |= function;
-        draws.push_back({program, drawn, stencil});
+        draws.push_back({program, drawn, stencil, vertex_array, texture0});
         break;
       }
       default:

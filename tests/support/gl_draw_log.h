@@ -12,6 +12,8 @@ struct RecordedDraw {
   ShaderProgramId program;  // SHADER_PROGRAM_COUNT when no program of the table was current
   RenderState state;        // depth write, depth test (LESS, LEQUAL or ALWAYS), culling, blending
   bool stencil;             // stencil test on
+  GLuint vertex_array;      // bound when it was drawn (0: client memory or none)
+  GLuint texture0;          // bound on unit 0
 };
 
 // Starts the recording layer and notes the state cache's values to follow from.

@@ -58,7 +58,7 @@ std::vector<ProgramInputs> supplied_inputs() {
       {SHADER_PARTICLE, {ATTRIB_POSITION, ATTRIB_TEX0, ATTRIB_COLOR}, {UNIFORM_TEXTURE0}},
       {SHADER_FONT, textured, {UNIFORM_TEXTURE0, UNIFORM_COLOR}},
       {SHADER_LIGHT_BEAM, textured, {UNIFORM_TEXTURE0}},
-      {SHADER_CAR_FLARE, textured, {UNIFORM_TEXTURE0, UNIFORM_COLOR, UNIFORM_AMBIENT, UNIFORM_DIFFUSE}},
+      {SHADER_CAR_FLARE, textured, {UNIFORM_TEXTURE0, UNIFORM_COLOR}},
       {SHADER_BLUR_35, {ATTRIB_POSITION}, {UNIFORM_TEXTURE0, UNIFORM_INV_PIXELOFFSET}},
       {SHADER_BLUR_63, {ATTRIB_POSITION}, {UNIFORM_TEXTURE0, UNIFORM_INV_PIXELOFFSET}},
       {SHADER_BLUR_LERP, {ATTRIB_POSITION}, {UNIFORM_TEXTURE0, UNIFORM_TEXTURE1, UNIFORM_LERP}},
@@ -96,14 +96,17 @@ TEST(ShaderPrograms, AllCompileLinkAndTakeWhatTheEngineSupplies) {
     for (int slot = 0; slot < ATTRIB_COUNT; ++slot) {
       const char* name = attribute_slot_name(static_cast<AttributeSlot>(slot));
       if (attributes.count(slot)) {
-        EXPECT_GE(program.attribute_locations[slot], 0) << name;
+        // At its slot's number in every program: vertex arrays are shared between programs.
+        EXPECT_EQ(program.attribute_locations[slot], slot) << name;
       } else {
         // Absent, never 0: a layout's pointer for it must not land in a real slot.
         EXPECT_EQ(program.attribute_locations[slot], -1) << name;
       }
     }
     std::set<int> uniforms(row.uniforms.begin(), row.uniforms.end());
-    uniforms.insert({UNIFORM_PROJECTION_VIEW, UNIFORM_MODEL});
+    uniforms.insert(UNIFORM_PROJECTION_VIEW);
+    // Flares and drops arrive in world coordinates: their program has no model matrix to be left unset.
+    if (row.id != SHADER_CAR_FLARE) uniforms.insert(UNIFORM_MODEL);
     for (int slot = 0; slot < UNIFORM_COUNT; ++slot) {
       const char* name = uniform_slot_name(static_cast<UniformSlot>(slot));
       bool supplied = uniforms.count(slot) > 0;
