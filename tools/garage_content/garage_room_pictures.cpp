@@ -29,13 +29,13 @@ GaragePicture floor_picture() {
 
 GaragePicture lifter_picture() {
   GaragePicture p(512, 512);
-  p.fill(0, 0, 1, 1, {0.5f, 0.52f, 0.55f});
+  p.fill(0, 0, 1, 1, {0.27f, 0.28f, 0.3f});
   // Diamond plate: small raised marks on a grid, alternately turned.
   for (int y = 0; y < 448; y += 16)
     for (int x = 0; x < 448; x += 16) {
       const float cx = (static_cast<float>(x) + 8) / 512, cy = (static_cast<float>(y) + 8) / 512;
       p.fill(cx - ((x + y) / 16 % 2 ? 0.010f : 0.003f), cy - ((x + y) / 16 % 2 ? 0.003f : 0.010f),
-             cx + ((x + y) / 16 % 2 ? 0.010f : 0.003f), cy + ((x + y) / 16 % 2 ? 0.003f : 0.010f), {0.7f, 0.72f, 0.75f});
+             cx + ((x + y) / 16 % 2 ? 0.010f : 0.003f), cy + ((x + y) / 16 % 2 ? 0.003f : 0.010f), {0.38f, 0.39f, 0.41f});
     }
   p.noise(0, 0, 1, 1, 0.12f, 32, 21);
   p.ring(0.4375f, 0.4375f, 200, 224, {0.2f, 0.2f, 0.22f});
@@ -295,24 +295,6 @@ GaragePicture flare_picture(Rgb color) {
   return p;
 }
 
-// The car's soft floor shadow, drawn 7 m by 4 m under every car: a car of length x width metres
-// darkens the middle.
-GaragePicture shadow_picture(float length, float width) {
-  GaragePicture p(256, 128);
-  p.fill(0, 0, 1, 1, {0, 0, 0});
-  p.fill_alpha(0);
-  const float x = length / 7 / 2, y = width / 4 / 2;
-  p.soft_box(0.5f - x + 0.04f, 0.5f - y + 0.05f, 0.5f + x - 0.04f, 0.5f + y - 0.05f, 22, 0.85f);
-  return p;
-}
-
-// Specular maps: how much of the highlight each part of the paint atlas takes.
-GaragePicture specular_picture(float level) {
-  GaragePicture p(64, 64);
-  p.fill(0, 0, 1, 1, {level, level, level});
-  return p;
-}
-
 }  // namespace
 
 std::vector<NamedPicture> garage_room_pictures() {
@@ -352,10 +334,5 @@ std::vector<NamedPicture> garage_room_pictures() {
   add("garage-irradiance.plz", irradiance_picture());
   add("garage_flare_front.plz", flare_picture({0.9f, 0.95f, 1}));
   add("garage_flare_rear.plz", flare_picture({1, 0.15f, 0.1f}));
-  // The handles of the detailed cars: brushed grey.
-  add("car_handles_grey.plz", two_tone({0.55f, 0.56f, 0.58f}, {0.35f, 0.36f, 0.38f}, 155));
-  add("car_body_specular.plz", specular_picture(1.0f));
-  add("car_wheel_specular.plz", specular_picture(0.25f));
-  pictures.push_back({"car_garage_shadow.plz", shadow_picture(4.3f, 1.9f), true});
   return pictures;
 }
