@@ -40,6 +40,7 @@ class Checker {
     }
     if (error) fault("cannot list the bundle folder: " + error.message());
     check_themes();
+    check_garage();
     check_ui_images();
     // Files the track editor loads by name.
     for (const char* file : {"transition_bg.jpg", "electric_pole_handle.mlz", "editor_road_point.png",
@@ -108,7 +109,10 @@ class Checker {
     }
     for (const auto& theme_name : (*list)["themes"].GetArray()) {
       std::string file = theme_name.IsString() ? theme_name.GetString() : "";
-      if (Document* theme = file.empty() ? nullptr : parse(file)) check_theme(file, *theme, *list, thumbs);
+      if (Document* theme = file.empty() ? nullptr : parse(file)) {
+        theme_names_.push_back(text(*theme, "name"));
+        check_theme(file, *theme, *list, thumbs);
+      }
     }
   }
 
@@ -201,6 +205,75 @@ class Checker {
     }
   }
 
+  // The garage's cars (when the bundle has a fleet): every key its scene reads, the floor shadow's
+  // description within a cached texture's 47 characters, each paint's thumbnail at 1x and @2x, and
+  // the theme "theme1" that lights its room.
+  void check_garage() {
+    if (!path_exists(path_join(bundle_, "fleet.json"))) return;
+    Document* fleet = parse("fleet.json");
+    if (!fleet) return;
+    if (std::find(theme_names_.begin(), theme_names_.end(), "theme1") == theme_names_.end())
+      fault("resources.json: no theme \"theme1\" for the garage");
+    if (!fleet->HasMember("cars") || !(*fleet)["cars"].IsObject()) {
+      fault("fleet.json: no cars");
+      return;
+    }
+    for (const auto& car : (*fleet)["cars"].GetObject()) {
+      const std::string source = std::string("fleet.json: car ") + car.name.GetString();
+      const Value* model = car.value.IsObject() && car.value.HasMember("model") ? &car.value["model"] : nullptr;
+      if (!model || !model->IsObject()) {
+        fault(source + ": no \"model\"");
+        continue;
+      }
+      check_garage_car(source, *model);
+    }
+  }
+
+  void check_garage_car(const std::string& source, const Value& model) {
+    const bool detailed = model.HasMember("interior");
+    std::vector<std::vector<const char*>> texts = {{"brakes", "mesh"},       {"brakes", "garage_on"},
+                                                   {"garage_body_specular"}, {"garage_wheel_specular"},
+                                                   {"garage_shadow"},        {"windows"}};
+    if (detailed) {
+      texts.insert(texts.end(), {{"interior", "mesh"}, {"interior", "texture"}, {"headlight", "mesh"},
+                                 {"headlight", "texture"}, {"body_headlight"}, {"headlight_glass"}, {"cage"},
+                                 {"handles"}});
+    } else {
+      texts.push_back({"body"});
+    }
+    texts.push_back(model.HasMember("wheel_h") ? std::vector<const char*>{"wheel_h", "mesh"}
+                                               : std::vector<const char*>{"wheel"});
+    for (const auto& path : texts) {
+      const Value* value = &model;
+      std::string keys;
+      for (const char* key : path) {
+        keys += (keys.empty() ? "\"" : " → \"") + std::string(key) + "\"";
+        value = value && value->IsObject() && value->HasMember(key) ? &(*value)[key] : nullptr;
+      }
+      // The race's form of a model ({"mesh": file}) serves the garage too.
+      if (value && value->IsObject() && value->HasMember("mesh")) value = &(*value)["mesh"];
+      if (!value || !value->IsString()) fault(source + ": no " + keys + " for the garage");
+    }
+    for (const char* numbers : {"front_flare", "rear_flare"}) {
+      if (!model.HasMember(numbers) || !model[numbers].IsArray() || model[numbers].Size() < 3)
+        fault(source + ": no \"" + numbers + "\" for the garage");
+    }
+    const std::string shadow = text(model, "garage_shadow");
+    if (shadow.size() > 47)
+      fault(source + ": \"garage_shadow\" \"" + shadow + "\" is longer than a cached texture's 47 characters");
+    if (!model.HasMember("paint") || !model["paint"].IsObject()) return;
+    for (const auto& paint : model["paint"].GetObject()) {
+      const std::string where = source + " paint " + paint.name.GetString();
+      if (text(paint.value, "garage_texture").empty()) fault(where + ": no \"garage_texture\"");
+      const std::string thumbnail = text(paint.value, "thumbnail");
+      if (thumbnail.empty()) {
+        fault(where + ": no \"thumbnail\"");
+        continue;
+      }
+      for (const char* suffix : {".png", "@2x.png"}) need_file(where, thumbnail + suffix);
+    }
+  }
+
   // The UI's named pictures: the list is required, and each picture it names at 1x and @2x.
   void check_ui_images() {
     std::string text;
@@ -219,6 +292,7 @@ class Checker {
 
   std::string bundle_;
   std::map<std::string, Document> documents_;
+  std::vector<std::string> theme_names_;
 };
 
 }  // namespace

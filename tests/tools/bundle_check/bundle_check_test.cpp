@@ -56,13 +56,17 @@ TEST(BundleCheck, BuiltThemesLoadWithTheirModels) {
 }
 
 // Every model of the bundle encloses a positive volume: its triangles face outwards, as back-face
-// culling needs. (Collision-only hulls are never drawn but are built the same way.)
+// culling needs. (Collision-only hulls are never drawn but are built the same way.) The garage room's
+// floor and walls face into the room and its posters only forwards: they enclose nothing.
 TEST(BundleCheck, BuiltModelsFaceOutwards) {
   ScopedBundle bundle(DUSTREK_TEST_BUNDLE_DIR);
+  const std::vector<std::string> surfaces = {"garage_floor.mlz",      "garage_wall_main1.mlz", "garage_wall_main2.mlz",
+                                             "garage_wall_side1.mlz", "garage_wall_side2.mlz", "garage_poster.mlz"};
   int models = 0;
   for (const auto& entry : std::filesystem::directory_iterator(DUSTREK_TEST_BUNDLE_DIR)) {
     const std::string name = entry.path().filename().string();
     if (entry.path().extension() != ".mlz") continue;
+    if (std::find(surfaces.begin(), surfaces.end(), name) != surfaces.end()) continue;
     const Mesh* mesh = res_get_mesh(name.c_str(), false);
     double volume = 0;
     for (int32_t i = 0; i + 2 < mesh->index_count; i += 3) {
@@ -189,6 +193,43 @@ TEST(BundleCheck, RequiresTheListOfUiPicturesAndEveryPictureItNames) {
   faults = bundle_check(bundle.dir());
   EXPECT_TRUE(has_fault(faults, "ui_images.json: dot: \"size\" is not a list of 2 numbers"))
       << joined(faults);
+}
+
+TEST(BundleCheck, TheGarageFindsEveryKeyItReadsTheThemeItLightsWithAndEachPaintsThumbnail) {
+  TempBundle bundle;
+  bundle.write("resources.json", R"({"themes": ["t.json"]})");
+  bundle.write("t.json", R"({"name": "theme2"})");
+  bundle.write("fleet.json", R"({"cars": {
+    "A": {"model": {"body": {"mesh": "b.mlz"}, "windows": {"mesh": "w.mlz"}, "wheel": {"mesh": "h.mlz"},
+          "brakes": {"mesh": "l.mlz", "garage_on": "on.png"}, "front_flare": [1, 2, 3], "rear_flare": [1, 2, 3],
+          "garage_body_specular": "s.plz", "garage_wheel_specular": "s.plz",
+          "garage_shadow": "a_name_of_forty_eight_characters_for_a_shadow.plz",
+          "paint": {"default": {"garage_texture": "p.plz", "thumbnail": "a_default"}}}},
+    "B": {"model": {"interior": {"mesh": "i.mlz"}, "windows": "w.mlz", "wheel": "h.mlz", "brakes": {"mesh": "l.mlz"},
+          "front_flare": [1, 2], "paint": {"works": {"thumbnail": "b_works"}}}}}})");
+  for (const char* file : {"b.mlz", "w.mlz", "h.mlz", "l.mlz", "on.png", "s.plz", "p.plz", "i.mlz", "a_default.png",
+                           "a_default@2x.png", "b_works.png",
+                           "a_name_of_forty_eight_characters_for_a_shadow.plz"}) {
+    bundle.write(file, std::string("x"));
+  }
+  const std::vector<std::string> faults = bundle_check(bundle.dir());
+  for (const char* expected : {
+           "resources.json: no theme \"theme1\" for the garage",
+           "fleet.json: car A: \"garage_shadow\" \"a_name_of_forty_eight_characters_for_a_shadow.plz\" is longer "
+           "than a cached texture's 47 characters",
+           "fleet.json: car B: no \"brakes\" → \"garage_on\" for the garage",
+           "fleet.json: car B: no \"garage_shadow\" for the garage",
+           "fleet.json: car B: no \"interior\" → \"texture\" for the garage",
+           "fleet.json: car B: no \"headlight\" → \"mesh\" for the garage",
+           "fleet.json: car B: no \"cage\" for the garage",
+           "fleet.json: car B: no \"front_flare\" for the garage",
+           "fleet.json: car B: no \"rear_flare\" for the garage",
+           "fleet.json: car B paint works: no \"garage_texture\"",
+           "fleet.json: car B paint works: names \"b_works@2x.png\", not in the bundle",
+       }) {
+    EXPECT_TRUE(has_fault(faults, expected)) << expected << "\n" << joined(faults);
+  }
+  for (const std::string& fault : faults) EXPECT_EQ(fault.find("car A: no"), std::string::npos) << fault;
 }
 
 }  // namespace
