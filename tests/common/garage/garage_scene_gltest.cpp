@@ -12,6 +12,7 @@
 #include "common/mesh/mesh.h"
 #include "common/mesh/shape.h"
 #include "common/resources/mesh_cache.h"
+#include "common/resources/theme.h"
 #include "common/texture/texture_cache.h"
 #include "tests/common/physics/allocation_counter.h"
 #include "tests/support/game_resources_fixture.h"
@@ -254,6 +255,29 @@ TEST_F(GarageSceneTest, AFrameAllocatesNothing) {
   });
   gl = driver;
   EXPECT_EQ(allocations, 0);
+}
+
+using GarageSceneDeathTest = GarageSceneTest;
+
+TEST_F(GarageSceneDeathTest, BrokenBundleDataStopsNamingTheCarOrTheFileAndTheKey) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Json no_specular = simple_car();
+  no_specular.erase("garage_wheel_specular");
+  EXPECT_DEATH(garage_init_scene({}, no_specular, "default"),
+               "car garage_box.mlz: \"garage_wheel_specular\" is missing");
+  Json no_paint = simple_car();
+  EXPECT_DEATH(garage_init_scene({}, no_paint, "classic"), "car garage_box.mlz: \"paint\" → \"classic\" .* is missing");
+  Json long_shadow = simple_car();
+  long_shadow["garage_shadow"] = "car_a_name_of_forty_eight_characters_shadows.plz";
+  EXPECT_DEATH(garage_init_scene({}, long_shadow, "default"),
+               "fleet.json: car garage_box.mlz: \"garage_shadow\" .* has 48 characters, at most 47 fit");
+  // Without the theme the room is lit by, the garage cannot stand.
+  EXPECT_DEATH(
+      {
+        for (Theme* theme : theme_list) theme->name[0] = 'x';
+        garage_init_scene({}, simple_car(), "default");
+      },
+      "resources.json: no theme \"theme1\" for the garage");
 }
 
 }  // namespace
