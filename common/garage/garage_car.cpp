@@ -17,10 +17,10 @@ constexpr float kBodyRotation[4] = {0, 0, 0.70710677f, 0.70710677f};
 // Each wheel's own turn about z, not combined with the body's: the two sides face apart and the
 // front wheels are steered 22 degrees.
 constexpr float kWheelRotations[4][4] = {
-    {0, 0, 0.5591928f, -0.8290376f},   // 292 degrees
-    {0, 0, 0.8290375f, 0.5591929f},    // 112
+    {0, 0, 0.5591928f, -0.8290376f},    // 292 degrees
+    {0, 0, 0.8290375f, 0.5591929f},     // 112
     {0, 0, 0.70710677f, -0.70710677f},  // 270
-    {0, 0, 0.70710677f, 0.70710677f},  // 90
+    {0, 0, 0.70710677f, 0.70710677f},   // 90
 };
 
 // A model's file: the garage's keys name it, the race's keys hold it under "mesh"; the fleet has both.
@@ -52,8 +52,8 @@ void read_shadow(const CarDescription& car, GarageCarModel* model) {
   const char* shadow = car.text({"garage_shadow"});
   const size_t length = std::strlen(shadow);
   if (length >= sizeof model->shadow_desc) {
-    FATAL("fleet.json: car %s: \"garage_shadow\" %s has %zu characters, at most %zu fit", car.name().c_str(), shadow,
-          length, sizeof model->shadow_desc - 1);
+    FATAL("fleet.json: car %s: \"garage_shadow\" %s has %zu characters, at most %zu fit", car.name().c_str(),
+          shadow, length, sizeof model->shadow_desc - 1);
   }
   std::memcpy(model->shadow_desc, shadow, length + 1);
   model->shadow = garage_texture(shadow);
@@ -71,19 +71,20 @@ GarageCarModel* garage_load_car(const Json& description, const char* paint) {
   const GLuint body_specular = texture_key(car, {"garage_body_specular"});
   GarageCarPart* parts = model->parts;
   set_part(&parts[GARAGE_PART_WINDOWS], mesh_key(car, "windows"), paint_texture, body_specular);
-  set_part(&parts[GARAGE_PART_BRAKES], car.text({"brakes", "mesh"}), texture_key(car, {"brakes", "garage_on"}),
-           body_specular);
+  set_part(&parts[GARAGE_PART_BRAKES], car.text({"brakes", "mesh"}),
+           texture_key(car, {"brakes", "garage_on"}), body_specular);
   model->has_interior = car.optional({"interior"}) != nullptr;
   if (model->has_interior) {
     const GLuint interior = texture_key(car, {"interior", "texture"});
     set_part(&parts[GARAGE_PART_BODY], mesh_key(car, "body_headlight"), paint_texture, body_specular);
     set_part(&parts[GARAGE_PART_INTERIOR], car.text({"interior", "mesh"}), interior, body_specular);
-    set_part(&parts[GARAGE_PART_HEADLIGHT], car.text({"headlight", "mesh"}), texture_key(car, {"headlight", "texture"}),
+    set_part(&parts[GARAGE_PART_HEADLIGHT], car.text({"headlight", "mesh"}),
+             texture_key(car, {"headlight", "texture"}), body_specular);
+    set_part(&parts[GARAGE_PART_HEADLIGHT_GLASS], mesh_key(car, "headlight_glass"), paint_texture,
              body_specular);
-    set_part(&parts[GARAGE_PART_HEADLIGHT_GLASS], mesh_key(car, "headlight_glass"), paint_texture, body_specular);
     set_part(&parts[GARAGE_PART_CAGE], mesh_key(car, "cage"), interior, body_specular);
-    set_part(&parts[GARAGE_PART_HANDLES], mesh_key(car, "handles"), garage_texture("car_handles_grey.plz").texture,
-             body_specular);
+    set_part(&parts[GARAGE_PART_HANDLES], mesh_key(car, "handles"),
+             garage_texture("car_handles_grey.plz").texture, body_specular);
   } else {
     set_part(&parts[GARAGE_PART_BODY], mesh_key(car, "body"), paint_texture, body_specular);
   }
@@ -104,7 +105,8 @@ GarageCarModel* garage_load_car(const Json& description, const char* paint) {
   const char* wheel = own_wheels ? car.text({"wheel_h", "mesh"}) : mesh_key(car, "wheel");
   const GLuint wheel_texture = own_wheels ? texture_key(car, {"wheel_h", "texture"}) : paint_texture;
   const GLuint wheel_specular = texture_key(car, {"garage_wheel_specular"});
-  for (int i = GARAGE_PART_WHEEL0; i <= GARAGE_PART_WHEEL3; ++i) set_part(&parts[i], wheel, wheel_texture, wheel_specular);
+  for (int i = GARAGE_PART_WHEEL0; i <= GARAGE_PART_WHEEL3; ++i)
+    set_part(&parts[i], wheel, wheel_texture, wheel_specular);
 
   // The car's frame stands at its chassis point; our models rest their origin on the ground, z_pos
   // below it, where the race puts them too.

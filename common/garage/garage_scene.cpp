@@ -25,7 +25,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kBaseEye[3] = {6.2f, 0.0f, 2.2f};
 constexpr RenderState kOpaque = DEPTH_WRITE | DEPTH_LESS | CULL_BACK;  // 21
-constexpr RenderState kTranslucent = DEPTH_LESS | BLEND_ALPHA;        // 68
+constexpr RenderState kTranslucent = DEPTH_LESS | BLEND_ALPHA;         // 68
 constexpr int kFlareLayout = 9;
 
 std::weak_ptr<GarageSceneDelegate> scene_delegate;
@@ -85,9 +85,12 @@ struct PartLook {
 // The parts in drawing order with their light; translucent glass comes last. The headlight's colour
 // exceeds one: the lamp glows.
 constexpr PartLook kSimpleParts[] = {
-    {GARAGE_PART_BODY, {0.9f, 0.9f, 0.9f}, 0.2f, 25, 1},    {GARAGE_PART_WINDOWS, {0.9f, 0.9f, 0.9f}, 0.15f, 35, 1},
-    {GARAGE_PART_BRAKES, {2.6f, 2.6f, 2.6f}, 0.3f, 50, 1},  {GARAGE_PART_WHEEL0, {0.9f, 0.9f, 0.9f}, 0, 0, 1},
-    {GARAGE_PART_WHEEL1, {0.9f, 0.9f, 0.9f}, 0, 0, 1},      {GARAGE_PART_WHEEL2, {0.9f, 0.9f, 0.9f}, 0, 0, 1},
+    {GARAGE_PART_BODY, {0.9f, 0.9f, 0.9f}, 0.2f, 25, 1},
+    {GARAGE_PART_WINDOWS, {0.9f, 0.9f, 0.9f}, 0.15f, 35, 1},
+    {GARAGE_PART_BRAKES, {2.6f, 2.6f, 2.6f}, 0.3f, 50, 1},
+    {GARAGE_PART_WHEEL0, {0.9f, 0.9f, 0.9f}, 0, 0, 1},
+    {GARAGE_PART_WHEEL1, {0.9f, 0.9f, 0.9f}, 0, 0, 1},
+    {GARAGE_PART_WHEEL2, {0.9f, 0.9f, 0.9f}, 0, 0, 1},
     {GARAGE_PART_WHEEL3, {0.9f, 0.9f, 0.9f}, 0, 0, 1},
 };
 constexpr PartLook kDetailedParts[] = {
@@ -200,7 +203,8 @@ void garage_set_paint_texture(const char* desc) {
 void garage_draw_scene() {
   const RenderTarget* target = gfx_state.current_render_target;
   const float width = target ? static_cast<float>(target->width) : static_cast<float>(gfx_state.view_width);
-  const float height = target ? static_cast<float>(target->height) : static_cast<float>(gfx_state.view_height);
+  const float height =
+      target ? static_cast<float>(target->height) : static_cast<float>(gfx_state.view_height);
   garage_projection(width, height, gfx_state.projection);
   float view[16];
   mat4_look_at(garage_camera.eye, garage_camera.target, view);
@@ -220,7 +224,8 @@ void garage_draw_scene() {
   draw_flares(*garage_car);
 }
 
-void garage_draw_car_part(const GarageCarPart& part, const float color[3], const float specular[4], float alpha) {
+void garage_draw_car_part(const GarageCarPart& part, const float color[3], const float specular[4],
+                          float alpha) {
   const float diffuse[3] = {0.8f, 0.8f, 0.8f};
   gfx_set_render_state(alpha >= 1 ? kOpaque : kTranslucent);
   gfx_use_program(SHADER_CAR_GARAGE);

@@ -125,7 +125,8 @@ void garage_turn_camera(float angle);
 // nothing.
 void garage_draw_scene();
 
-void garage_draw_car_part(const GarageCarPart& part, const float color[3], const float specular[4], float alpha);
+void garage_draw_car_part(const GarageCarPart& part, const float color[3], const float specular[4],
+                          float alpha);
 void garage_draw_flare(GLuint texture, const float position[3], float size, float intensity);
 
 // Teardown: the car, the props, and the textures and meshes the scene loaded itself.

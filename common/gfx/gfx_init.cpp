@@ -62,7 +62,8 @@ void build_program(ShaderProgramId id) {
   // Every program keeps an attribute at its slot's number, so a mesh's vertex array made for one
   // program (the race's car) draws with another (the garage's car) as well.
   for (int slot = 0; slot < ATTRIB_COUNT; ++slot) {
-    gl.BindAttribLocation(entry.program, static_cast<GLuint>(slot), attribute_slot_name(static_cast<AttributeSlot>(slot)));
+    gl.BindAttribLocation(entry.program, static_cast<GLuint>(slot),
+                          attribute_slot_name(static_cast<AttributeSlot>(slot)));
   }
   gl.LinkProgram(entry.program);
   GLint linked = GL_FALSE;

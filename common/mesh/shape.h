@@ -57,4 +57,5 @@ void gfx_draw_textured_rect(GLuint texture, bool blend, const float rect[4], flo
 // turned by angle radians counter-clockwise.
 void gfx_draw_sprite(const char* desc, const float centre[2], const float size[2], float angle);
 // The same with a texture the caller holds (alpha-blended when it has alpha).
-void gfx_draw_sprite_texture(const TextureInfo& texture, const float centre[2], const float size[2], float angle);
+void gfx_draw_sprite_texture(const TextureInfo& texture, const float centre[2], const float size[2],
+                             float angle);

@@ -13,10 +13,8 @@
 #include "common/garage/garage_scene.h"
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/render_target.h"
-#include "common/resources/game_resources.h"
 #include "platform/gl/gl_recorder.h"
 #include "tests/support/bench_gl.h"
-#include "tests/support/headless_env.h"
 
 namespace {
 
@@ -24,16 +22,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kFrames = 120;
 
-bool prepare_resources() {
-  static bool ready = [] {
-    test_setup_headless_environment();
-    if (!bench_create_gl_context(kWidth, kHeight)) return false;
-    gfx_set_viewport(kWidth, kHeight, 1);
-    res_load_game_resources();
-    return true;
-  }();
-  return ready;
-}
 
 void draw_frame(RenderTarget& target, float angle) {
   target.bind();
@@ -45,12 +33,13 @@ void draw_frame(RenderTarget& target, float angle) {
 }
 
 void BM_GarageFrames(benchmark::State& state) {
-  if (!prepare_resources()) return state.SkipWithError("no headless GL context");
+  if (!bench_prepare_game(kWidth, kHeight)) return state.SkipWithError("no headless GL context");
   const Json& model = TDFleet::fleet().car("T1C1")["model"];
   garage_init_scene({}, model, "default");
-  RenderTarget target(kWidth, kHeight,
-                      RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL | RENDER_TARGET_MULTISAMPLE,
-                      gfx_bound_drawable());
+  RenderTarget target(
+      kWidth, kHeight,
+      RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL | RENDER_TARGET_MULTISAMPLE,
+      gfx_bound_drawable());
   std::vector<double> millis;
   size_t draws = 0;
   for (auto _ : state) {
@@ -60,7 +49,8 @@ void BM_GarageFrames(benchmark::State& state) {
       const auto start = std::chrono::steady_clock::now();
       draw_frame(target, angle);
       gl.Finish();
-      millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      millis.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
   }
   gl_recorder_start();

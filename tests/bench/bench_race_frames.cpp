@@ -17,11 +17,9 @@
 #include "app/race_harness/race_script.h"
 #include "common/gfx/gfx_state.h"
 #include "common/race_view/race_render.h"
-#include "common/resources/game_resources.h"
 #include "platform/gl/gl_recorder.h"
 #include "tests/support/bench_gl.h"
 #include "tests/support/bundle_files.h"
-#include "tests/support/headless_env.h"
 
 namespace {
 
@@ -31,23 +29,13 @@ constexpr int kFrames = 600;
 constexpr int kCountEvery = 25;
 constexpr const char* kScript = R"({"phases": [{"from": 0, "controller": {"analog": true, "gas": 1}}]})";
 
-bool prepare_resources() {
-  static bool ready = [] {
-    test_setup_headless_environment();
-    if (!bench_create_gl_context(kWidth, kHeight)) return false;
-    gfx_set_viewport(kWidth, kHeight, 1);
-    res_load_game_resources();
-    return true;
-  }();
-  return ready;
-}
 
 size_t draw_calls() {
   return gl_recorder_count(GlCall::DrawElements) + gl_recorder_count(GlCall::DrawArrays);
 }
 
 void BM_RaceFramesDefaultTrack(benchmark::State& state) {
-  if (!prepare_resources()) return state.SkipWithError("no headless GL context");
+  if (!bench_prepare_game(kWidth, kHeight)) return state.SkipWithError("no headless GL context");
   const auto track = std::make_shared<const Json>(test_read_bundle_json("default_track.json"));
   std::string error;
   const std::optional<RaceScript> script = race_script_parse(kScript, error);

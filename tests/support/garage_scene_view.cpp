@@ -17,7 +17,8 @@ void GarageSceneDrawer::drawInRect(GLView& /*view*/, const Rect& /*rect*/) {
 }
 
 GarageSceneView::GarageSceneView(float width, float height, bool multisample)
-    : drawer(std::make_shared<GarageSceneDrawer>()), view(std::make_shared<GLView>(rect_make(0, 0, width, height))) {
+    : drawer(std::make_shared<GarageSceneDrawer>()),
+      view(std::make_shared<GLView>(rect_make(0, 0, width, height))) {
   view->setDelegate(drawer);
   view->setContentScaleFactor(2);
   view->setDrawableMultisample(multisample);

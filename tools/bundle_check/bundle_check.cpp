@@ -43,11 +43,11 @@ class Checker {
     check_garage();
     check_ui_images();
     // Files the track editor loads by name.
-    for (const char* file : {"transition_bg.jpg", "electric_pole_handle.mlz", "editor_road_point.png",
-                             "editor_road_point_draw.png", "editor_object_rotation_gizmo.png",
-                             "editor_road_point_selected.png", "editor_object_selection_glow.png",
-                             "editor_direction_arrow.png", "track_preview_icon_start_white.png",
-                             "track_preview_icon_finish_white.png"}) {
+    for (const char* file :
+         {"transition_bg.jpg", "electric_pole_handle.mlz", "editor_road_point.png",
+          "editor_road_point_draw.png", "editor_object_rotation_gizmo.png", "editor_road_point_selected.png",
+          "editor_object_selection_glow.png", "editor_direction_arrow.png",
+          "track_preview_icon_start_white.png", "track_preview_icon_finish_white.png"}) {
       if (!path_exists(path_join(bundle_, file)))
         fault(std::string("no \"") + file + "\" for the track editor");
     }
@@ -220,7 +220,8 @@ class Checker {
     }
     for (const auto& car : (*fleet)["cars"].GetObject()) {
       const std::string source = std::string("fleet.json: car ") + car.name.GetString();
-      const Value* model = car.value.IsObject() && car.value.HasMember("model") ? &car.value["model"] : nullptr;
+      const Value* model =
+          car.value.IsObject() && car.value.HasMember("model") ? &car.value["model"] : nullptr;
       if (!model || !model->IsObject()) {
         fault(source + ": no \"model\"");
         continue;
@@ -235,8 +236,13 @@ class Checker {
                                                    {"garage_body_specular"}, {"garage_wheel_specular"},
                                                    {"garage_shadow"},        {"windows"}};
     if (detailed) {
-      texts.insert(texts.end(), {{"interior", "mesh"}, {"interior", "texture"}, {"headlight", "mesh"},
-                                 {"headlight", "texture"}, {"body_headlight"}, {"headlight_glass"}, {"cage"},
+      texts.insert(texts.end(), {{"interior", "mesh"},
+                                 {"interior", "texture"},
+                                 {"headlight", "mesh"},
+                                 {"headlight", "texture"},
+                                 {"body_headlight"},
+                                 {"headlight_glass"},
+                                 {"cage"},
                                  {"handles"}});
     } else {
       texts.push_back({"body"});
@@ -260,7 +266,8 @@ class Checker {
     }
     const std::string shadow = text(model, "garage_shadow");
     if (shadow.size() > 47)
-      fault(source + ": \"garage_shadow\" \"" + shadow + "\" is longer than a cached texture's 47 characters");
+      fault(source + ": \"garage_shadow\" \"" + shadow +
+            "\" is longer than a cached texture's 47 characters");
     if (!model.HasMember("paint") || !model["paint"].IsObject()) return;
     for (const auto& paint : model["paint"].GetObject()) {
       const std::string where = source + " paint " + paint.name.GetString();

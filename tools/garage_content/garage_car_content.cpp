@@ -6,8 +6,8 @@
 #include <string>
 
 #include "tools/car_content/car_bodies.h"
-#include "tools/car_content/paint_atlas.h"
 #include "tools/car_content/car_mesh.h"
+#include "tools/car_content/paint_atlas.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ MeshSource interior(const BodyStyle& s) {
   const V3 hub = {-0.36f, dash_y - 0.42f, s.belt + 0.02f};
   const int spokes = 10;
   for (int i = 0; i < spokes; ++i) {
-    const float a0 = 6.2831853f * static_cast<float>(i) / spokes, a1 = 6.2831853f * static_cast<float>(i + 1) / spokes;
+    const float a0 = 6.2831853f * static_cast<float>(i) / spokes,
+                a1 = 6.2831853f * static_cast<float>(i + 1) / spokes;
     const V3 p0 = hub + V3{0.17f * std::cos(a0), 0.06f * std::sin(a0), 0.17f * std::sin(a0)};
     const V3 p1 = hub + V3{0.17f * std::cos(a1), 0.06f * std::sin(a1), 0.17f * std::sin(a1)};
     m.bar(p0, p1, 0.015f, PaintRegion::Tyre);
@@ -151,7 +152,8 @@ bool garage_fleet_bodies(const std::string& fleet_path, std::vector<GarageBody>*
 std::vector<NamedPicture> garage_car_pictures(const std::vector<GarageBody>& bodies) {
   std::vector<NamedPicture> pictures;
   for (const GarageBody& body : bodies) {
-    pictures.push_back({"car_" + std::string(body.style->name) + "_garage_shadow.plz", shadow_picture(*body.style), true});
+    pictures.push_back(
+        {"car_" + std::string(body.style->name) + "_garage_shadow.plz", shadow_picture(*body.style), true});
   }
   // Highlights: strong on paint and glass, weak on plastic, none on tyres and the underside.
   pictures.push_back({"car_paint_specular.plz",
@@ -161,9 +163,9 @@ std::vector<NamedPicture> garage_car_pictures(const std::vector<GarageBody>& bod
                                                  {PaintRegion::Under, grey(0)},
                                                  {PaintRegion::Rim, grey(0.7f)}}),
                       false});
-  pictures.push_back({"car_wheel_specular.plz",
-                      atlas_picture(grey(0.2f), {{PaintRegion::Rim, grey(0.9f)}, {PaintRegion::Tyre, grey(0.06f)}}),
-                      false});
+  pictures.push_back(
+      {"car_wheel_specular.plz",
+       atlas_picture(grey(0.2f), {{PaintRegion::Rim, grey(0.9f)}, {PaintRegion::Tyre, grey(0.06f)}}), false});
   // The interior: seat fabric (front region), dark dashboard (trim), black floor and steering
   // wheel, a light grey roll cage (glass region).
   GaragePicture interior = atlas_picture(grey(0.2f), {{PaintRegion::Front, {0.45f, 0.08f, 0.07f}},
@@ -173,8 +175,8 @@ std::vector<NamedPicture> garage_car_pictures(const std::vector<GarageBody>& bod
                                                       {PaintRegion::Glass, {0.78f, 0.8f, 0.82f}}});
   const PaintRect seat = paint_rect(PaintRegion::Front);
   interior.lines(static_cast<float>(seat.x) / kPaintSize, static_cast<float>(seat.y) / kPaintSize,
-                 static_cast<float>(seat.x + seat.w) / kPaintSize, static_cast<float>(seat.y + seat.h) / kPaintSize, 8,
-                 2, {0.12f, 0.03f, 0.03f}, false);
+                 static_cast<float>(seat.x + seat.w) / kPaintSize,
+                 static_cast<float>(seat.y + seat.h) / kPaintSize, 8, 2, {0.12f, 0.03f, 0.03f}, false);
   pictures.push_back({"car_interior.plz", std::move(interior), false});
   // The headlight's lens and reflector: near white, a little warm.
   pictures.push_back({"car_headlight.plz", atlas_picture({0.95f, 0.95f, 0.88f}, {}), false});

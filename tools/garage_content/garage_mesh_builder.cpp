@@ -70,8 +70,8 @@ void GarageMeshBuilder::box2(P3 low, P3 high, UvRect sides, UvRect top) {
   quad({x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, {x0, y0, z0}, top);
 }
 
-void GarageMeshBuilder::cylinder(float x, float y, float z0, float z1, float radius, int segments, UvRect side,
-                                 UvRect cap) {
+void GarageMeshBuilder::cylinder(float x, float y, float z0, float z1, float radius, int segments,
+                                 UvRect side, UvRect cap) {
   const float cu = (cap.u0 + cap.u1) / 2, cv = (cap.v0 + cap.v1) / 2;
   const float ru = (cap.u1 - cap.u0) / 2, rv = (cap.v1 - cap.v0) / 2;
   for (int i = 0; i < segments; ++i) {
@@ -81,7 +81,8 @@ void GarageMeshBuilder::cylinder(float x, float y, float z0, float z1, float rad
     const P3 p1 = {x + radius * std::cos(a1), y + radius * std::sin(a1), 0};
     const float t0 = static_cast<float>(i) / static_cast<float>(segments);
     const float t1 = static_cast<float>(i + 1) / static_cast<float>(segments);
-    const UvRect strip = {side.u0 + (side.u1 - side.u0) * t0, side.v0, side.u0 + (side.u1 - side.u0) * t1, side.v1};
+    const UvRect strip = {side.u0 + (side.u1 - side.u0) * t0, side.v0, side.u0 + (side.u1 - side.u0) * t1,
+                          side.v1};
     quad({p0.x, p0.y, z0}, {p1.x, p1.y, z0}, {p1.x, p1.y, z1}, {p0.x, p0.y, z1}, strip);
     const float top[3][2] = {{cu, cv},
                              {cu + ru * std::cos(a0), cv - rv * std::sin(a0)},
@@ -106,8 +107,8 @@ void GarageMeshBuilder::ring(float x, float y, float z0, float z1, float inner, 
   }
 }
 
-void GarageMeshBuilder::cylinder_x(float y, float z, float x0, float x1, float radius, int segments, UvRect side,
-                                   UvRect cap) {
+void GarageMeshBuilder::cylinder_x(float y, float z, float x0, float x1, float radius, int segments,
+                                   UvRect side, UvRect cap) {
   const int first = mark();
   cylinder(0, 0, x0, x1, radius, segments, side, cap);
   // Turn the z-axis cylinder onto the x axis: (x, y, z) -> (z, y, -x), then move it.

@@ -14,7 +14,8 @@ uint32_t hash(uint32_t x, uint32_t y, uint32_t seed) {
 }
 
 float lattice(int x, int y, uint32_t seed) {
-  return static_cast<float>(hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) & 0xffff) / 65535.0f;
+  return static_cast<float>(hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) & 0xffff) /
+         65535.0f;
 }
 
 float smooth_noise(float x, float y, uint32_t seed) {
@@ -31,23 +32,30 @@ uint8_t byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 
 }  // namespace
 
 GaragePicture::GaragePicture(int width, int height)
-    : width_(width), height_(height), rgba_(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255) {}
+    : width_(width),
+      height_(height),
+      rgba_(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255) {}
 
-int GaragePicture::px(float f) const { return std::clamp(static_cast<int>(std::lround(f * static_cast<float>(width_))), 0, width_); }
+int GaragePicture::px(float f) const {
+  return std::clamp(static_cast<int>(std::lround(f * static_cast<float>(width_))), 0, width_);
+}
 int GaragePicture::py(float f) const {
   return std::clamp(static_cast<int>(std::lround(f * static_cast<float>(height_))), 0, height_);
 }
 
 void GaragePicture::blend(int x, int y, Rgb color, float alpha) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  uint8_t* p = rgba_.data() + (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+  uint8_t* p =
+      rgba_.data() + (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
   const float c[3] = {color.r, color.g, color.b};
   for (int i = 0; i < 3; ++i) p[i] = byte(static_cast<float>(p[i]) / 255.0f * (1 - alpha) + c[i] * alpha);
 }
 
 Rgb GaragePicture::at(int x, int y) const {
-  const uint8_t* p = rgba_.data() + (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
-  return {static_cast<float>(p[0]) / 255.0f, static_cast<float>(p[1]) / 255.0f, static_cast<float>(p[2]) / 255.0f};
+  const uint8_t* p =
+      rgba_.data() + (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+  return {static_cast<float>(p[0]) / 255.0f, static_cast<float>(p[1]) / 255.0f,
+          static_cast<float>(p[2]) / 255.0f};
 }
 
 void GaragePicture::fill_alpha(float alpha) {
@@ -67,7 +75,8 @@ void GaragePicture::noise(float x0, float y0, float x1, float y1, float amount, 
       const float n = 0.6f * smooth_noise(fx, fy, seed) + 0.3f * smooth_noise(fx * 3, fy * 3, seed + 1) +
                       0.1f * lattice(x, y, seed + 2);
       const float f = 1 + amount * (2 * n - 1);
-      uint8_t* p = rgba_.data() + (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+      uint8_t* p =
+          rgba_.data() + (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
       for (int i = 0; i < 3; ++i) p[i] = byte(static_cast<float>(p[i]) / 255.0f * f);
     }
   }
@@ -99,7 +108,8 @@ void GaragePicture::spot(float cx, float cy, float radius, Rgb color, float alph
   }
 }
 
-void GaragePicture::lines(float x0, float y0, float x1, float y1, int step, int thickness, Rgb color, bool vertical) {
+void GaragePicture::lines(float x0, float y0, float x1, float y1, int step, int thickness, Rgb color,
+                          bool vertical) {
   for (int y = py(y0); y < py(y1); ++y) {
     for (int x = px(x0); x < px(x1); ++x) {
       const int along = vertical ? x - px(x0) : y - py(y0);
@@ -117,13 +127,14 @@ void GaragePicture::soft_box(float x0, float y0, float x1, float y1, float soft,
       const float dy = std::max({ay - static_cast<float>(y), static_cast<float>(y) - by, 0.0f});
       const float d = std::hypot(dx, dy) / soft;
       const float a = d >= 1 ? 0 : alpha * (1 - d) * (1 - d);
-      uint8_t* p = rgba_.data() + (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+      uint8_t* p =
+          rgba_.data() + (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
       p[3] = byte(std::max(static_cast<float>(p[3]) / 255.0f, a));
     }
   }
 }
 
 bool GaragePicture::write(const std::string& path, bool alpha) const {
-  return texture_container_write_packed(path, rgba_.data(), width_, height_, alpha ? TEXTURE_RGBA8888 : TEXTURE_RGB565,
-                                        true);
+  return texture_container_write_packed(path, rgba_.data(), width_, height_,
+                                        alpha ? TEXTURE_RGBA8888 : TEXTURE_RGB565, true);
 }

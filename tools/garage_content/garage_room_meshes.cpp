@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr float kWall = 7.2f;     // the walls stand at x and y = +-7.2
-constexpr float kHeight = 6.0f;   // the ceiling's height above the floor
+constexpr float kWall = 7.2f;       // the walls stand at x and y = +-7.2
+constexpr float kHeight = 6.0f;     // the ceiling's height above the floor
 constexpr float kLifter = 0.1421f;  // the lifter's top, the car's ground, above the floor
 constexpr float kPi = 3.14159265f;
 
@@ -45,8 +45,8 @@ MeshSource wall_main(bool north) {
   if (north) {
     wall(&b, -kWall, kWall, kWall, kWall, face);
     // The ceiling, seen from below.
-    b.quad({-kWall, kWall, kHeight}, {kWall, kWall, kHeight}, {kWall, -kWall, kHeight}, {-kWall, -kWall, kHeight},
-           {0, 0.75f, 1, 1});
+    b.quad({-kWall, kWall, kHeight}, {kWall, kWall, kHeight}, {kWall, -kWall, kHeight},
+           {-kWall, -kWall, kHeight}, {0, 0.75f, 1, 1});
   } else {
     wall(&b, kWall, -kWall, -kWall, -kWall, face);
   }
@@ -66,8 +66,9 @@ MeshSource wall_side(bool east) {
 // Small boxes on the walls at the given places: (x, y) on a wall, z the box's middle.
 MeshSource sockets() {
   GarageMeshBuilder b;
-  const float places[][3] = {{kWall - 0.05f, -5.0f, 0.45f}, {kWall - 0.05f, 0.8f, 1.1f},  {-kWall + 0.05f, 1.0f, 1.1f},
-                             {-3.0f, kWall - 0.05f, 1.1f},  {4.0f, kWall - 0.05f, 1.1f}, {-1.0f, -kWall + 0.05f, 1.1f},
+  const float places[][3] = {{kWall - 0.05f, -5.0f, 0.45f}, {kWall - 0.05f, 0.8f, 1.1f},
+                             {-kWall + 0.05f, 1.0f, 1.1f},  {-3.0f, kWall - 0.05f, 1.1f},
+                             {4.0f, kWall - 0.05f, 1.1f},   {-1.0f, -kWall + 0.05f, 1.1f},
                              {5.0f, -kWall + 0.05f, 0.45f}};
   for (const auto& p : places) {
     const bool on_x = std::fabs(p[0]) > 7.0f;
@@ -112,9 +113,13 @@ MeshSource cables() {
   b.box({-kWall, -kWall, z0}, {kWall, -kWall + w, z1}, kTop);
   b.box({kWall - w, -kWall, z0}, {kWall, kWall, z1}, kTop);
   b.box({-kWall, -kWall, z0}, {-kWall + w, kWall, z1}, kTop);
-  const float drops[][2] = {{kWall - 0.04f, 0.8f}, {-kWall + 0.04f, 1.0f}, {-3.0f, kWall - 0.04f}, {4.0f, kWall - 0.04f},
+  const float drops[][2] = {{kWall - 0.04f, 0.8f},
+                            {-kWall + 0.04f, 1.0f},
+                            {-3.0f, kWall - 0.04f},
+                            {4.0f, kWall - 0.04f},
                             {-1.0f, -kWall + 0.04f}};
-  for (const auto& d : drops) b.box({d[0] - 0.02f, d[1] - 0.02f, 1.18f}, {d[0] + 0.02f, d[1] + 0.02f, z0}, kBottom);
+  for (const auto& d : drops)
+    b.box({d[0] - 0.02f, d[1] - 0.02f, 1.18f}, {d[0] + 0.02f, d[1] + 0.02f, z0}, kBottom);
   return b.source();
 }
 
@@ -273,18 +278,31 @@ MeshSource audio() {
 
 std::vector<NamedMesh> garage_room_meshes() {
   return {
-      {"garage_floor.mlz", floor()},          {"garage_lifter.mlz", lifter()},
-      {"garage_stairs.mlz", stairs()},        {"garage_wall_main1.mlz", wall_main(true)},
-      {"garage_wall_main2.mlz", wall_main(false)}, {"garage_wall_side1.mlz", wall_side(true)},
-      {"garage_wall_side2.mlz", wall_side(false)}, {"garage_socket.mlz", sockets()},
-      {"garage_hose.mlz", hose()},            {"garage_cables.mlz", cables()},
-      {"garage_table.mlz", table()},          {"garage_chair.mlz", chair()},
-      {"garage_fire.mlz", fire()},            {"garage_monitor.mlz", monitor()},
-      {"garage_barel.mlz", barrel()},         {"garage_box.mlz", box()},
-      {"garage_shelf.mlz", shelf()},          {"garage_shelves.mlz", shelves()},
-      {"garage_balance.mlz", balance()},      {"garage_trolley.mlz", trolley()},
-      {"garage_storage.mlz", storage()},      {"garage_tyres.mlz", tyres()},
-      {"garage_tin.mlz", tin()},              {"garage_goblet.mlz", goblet()},
-      {"garage_poster.mlz", poster()},        {"garage_audio.mlz", audio()},
+      {"garage_floor.mlz", floor()},
+      {"garage_lifter.mlz", lifter()},
+      {"garage_stairs.mlz", stairs()},
+      {"garage_wall_main1.mlz", wall_main(true)},
+      {"garage_wall_main2.mlz", wall_main(false)},
+      {"garage_wall_side1.mlz", wall_side(true)},
+      {"garage_wall_side2.mlz", wall_side(false)},
+      {"garage_socket.mlz", sockets()},
+      {"garage_hose.mlz", hose()},
+      {"garage_cables.mlz", cables()},
+      {"garage_table.mlz", table()},
+      {"garage_chair.mlz", chair()},
+      {"garage_fire.mlz", fire()},
+      {"garage_monitor.mlz", monitor()},
+      {"garage_barel.mlz", barrel()},
+      {"garage_box.mlz", box()},
+      {"garage_shelf.mlz", shelf()},
+      {"garage_shelves.mlz", shelves()},
+      {"garage_balance.mlz", balance()},
+      {"garage_trolley.mlz", trolley()},
+      {"garage_storage.mlz", storage()},
+      {"garage_tyres.mlz", tyres()},
+      {"garage_tin.mlz", tin()},
+      {"garage_goblet.mlz", goblet()},
+      {"garage_poster.mlz", poster()},
+      {"garage_audio.mlz", audio()},
   };
 }

@@ -35,7 +35,8 @@ GaragePicture lifter_picture() {
     for (int x = 0; x < 448; x += 16) {
       const float cx = (static_cast<float>(x) + 8) / 512, cy = (static_cast<float>(y) + 8) / 512;
       p.fill(cx - ((x + y) / 16 % 2 ? 0.010f : 0.003f), cy - ((x + y) / 16 % 2 ? 0.003f : 0.010f),
-             cx + ((x + y) / 16 % 2 ? 0.010f : 0.003f), cy + ((x + y) / 16 % 2 ? 0.003f : 0.010f), {0.38f, 0.39f, 0.41f});
+             cx + ((x + y) / 16 % 2 ? 0.010f : 0.003f), cy + ((x + y) / 16 % 2 ? 0.003f : 0.010f),
+             {0.38f, 0.39f, 0.41f});
     }
   p.noise(0, 0, 1, 1, 0.12f, 32, 21);
   p.ring(0.4375f, 0.4375f, 200, 224, {0.2f, 0.2f, 0.22f});
@@ -61,7 +62,8 @@ GaragePicture wall_main_picture() {
   p.lines(0, 0, 1, 0.585f, 64, 2, {0.45f, 0.46f, 0.45f}, true);
   p.fill(0, 0.05f, 1, 0.12f, {0.5f, 0.52f, 0.5f});
   p.noise(0, 0, 1, 0.75f, 0.12f, 24, 41);
-  for (int i = 0; i < 6; ++i) p.spot(0.1f + 0.16f * static_cast<float>(i), 0.74f, 30, {0.15f, 0.14f, 0.12f}, 0.4f);
+  for (int i = 0; i < 6; ++i)
+    p.spot(0.1f + 0.16f * static_cast<float>(i), 0.74f, 30, {0.15f, 0.14f, 0.12f}, 0.4f);
   // The ceiling: dark panels with bright light strips.
   p.fill(0, 0.75f, 1, 1, {0.22f, 0.22f, 0.24f});
   p.lines(0, 0.75f, 1, 1, 32, 1, {0.14f, 0.14f, 0.15f}, true);
@@ -130,7 +132,8 @@ GaragePicture monitor_picture(bool telemetry) {
   // A trace across the screen: a speed curve or a car's outline.
   for (int x = 8; x < 248; ++x) {
     const float t = static_cast<float>(x) / 256;
-    const float y = telemetry ? 0.4f + 0.2f * std::sin(t * 14) * std::cos(t * 3) : 0.38f - 0.12f * std::sin(t * 3.14159f);
+    const float y =
+        telemetry ? 0.4f + 0.2f * std::sin(t * 14) * std::cos(t * 3) : 0.38f - 0.12f * std::sin(t * 3.14159f);
     p.fill(t, y, t + 1.0f / 256, y + 0.012f, telemetry ? Rgb{1, 0.8f, 0.2f} : Rgb{0.4f, 1, 0.5f});
   }
   if (!telemetry) {
@@ -299,7 +302,9 @@ GaragePicture flare_picture(Rgb color) {
 
 std::vector<NamedPicture> garage_room_pictures() {
   std::vector<NamedPicture> pictures;
-  auto add = [&pictures](const char* file, GaragePicture picture) { pictures.push_back({file, std::move(picture), false}); };
+  auto add = [&pictures](const char* file, GaragePicture picture) {
+    pictures.push_back({file, std::move(picture), false});
+  };
   add("garage_floor.plz", floor_picture());
   add("garage_lifter.plz", lifter_picture());
   add("garage_stairs.plz", stairs_picture());

@@ -10,7 +10,8 @@
 
 namespace {
 
-bool write(const std::string& bundle, const std::vector<NamedMesh>& meshes, const std::vector<NamedPicture>& pictures) {
+bool write(const std::string& bundle, const std::vector<NamedMesh>& meshes,
+           const std::vector<NamedPicture>& pictures) {
   for (const NamedMesh& mesh : meshes) {
     if (!mesh_source_write_mlz(mesh.source, bundle + "/" + mesh.file)) {
       std::fprintf(stderr, "garagecontent: cannot write %s\n", mesh.file.c_str());

@@ -15,8 +15,10 @@ TEST(GarageArithmetic, TheProjectionHasAFieldOf52AndAHalfDegreesFromNearPoint2To
   for (const auto& row : rows) {
     float m[16];
     garage_projection(row.width, row.height, m);
-    const float expected[16] = {row.m0, 0, 0, 0, 0, 2.0277994f, 0, 0, 0, 0, -1.020202f, -1, 0, 0, -0.4040404f, 0};
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], expected[i], 1e-6f) << row.width << "x" << row.height << " m" << i;
+    const float expected[16] = {row.m0, 0, 0,          0,  0, 2.0277994f, 0,           0,
+                                0,      0, -1.020202f, -1, 0, 0,          -0.4040404f, 0};
+    for (int i = 0; i < 16; ++i)
+      EXPECT_NEAR(m[i], expected[i], 1e-6f) << row.width << "x" << row.height << " m" << i;
   }
 }
 
@@ -26,10 +28,11 @@ TEST(GarageArithmetic, PropMatricesPlaceThePropsLoweredToTheFloorAndTurnedXThenY
     int row;
     float matrix[16];
   } rows[] = {
-      {16, {-0.266928f, -0.963717f, 0, 0, 0.963717f, -0.266928f, 0, 0, 0, 0, 1, 0, -2.085f, -6.825f, 0.6589f, 1}},
+      {16,
+       {-0.266928f, -0.963717f, 0, 0, 0.963717f, -0.266928f, 0, 0, 0, 0, 1, 0, -2.085f, -6.825f, 0.6589f, 1}},
       {66,
-       {0.000204f, 0.306575f, 0.951846f, 0, 0, -0.951847f, 0.306575f, 0, 1, -0.000063f, -0.000194f, 0, -6.698f, -4.014f,
-        1.5939f, 1}},
+       {0.000204f, 0.306575f, 0.951846f, 0, 0, -0.951847f, 0.306575f, 0, 1, -0.000063f, -0.000194f, 0,
+        -6.698f, -4.014f, 1.5939f, 1}},
   };
   for (const auto& row : rows) {
     float m[16];
@@ -45,11 +48,16 @@ TEST(GarageArithmetic, TheTableHoldsThePropsItNamesAtTheirRows) {
     const char* mesh;
     float brightness;
   } rows[] = {
-      {0, "garage_floor.plz|L", "garage_floor.mlz", 0.8f},      {1, "garage_lifter.plz|L", "garage_lifter.mlz", 0.75f},
-      {2, "garage_stairs.plz|L", "garage_stairs.mlz", 0.25f},   {6, "garage_wall_side.plz|L", "garage_wall_side2.mlz", 0.45f},
-      {9, "garage_cables.plz|L", "garage_cables.mlz", 1.0f},    {10, "garage_table.plz|L", "garage_table.mlz", 0.3f},
-      {16, "garage_monitor.plz|L", "garage_monitor.mlz", 1.0f}, {52, "tyres1.plz", "garage_tyres.mlz", 0.7f},
-      {66, "garage_tin.plz|L", "garage_tin.mlz", 0.6f},         {83, "garage_audio.plz|L", "garage_audio.mlz", 0.59f},
+      {0, "garage_floor.plz|L", "garage_floor.mlz", 0.8f},
+      {1, "garage_lifter.plz|L", "garage_lifter.mlz", 0.75f},
+      {2, "garage_stairs.plz|L", "garage_stairs.mlz", 0.25f},
+      {6, "garage_wall_side.plz|L", "garage_wall_side2.mlz", 0.45f},
+      {9, "garage_cables.plz|L", "garage_cables.mlz", 1.0f},
+      {10, "garage_table.plz|L", "garage_table.mlz", 0.3f},
+      {16, "garage_monitor.plz|L", "garage_monitor.mlz", 1.0f},
+      {52, "tyres1.plz", "garage_tyres.mlz", 0.7f},
+      {66, "garage_tin.plz|L", "garage_tin.mlz", 0.6f},
+      {83, "garage_audio.plz|L", "garage_audio.mlz", 0.59f},
   };
   for (const auto& row : rows) {
     const GaragePropRow& prop = garage_props_table[row.row];
@@ -81,8 +89,8 @@ TEST(GarageArithmetic, AFlareFadesInFrom30To56DegreesAndOutFrom124To150) {
   const float ahead[3] = {1, 0, 0.5f};
   const struct {
     float degrees, intensity;
-  } rows[] = {{30, 0},  {43, 0.5f}, {56, 1},     {90, 1},   {124, 1},
-              {137, 0.5f}, {150, 0}, {-90, 0}, {170, 0}, {20, 0}};
+  } rows[] = {{30, 0},     {43, 0.5f}, {56, 1},  {90, 1},  {124, 1},
+              {137, 0.5f}, {150, 0},   {-90, 0}, {170, 0}, {20, 0}};
   for (const auto& row : rows) {
     EXPECT_NEAR(garage_flare_intensity(row.degrees * kDegree, ahead), row.intensity, 2e-3f) << row.degrees;
   }

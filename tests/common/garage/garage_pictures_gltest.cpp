@@ -4,14 +4,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/player/td_fleet.h"
 #include "common/garage/garage_scene.h"
+#include "common/gfx/gfx_state.h"
+#include "common/model/mat4.h"
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/garage_scene_view.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/scoped_device.h"
-#include "app/player/td_fleet.h"
-#include "common/gfx/gfx_state.h"
-#include "common/model/mat4.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ constexpr float kFirstAngle = 3.753f;
 
 int count_clear_pixels(const UIImage& image) {
   int count = 0;
-  const int w = static_cast<int>(image.size().width * image.scale()), h = static_cast<int>(image.size().height * image.scale());
+  const int w = static_cast<int>(image.size().width * image.scale()),
+            h = static_cast<int>(image.size().height * image.scale());
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const UIImage::Pixel p = image.pixelAt(x, y);
@@ -38,7 +39,8 @@ int difference(const UIImage::Pixel& a, const UIImage::Pixel& b) {
 }
 
 // Pixels of the box (fractions of the picture) that differ by more than `threshold` between a and b.
-int changed_pixels(const UIImage& a, const UIImage& b, float x0, float y0, float x1, float y1, int threshold) {
+int changed_pixels(const UIImage& a, const UIImage& b, float x0, float y0, float x1, float y1,
+                   int threshold) {
   const int w = width_of(a), h = height_of(a);
   int count = 0;
   for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
@@ -65,7 +67,8 @@ std::pair<int, int> picture_point(const UIImage& image, const float p[3]) {
   const Mat4 m = mat4_multiply(projection, view);
   float clip[4];
   for (int r = 0; r < 4; ++r) clip[r] = m.m[r] * p[0] + m.m[4 + r] * p[1] + m.m[8 + r] * p[2] + m.m[12 + r];
-  return {static_cast<int>((clip[0] / clip[3] + 1) / 2 * w), static_cast<int>((1 - clip[1] / clip[3]) / 2 * h)};
+  return {static_cast<int>((clip[0] / clip[3] + 1) / 2 * w),
+          static_cast<int>((1 - clip[1] / clip[3]) / 2 * h)};
 }
 
 class GaragePicturesTest : public ::testing::Test {
@@ -164,7 +167,8 @@ TEST_F(GaragePicturesTest, AFrontFlareShinesTowardsACameraBeforeItAndNotBehindIt
     const auto without = scene.frame(camera.angle);
     for (int i = 0; i < 3; ++i) garage_car->front_flare[i] = lamp[i];
     if (camera.lit) {
-      EXPECT_GT(difference(with->pixelAt(x, y), without->pixelAt(x, y)), 90) << x << "," << y << " of " << width_of(*with);
+      EXPECT_GT(difference(with->pixelAt(x, y), without->pixelAt(x, y)), 90)
+          << x << "," << y << " of " << width_of(*with);
       const UIImage::Pixel p = with->pixelAt(x, y);
       EXPECT_GT(p.r + p.g + p.b, 600);
     } else {

@@ -16,8 +16,8 @@
 #include "common/texture/texture_cache.h"
 #include "tests/common/physics/allocation_counter.h"
 #include "tests/support/game_resources_fixture.h"
-#include "tests/support/gl_draw_log.h"
 #include "tests/support/garage_scene_view.h"
+#include "tests/support/gl_draw_log.h"
 #include "tests/support/gl_test_context.h"
 #include "ui/image_view.h"
 #include "ui/view_snapshot.h"
@@ -77,7 +77,8 @@ std::vector<PartDraw> car_draws() {
   garage_draw_scene();
   std::vector<PartDraw> parts;
   for (const RecordedDraw& draw : test_stop_draw_log()) {
-    if (draw.program == SHADER_CAR_GARAGE) parts.push_back({meshes[draw.vertex_array], draw.state, draw.texture0});
+    if (draw.program == SHADER_CAR_GARAGE)
+      parts.push_back({meshes[draw.vertex_array], draw.state, draw.texture0});
   }
   return parts;
 }
@@ -98,10 +99,13 @@ TEST_F(GarageSceneTest, ASimpleCarDrawsBodyOpaqueWindowsBrakesAndWheelsInThePain
   garage_init_scene({}, simple_car(), "default");
   const GLuint paint = texture_of("garage_poster1.plz|L");
   const std::vector<PartDraw> expected = {
-      {"garage_box.mlz", kOpaque, paint},   {"garage_tin.mlz", kOpaque, paint},
+      {"garage_box.mlz", kOpaque, paint},
+      {"garage_tin.mlz", kOpaque, paint},
       {"garage_fire.mlz", kOpaque, texture_of("garage_socket.plz|L")},
-      {"garage_tyres.mlz", kOpaque, paint}, {"garage_tyres.mlz", kOpaque, paint},
-      {"garage_tyres.mlz", kOpaque, paint}, {"garage_tyres.mlz", kOpaque, paint},
+      {"garage_tyres.mlz", kOpaque, paint},
+      {"garage_tyres.mlz", kOpaque, paint},
+      {"garage_tyres.mlz", kOpaque, paint},
+      {"garage_tyres.mlz", kOpaque, paint},
   };
   EXPECT_EQ(car_draws(), expected);
 }
@@ -181,7 +185,8 @@ TEST_F(GarageSceneTest, TheWheelsStandAtTheirAxleHeightTurnedApartAndTheFrontOne
   EXPECT_FLOAT_EQ(garage_car->front_flare[2], 1.04f - 0.5f);
 }
 
-int live_names(GLboolean (*is)(GLuint), void (*make)(GLsizei, GLuint*), void (*drop)(GLsizei, const GLuint*)) {
+int live_names(GLboolean (*is)(GLuint), void (*make)(GLsizei, GLuint*),
+               void (*drop)(GLsizei, const GLuint*)) {
   GLuint probe = 0;
   make(1, &probe);
   drop(1, &probe);
@@ -266,7 +271,8 @@ TEST_F(GarageSceneDeathTest, BrokenBundleDataStopsNamingTheCarOrTheFileAndTheKey
   EXPECT_DEATH(garage_init_scene({}, no_specular, "default"),
                "car garage_box.mlz: \"garage_wheel_specular\" is missing");
   Json no_paint = simple_car();
-  EXPECT_DEATH(garage_init_scene({}, no_paint, "classic"), "car garage_box.mlz: \"paint\" → \"classic\" .* is missing");
+  EXPECT_DEATH(garage_init_scene({}, no_paint, "classic"),
+               "car garage_box.mlz: \"paint\" → \"classic\" .* is missing");
   Json long_shadow = simple_car();
   long_shadow["garage_shadow"] = "car_a_name_of_forty_eight_characters_shadows.plz";
   EXPECT_DEATH(garage_init_scene({}, long_shadow, "default"),

@@ -60,8 +60,9 @@ TEST(BundleCheck, BuiltThemesLoadWithTheirModels) {
 // floor and walls face into the room and its posters only forwards: they enclose nothing.
 TEST(BundleCheck, BuiltModelsFaceOutwards) {
   ScopedBundle bundle(DUSTREK_TEST_BUNDLE_DIR);
-  const std::vector<std::string> surfaces = {"garage_floor.mlz",      "garage_wall_main1.mlz", "garage_wall_main2.mlz",
-                                             "garage_wall_side1.mlz", "garage_wall_side2.mlz", "garage_poster.mlz"};
+  const std::vector<std::string> surfaces = {"garage_floor.mlz",      "garage_wall_main1.mlz",
+                                             "garage_wall_main2.mlz", "garage_wall_side1.mlz",
+                                             "garage_wall_side2.mlz", "garage_poster.mlz"};
   int models = 0;
   for (const auto& entry : std::filesystem::directory_iterator(DUSTREK_TEST_BUNDLE_DIR)) {
     const std::string name = entry.path().filename().string();
@@ -207,15 +208,16 @@ TEST(BundleCheck, TheGarageFindsEveryKeyItReadsTheThemeItLightsWithAndEachPaints
           "paint": {"default": {"garage_texture": "p.plz", "thumbnail": "a_default"}}}},
     "B": {"model": {"interior": {"mesh": "i.mlz"}, "windows": "w.mlz", "wheel": "h.mlz", "brakes": {"mesh": "l.mlz"},
           "front_flare": [1, 2], "paint": {"works": {"thumbnail": "b_works"}}}}}})");
-  for (const char* file : {"b.mlz", "w.mlz", "h.mlz", "l.mlz", "on.png", "s.plz", "p.plz", "i.mlz", "a_default.png",
-                           "a_default@2x.png", "b_works.png",
-                           "a_name_of_forty_eight_characters_for_a_shadow.plz"}) {
+  for (const char* file :
+       {"b.mlz", "w.mlz", "h.mlz", "l.mlz", "on.png", "s.plz", "p.plz", "i.mlz", "a_default.png",
+        "a_default@2x.png", "b_works.png", "a_name_of_forty_eight_characters_for_a_shadow.plz"}) {
     bundle.write(file, std::string("x"));
   }
   const std::vector<std::string> faults = bundle_check(bundle.dir());
   for (const char* expected : {
            "resources.json: no theme \"theme1\" for the garage",
-           "fleet.json: car A: \"garage_shadow\" \"a_name_of_forty_eight_characters_for_a_shadow.plz\" is longer "
+           "fleet.json: car A: \"garage_shadow\" \"a_name_of_forty_eight_characters_for_a_shadow.plz\" is "
+           "longer "
            "than a cached texture's 47 characters",
            "fleet.json: car B: no \"brakes\" → \"garage_on\" for the garage",
            "fleet.json: car B: no \"garage_shadow\" for the garage",
