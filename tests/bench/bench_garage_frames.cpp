@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <numeric>
 #include <vector>
 
@@ -22,7 +23,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kFrames = 120;
 
-
 void draw_frame(RenderTarget& target, float angle) {
   target.bind();
   garage_turn_camera(angle);
@@ -34,7 +34,7 @@ void draw_frame(RenderTarget& target, float angle) {
 
 void BM_GarageFrames(benchmark::State& state) {
   if (!bench_prepare_game(kWidth, kHeight)) return state.SkipWithError("no headless GL context");
-  const Json& model = TDFleet::fleet().car("T1C1")["model"];
+  const Json& model = TDFleet::fleet().car("T1C1").at("model");
   garage_init_scene({}, model, "default");
   RenderTarget target(
       kWidth, kHeight,

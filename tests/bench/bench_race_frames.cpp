@@ -29,7 +29,6 @@ constexpr int kFrames = 600;
 constexpr int kCountEvery = 25;
 constexpr const char* kScript = R"({"phases": [{"from": 0, "controller": {"analog": true, "gas": 1}}]})";
 
-
 size_t draw_calls() {
   return gl_recorder_count(GlCall::DrawElements) + gl_recorder_count(GlCall::DrawArrays);
 }

@@ -173,6 +173,8 @@ TEST(ShaderPrograms, ModelMatrixUploadsOnceOnlyForTheComparingPrograms) {
     size_t expected = comparing.count(id) ? 1 : 2;
     EXPECT_EQ(gl_recorder_count(GlCall::UniformMatrix4fv), expected)
         << shader_program_name(static_cast<ShaderProgramId>(id));
+    // car_flare takes its quads in world coordinates and has no model matrix to read back.
+    if (!shader_programs[id].uniform_present[UNIFORM_MODEL]) continue;
     float uploaded[16] = {};
     gl.GetUniformfv(shader_programs[id].program, shader_programs[id].uniform_locations[UNIFORM_MODEL],
                     uploaded);
