@@ -250,6 +250,7 @@ TEST_F(GarageSceneTest, AFrameAllocatesNothing) {
   if (!allocation_counter::install()) GTEST_SKIP() << "allocations are counted in sanitizer builds only";
   garage_init_scene({}, detailed_car(), "default");
   garage_draw_scene();
+  gl.Finish();  // the rasteriser's threads are done before counting starts
   const GlFunctions driver = gl;
   gl = no_gl();
   const int allocations = allocations_during([] {

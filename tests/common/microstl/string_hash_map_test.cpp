@@ -56,6 +56,31 @@ TEST(StringHashMap, GrowthKeepsEveryNameAndValue) {
   EXPECT_EQ(map.capacity(), 1024u);
 }
 
+// A small table full of probe runs: every third name removed, the others are still found (the names
+// after a removed one in its run move back), and the removed ones are gone.
+TEST(StringHashMap, EraseKeepsTheRestFindable) {
+  StringHashMap<Record, 24> map;
+  for (int i = 0; i < 60; ++i) map.insert_or_assign(("m" + std::to_string(i)).c_str(), Record{"", i});
+  for (int i = 0; i < 60; i += 3) EXPECT_TRUE(map.erase(("m" + std::to_string(i)).c_str())) << i;
+  EXPECT_FALSE(map.erase("m0"));
+  EXPECT_FALSE(map.erase("absent"));
+  EXPECT_EQ(map.count, 40u);
+  for (int i = 0; i < 60; ++i) {
+    const Record* record = map.find(("m" + std::to_string(i)).c_str());
+    if (i % 3 == 0) {
+      EXPECT_EQ(record, nullptr) << i;
+    } else {
+      ASSERT_NE(record, nullptr) << i;
+      EXPECT_EQ(record->weight, i);
+    }
+  }
+  int visited = 0;
+  for (const auto& slot : map) visited += slot.value.weight % 3 != 0 ? 1 : 100;
+  EXPECT_EQ(visited, 40);
+  StringHashMap<int, 24> empty;
+  EXPECT_FALSE(empty.erase("m1"));
+}
+
 TEST(StringHashMap, IterationVisitsEveryEntryOnceSoOwnedValuesCanBeReleased) {
   StringHashMap<int*, 48> cache;
   for (int i = 0; i < 20; ++i)
