@@ -32,6 +32,17 @@ void draw_image_piece(cairo_t* cr, cairo_surface_t* surface, float sx, float sy,
   cairo_surface_destroy(piece);
 }
 
+// Moves a point to the nearest corner of the device's pixels.
+void snap_to_device_pixels(cairo_t* cr, float* x, float* y) {
+  double dx = *x, dy = *y;
+  cairo_user_to_device(cr, &dx, &dy);
+  dx = std::round(dx);
+  dy = std::round(dy);
+  cairo_device_to_user(cr, &dx, &dy);
+  *x = static_cast<float>(dx);
+  *y = static_cast<float>(dy);
+}
+
 }  // namespace
 
 Rect content_mode_rect(ContentMode mode, Size image_size, const Rect& rect) {
@@ -256,6 +267,9 @@ void GraphicsContext::drawImage(const UIImage& image, const Rect& rect, ContentM
   float src_y[4] = {0, top * s, ph - bottom * s, ph};
   float dst_x[4] = {rect.minX(), rect.minX() + left * fx, rect.maxX() - right * fx, rect.maxX()};
   float dst_y[4] = {rect.minY(), rect.minY() + top * fy, rect.maxY() - bottom * fy, rect.maxY()};
+  // Pieces that met inside a pixel would each cover it in part and let the background through.
+  snap_to_device_pixels(cr_, dst_x + 1, dst_y + 1);
+  snap_to_device_pixels(cr_, dst_x + 2, dst_y + 2);
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       draw_image_piece(cr_, surface, src_x[col], src_y[row], src_x[col + 1] - src_x[col],

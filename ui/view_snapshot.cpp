@@ -96,7 +96,8 @@ std::shared_ptr<UIImage> view_render_to_image(View& view, float scale) {
   Size size = view.bounds().size;
   int width = static_cast<int>(std::ceil(size.width * scale));
   int height = static_cast<int>(std::ceil(size.height * scale));
-  if (width <= 0 || height <= 0) return nullptr;
+  // Without the renderer (tests without GL) nothing can be drawn.
+  if (width <= 0 || height <= 0 || !gfx_state.context) return nullptr;
   SavedViewport saved;
   std::shared_ptr<UIImage> image;
   {

@@ -10,7 +10,8 @@ class View;
 // target bound).
 
 // The view and its subviews drawn off-screen at `scale` pixels per point (GL views drawn through
-// their delegates), its bounds filling the picture. Null for an empty view.
+// their delegates), its bounds filling the picture. Null for an empty view, and before the renderer
+// started.
 std::shared_ptr<UIImage> view_render_to_image(View& view, float scale);
 
 // One pixel per point, whatever the screen's scale; null on a third-generation tablet.

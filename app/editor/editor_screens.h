@@ -153,6 +153,9 @@ class EditorTutorial {
   virtual int getStep() = 0;
   virtual void setStep(int step) = 0;
   virtual void hideView() = 0;
+  // Ends the tutorial at once (step 0), closes the editor when it is the active screen and fades
+  // the tutorial's bubble out.
+  virtual void endTutorial() = 0;
 };
 
 // Makes the editor screens for one opening of the editor.

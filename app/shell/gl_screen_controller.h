@@ -23,3 +23,13 @@ class GarageScreenController : public GLScreenController {
  public:
   virtual void back() = 0;
 };
+
+// The race also answers the alerts that close it: it closes by the action its options name
+// ("on_close_action": 1 back to the editor, else to the screen before), which the test race's exit alert may
+// change first.
+class RaceScreenController : public GLScreenController {
+ public:
+  virtual int onCloseAction() const = 0;
+  virtual void setOnCloseAction(int action) = 0;
+  virtual void closeRace() = 0;
+};

@@ -29,3 +29,11 @@ inline constexpr const char* kTermsAgeMetSetting = "iTermsAgeMet";
 
 // Present once a profile was made on this device.
 inline constexpr const char* kPlayerIdSetting = "kGamePlayerId";
+
+// Purchases the player chose to make without the garage's confirmation, upgrades and cars.
+inline constexpr const char* kSkipUpgradePurchaseConfirmSetting = "kSkipUpgradePurchaseConfirm";
+inline constexpr const char* kSkipPurchaseConfirmSetting = "kSkipPurchaseConfirm";
+// The player asked not to be warned again that the cloud copy is off.
+inline constexpr const char* kSkipIcloudWarningSetting = "kSkipIcloudWarning";
+// This device's identifier, a random UUID made on first use.
+inline constexpr const char* kDeviceIdSetting = "kTorvandaDeviceId";

@@ -1,29 +1,126 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/toolkit/td_zooming_button.h"
 #include "ui/color.h"
+#include "ui/geometry.h"
 
 class Button;
+class Label;
+class SegmentedControl;
+class TDPaddedLabel;
+class UIImage;
 class View;
 
-// The shared look of the game's menus: styled buttons and the tutorial's pulsing highlight. One for
-// the run; main thread only.
+// How the frosted backdrop behind a dialog is made on this device: the pre-made picture on the
+// oldest devices, else a snapshot of the backdrop blurred by `radius` points.
+struct DarkBlurPlan {
+  bool premade = false;
+  float radius = 0;
+};
+
+// The shared look of the game's menus: labels in the game's three faces with its shadow presets,
+// buttons in its glossy, inset, black, white and options styles, a segmented control, layer
+// decorations, the frosted dark backdrop of dialogs and a glowing highlight. Every button made here
+// plays the small button sound on touch-down. Buttons and labels are returned to the caller, not yet
+// in a view. One for the run; main thread only.
 class TDGUIHelper {
  public:
   static TDGUIHelper& sharedInstance();
 
-  // A glossy button of the style (0 green, 1 blue, 2 dark grey, 4 green unlock, 5 plain, 6 red,
-  // 3 and any other grey), `width` points wide on screen (226 for 0) at `scale`: its frame is
-  // width / scale wide and it carries the transform scale (scale, scale). Not yet in a view.
-  std::shared_ptr<Button> buttonWithStyle(int style, float scale, float width);
+  // Buttons. A glossy button of the style (0 green, 1 blue, 2 dark grey, 4 green unlock, 5 plain,
+  // 6 red, 3 and any other grey) at `scale`: its frame is W / scale wide, W being `width`, or
+  // 226 / scale for 0, and it carries the transform (scale, scale), so W points show on screen.
+  // 77 points high (40 for style 5, which has no images and no title colours).
+  std::shared_ptr<TDZoomingButton> buttonWithStyle(int style, float scale, float width);
+  // The style's normal, highlighted and disabled backgrounds (the disabled one is that of every
+  // style); null for style 5.
+  std::shared_ptr<UIImage> imageForGlossyButton(int style);
+  std::shared_ptr<UIImage> highlightedImageForGlossyButton(int style);
+  std::shared_ptr<UIImage> disabledImageForGlossyButton(int style);
+  // Green and grey glossy buttons with larger titles (W as for buttonWithStyle); greyButton is the
+  // grey one at scale 1 and the default width.
+  std::shared_ptr<Button> greenButtonWithScale(float scale, float width);
+  std::shared_ptr<Button> greyButtonWithScale(float scale, float width);
+  std::shared_ptr<Button> greyButton();
+  // The blue inset button, width / scale by 87 (no default width; the style is not used).
+  std::shared_ptr<Button> insetButtonWithStyle(int style, float scale, float width);
+  // The black bordered button; its frame is the caller's.
+  std::shared_ptr<TDZoomingButton> blackButtonWithBorder();
+  // The white options button, width by 40.
+  std::shared_ptr<TDZoomingButton> whiteOptionsButtonWidth(float width);
+  // Styles the caller's button as an options menu entry at (x, y), `width` by 44 phone points,
+  // titled with the text in capitals.
+  void makeOptionsButton(Button& button, const std::string& text, float x, float y, float width);
+
+  // Small images: the gold (2) or silver (1) medal icon, else null; the inset button's normal
+  // (state 0) or pressed image; the glowing blue (1), green (0) or grey button.
+  std::shared_ptr<UIImage> imageForIcon(int icon);
+  std::shared_ptr<UIImage> imageForInsetButton(int style, int state);
+  std::shared_ptr<UIImage> imageForGlowingButton(int style);
+
+  // A segmented control of the titles with the first segment selected.
+  std::shared_ptr<SegmentedControl> segmentedControlWithItems(const std::vector<std::string>& items,
+                                                              const Rect& frame);
+
+  // Labels with a clear background in font 1 ("EtelkaText"), 2 ("EtelkaMedium") or any other
+  // ("EtelkaText-Bold") at `size` points, with shadow 1 (black 0.5 above), 2 (white 0.5 below),
+  // 3 (black 0.5 below) or none.
+  std::shared_ptr<Label> labelWithFrame(const Rect& frame, int font, int size, const Color& color,
+                                        int shadow);
+  std::shared_ptr<TDPaddedLabel> paddedLabelWithFrame(const Rect& frame, int font, int size,
+                                                      const Color& color, int shadow);
+  static void styleLabel(Label& label, int font, int size, const Color& color, int shadow);
+
+  // Label fitting by the width of the label's text in its font, keeping the origin and height.
+  // The text's width (its integer part with a positive minimum, at least that minimum) plus the
+  // padding on both sides; the text centred.
+  void updateLabelFrame(Label& label, int padding, int minWidth);
+  // The width updateLabelFrame gives a text `textWidth` points wide.
+  static float fittedLabelWidth(float textWidth, int padding, int minWidth);
+  // The same, but a text wider than `maxWidth` gets exactly that width.
+  void updateLabelFrame(Label& label, int padding, int minWidth, int maxWidth);
+  // The text's width plus the padding on both sides by `height`; with `centered` the label keeps
+  // its centre.
+  void frameLabel(Label& label, int padding, int height, bool centered);
+  // A badge look: transparent, centred text over the colour, smooth borders.
+  void labelRect(Label& label, const Color& bgColor);
+
+  // Layer decorations.
+  void addRoudedCornersToView(View& view, float radius);
+  void addLeftRoudedCornersToView(View& view, float radius);
+  void addRightRoudedCornersToView(View& view, float radius);
+  void addDropShadowToView(View& view);
+  void addDropShadowToView(View& view, float blurRadius, float blurAlpha);
+  void removeDropShadowFromView(View& view);
+  void addStrokeToView(View& view, float strokeWidth, const Color& strokeColor);
+  void removeStrokeFromView(View& view);
+  void smoothBorders(View& view);
+  void addGradientBackgroundToView(View& view, const Color& bottomColor, const Color& topColor);
+
+  // The frosted dark backdrop of a dialog: the backdrop view's picture, blurred, under the tint,
+  // added to `view` (the pre-made picture on the oldest devices); with no picture of the backdrop
+  // (none given, or it cannot be drawn) the view's own background becomes the tint.
+  void addDarkBlurToView(View& view, View* superview, float blackOpacity);
+  void addDarkBlurToView(View& view, View* superview, const Color& tintColor);
+  // The plan for the device classes now set.
+  static DarkBlurPlan darkBlurPlan();
 
   // Lets the view glow in the colour, pulsing from 0 to `intensity`, until cancelled, another view
   // is highlighted or the view dies; a button is also set highlighted.
   void highlightView(const std::shared_ptr<View>& view, Color color, double intensity);
-  // Stops the glow at once and forgets the view.
+  // Stops the glow at once and forgets the view; cancelHighlightWithView only when it is that one.
   void cancelHighlight();
+  void cancelHighlightWithView(const View& view);
   std::shared_ptr<View> highlightedView() const { return highlighted_.lock(); }
+  void setHighlightedView(const std::shared_ptr<View>& view) { highlighted_ = view; }
+
+  // Shows `view` rising from `origin`: placed in the origin view with its centre at `from` (the
+  // origin's points), it moves to `to` and fades out over `duration`, then leaves.
+  void addFloatingView(const std::shared_ptr<View>& view, View& origin, Point from, Point to, float duration);
 
  private:
   std::weak_ptr<View> highlighted_;

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "app/options/player_registration_delegate.h"
 #include "app/shell/shell_services.h"
+#include "app/toolkit/td_alert.h"
 #include "platform/foundation/json_fwd.h"
 #include "platform/foundation/locale.h"
 #include "ui/view_controller.h"
@@ -19,8 +21,13 @@ class EditorBrowserScreen;
 class EditorDetailScreen;
 class GLScreenController;
 class GarageScreenController;
+class HomePlayerRegistration;
 class HomeScreen;
+class KeyValueStore;
+class LeaderboardAlert;
 class MultiplayerScreen;
+class OptionsView;
+class RaceScreenController;
 class SplashScreen;
 class TDScreen;
 class TrackBrowserScreen;
@@ -39,7 +46,7 @@ class View;
 // action and presses (torvanda_controller_back.cpp), the alert container
 // (torvanda_controller_alerts.cpp), the status bar (torvanda_controller_status_bar.cpp) and the
 // AppShell side (torvanda_controller_shell.cpp). Main thread only.
-class TorvandaController : public ViewController {
+class TorvandaController : public ViewController, public TDAlertDelegate, public PlayerRegistrationDelegate {
   struct ConstructionKey {};
 
  public:
@@ -135,10 +142,62 @@ class TorvandaController : public ViewController {
   bool transitionActive() const { return transitionActive_; }
   void setTransitionActive(bool active) { transitionActive_ = active; }
 
+  // AlertAction: what the controller does when an alert it was given with the code closes.
+  enum AlertAction {
+    kAlertNone = 0,
+    kAlertIcloudDisabled = 955,
+    kAlertReportProblemDone = 960,
+    kAlertProblemReport = 961,
+    kAlertTrackPublished = 962,
+    kAlertPublish = 963,
+    kAlertWelcomeToTheTeam = 967,
+    kAlertTestRaceExit = 971,
+    kAlertQuitTutorial = 972,
+    kAlertUpgradeRequired = 979,
+    kAlertSwitchCars = 983,
+    kAlertDowngradeCar = 984,
+    kAlertCarPurchase = 988,
+  };
+  // The cash of the welcome to the team, paid once.
+  static constexpr int kWelcomeFunds = 105000;
+
   // The alert container: the view goes on top of the alerts, under the cover of a switch under way.
   void addAlert(const std::shared_ptr<View>& alert);
+  // Shows the alert on top of the others, the controller acting on it by the code when it closes;
+  // each alert keeps its own code, so a later alert never changes what an earlier one does.
+  void showAlert(const std::shared_ptr<TDAlert>& alert, int action);
+  // Shows the alert with the caller's delegate; the controller does not act on it.
+  void showAlert(const std::shared_ptr<TDAlert>& alert, std::weak_ptr<TDAlertDelegate> delegate);
+  // The delegate side: the closed alert's action, then alertHidden.
+  void alertConfirmed(TDAlert& alert) override;
+  void alertDismissed(TDAlert& alert) override;
   // Hides the container once its last alert has gone.
   void alertHidden();
+
+  // The dialogs several screens open. The options (0 the main menu, 1 the controls page only) and
+  // the registration go over the screens, not into the alert container; each replaces the one shown
+  // before. A leaderboard asked for while one is open is refused.
+  void showSettings();
+  void showSettingsWithActiveScreen(int activeScreen);
+  void showLeaderboard(const Json& leaderboard, const Json& event);
+  void showLeaderboardForTrackInfo(const Json& track);
+  void showRatingAlert(const Json& track);
+  void showProblemAlert(const Json& track);
+  void showPublishAlert(const Json& track);
+  void showSharingAlertWithImage(const std::shared_ptr<UIImage>& image, const Json& trackDict,
+                                 const Json& raceResults);
+  // The registration needs a signed-in game centre player; without one an alert says so.
+  void showPlayerRegistration();
+  void showPlayerRegistrationWithPlayerId(int playerId);
+  void playerRegistrationDismissed(bool registered) override;
+  void playerRegistrationShowCountryPickerWithCountry(const std::string& country) override;
+  const std::shared_ptr<OptionsView>& optionsView() const { return optionsView_; }
+  const std::shared_ptr<LeaderboardAlert>& leaderboardAlert() const { return leaderboardAlert_; }
+  const std::shared_ptr<HomePlayerRegistration>& playerRegistration() const { return playerRegistration_; }
+
+  // This device's identifier: a random UUID made on first use and kept in the settings.
+  std::string getDeviceId();
+  KeyValueStore& settings() const { return *services_.settings; }
 
   // The screen shown last, and the one to return to after a garage, race or detail screen; both
   // read null once their screen was released.
@@ -149,9 +208,10 @@ class TorvandaController : public ViewController {
   // The menu status bar, once it exists: shown over the screens with or without its back button.
   void showStatusBarAnimated(bool animated);
   void hideStatusBar();
+  void updateStatusBarAnimated();
 
   // The race and garage controllers while they are shown (null: none).
-  void setRace(std::shared_ptr<GLScreenController> race) { race_ = std::move(race); }
+  void setRace(std::shared_ptr<RaceScreenController> race) { race_ = std::move(race); }
   void setGarage(std::shared_ptr<GarageScreenController> garage) { garage_ = std::move(garage); }
   // Tests only: what the race, editor and garage switches record.
   void setActiveScreenIdForTesting(int id) { active_screen_id_ = id; }
@@ -191,6 +251,12 @@ class TorvandaController : public ViewController {
   // Drops the screens made per visit and the cached browsers and career (returning home).
   void dropCachedScreens();
   void setStatusBarBackShown(bool shown);
+  // The alerts' actions by code.
+  void confirmAction(int action);
+  void dismissAction(int action);
+  // The message that a problem report was sent.
+  void showReportProblemDone();
+  std::weak_ptr<TorvandaController> weakSelf();
 
   void switchToHome();
   void switchToCareer(const Json& event, bool showUnlock);
@@ -220,7 +286,7 @@ class TorvandaController : public ViewController {
   std::shared_ptr<CareerScreen> careerScreen_;
   std::shared_ptr<CareerEventScreen> careerEventScreen_;
   std::shared_ptr<ChampionshipsQualificationScreen> championshipsScreen_;
-  std::shared_ptr<GLScreenController> race_;
+  std::shared_ptr<RaceScreenController> race_;
   std::shared_ptr<GarageScreenController> garage_;
   std::shared_ptr<MultiplayerScreen> multiplayerScreen_;
   std::shared_ptr<AchievementsScreen> achievementsScreen_;
@@ -228,6 +294,9 @@ class TorvandaController : public ViewController {
   std::shared_ptr<TrackDetailScreen> trackDetailScreen_;
   std::shared_ptr<EditorBrowserScreen> editorBrowserScreen_;
   std::shared_ptr<EditorDetailScreen> editorDetailScreen_;
+  std::shared_ptr<OptionsView> optionsView_;
+  std::shared_ptr<LeaderboardAlert> leaderboardAlert_;
+  std::shared_ptr<HomePlayerRegistration> playerRegistration_;
   bool transitionActive_ = false;
   // Goes up with every switch request and every fade-out: a fade-out's end removes the cover only
   // when nothing came after it began.

@@ -6,6 +6,7 @@
 
 #include "app/shell/app_shell.h"
 #include "app/shell/torvanda_controller.h"
+#include "app/toolkit/td_alert.h"
 
 namespace {
 
@@ -25,6 +26,14 @@ class TorvandaShell : public AppShell {
   void showStatusBarAnimated(bool animated) override { controller_.showStatusBarAnimated(animated); }
   std::string default_locale() override { return controller_.default_locale().localeIdentifier(); }
   bool canUseAnalytics() override { return controller_.canUseAnalytics(); }
+  void showAlert(const ShellAlert& alert) override {
+    controller_.showAlert(std::make_shared<TDAlert>(TDAlert::Content{.message = alert.message,
+                                                                     .caption = alert.caption,
+                                                                     .cancelLabel = alert.cancelLabel,
+                                                                     .confirmLabel = alert.confirmLabel,
+                                                                     .figure = alert.figure}),
+                          alert.action);
+  }
   void setCanUseAnalytics(bool allowed) override { controller_.setCanUseAnalytics(allowed); }
 
   // Not offered yet.
@@ -37,7 +46,6 @@ class TorvandaShell : public AppShell {
   void showModalLoaderWithCaption(const std::string&) override {}
   void hideModalLoader() override {}
   std::string versionString() override { return {}; }
-  void showAlert(const ShellAlert&) override {}
   void alertConfirmed() override {}
   void showErrorMessage(const std::string&) override {}
   void showLevelupAlertWithTokens(int, int, int, int, int, int) override {}

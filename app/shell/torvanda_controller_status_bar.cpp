@@ -6,4 +6,6 @@ void TorvandaController::showStatusBarAnimated(bool /*animated*/) {}
 
 void TorvandaController::hideStatusBar() {}
 
+void TorvandaController::updateStatusBarAnimated() {}
+
 void TorvandaController::setStatusBarBackShown(bool /*shown*/) {}

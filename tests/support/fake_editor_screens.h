@@ -41,6 +41,10 @@ class FakeEditorTutorial : public EditorTutorial {
   int getStep() override { return step; }
   void setStep(int new_step) override;
   void hideView() override { log_->push_back("tutorial.hideView()"); }
+  void endTutorial() override {
+    step = 0;
+    log_->push_back("tutorial.endTutorial()");
+  }
 
   int step = 0;
 

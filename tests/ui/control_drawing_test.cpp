@@ -74,6 +74,19 @@ TEST_F(ControlDrawingTest, ButtonDrawsTheArtworkOfItsStateAndRedrawsWhenItChange
   EXPECT_TRUE(near(highlighted->pixelAt(30, 10), kGreen));  // no highlighted image: the normal one
 }
 
+// Stretched to a width that puts the pieces' borders between pixels, the artwork has no seam of
+// half-covered pixels where a cap meets the middle.
+TEST_F(ControlDrawingTest, StretchedArtworkHasNoSeamBetweenItsPieces) {
+  for (float width : {60.5f, 61.25f, 77.7f}) {
+    SCOPED_TRACE(width);
+    auto button = std::make_shared<Button>(rect_make(0, 0, width, 20));
+    button->setBackgroundImage(solid(8, 8, kWhite, &kBlue), kControlStateNormal);
+    auto image = subtree_raster(*button);
+    ASSERT_NE(image, nullptr);
+    for (int x = 0; x + 1 < static_cast<int>(width); ++x) EXPECT_EQ(image->pixelAt(x, 10).a, 255) << x;
+  }
+}
+
 TEST_F(ControlDrawingTest, ButtonTitleShadowFallsByItsOffset) {
   Button button(rect_make(0, 0, 80, 40));
   button.setTitle("WWW", kControlStateNormal);

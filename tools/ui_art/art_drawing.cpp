@@ -26,6 +26,8 @@ void add_linear_stop(cairo_pattern_t* pattern, double offset, const ArtColor& c,
   cairo_pattern_add_color_stop_rgba(pattern, offset, c.r, c.g, c.b, c.a * alpha);
 }
 
+void draw_shapes(cairo_t* cr, const std::vector<ArtShape>& shapes);
+
 void draw_button(cairo_t* cr, const ArtImage& b) {
   const double x = b.margin, y = b.margin, w = b.width - 2 * b.margin, h = b.height - 2 * b.margin;
   cairo_push_group(cr);
@@ -73,6 +75,7 @@ void draw_button(cairo_t* cr, const ArtImage& b) {
     cairo_set_line_width(cr, b.border_width);
     cairo_stroke(cr);
   }
+  draw_shapes(cr, b.shapes);
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, b.opacity);
 }
@@ -119,10 +122,10 @@ void add_text(cairo_t* cr, const ArtShape& shape) {
   cairo_text_path(cr, shape.text.c_str());
 }
 
-void draw_glyph(cairo_t* cr, const ArtImage& g) {
+void draw_shapes(cairo_t* cr, const std::vector<ArtShape>& shapes) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  for (const ArtShape& shape : g.shapes) {
+  for (const ArtShape& shape : shapes) {
     if (!shape.path.empty()) {
       add_path(cr, shape.path);
     } else if (!shape.circle.empty()) {
@@ -252,7 +255,7 @@ cairo_surface_t* art_draw(const ArtImage& image, int scale) {
   if (image.draw == "button") {
     draw_button(cr, image);
   } else if (image.draw == "glyph") {
-    draw_glyph(cr, image);
+    draw_shapes(cr, image.shapes);
   } else {
     draw_background(cr, image);
   }

@@ -68,12 +68,21 @@ class EntryReader {
   std::vector<std::string>* faults_;
 };
 
+void read_shapes(EntryReader& in, ArtImage& image);
+
 void read_button(EntryReader& in, ArtImage& image) {
   if (!in.has("caps")) in.fault("a button needs its \"caps\"");
   const std::vector<double> caps = in.numbers(in.has("caps") ? in["caps"] : Json(), 4, "\"caps\"");
   std::copy(caps.begin(), caps.end(), image.caps);
   image.width = image.caps[1] + image.caps[3] + 1;
   image.height = image.caps[0] + image.caps[2] + 1;
+  if (in.has("size")) {
+    const std::vector<double> size = in.numbers(in["size"], 2, "\"size\"");
+    if (size[0] < image.width || size[1] < image.height) in.fault("\"size\" is smaller than the caps + 1");
+    image.width = std::max(image.width, size[0]);
+    image.height = std::max(image.height, size[1]);
+  }
+  if (in.has("shapes")) read_shapes(in, image);
   image.radius = in.number("radius", 0);
   if (in.has("fill") && in["fill"].is_array() && in["fill"].size() == 2) {
     image.fill_top = in.color(in["fill"][0], "\"fill\"").value_or(ArtColor{});
@@ -88,8 +97,12 @@ void read_button(EntryReader& in, ArtImage& image) {
   image.glow = in.color("glow");
   image.margin = in.number("margin", 0);
   image.opacity = in.number("opacity", 1);
-  // The stretching middle must show straight edges only.
-  for (double cap : image.caps) {
+  // The stretching middle must show straight edges only; a direction drawn at its size stretches not.
+  const bool fixedHeight = in.has("size") && image.caps[0] == 0 && image.caps[2] == 0;
+  const bool fixedWidth = in.has("size") && image.caps[1] == 0 && image.caps[3] == 0;
+  for (int side = 0; side < 4; ++side) {
+    const double cap = image.caps[side];
+    if ((side % 2 == 0 && fixedHeight) || (side % 2 == 1 && fixedWidth)) continue;
     if (image.margin + image.radius > cap) {
       in.fault("the rounded corners (margin + radius " + std::to_string(image.margin + image.radius) +
                ") reach past a cap of " + std::to_string(cap));
@@ -132,8 +145,12 @@ void read_text(EntryReader& in, const Json& item, const std::string& what, ArtSh
 
 void read_glyph(EntryReader& in, ArtImage& image) {
   read_size(in, image);
+  read_shapes(in, image);
+}
+
+void read_shapes(EntryReader& in, ArtImage& image) {
   if (!in.has("shapes") || !in["shapes"].is_array() || in["shapes"].empty()) {
-    in.fault("a glyph needs \"shapes\"");
+    in.fault("a " + image.draw + " needs \"shapes\"");
     return;
   }
   for (const Json& item : in["shapes"]) {

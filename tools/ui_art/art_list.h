@@ -19,8 +19,11 @@
 //                 direction. "fill" one colour or [top, bottom], "radius", "border" with
 //                 "border_width", "gloss" (0..1, a highlight on the upper half), "inset" (true: a
 //                 shadow inside the top edge, a pressed look), "glow" (a colour around the body),
-//                 "margin" (transparent room around the body), "opacity". The rounded corners
-//                 must lie within the caps: margin + radius at most the cap on every side.
+//                 "margin" (transparent room around the body), "opacity", and "shapes" as a
+//                 glyph's, drawn over the body. "size" [w, h] makes the picture larger than
+//                 caps + 1; a direction whose two caps are 0 is then drawn at that size and not
+//                 stretched. The rounded corners must lie within the caps that stretch: margin +
+//                 radius at most the cap on every such side.
 //   "glyph"       an icon of our own: "size" [w, h] and "shapes", each a "path" (SVG path commands
 //                 M L H V C Q Z, absolute), a "circle" [cx, cy, r], a "rect" [x, y, w, h, corner]
 //                 or a "text" (a word set in the "font" family, default "Inter", at "size" points,
@@ -72,7 +75,7 @@ struct ArtImage {
   double margin = 0;
   double opacity = 1;
 
-  // Glyphs.
+  // Glyphs, and the shapes over a button.
   std::vector<ArtShape> shapes;
 
   // Backgrounds.

@@ -180,7 +180,7 @@ TEST_F(AppDelegateTest, TheLifecycleWritesTheSettingsAndPausesTheGlScreens) {
   EXPECT_EQ(world.social.launches, 1);
   TorvandaController& root = *delegate->rootController();
   ASSERT_TRUE(root.canUseAnalytics());
-  auto race = std::make_shared<RecordingGLScreen>();
+  auto race = std::make_shared<RecordingRaceScreen>();
   auto garage = std::make_shared<RecordingGLScreen>();
   root.setRace(race);
   root.setGarage(garage);

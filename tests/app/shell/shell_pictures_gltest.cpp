@@ -9,6 +9,7 @@
 #include "app/toolkit/td_modal_loader_view.h"
 #include "app/toolkit/td_side_button.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/picture_ink.h"
 #include "tests/support/player_world.h"
 #include "tests/support/recording_settings.h"
 #include "tests/support/scoped_device.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-using PixelTest = std::function<bool(const UIImage::Pixel&)>;
-
 // Splatter orange, of any of its three tones.
 bool orange(const UIImage::Pixel& p) { return p.r > 120 && p.r > p.g + 50 && p.g > p.b + 20; }
 bool near_white(const UIImage::Pixel& p) { return p.r > 215 && p.g > 210 && p.b > 200; }
@@ -28,31 +27,6 @@ bool caption_green(const UIImage::Pixel& p) { return p.g > 180 && p.r > 150 && p
 bool selected_green(const UIImage::Pixel& p) { return p.g > 200 && p.r > 150 && p.r < 230 && p.b < 140; }
 bool light_grey(const UIImage::Pixel& p) {
   return p.r > 150 && std::abs(p.r - p.g) < 12 && std::abs(p.g - p.b) < 12;
-}
-
-// The pixels of `area` that pass, and the box around them.
-struct Ink {
-  int count = 0;
-  int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
-  int width() const { return count ? x1 - x0 + 1 : 0; }
-  int height() const { return count ? y1 - y0 + 1 : 0; }
-};
-
-Ink ink(const UIImage& image, Rect area, const PixelTest& test) {
-  Ink found;
-  for (int y = std::max(0, static_cast<int>(area.minY()));
-       y < std::min(image.pixelHeight(), static_cast<int>(area.maxY())); ++y) {
-    for (int x = std::max(0, static_cast<int>(area.minX()));
-         x < std::min(image.pixelWidth(), static_cast<int>(area.maxX())); ++x) {
-      if (!test(image.pixelAt(x, y))) continue;
-      ++found.count;
-      found.x0 = std::min(found.x0, x);
-      found.y0 = std::min(found.y0, y);
-      found.x1 = std::max(found.x1, x);
-      found.y1 = std::max(found.y1, y);
-    }
-  }
-  return found;
 }
 
 class ShellPicturesTest : public UiScreenTest, public testing::WithParamInterface<const char*> {

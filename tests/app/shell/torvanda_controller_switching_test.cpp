@@ -155,7 +155,7 @@ TEST_F(SwitchingTest, ReturningHomeDropsTheScreensOfTheVisit) {
 // The twelve rules of the back action, first match wins.
 TEST_F(SwitchingTest, TheBackActionFollowsItsRules) {
   auto garage = std::make_shared<RecordingGLScreen>();
-  auto race = std::make_shared<RecordingGLScreen>();
+  auto race = std::make_shared<RecordingRaceScreen>();
   auto lower = std::make_shared<RecordingAlert>();
   auto upper = std::make_shared<RecordingAlert>();
   auto handling = std::make_shared<BackHandlingScreen>(true);
@@ -315,19 +315,22 @@ TEST_F(SwitchingTest, TheCareerLetsGoOfTheRaceOrGarageItReplaces) {
   for (int id : {TorvandaController::kScreenRace, TorvandaController::kScreenGarage}) {
     SCOPED_TRACE(id);
     reachHome();
-    auto shown = std::make_shared<RecordingGLScreen>();
-    controller->screen_view()->addSubview(shown->view);
-    if (id == TorvandaController::kScreenRace) {
-      controller->setRace(shown);
+    auto race = std::make_shared<RecordingRaceScreen>();
+    auto garage = std::make_shared<RecordingGLScreen>();
+    const bool isRace = id == TorvandaController::kScreenRace;
+    const std::shared_ptr<View> shown = isRace ? race->view : garage->view;
+    controller->screen_view()->addSubview(shown);
+    if (isRace) {
+      controller->setRace(race);
     } else {
-      controller->setGarage(shown);
+      controller->setGarage(garage);
     }
     controller->setActiveScreenIdForTesting(id);
     controller->showCareerWithUnlockedEvent({{"event_key", "e1_1"}});
     finishSwitch();
-    EXPECT_EQ(shown->calls, std::vector<std::string>{"cleanup"});
-    EXPECT_EQ(shown->view->superview(), nullptr);
-    EXPECT_EQ(shown.use_count(), 1) << "the controller let it go";
+    EXPECT_EQ(isRace ? race->calls : garage->calls, std::vector<std::string>{"cleanup"});
+    EXPECT_EQ(shown->superview(), nullptr);
+    EXPECT_EQ(isRace ? race.use_count() : garage.use_count(), 1) << "the controller let it go";
     ASSERT_TRUE(active<CareerScreen>());
     EXPECT_TRUE(active<CareerScreen>()->showsUnlock());
     EXPECT_EQ(active<CareerScreen>()->detail(), "e1_1");

@@ -194,7 +194,7 @@ TEST_F(TorvandaControllerTest, ResetDefaultControlsWritesTheSchemesAsked) {
 
 TEST_F(TorvandaControllerTest, TheRaceAndGaragePauseWhileTheApplicationIsInactive) {
   std::shared_ptr<TorvandaController> controller = make();
-  auto race = std::make_shared<RecordingGLScreen>();
+  auto race = std::make_shared<RecordingRaceScreen>();
   auto garage = std::make_shared<RecordingGLScreen>();
   controller->setRace(race);
   controller->setGarage(garage);

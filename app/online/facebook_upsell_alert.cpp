@@ -1,0 +1,3 @@
+#include "app/online/facebook_upsell_alert.h"
+
+FacebookUpsellAlert::FacebookUpsellAlert(const Rect& /*frame*/) : StandInAlert("FacebookUpsellAlert", "") {}

@@ -1,0 +1,3 @@
+#include "app/options/country_picker.h"
+
+CountryPicker::CountryPicker(const Rect& /*frame*/) : StandInAlert("CountryPicker", "") {}

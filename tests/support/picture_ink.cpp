@@ -1,0 +1,20 @@
+#include "tests/support/picture_ink.h"
+
+#include <algorithm>
+
+Ink ink(const UIImage& image, Rect area, const PixelTest& test) {
+  Ink found;
+  for (int y = std::max(0, static_cast<int>(area.minY()));
+       y < std::min(image.pixelHeight(), static_cast<int>(area.maxY())); ++y) {
+    for (int x = std::max(0, static_cast<int>(area.minX()));
+         x < std::min(image.pixelWidth(), static_cast<int>(area.maxX())); ++x) {
+      if (!test(image.pixelAt(x, y))) continue;
+      ++found.count;
+      found.x0 = std::min(found.x0, x);
+      found.y0 = std::min(found.y0, y);
+      found.x1 = std::max(found.x1, x);
+      found.y1 = std::max(found.y1, y);
+    }
+  }
+  return found;
+}
