@@ -1,5 +1,5 @@
 // What the player sees of the race cover, the modal loader and a side menu, drawn with GL on a
-// phone and a tablet. A failing test leaves its picture in test_pictures/.
+// phone and a tablet.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,14 +8,8 @@
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_modal_loader_view.h"
 #include "app/toolkit/td_side_button.h"
-#include "tests/support/gl_test_context.h"
+#include "tests/support/device_pictures_test.h"
 #include "tests/support/picture_ink.h"
-#include "tests/support/player_world.h"
-#include "tests/support/recording_settings.h"
-#include "tests/support/scoped_device.h"
-#include "tests/support/test_pictures.h"
-#include "tests/support/ui_screen_test.h"
-#include "ui/view_snapshot.h"
 
 namespace {
 
@@ -29,35 +23,7 @@ bool light_grey(const UIImage::Pixel& p) {
   return p.r > 150 && std::abs(p.r - p.g) < 12 && std::abs(p.g - p.b) < 12;
 }
 
-class ShellPicturesTest : public UiScreenTest, public testing::WithParamInterface<const char*> {
- protected:
-  void SetUp() override {
-    test_gfx_prepare();
-    world.makePlayer();
-  }
-  void TearDown() override {
-    if (HasFailure() && picture) {
-      const std::vector<uint8_t> rgba = picture->rgbaPixels();
-      test_save_picture(pictureName + "_" + (isTablet() ? "tablet" : "phone"), rgba.data(),
-                        picture->pixelWidth(), picture->pixelHeight());
-    }
-  }
-  bool isTablet() const { return std::string(GetParam()).rfind("iPad", 0) == 0; }
-  float w() const { return static_cast<float>(TorvandaController::w()); }
-  float h() const { return static_cast<float>(TorvandaController::h()); }
-  std::shared_ptr<UIImage> draw(View& view, const std::string& name) {
-    view.layoutIfNeeded();
-    pictureName = name;
-    picture = view_render_to_image(view, 1);
-    return picture;
-  }
-
-  ScopedDevice device{GetParam()};
-  PlayerWorld world{loop};
-  RecordingSettings settings{loop};
-  std::shared_ptr<UIImage> picture;
-  std::string pictureName;
-};
+using ShellPicturesTest = DevicePicturesTest;
 
 TEST_P(ShellPicturesTest, TheRaceCoverShowsTheSplashArtworkAndItsSpinner) {
   std::shared_ptr<TorvandaController> controller = TorvandaController::create(world.shellServices(settings));

@@ -1,10 +1,8 @@
 // What the player sees of the toolkit's dialogs and controls, drawn with GL on a phone and a tablet:
 // an alert over the home screen, the garage's purchase alert, every button style, a segmented
-// control and a plus/minus select. A failing test leaves its picture in test_pictures/ (all of them
-// with DUSTREK_KEEP_TEST_PICTURES set).
+// control and a plus/minus select.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "app/shell/td_gui_helper.h"
@@ -12,18 +10,12 @@
 #include "app/toolkit/purchase_alert.h"
 #include "app/toolkit/td_alert.h"
 #include "app/toolkit/td_select.h"
-#include "tests/support/gl_test_context.h"
+#include "tests/support/device_pictures_test.h"
 #include "tests/support/picture_ink.h"
-#include "tests/support/player_world.h"
-#include "tests/support/recording_settings.h"
-#include "tests/support/scoped_device.h"
-#include "tests/support/test_pictures.h"
-#include "tests/support/ui_screen_test.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/segmented_control.h"
-#include "ui/view_snapshot.h"
 
 namespace {
 
@@ -58,44 +50,21 @@ Rect inset(const Rect& r, float by) {
   return rect_make(r.minX() + by, r.minY() + by, r.size.width - 2 * by, r.size.height - 2 * by);
 }
 
-class ToolkitPicturesTest : public UiScreenTest, public testing::WithParamInterface<const char*> {
+class ToolkitPicturesTest : public DevicePicturesTest {
  protected:
   void SetUp() override {
-    test_gfx_prepare();
-    world.makePlayer();
+    DevicePicturesTest::SetUp();
     controller = TorvandaController::create(world.shellServices(settings));
     loop.advance(3.2);  // splash, home, its cover gone
   }
-  void TearDown() override {
-    const bool keep = HasFailure() || std::getenv("DUSTREK_KEEP_TEST_PICTURES");
-    if (keep && picture) {
-      const std::vector<uint8_t> rgba = picture->rgbaPixels();
-      test_save_picture(pictureName + "_" + (isTablet() ? "tablet" : "phone"), rgba.data(),
-                        picture->pixelWidth(), picture->pixelHeight());
-    }
-  }
-  bool isTablet() const { return std::string(GetParam()).rfind("iPad", 0) == 0; }
-  float w() const { return static_cast<float>(TorvandaController::w()); }
-  float h() const { return static_cast<float>(TorvandaController::h()); }
-  std::shared_ptr<UIImage> draw(View& view, const std::string& name) {
-    view.layoutIfNeeded();
-    pictureName = name;
-    picture = view_render_to_image(view, 1);
-    return picture;
-  }
-  // A plain dark screen for controls to stand on.
+  // A plain grey screen for controls to stand on.
   std::shared_ptr<View> stage() {
     auto screen = std::make_shared<View>(rect_make(0, 0, w(), h()));
     screen->setBackgroundColor(Color::white(0.35f, 1));
     return screen;
   }
 
-  ScopedDevice device{GetParam()};
-  PlayerWorld world{loop};
-  RecordingSettings settings{loop};
   std::shared_ptr<TorvandaController> controller;
-  std::shared_ptr<UIImage> picture;
-  std::string pictureName;
 };
 
 TEST_P(ToolkitPicturesTest, AnAlertShowsItsFigureCaptionMessageAndButtonsOverAFrostedBackdrop) {
