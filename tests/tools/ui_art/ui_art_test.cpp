@@ -44,6 +44,8 @@ TEST(UiArt, DrawsEachKindAtBothScales) {
       {"circle": [10, 10, 2], "fill": "#ff0000"}]},
     {"name": "word", "draw": "glyph", "size": [60, 30], "shapes": [
       {"text": "HI", "bold": true, "size": 24, "at": [30, 26], "fill": "#00ff00"}]},
+    {"name": "pill", "draw": "button", "caps": [0, 12, 0, 12], "size": [25, 16], "radius": 8,
+     "fill": "#204080", "shapes": [{"circle": [6, 8, 3], "fill": "#ffffff"}]},
     {"name": "sky", "draw": "background", "format": "jpg", "size": [40, 30],
      "stops": [[0, "#0000ff"], [1, "#ffff00"]], "noise": 0.2, "noise_cell": 4, "seed": 3}]})");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
@@ -51,7 +53,8 @@ TEST(UiArt, DrawsEachKindAtBothScales) {
   const struct {
     const char* file;
     int width, height;  // at 1x
-  } sizes[] = {{"plain", 24, 20}, {"plain_faded", 24, 20}, {"glowing", 41, 41}, {"cross", 20, 20}};
+  } sizes[] = {
+      {"plain", 24, 20}, {"plain_faded", 24, 20}, {"glowing", 41, 41}, {"cross", 20, 20}, {"pill", 25, 16}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(size.file);
     for (int scale : {1, 2}) {
@@ -73,6 +76,12 @@ TEST(UiArt, DrawsEachKindAtBothScales) {
       << glow.r << " " << glow.g << " " << glow.a;
   EXPECT_TRUE(near(glowing->pixelAt(20, 9), 255, 0, 0)) << "border";
   EXPECT_GT(glowing->pixelAt(20, 14).r, glowing->pixelAt(20, 30).r) << "fill darkens downwards";
+
+  // A button of its own size, not stretched up and down, with a shape over its body.
+  std::shared_ptr<UIImage> pill = drawn(bundle, "pill@2x.png", 2);
+  EXPECT_TRUE(near(pill->pixelAt(12, 16), 255, 255, 255)) << "the dot";
+  EXPECT_TRUE(near(pill->pixelAt(30, 16), 0x20, 0x40, 0x80));
+  EXPECT_EQ(pill->pixelAt(0, 0).a, 0) << "rounded to half its height";
 
   std::shared_ptr<UIImage> cross = drawn(bundle, "cross@2x.png", 2);
   EXPECT_TRUE(near(cross->pixelAt(12, 12), 255, 255, 255)) << "on the stroke";
@@ -116,6 +125,10 @@ TEST(UiArt, AFaultyListWritesNothingAndNamesItsFaults) {
       {R"({"name": "b", "draw": "button", "caps": [10, 10, 10, 10], "radius": 8, "margin": 4, "fill": "#ffffff"})",
        "b: the rounded corners (margin + radius 12"},
       {R"({"name": "b", "draw": "button", "fill": "#ffffff"})", "b: a button needs its \"caps\""},
+      {R"({"name": "b", "draw": "button", "caps": [0, 10, 0, 10], "size": [20, 8], "fill": "#ffffff"})",
+       "b: \"size\" is smaller than the caps + 1"},
+      {R"({"name": "b", "draw": "button", "caps": [0, 10, 0, 10], "radius": 4, "fill": "#ffffff"})",
+       "b: the rounded corners (margin + radius 4"},
       {R"({"name": "b", "like": "a"})", "b: \"like\" names no earlier entry"},
       {R"({"name": "b", "draw": "glyph", "size": [8, 8], "shapes": [{"path": "M 1 1 l 2 2", "fill": "#ffffff"}]})",
        "b: shape 0 \"path\": unknown path command 'l'"},
