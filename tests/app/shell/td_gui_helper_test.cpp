@@ -227,7 +227,9 @@ TEST_F(GuiHelperTest, LabelsInTheThreeFacesWithTheShadowPresets) {
     EXPECT_EQ(label->textColor(), colorWithHex(0x2AD5FA));
     EXPECT_EQ(label->backgroundColor(), Color::clear());
     EXPECT_EQ(label->shadowColor(), row.shadowColor);
-    if (row.shadowColor.a > 0) EXPECT_EQ(label->shadowOffset(), row.offset);
+    if (row.shadowColor.a > 0) {
+      EXPECT_EQ(label->shadowOffset(), row.offset);
+    }
   }
   // The faces are the bundle's, through its font map.
   EXPECT_EQ(ui_font_face("EtelkaText").weight, 400);
