@@ -9,6 +9,9 @@
 
 namespace {
 
+// 0 at 0, 1 at 1, with no slope at either end.
+float smoothstep(float t) { return t * t * (3.0f - 2.0f * t); }
+
 float tiling_noise(uint32_t seed, float x, float y, int size, int cells) {
   return value_noise(seed, x, y, size, cells, cells);
 }
@@ -272,16 +275,24 @@ Picture drop_picture(bool snow) {
 }
 
 Picture beam_picture(int size) {
+  constexpr float kLampHalfWidth = 0.03f;  // of the quad's half width, at the lamp
+  constexpr float kSpread = 0.8f;          // added over the beam's length
+  constexpr float kFadeIn = 0.15f;         // of the length, from the lamp
   Picture picture(size, size);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       // u runs along the beam from the lamp, v across it.
-      float along = (x + 0.5f) / size;
-      float across = std::fabs((y + 0.5f) / size * 2 - 1);
-      float light = std::clamp(1.0f - across, 0.0f, 1.0f) * std::clamp(1.0f - along, 0.0f, 1.0f);
+      const float along = (x + 0.5f) / size;
+      const float across = std::fabs((y + 0.5f) / size * 2 - 1);
+      // A cone that widens from the lamp, soft at its sides, faded in over the first metres (no edge
+      // across the road at the car) and out toward its far end.
+      const float side =
+          smoothstep(std::clamp(1.0f - across / (kLampHalfWidth + kSpread * along), 0.0f, 1.0f));
+      const float fade_in = smoothstep(std::clamp(along / kFadeIn, 0.0f, 1.0f));
+      const float light = side * fade_in * (1.0f - along);
       uint8_t* p = picture.at(x, y);
       // Drawn with dst x (src + 1 - src alpha): colour with no alpha brightens the ground under it.
-      p[0] = p[1] = p[2] = static_cast<uint8_t>(light * 0.8f * 255);
+      p[0] = p[1] = p[2] = static_cast<uint8_t>(light * 255);
       p[3] = 0;
     }
   }

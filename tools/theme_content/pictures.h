@@ -59,8 +59,9 @@ Picture puff_picture(int size);
 // A short bright streak in the leftmost 30/255 of the width (rain) or a six-armed star (snow), white with
 // alpha.
 Picture drop_picture(bool snow);
-// The cone of a headlight: bright at the lamp (u 0, v 0.5), fading along u and to both sides; no alpha, so
-// the light adds to the ground it falls on.
+// The cone of a headlight from the lamp (u 0, v 0.5): narrow at the lamp and widening along u, soft at its
+// sides, faded in over the first part of its length and out toward its end; no alpha, so the light adds
+// to the ground it falls on.
 Picture beam_picture(int size);
 // A tyre print across v, dark with alpha.
 Picture tread_picture(int size);

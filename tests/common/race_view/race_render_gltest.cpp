@@ -1,5 +1,6 @@
 // The drawn race: the default track's start frame at each daytime (sky, ground, the road under the
-// car, the car in the lower middle), the two-player halves, the snapshot, and a frame without a race.
+// car, the car in the lower middle), the headlights' cone at dusk and night, the dust on gravel, the
+// two-player halves with their HUDs, the snapshot, and a frame without a race.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "common/race/replay.h"
 #include "common/race_car/chase_camera.h"
 #include "common/race_car/race_car.h"
+#include "common/race_car_effects/headlight_beams.h"
 #include "common/race_scenery/track_fx.h"
 #include "common/race_view/pause_blur.h"
 #include "common/race_view/race_hud.h"
@@ -144,6 +146,8 @@ class RaceSceneTest : public RacePrepareTest {
     for (RaceCar* car : race_state.cars)
       if (car) car->camera_height = car->current_position.z;
     race_render();
+    // As the race's GL view shows its frame: opaque.
+    gfx_make_opaque();
     return read_frame(width, height);
   }
 };
@@ -229,6 +233,70 @@ TEST_F(RaceSceneTest, TheFirstFrameAfterTheStartDrawsTheHudWhereItsLayoutPutsIt)
   race_step(kRaceStep / 2);
   EXPECT_EQ(changes(first, render(kWidth, kHeight)).count, 0);
   gfx_unbind_render_target();
+}
+
+// Per row of two frames: where the pixels differ, as the first and last differing column.
+struct RowSpan {
+  int first = -1, last = -1;
+  int width() const { return first < 0 ? 0 : last - first + 1; }
+};
+std::vector<RowSpan> differing_rows(const Frame& a, const Frame& b) {
+  std::vector<RowSpan> rows(static_cast<size_t>(a.height));
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (difference(a.at(x, y), b.at(x, y)) <= 24) continue;
+      RowSpan& row = rows[static_cast<size_t>(y)];
+      if (row.first < 0) row.first = x;
+      row.last = x;
+    }
+  }
+  return rows;
+}
+
+TEST_F(RaceSceneTest, AtDuskAndNightTheHeadlightsLightAConeAheadOfTheCarWithNoSeam) {
+  const char* names[] = {"dusk", "night"};
+  for (int32_t daytime : {2, 3}) {
+    SCOPED_TRACE(names[daytime - 2]);
+    prepare_default(daytime);
+    RaceCar* car = race_state.cars[0];
+    ASSERT_GT(car->beams->count, 0);
+    const Frame lit = render();
+    write_png(lit, std::string("race_beams_") + names[daytime - 2] + ".png");
+    const int32_t beams = car->beams->count;
+    car->beams->count = 0;
+    const Frame unlit = render();
+    Frame no_car;
+    {
+      HiddenCar hidden(car);
+      no_car = render();
+    }
+    car->beams->count = beams;
+
+    // The car's rows on screen, and the rows the beams change.
+    int car_top = lit.height;
+    for (int y = 0; y < lit.height; ++y) {
+      for (int x = 0; x < lit.width && car_top == lit.height; ++x)
+        if (difference(unlit.at(x, y), no_car.at(x, y)) > 24) car_top = y;
+    }
+    ASSERT_LT(car_top, lit.height);
+    const std::vector<RowSpan> rows = differing_rows(lit, unlit);
+    int lit_rows = 0, widest = 0;
+    for (int y = 0; y < car_top; ++y) {
+      lit_rows += rows[static_cast<size_t>(y)].width() > 0;
+      widest = std::max(widest, rows[static_cast<size_t>(y)].width());
+    }
+    EXPECT_GT(lit_rows, lit.height / 8) << "the beams light the road ahead";
+    // Next to the car the light is narrow: no line across the screen at the car's nose.
+    const int near_rows = lit.height / 12;
+    for (int y = std::max(0, car_top - near_rows); y < car_top; ++y) {
+      SCOPED_TRACE("row " + std::to_string(y));
+      EXPECT_LT(rows[static_cast<size_t>(y)].width(), lit.width / 3);
+      EXPECT_LT(rows[static_cast<size_t>(y)].width() * 2, widest) << "the cone widens ahead";
+    }
+    // Behind the car nothing changes.
+    for (int y = car_top + lit.height / 8; y < lit.height; ++y)
+      EXPECT_EQ(rows[static_cast<size_t>(y)].width(), 0) << "row " << y;
+  }
 }
 
 TEST_F(RaceSceneTest, TheCarCastsItsShadowVolumeAtDay) {
