@@ -18,6 +18,8 @@ constexpr float kFullSlipDegrees = 35.0f;
 constexpr float kMinDustRate = 5.0f;
 constexpr float kDirtDriftGain = 3.0f;
 constexpr int kShiftEndedLock = 60;
+constexpr float kKmhPerStepSpeed = 216.0f;
+constexpr float kStandstillKmh = 2.0f;  // slower counts as standing, as for hits
 
 bool on_asphalt(const RaceCar* car) { return std::strcmp(car->dynamics.surface, "asphalt") == 0; }
 
@@ -68,7 +70,10 @@ void race_car_dust_and_sound(uint32_t slot) {
     sound_check_result(
         sound_bank.drift_dirt.setValue(asphalt ? 0.0f : std::clamp(kDirtDriftGain * slip, 0.0f, 1.0f)));
   }
-  if (gearbox.shift_lock == kShiftEndedLock)
+  // A standing car sounds no gear change: pinned against a wall with gas held, the gearbox hunts
+  // between neutral and first.
+  const bool moving = std::fabs(car->dynamics.speed * kKmhPerStepSpeed) > kStandstillKmh;
+  if (gearbox.shift_lock == kShiftEndedLock && moving)
     sound_start_effect(gearbox.upshift ? SOUND_SHIFT : SOUND_SHIFT_DOWN);
 }
 

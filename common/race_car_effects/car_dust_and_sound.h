@@ -16,7 +16,8 @@ float race_car_slip_measure(const RaceCar* car);
 // The emission rate of the car's dust by its speed, slide and surface.
 float race_car_dust_rate(const RaceCar* car, float slip);
 
-// Dust, engine and surface sound parameters and the gear-change sound of the slot's car.
+// Dust, engine and surface sound parameters and the gear-change sound of the slot's car (none while the
+// car stands).
 void race_car_dust_and_sound(uint32_t slot);
 
 // Selects the engine sound of the active car's "engine_sound_type" and starts it with the surface

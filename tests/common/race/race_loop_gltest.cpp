@@ -26,6 +26,7 @@
 #include "tests/support/bundle_files.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/race_prepare_fixture.h"
+#include "tools/trackwriter/track_source.h"
 
 namespace {
 
@@ -261,6 +262,46 @@ TEST_F(RaceLoopTest, ACarOnItsRoofGetsThreeTimesTheFriction) {
                     pose.rolled ? ground->friction * 3 * chassis()->friction : 0.25f);
   }
   chassis()->world_transform = upright;
+}
+
+TEST_F(RaceLoopTest, GearChangesSoundWhileTheCarMovesButNotWhilePinnedAgainstAWall) {
+  // A straight road with a barn across it a few metres ahead of the start; gas held.
+  Json source = test_read_fixture_json("track/minimal_track.json");
+  source["roads"][0]["points"] = Json::parse("[[100, 200], [380, 200]]");
+  const struct {
+    const char* name;
+    Json scenery;
+    bool moves;
+  } cases[] = {
+      {"free road", Json::array(), true},
+      {"barn ahead", Json::parse(R"([["barn", 130, 200, 90]])"), false},
+  };
+  host->controller_connected = true;
+  host->button_a = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    race_unload_track();
+    host->calls.clear();
+    source["scenery"] = c.scenery;
+    ASSERT_TRUE(RacePrepareTest::prepare(track_source_to_document(source)));
+    race_start();
+    for (int step = 0; step < 180 + 240; ++step) race_step(kRaceStep);
+    ASSERT_EQ(race_state.state_code, RACE_RUNNING);
+    const Vector3 from = chassis()->world_transform.origin;
+    const uint32_t shifts = starts(SOUND_SHIFT) + starts(SOUND_SHIFT_DOWN);
+    // Long enough for the gearbox's lock to run out, so that it would hunt between 0 and 1.
+    for (int step = 0; step < 1500; ++step) race_step(kRaceStep);
+    const float travelled = phys_length(chassis()->world_transform.origin - from);
+    const uint32_t heard = starts(SOUND_SHIFT) + starts(SOUND_SHIFT_DOWN) - shifts;
+    if (c.moves) {
+      EXPECT_GT(travelled, 50.0f);
+      EXPECT_GT(heard, 0u) << "shifting up";
+    } else {
+      EXPECT_LT(travelled, 1.0f) << "the barn holds the car";
+      EXPECT_GT(car()->dynamics.gearbox.rpm, 1050.0f) << "the engine runs";
+      EXPECT_EQ(heard, 0u);
+    }
+  }
 }
 
 // ---- Checkpoints, finish and the result ----
