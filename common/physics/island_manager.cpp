@@ -65,6 +65,28 @@ void update_island_activation(const AlignedArray<UnionFindElement>& elements, in
   }
 }
 
+// std::stable_sort's order without its temporary buffer: a bottom-up merge through scratch, which
+// keeps its storage from step to step. Equal items keep their order.
+template <typename T, typename Less>
+void stable_sort_through(AlignedArray<T>& items, AlignedArray<T>& scratch, Less less) {
+  const int n = items.size();
+  if (n < 2) return;
+  scratch.resize(n);
+  T* from = items.data();
+  T* to = scratch.data();
+  for (int width = 1; width < n; width *= 2) {
+    for (int left = 0; left < n; left += 2 * width) {
+      const int middle = std::min(left + width, n), right = std::min(left + 2 * width, n);
+      int i = left, j = middle, k = left;
+      while (i < middle && j < right) to[k++] = less(from[j], from[i]) ? from[j++] : from[i++];
+      while (i < middle) to[k++] = from[i++];
+      while (j < right) to[k++] = from[j++];
+    }
+    std::swap(from, to);
+  }
+  if (from != items.data()) std::copy(from, from + n, items.data());
+}
+
 }  // namespace
 
 void phys_union_find_reset(AlignedArray<UnionFindElement>& elements, int count) {
@@ -106,8 +128,9 @@ void phys_islands_build(IslandManager* manager, IslandBatcher* batcher,
   AlignedArray<UnionFindElement>& elements = manager->elements;
   manager->manifolds.resize(0);
   for (int i = 0; i < elements.size(); ++i) elements[i].parent = find_root(elements, i);
-  std::stable_sort(elements.begin(), elements.end(),
-                   [](const UnionFindElement& a, const UnionFindElement& b) { return a.parent < b.parent; });
+  stable_sort_through(
+      elements, manager->element_scratch,
+      [](const UnionFindElement& a, const UnionFindElement& b) { return a.parent < b.parent; });
 
   for (int begin = 0; begin < elements.size();) {
     int end = begin + 1;
@@ -119,10 +142,10 @@ void phys_islands_build(IslandManager* manager, IslandBatcher* batcher,
   for (ContactManifold* m : manifolds) {
     if (manifold_is_solved(m)) manager->manifolds.push(m);
   }
-  std::stable_sort(manager->manifolds.begin(), manager->manifolds.end(),
-                   [](const ContactManifold* a, const ContactManifold* b) {
-                     return manifold_island(a) < manifold_island(b);
-                   });
+  stable_sort_through(manager->manifolds, manager->manifold_scratch,
+                      [](const ContactManifold* a, const ContactManifold* b) {
+                        return manifold_island(a) < manifold_island(b);
+                      });
 
   int cursor = 0;
   for (int begin = 0; begin < elements.size();) {

@@ -22,6 +22,9 @@ struct IslandManager : PhysAlignedObject {
   AlignedArray<UnionFindElement> elements;
   AlignedArray<ContactManifold*> manifolds;
   AlignedArray<RigidBody*> island_bodies;
+  // The sorts' work space, kept so that a step allocates nothing once they have grown.
+  AlignedArray<UnionFindElement> element_scratch;
+  AlignedArray<ContactManifold*> manifold_scratch;
 };
 
 // Collects islands until a batch holds more than 128 manifolds, then solves them together.
