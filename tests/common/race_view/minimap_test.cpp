@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -138,7 +139,7 @@ class MinimapViewport : public testing::Test {
  protected:
   void TearDown() override {
     device_profile_set_current(saved_profile_);
-    utils_detect_device();
+    for (size_t i = 0; i < kFlags.size(); ++i) *kFlags[i] = saved_flags_[i];
     gfx_state = saved_gfx_;
     race_state.race_type = 0;
   }
@@ -152,7 +153,16 @@ class MinimapViewport : public testing::Test {
     gfx_state.content_scale = profile.scale;
   }
 
+  // The device classes a profile sets.
+  static constexpr std::array<uint8_t*, 12> kFlags = {&isAppleTV,    &isIPadMini,  &isIPadLate,  &isIPad4,
+                                                      &isIPad3,      &isIPadEarly, &isPhoneLate, &isPhoneMid,
+                                                      &isPhoneEarly, &hasNotch,    &highQuality, &screen3x};
   DeviceProfile saved_profile_ = device_profile_current();
+  std::array<uint8_t, 12> saved_flags_ = [] {
+    std::array<uint8_t, 12> flags{};
+    for (size_t i = 0; i < kFlags.size(); ++i) flags[i] = *kFlags[i];
+    return flags;
+  }();
   GfxState saved_gfx_ = gfx_state;
 };
 
