@@ -82,6 +82,17 @@ struct MicroHashTable {
 
   bool contains(Key key) const { return find_slot(key) != nullptr; }
 
+  // The stored key equal to key, or null. What the key's equality and hash ignore (a value carried
+  // with it) may be changed through the pointer.
+  Key* find(Key key) {
+    Slot* slot = find_slot(key);
+    return slot ? &slot->key : nullptr;
+  }
+  const Key* find(Key key) const {
+    const Slot* slot = find_slot(key);
+    return slot ? &slot->key : nullptr;
+  }
+
   // Removes key; returns false when it was absent.
   bool erase(Key key) {
     Slot* slot = find_slot(key);

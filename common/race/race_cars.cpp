@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/race/race_state.h"
+#include "common/race/race_timing.h"
 #include "common/race_car/car_placement.h"
 #include "common/race_car/race_car.h"
 #include "common/race_car_effects/car_dust_and_sound.h"
@@ -73,6 +74,7 @@ void race_reset_cars() {
     car->jump_max = 0.0f;
     car->jump_total = 0.0f;
     car->replay_samples.clear();
+    race_reserve_replay(car);
   }
 }
 

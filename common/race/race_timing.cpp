@@ -110,6 +110,11 @@ void race_record_replay_samples() {
   race_state.replay_countdown = kReplaySampleSteps;
 }
 
+void race_reserve_replay(RaceCar* car) {
+  constexpr uint32_t kReplayRoom = 10 * 60 * 60 / kReplaySampleSteps;  // one every 20 steps at 60 a second
+  car->replay_samples.reserve_exact(kReplayRoom);
+}
+
 void race_count_down_replay() { --race_state.replay_countdown; }
 
 void race_update_top_speed(uint32_t slot) {

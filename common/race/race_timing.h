@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+struct RaceCar;
+
 // Timing of a race from the start signal to the finish gate: split times at the checkpoint gates in
 // order, the finish time, the coasting after the finish until the result goes to the race screen,
 // the replay samples of the player cars and their top speed. Works on race_state; main thread only.
@@ -20,6 +22,10 @@ void race_send_report();
 
 // One replay sample of every player car every 20 steps from race time 0, while running or coasting.
 void race_record_replay_samples();
+
+// Room for ten minutes of replay samples in the car, so that recording them allocates nothing in a
+// race of usual length.
+void race_reserve_replay(RaceCar* car);
 
 // After the ghosts of the step: the replay countdown goes on.
 void race_count_down_replay();

@@ -143,7 +143,7 @@ void race_track_car_on_roads(uint32_t slot) {
   float best = 100000.0f;
   const Vector3 c = car_chassis(car)->world_transform.origin;
   const Vec2 point = {c.x, c.y};
-  MicroVector<int32_t> candidates;
+  MicroVector<int32_t>& candidates = car->road_candidates;
   for (uint32_t r = 0; r < race_state.roads.size; ++r) {
     const Road& road = *race_state.roads[r];
     candidates.clear();
@@ -167,5 +167,4 @@ void race_track_car_on_roads(uint32_t slot) {
       best = d;
     }
   }
-  candidates.destroy();
 }

@@ -203,6 +203,7 @@ RaceCar* race_car_create(RaceCar* car, const Json& model, const Json& paint,
   std::memset(static_cast<void*>(car), 0, sizeof *car);
   new (&car->checkpoint_times) MicroVector<int32_t>();
   new (&car->replay_samples) MicroVector<ReplaySample>();
+  new (&car->road_candidates) MicroVector<int32_t>();
   car_init_defaults(car->dynamics);
   car->finish_time = -1;
   car->condition = 1.0f;
@@ -307,6 +308,7 @@ void car_destroy(RaceCar* car) {
   car->vehicle = nullptr;
   car->checkpoint_times.destroy();
   car->replay_samples.destroy();
+  car->road_candidates.destroy();
 }
 
 bool ghost_label_usable(const char* desc) {

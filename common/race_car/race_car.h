@@ -64,6 +64,7 @@ struct RaceCar {
   float road_distance;                   // road parameter on road 0, -1 off it
   float progress;                        // the last road parameter above 0, for the HUD
   char road_surface[kRoadSurfaceBytes];  // the road surface under the car, "" on no road
+  MicroVector<int32_t> road_candidates;  // the road tracking's segments near the car, kept between steps
   GLuint brake_on_texture, brake_off_texture, reverse_texture;
   CarPart parts[CAR_PART_COUNT];
   float flare_offset[3];  // rear lamp in car axes; x mirrored for the other side

@@ -95,7 +95,13 @@ bool race_contact_added(ManifoldPoint& point, const CollisionObjectRef* ref0, in
     const CollisionObject* chassis = chassis_of(slot);
     if (chassis != a && chassis != b) continue;
     if (point.distance < 0.0f) {
-      race_car_contacts[slot].materials[&point] = material_of(chassis == a ? ref1 : ref0);
+      const ContactMaterial entry{&point, material_of(chassis == a ? ref1 : ref0)};
+      auto& materials = race_car_contacts[slot].materials;
+      if (ContactMaterial* present = materials.find(entry)) {
+        present->material = entry.material;
+      } else {
+        materials.insert(entry);
+      }
     }
     if (rolled_over_on(slot, chassis == a ? b : a)) {
       point.combined_friction = a->friction * kRollOverFrictionFactor * b->friction;
@@ -166,10 +172,9 @@ void race_collision_damage(uint32_t slot) {
         car->condition =
             race_state.host.call(&RaceHost::addCarDamage, std::fabs(intensity * kHitDamageFactor));
       }
-      const auto& materials = race_car_contacts[slot].materials;
-      const auto found = materials.find(&point);
-      if (found == materials.end() || found->second == 0 || found->second > 8) continue;
-      const MaterialSound& sound = kMaterialSounds[found->second - 1];
+      const ContactMaterial* found = race_car_contacts[slot].materials.find(ContactMaterial{&point, 0});
+      if (!found || found->material == 0 || found->material > 8) continue;
+      const MaterialSound& sound = kMaterialSounds[found->material - 1];
       sound_start_effect_at_sfx_volume(sound.effect);
       LOG("playing %s collision sfx (%.2f)", sound.name,
           static_cast<double>(std::clamp(intensity * kHitLogVolume, 0.0f, 1.0f)));
@@ -211,6 +216,6 @@ float race_car_tilt(uint32_t slot) {
 void race_contacts_destroy() {
   for (RaceCarContacts& contacts : race_car_contacts) {
     contacts.touched_gates.destroy();
-    contacts.materials = {};
+    contacts.materials.destroy();
   }
 }

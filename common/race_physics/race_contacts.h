@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 
+#include "common/microstl/micro_hash_set.h"
 #include "common/microstl/micro_set.h"
 
 // What the physics world tells the race about the player cars' contacts. The track load installs the
@@ -17,10 +17,21 @@ struct CollisionObjectRef;
 struct ManifoldPoint;
 struct OverlappingPair;
 
-// The records of one slot that the hooks fill during a physics step.
+// The material of a contact point; equality and hash see only the point.
+struct ContactMaterial {
+  const ManifoldPoint* point = nullptr;
+  uint8_t material = 0;
+  bool operator==(const ContactMaterial& other) const { return point == other.point; }
+};
+struct ContactMaterialHash {
+  static uint32_t hash(const ContactMaterial& entry) { return MicroPointerKeyHash::hash(entry.point); }
+};
+
+// The records of one slot that the hooks fill during a physics step. Emptied every step, they keep
+// their storage, so that steps allocate nothing once they have grown.
 struct RaceCarContacts {
   MicroSet touched_gates;  // checkpoint indices
-  std::unordered_map<const ManifoldPoint*, uint8_t> materials;
+  MicroHashTable<ContactMaterial, ContactMaterialHash> materials;
 };
 
 extern RaceCarContacts race_car_contacts[2];

@@ -24,7 +24,7 @@ void FakeRaceHost::hideRestartProgressDelayed(bool delayed) {
 }
 
 float FakeRaceHost::addCarDamage(float amount) {
-  calls.push_back("addCarDamage(" + std::to_string(amount) + ")");
+  if (recording) calls.push_back("addCarDamage(" + std::to_string(amount) + ")");
   return condition_after_damage;
 }
 

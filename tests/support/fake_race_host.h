@@ -41,6 +41,8 @@ class FakeRaceHost : public RaceHost {
   void use_car(const std::string& key);
 
   std::vector<std::string> calls;
+  // While false the calls are answered but not kept (a test that counts the race's allocations).
+  bool recording = true;
   // How many calls were made of the name (arguments ignored).
   int count(const std::string& name) const;
 
@@ -112,7 +114,7 @@ class FakeRaceHost : public RaceHost {
  private:
   template <typename T>
   T record(const char* name, T answer) {
-    calls.push_back(name);
+    if (recording) calls.push_back(name);
     return answer;
   }
 };

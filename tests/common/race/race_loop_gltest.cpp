@@ -190,7 +190,7 @@ TEST_F(RaceLoopTest, HardHitsDamageWhileRunningAndSoundByMaterial) {
     manifold->point_count = 1;
     point.distance = -0.01f;
     point.applied_impulse = 0.3f / chassis()->inverse_mass;  // a change of speed of 0.3 per step
-    if (hit.material) race_car_contacts[0].materials[&point] = hit.material;
+    if (hit.material) race_car_contacts[0].materials.insert(ContactMaterial{&point, hit.material});
     race_collision_damage(0);
     phys_release_manifold(phys_dispatcher, manifold);
     EXPECT_EQ(host->count("addCarDamage"), hit.damage ? 1 : 0);
