@@ -4,6 +4,7 @@
 
 #include "common/race/race_state.h"
 #include "common/race_scenery/race_scenery_load.h"
+#include "common/sound/sound.h"
 #include "tests/support/game_resources_fixture.h"
 
 std::vector<SceneryObject> RacePrepareTest::placed_at_load;
@@ -33,4 +34,14 @@ bool RacePrepareTest::prepare(const Json& document) {
   track = std::make_shared<const Json>(document);
   race_prepare(host, track);
   return host->count("racePrepareCompleted") == 1;
+}
+
+void RacePrepareWithSoundTest::SetUp() {
+  sound_init();
+  sound_set_sfx_volume(1.0f);
+}
+
+void RacePrepareWithSoundTest::TearDown() {
+  RacePrepareTest::TearDown();
+  sound_destroy();
 }

@@ -33,3 +33,10 @@ class RacePrepareTest : public testing::Test {
  private:
   static void keep_placed_objects();
 };
+
+// The same with the game's sound started at full effects volume, released after each test.
+class RacePrepareWithSoundTest : public RacePrepareTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};

@@ -27,17 +27,8 @@ float value(const EventParameter& parameter) {
   return v;
 }
 
-class RaceSoundTest : public RacePrepareTest {
+class RaceSoundTest : public RacePrepareWithSoundTest {
  protected:
-  void SetUp() override {
-    sound_init();
-    sound_set_sfx_volume(1.0f);
-  }
-  void TearDown() override {
-    RacePrepareTest::TearDown();
-    sound_destroy();
-  }
-
   void prepare() { ASSERT_TRUE(RacePrepareTest::prepare(test_read_bundle_json("default_track.json"))); }
 
   static const Event& surface() { return sound_bank.effects[SOUND_SURFACE]; }

@@ -7,7 +7,6 @@
 
 #include "common/race/race_loop.h"
 #include "common/race/race_state.h"
-#include "common/sound/sound.h"
 #include "tests/common/physics/allocation_counter.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/race_prepare_fixture.h"
@@ -15,17 +14,7 @@
 
 namespace {
 
-class RaceStepAllocation : public RacePrepareTest {
- protected:
-  void SetUp() override {
-    sound_init();
-    sound_set_sfx_volume(1.0f);
-  }
-  void TearDown() override {
-    RacePrepareTest::TearDown();
-    sound_destroy();
-  }
-};
+using RaceStepAllocation = RacePrepareWithSoundTest;
 
 TEST_F(RaceStepAllocation, AfterTheFirstStepsARaceStepAllocatesNothing) {
   if (!DUSTREK_CAN_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are counted through the sanitizer runtime";
