@@ -8,6 +8,7 @@
 #include "app/player/server_reply.h"
 #include "app/player/td_fleet.h"
 #include "app/player/torvanda_client.h"
+#include "app/results/party_play.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/cloud_key_value_store.h"
@@ -41,6 +42,7 @@ PlayerServices PlayerServices::standard() {
   services.social = &SocialSignIn::standard();
   services.gameCenter = &GameCenter::standard();
   services.cloudRecords = &CloudRecordDatabase::privateDatabase();
+  services.hotSeat = &PartyPlay::sharedInstance();
   services.bundle = &Bundle::mainBundle();
   services.clock = date_now;
   return services;
