@@ -209,7 +209,7 @@ void TDAlert::layOutMessageAlert(const Content& content) {
 }
 
 void TDAlert::show() {
-  sound_start_effect(SOUND_UI_CONFIRM);
+  if (showSound_) sound_start_effect(SOUND_UI_CONFIRM);
   const float middle = screen_h() / 2;
   std::weak_ptr<View> self = weak_from_this();
   animateWithDuration(

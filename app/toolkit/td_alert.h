@@ -58,8 +58,8 @@ class TDAlert : public View, public AlertBackTarget {
   explicit TDAlert(const Rect& frame, double blackOpacity = kDefaultBlackOpacity);
   ~TDAlert() override;
 
-  // Plays the confirm sound and fades in (sliding the container up by 50 phone points); once done
-  // the alert takes taps. A second show replays it.
+  // Plays the confirm sound (unless the dialog is silent) and fades in (sliding the container up by 50
+  // phone points); once done the alert takes taps. A second show replays it.
   virtual void show();
   // Stops taking taps at once, fades out, leaves its superview and tells the delegate. An alert
   // that is closing ignores a second hide.
@@ -112,6 +112,8 @@ class TDAlert : public View, public AlertBackTarget {
   float ipds_ = 0;
   int figure_ = 0;
   int confirm_type_ = 1;
+  // Dialogs that open silently clear it.
+  bool showSound_ = true;
 
  private:
   void layOutMessageAlert(const Content& content);

@@ -1,6 +1,7 @@
 #include "tests/support/picture_ink.h"
 
 #include <algorithm>
+#include <cmath>
 
 Ink ink(const UIImage& image, Rect area, const PixelTest& test) {
   Ink found;
@@ -17,4 +18,15 @@ Ink ink(const UIImage& image, Rect area, const PixelTest& test) {
     }
   }
   return found;
+}
+
+Rect pixels_of(const View& view, const View& root) {
+  const Rect bounds = view.bounds();
+  const Point a = view.convertPointToView(bounds.origin, &root);
+  const Point b = view.convertPointToView({bounds.maxX(), bounds.maxY()}, &root);
+  return rect_make(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+Rect inset(const Rect& r, float by) {
+  return rect_make(r.minX() + by, r.minY() + by, r.size.width - 2 * by, r.size.height - 2 * by);
 }

@@ -4,6 +4,7 @@
 
 #include "ui/geometry.h"
 #include "ui/ui_image.h"
+#include "ui/view.h"
 
 // A test of one pixel's colour.
 using PixelTest = std::function<bool(const UIImage::Pixel&)>;
@@ -18,3 +19,8 @@ struct Ink {
 
 // The pixels of `area` (pixels, clipped to the image) that pass.
 Ink ink(const UIImage& image, Rect area, const PixelTest& test);
+
+// The rectangle of a view in the pixels of a picture of `root` drawn at one pixel per point.
+Rect pixels_of(const View& view, const View& root);
+// The rectangle shrunk by `by` on every side.
+Rect inset(const Rect& r, float by);

@@ -38,18 +38,6 @@ bool caption_band(const UIImage::Pixel& p) {
 }
 bool select_cyan(const UIImage::Pixel& p) { return p.b > 180 && p.g > 160 && p.r < 120; }
 
-// The rectangle of a view in the pixels of a picture of `root` at one pixel per point.
-Rect pixels_of(const View& view, const View& root) {
-  const Rect bounds = view.bounds();
-  const Point a = view.convertPointToView(bounds.origin, &root);
-  const Point b = view.convertPointToView({bounds.maxX(), bounds.maxY()}, &root);
-  return rect_make(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
-
-Rect inset(const Rect& r, float by) {
-  return rect_make(r.minX() + by, r.minY() + by, r.size.width - 2 * by, r.size.height - 2 * by);
-}
-
 class ToolkitPicturesTest : public DevicePicturesTest {
  protected:
   void SetUp() override {
