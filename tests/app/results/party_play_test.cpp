@@ -269,46 +269,67 @@ struct StoredRow {
   std::string logged;                // a part of the log line; empty: none
 };
 
-Json entry(const std::string& alias, Json extra = Json::object()) {
+Json stored_player(const std::string& alias, Json extra = Json::object()) {
   Json record = {{"index", 0}, {"alias", alias}, {"controls_type", 1}, {"controller_orientation", 0},
                  {"score", 7}, {"time", 0.0}};
   record.update(extra);
   return record;
 }
 
-Json without(Json record, const char* key) {
+Json stored_without(Json record, const char* key) {
   record.erase(key);
   return record;
 }
 
 TEST_F(PartyPlayTest, AMalformedStoredPartyLoadsItsSoundPlayers) {
   Json twelve = Json::array();
-  for (int i = 0; i < 12; ++i) twelve.push_back(entry("P" + std::to_string(i)));
+  for (int i = 0; i < 12; ++i) twelve.push_back(stored_player("P" + std::to_string(i)));
   const StoredRow rows[] = {
       {"not a list", Json{{"alias", "A"}}, {}, "not a list"},
       {"entries that are not dictionaries",
-       Json::array({1, "B", entry("A"), Json::array()}),
+       Json::array({1, "B", stored_player("A"), Json::array()}),
        {"A"},
        "not a dictionary"},
       // The party numbers its players itself.
-      {"index missing", Json::array({without(entry("A"), "index"), entry("B")}), {"A", "B"}, ""},
-      {"index repeated", Json::array({entry("A"), entry("B"), entry("C")}), {"A", "B", "C"}, ""},
-      {"index negative and 99",
-       Json::array({entry("A", {{"index", -1}}), entry("B", {{"index", 99}})}),
+      {"index missing",
+       Json::array({stored_without(stored_player("A"), "index"), stored_player("B")}),
        {"A", "B"},
        ""},
-      {"alias missing", Json::array({without(entry("A"), "alias"), entry("B")}), {"B"}, "no nickname"},
-      {"alias empty", Json::array({entry(""), entry("B")}), {"B"}, "no nickname"},
-      {"alias not text", Json::array({entry("A", {{"alias", 12}}), entry("B")}), {"B"}, "no nickname"},
-      {"controls 7", Json::array({entry("A", {{"controls_type", 7}}), entry("B")}), {"B"}, "control scheme"},
-      {"controls as text",
-       Json::array({entry("A", {{"controls_type", "2"}}), entry("B")}),
+      {"index repeated",
+       Json::array({stored_player("A"), stored_player("B"), stored_player("C")}),
+       {"A", "B", "C"},
+       ""},
+      {"index negative and 99",
+       Json::array({stored_player("A", {{"index", -1}}), stored_player("B", {{"index", 99}})}),
+       {"A", "B"},
+       ""},
+      {"alias missing",
+       Json::array({stored_without(stored_player("A"), "alias"), stored_player("B")}),
+       {"B"},
+       "no nickname"},
+      {"alias empty", Json::array({stored_player(""), stored_player("B")}), {"B"}, "no nickname"},
+      {"alias not text",
+       Json::array({stored_player("A", {{"alias", 12}}), stored_player("B")}),
+       {"B"},
+       "no nickname"},
+      {"controls 7",
+       Json::array({stored_player("A", {{"controls_type", 7}}), stored_player("B")}),
        {"B"},
        "control scheme"},
-      {"score as text", Json::array({entry("A", {{"score", "10"}}), entry("B")}), {"B"}, "no score"},
-      {"time as text", Json::array({entry("A", {{"time", "6100"}}), entry("B")}), {"B"}, "a bad time"},
+      {"controls as text",
+       Json::array({stored_player("A", {{"controls_type", "2"}}), stored_player("B")}),
+       {"B"},
+       "control scheme"},
+      {"score as text",
+       Json::array({stored_player("A", {{"score", "10"}}), stored_player("B")}),
+       {"B"},
+       "no score"},
+      {"time as text",
+       Json::array({stored_player("A", {{"time", "6100"}}), stored_player("B")}),
+       {"B"},
+       "a bad time"},
       {"a replay that is no text",
-       Json::array({entry("A", {{"replay", 4}}), entry("B")}),
+       Json::array({stored_player("A", {{"replay", 4}}), stored_player("B")}),
        {"B"},
        "a bad replay"},
       {"twelve entries", twelve, {"P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7"}, "more than 8"},
