@@ -105,6 +105,7 @@ void animate_top_level(HudNode* node, float dt) { hud_animate_node(node, hud_ide
 }  // namespace
 
 void hud_create(RaceHud* hud, uint32_t slot) {
+  res_load_hud_resources();
   const HudSprites found = find_sprites();
   const Sprite* const* s = found.sprites;
   float real_width, real_height;

@@ -231,6 +231,7 @@ void controls_apply_layout(RaceTouchControls* controls) {
   if (!scheme_active(controls)) return;
   const float divisor = isPhoneLate ? screen_scale() : 1.0f;
   const Scheme scheme = scheme_of(controls->control_type);
+  res_load_hud_resources();
   require_scheme_sprites(scheme);
   build_layout(controls, scheme, settings, divisor);
   evaluate_touches(controls);

@@ -31,10 +31,6 @@ uint32_t blob_texture = 0;
 
 namespace {
 
-// A distribution file inflates to at most one record per pattern cell, and records may repeat a
-// cell; this leaves room for that while keeping a broken file from taking all memory.
-constexpr int32_t kMaxDistributionBytes = 64 << 20;
-
 // Reallocates to exactly its size, or frees an empty vector.
 template <typename T>
 void trim_to_size(MicroVector<T>& vector) {
@@ -78,12 +74,8 @@ void read_vegetation_group(const BundleJsonValue& value, bool seen[kVegetationGr
     group.object_count = static_cast<int32_t>(names.size());
   }
   res_parse_color(value["editor_color"], group.editor_color);
-  char file_name[kTextureNameBytes];
-  value["distribution_file"].copy_text(file_name);
-  std::optional<ByteBuffer> records =
-      utils_inflate_buffer(utils_read_bundle_file(file_name), 0, kMaxDistributionBytes);
-  if (!records) FATAL("%s: not a zlib or gzip stream of vegetation records", file_name);
-  res_fill_vegetation_pattern(&group, *records, file_name);
+  value["distribution_file"].copy_text(group.distribution_file);
+  group.pattern.destroy();
 }
 
 void read_vegetation_groups(const BundleJsonValue& groups) {
@@ -132,6 +124,17 @@ LaunchTextureDescs res_load_resource_list(const char* file_name) {
   return {read_desc(root, "rough_mask"), read_desc(root, "skybox"), read_desc(root, "blob_texture")};
 }
 
+void res_load_hud_resources() {
+  if (font_40) return;
+  font_40 = font_load(new Font(), "etelka40.font");
+  font_60_numbers = font_load(new Font(), "etelka60_numbers.font");
+  font_100_numbers = font_load(new Font(), "etelka100_numbers.font");
+  hud_atlas = load_atlas("hud_sprites_tp.json", &hud_atlas_texture);
+  controls_atlas = load_atlas("controls_tp.json", &controls_atlas_texture);
+  const char* timer_descs[3] = {"timer_1.plz|L", "timer_2.plz|L", "timer_3.plz|L"};
+  for (int i = 0; i < 3; ++i) timer_textures[i] = *texture_get(timer_descs[i], false, false);
+}
+
 bool res_is_area_size_offered(uint32_t width, uint32_t height) {
   for (uint32_t i = 0; i < area_widths.size; ++i) {
     if (area_widths[i] == width && area_heights[i] == height) return true;
@@ -142,13 +145,6 @@ bool res_is_area_size_offered(uint32_t width, uint32_t height) {
 void res_load_game_resources() {
   res_load_collision_table("collision_physics.json");
   LaunchTextureDescs descs = res_load_resource_list("resources.json");
-  font_40 = font_load(new Font(), "etelka40.font");
-  font_60_numbers = font_load(new Font(), "etelka60_numbers.font");
-  font_100_numbers = font_load(new Font(), "etelka100_numbers.font");
-  hud_atlas = load_atlas("hud_sprites_tp.json", &hud_atlas_texture);
-  controls_atlas = load_atlas("controls_tp.json", &controls_atlas_texture);
-  const char* timer_descs[3] = {"timer_1.plz|L", "timer_2.plz|L", "timer_3.plz|L"};
-  for (int i = 0; i < 3; ++i) timer_textures[i] = *texture_get(timer_descs[i], false, false);
   rough_mask_texture = load_texture(descs.rough_mask);
   decal_mask_texture = load_texture("decal_mask.plz");
   skybox_texture = load_texture(descs.skybox);

@@ -6,7 +6,8 @@
 #include "common/microstl/micro_vector.h"
 #include "common/texture/texture_cache.h"
 
-// The game data read once at launch and shared by the race, the editor, the garage and the menus.
+// The game data read at launch (or, for the race HUD's, by the first race) and shared by the race,
+// the editor, the garage and the menus.
 // The collision table (common/resources/collision_table.h), the vegetation groups
 // (common/resources/vegetation_groups.h) and the themes (common/resources/theme.h) are filled here
 // too. Main (GL) thread only.
@@ -39,10 +40,15 @@ struct LaunchTextureDescs {
   std::string blob_texture;
 };
 
-// Loads everything above, the collision table of "collision_physics.json" and the resource list of
-// "resources.json". Needs the GL context (it makes textures). Call once; broken bundle data stops the
-// program with a message naming the file and key.
+// Loads the area sizes, the masks, skybox and blob textures, the collision table of
+// "collision_physics.json" and the resource list of "resources.json". Needs the GL context (it makes
+// textures). Call once; broken bundle data stops the program with a message naming the file and key.
 void res_load_game_resources();
+
+// Loads the race HUD's fonts, sprite atlases (with their textures) and countdown digits, once: the
+// HUD and the touch controls ask for them when they are made, so that the launch does not decode
+// pictures the menus never show. Needs the GL context.
+void res_load_hud_resources();
 
 // The resource list without GL: area sizes, vegetation groups with their patterns, and the themes it
 // names (appended to theme_list). Returns the texture descriptions it names. A group id outside 1 to 3, a

@@ -1,5 +1,7 @@
 #include "common/resources/vegetation_groups.h"
 
+#include "common/utils/codecs.h"
+#include "common/utils/files.h"
 #include "common/utils/little_endian.h"
 #include "platform/base/log.h"
 
@@ -8,6 +10,9 @@ VegetationGroup vegetation_groups[kVegetationGroupCount];
 namespace {
 
 constexpr int kRecordBytes = 7;
+// A distribution file inflates to at most one record per pattern cell, and records may repeat a
+// cell; this leaves room for that while keeping a broken file from taking all memory.
+constexpr int32_t kMaxDistributionBytes = 64 << 20;
 
 }  // namespace
 
@@ -37,4 +42,14 @@ void res_fill_vegetation_pattern(VegetationGroup* group, const ByteBuffer& recor
     }
     pattern[static_cast<uint32_t>(cell)] = {x * 0.1f, y * 0.1f, heading / 8192.0f, object_index};
   }
+}
+
+const MicroVector<VegetationCell>& res_vegetation_pattern(int32_t group) {
+  VegetationGroup& g = vegetation_groups[group - 1];
+  if (!g.pattern.empty()) return g.pattern;
+  std::optional<ByteBuffer> records =
+      utils_inflate_buffer(utils_read_bundle_file(g.distribution_file), 0, kMaxDistributionBytes);
+  if (!records) FATAL("%s: not a zlib or gzip stream of vegetation records", g.distribution_file);
+  res_fill_vegetation_pattern(&g, *records, g.distribution_file);
+  return g.pattern;
 }

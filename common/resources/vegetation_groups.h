@@ -15,6 +15,7 @@ constexpr int kVegetationNameBytes = 6;  // names of at most 5 characters
 constexpr int kVegetationPatternRow = 1200;
 constexpr int kVegetationPatternCells = 360000;
 constexpr uint8_t kVegetationNoTree = 255;
+constexpr int kVegetationFileBytes = 128;  // a distribution file name has at most 127 characters
 
 struct VegetationCell {
   float x;  // the tree's world position
@@ -28,11 +29,17 @@ struct VegetationGroup {
   int32_t object_count;                                        // names in use in tree_names
   char tree_names[kVegetationMaxNames][kVegetationNameBytes];  // theme object names
   float editor_color[4];                                       // as written in the file
-  MicroVector<VegetationCell> pattern;                         // kVegetationPatternCells cells once loaded
+  char distribution_file[kVegetationFileBytes];                // bundle file of the pattern's records
+  MicroVector<VegetationCell> pattern;  // kVegetationPatternCells cells once read, else empty
 };
 
 // Group id g is element g - 1.
 extern VegetationGroup vegetation_groups[kVegetationGroupCount];
+
+// The group's pattern (group id 1 to 3), read from its distribution file the first time: the launch
+// leaves the three patterns (6 MB each) to the first race or editor that plants trees. A file that is
+// not a zlib or gzip stream of records stops the program, naming it.
+const MicroVector<VegetationCell>& res_vegetation_pattern(int32_t group);
 
 // The cell of the pattern that a world point lies in (x from 0 to 4800, y from 0 to 1200).
 inline int32_t vegetation_pattern_cell(float x, float y) {

@@ -24,10 +24,10 @@ constexpr uint32_t kRaceListStart = 4096;
 
 // The pattern's tree for a cell of the group, or null: no tree there, or a cell beyond the pattern.
 const VegetationCell* pattern_tree(uint8_t group, uint32_t col, uint32_t row) {
-  const VegetationGroup& g = vegetation_groups[group - 1];
+  const MicroVector<VegetationCell>& pattern = res_vegetation_pattern(group);
   const uint64_t index = static_cast<uint64_t>(row) * kVegetationPatternRow + col;
-  if (index >= g.pattern.size) return nullptr;
-  const VegetationCell& cell = g.pattern[static_cast<uint32_t>(index)];
+  if (index >= pattern.size) return nullptr;
+  const VegetationCell& cell = pattern[static_cast<uint32_t>(index)];
   return cell.object_index == kVegetationNoTree ? nullptr : &cell;
 }
 

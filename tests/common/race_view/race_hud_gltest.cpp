@@ -182,6 +182,7 @@ TEST_F(RaceHudDeathTest, LabelsHoldSixtyFourCharactersAndALongerTextStops) {
 }
 
 TEST_F(RaceHudDeathTest, ASpriteMissingFromTheAtlasStopsBeforeAnyNodeIsBuilt) {
+  res_load_hud_resources();
   SpriteAtlas* bundle_atlas = hud_atlas;
   SpriteAtlas empty{};
   hud_atlas = &empty;

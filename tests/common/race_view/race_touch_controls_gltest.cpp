@@ -204,6 +204,7 @@ TEST_F(TouchControlsDeathTest, AMissingSpriteStopsNamingAtlasAndSprite) {
   testing::FLAGS_gtest_death_test_style = "threadsafe";
   EXPECT_DEATH(
       {
+        res_load_hud_resources();
         SpriteAtlas empty{};
         std::strcpy(empty.image, "controls_tp.png");
         controls_atlas = &empty;

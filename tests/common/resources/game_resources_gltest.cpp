@@ -52,6 +52,14 @@ TEST(GameResources, RealBundleLoads) {
   EXPECT_EQ(theme_list.size, 3u);
   EXPECT_FALSE(area_widths.empty());
   EXPECT_TRUE(res_is_area_size_offered(1, 1));
+  // The launch leaves the race HUD's pictures and the vegetation patterns to their first user.
+  EXPECT_EQ(font_40, nullptr);
+  EXPECT_EQ(hud_atlas, nullptr);
+  for (const VegetationGroup& group : vegetation_groups) EXPECT_TRUE(group.pattern.empty()) << group.id;
+  res_load_hud_resources();
+  const Font* first_font = font_40;
+  res_load_hud_resources();
+  EXPECT_EQ(font_40, first_font);
   for (const Font* font : {font_40, font_60_numbers, font_100_numbers}) {
     ASSERT_NE(font, nullptr);
     EXPECT_GT(font->glyphs.count, 9u);
@@ -80,7 +88,8 @@ TEST(GameResources, RealBundleLoads) {
   // Each group plants trees every theme has.
   for (const VegetationGroup& group : vegetation_groups) {
     SCOPED_TRACE(group.id);
-    ASSERT_EQ(group.pattern.size, static_cast<uint32_t>(kVegetationPatternCells));
+    ASSERT_EQ(res_vegetation_pattern(group.id).size, static_cast<uint32_t>(kVegetationPatternCells));
+    EXPECT_EQ(&res_vegetation_pattern(group.id), &group.pattern);
     for (int i = 0; i < group.object_count; ++i) {
       for (const Theme* theme : theme_list) {
         EXPECT_TRUE(res_find_theme_object(*theme, group.tree_names[i]))

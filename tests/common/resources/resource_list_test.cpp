@@ -89,7 +89,8 @@ TEST_F(ResourceList, ReadsAreaSizesGroupsAndDescs) {
   EXPECT_EQ(group.editor_color[0], 255.0f);
   EXPECT_EQ(group.editor_color[1], 128.0f);
   EXPECT_EQ(group.editor_color[3], 1.0f);
-  ASSERT_EQ(group.pattern.size, static_cast<uint32_t>(kVegetationPatternCells));
+  EXPECT_TRUE(group.pattern.empty()) << "read by the first user of the pattern";
+  ASSERT_EQ(res_vegetation_pattern(1).size, static_cast<uint32_t>(kVegetationPatternCells));
   // Raw (12, 40) is world (1.2, 4.0): cell 0 + 1 x 1200; the later record in that cell wins.
   const VegetationCell& cell = group.pattern[1200];
   EXPECT_FLOAT_EQ(cell.x, 1.3f);
@@ -99,7 +100,7 @@ TEST_F(ResourceList, ReadsAreaSizesGroupsAndDescs) {
   EXPECT_EQ(group.pattern[0].object_index, 0);
   EXPECT_EQ(group.pattern[1].object_index, kVegetationNoTree);
   EXPECT_EQ(group.pattern[kVegetationPatternCells - 1].object_index, kVegetationNoTree);
-  EXPECT_EQ(vegetation_groups[2].pattern.size, static_cast<uint32_t>(kVegetationPatternCells));
+  EXPECT_EQ(res_vegetation_pattern(3).size, static_cast<uint32_t>(kVegetationPatternCells));
 }
 
 TEST_F(ResourceList, NoAreaSizesOffersNone) {
@@ -147,7 +148,12 @@ TEST(ResourceListDeathTest, GroupLimitsAreRefusedWithAMessage) {
   TempBundle bundle;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    EXPECT_DEATH(load_list(bundle, resource_list(row.first_group), row.records), row.message);
+    EXPECT_DEATH(
+        {
+          load_list(bundle, resource_list(row.first_group), row.records);
+          res_vegetation_pattern(1);
+        },
+        row.message);
   }
   EXPECT_DEATH(load_list(bundle, R"({"area_sizes": [[1, -2]]})"), "must hold two positive sizes");
   EXPECT_DEATH(load_list(bundle, R"({"area_sizes": [[13, 1]]})"), "is wider than the vegetation pattern");
