@@ -39,7 +39,7 @@ void record_locations(ShaderProgram& entry) {
   }
 }
 
-void build_program(ShaderProgramId id) {
+void compile_and_link(ShaderProgramId id) {
   std::string base = std::string("shaders/") + shader_program_name(id);
   std::string vertex_source = utils_read_bundle_text((base + ".vsh").c_str());
   std::string fragment_source = utils_read_bundle_text((base + ".fsh").c_str());
@@ -77,60 +77,48 @@ void build_program(ShaderProgramId id) {
   record_locations(entry);
 }
 
-void set_samplers(ShaderProgramId id, int count) {
-  gfx_use_program(id);
-  for (int unit = 0; unit < count; ++unit) {
-    gl.Uniform1i(shader_programs[id].uniform_locations[UNIFORM_TEXTURE0 + unit], unit);
+// The texture units of the program's samplers u_texture0, u_texture1, ...: 0, 1, ...
+int sampler_count(ShaderProgramId id) {
+  switch (id) {
+    case SHADER_SPRITE:
+    case SHADER_DECAL:
+    case SHADER_DECAL_FOG:
+    case SHADER_FONT:
+    case SHADER_BLOBS:
+    case SHADER_BLOBS_FOG:
+    case SHADER_MODEL:
+    case SHADER_MODEL_FOG:
+    case SHADER_FOLIAGE:
+    case SHADER_FOLIAGE_FOG:
+    case SHADER_MODELNODE:
+    case SHADER_MODELNODE_FOG:
+    case SHADER_MODEL_TRANSPARENT:
+    case SHADER_ROAD:
+    case SHADER_ROAD_FOG:
+    case SHADER_ROAD_TRANSITION:
+    case SHADER_ROAD_TRANSITION_FOG:
+    case SHADER_CAR_FLARE:
+    case SHADER_PARTICLE:
+    case SHADER_PARTICLE_FOG:
+    case SHADER_BLUR_35:
+    case SHADER_BLUR_63:
+    case SHADER_LIGHT_BEAM:
+      return 1;
+    case SHADER_DECAL_TRANSPARENT:
+    case SHADER_DECAL_TRANSPARENT_FOG:
+    case SHADER_ROUGH:
+    case SHADER_ROUGH_FOG:
+    case SHADER_CAR:
+    case SHADER_CAR_FOG:
+    case SHADER_BLUR_LERP:
+      return 2;
+    case SHADER_ROUGH_HILL:
+    case SHADER_ROUGH_HILL_FOG:
+    case SHADER_CAR_GARAGE:
+      return 3;
+    default:
+      return 0;
   }
-}
-
-void set_sampler_units() {
-  static const struct {
-    ShaderProgramId id;
-    int units;
-  } samplers[] = {
-      {SHADER_SPRITE, 1},
-      {SHADER_DECAL, 1},
-      {SHADER_DECAL_FOG, 1},
-      {SHADER_DECAL_TRANSPARENT, 2},
-      {SHADER_DECAL_TRANSPARENT_FOG, 2},
-      {SHADER_FONT, 1},
-      {SHADER_BLOBS, 1},
-      {SHADER_BLOBS_FOG, 1},
-      {SHADER_MODEL, 1},
-      {SHADER_MODEL_FOG, 1},
-      {SHADER_FOLIAGE, 1},
-      {SHADER_FOLIAGE_FOG, 1},
-      {SHADER_MODELNODE, 1},
-      {SHADER_MODELNODE_FOG, 1},
-      {SHADER_MODEL_TRANSPARENT, 1},
-      {SHADER_ROAD, 1},
-      {SHADER_ROAD_FOG, 1},
-      {SHADER_ROAD_TRANSITION, 1},
-      {SHADER_ROAD_TRANSITION_FOG, 1},
-      {SHADER_ROUGH, 2},
-      {SHADER_ROUGH_FOG, 2},
-      {SHADER_ROUGH_HILL, 3},
-      {SHADER_ROUGH_HILL_FOG, 3},
-      {SHADER_CAR, 2},
-      {SHADER_CAR_FLARE, 1},
-      {SHADER_CAR_FOG, 2},
-      {SHADER_CAR_GARAGE, 3},
-      {SHADER_PARTICLE, 1},
-      {SHADER_PARTICLE_FOG, 1},
-  };
-  for (const auto& sampler : samplers) set_samplers(sampler.id, sampler.units);
-
-  // The full-screen quad draws in clip space: the identity with the z row negated.
-  gfx_use_program(SHADER_STENCIL_FSQUAD);
-  const float flip_z[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
-  gl.UniformMatrix4fv(shader_programs[SHADER_STENCIL_FSQUAD].uniform_locations[UNIFORM_PROJECTION_VIEW], 1,
-                      GL_FALSE, flip_z);
-
-  set_samplers(SHADER_BLUR_35, 1);
-  set_samplers(SHADER_BLUR_63, 1);
-  set_samplers(SHADER_BLUR_LERP, 2);
-  set_samplers(SHADER_LIGHT_BEAM, 1);
 }
 
 // Quad k uses vertices 4k, 4k+1, 4k+2 and 4k, 4k+2, 4k+3, kept in 16 bits: from quad 16,384 on the
@@ -157,13 +145,26 @@ void create_fullscreen_quad() {
 
 }  // namespace
 
+void gfx_build_program(ShaderProgramId id) {
+  compile_and_link(id);
+  ShaderProgram& entry = shader_programs[id];
+  gl.UseProgram(entry.program);
+  gfx_state.current_program = &entry;
+  for (int unit = 0; unit < sampler_count(id); ++unit) {
+    gl.Uniform1i(entry.uniform_locations[UNIFORM_TEXTURE0 + unit], unit);
+  }
+  if (id == SHADER_STENCIL_FSQUAD) {
+    // The full-screen quad draws in clip space: the identity with the z row negated.
+    const float flip_z[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+    gl.UniformMatrix4fv(entry.uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE, flip_z);
+  }
+}
+
 void gfx_init(GlContext* context) {
   LOG("gfx init");
   gfx_state.context = context;
   if (!gl_context_make_current(context)) FATAL("gfx init: cannot make the GL context current");
   mesh_init_vertex_layouts();
-  for (int id = 0; id < SHADER_PROGRAM_COUNT; ++id) build_program(static_cast<ShaderProgramId>(id));
-  set_sampler_units();
   create_quad_index_buffer();
   create_fullscreen_quad();
 }

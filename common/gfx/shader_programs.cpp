@@ -116,6 +116,7 @@ const char* uniform_slot_name(UniformSlot slot) { return uniform_names[slot]; }
 
 void gfx_use_program(ShaderProgramId id) {
   ShaderProgram* program = &shader_programs[id];
+  if (program->program == 0) gfx_build_program(id);
   if (gfx_state.current_program == program) return;
   gl.UseProgram(program->program);
   gfx_state.current_program = program;

@@ -4,9 +4,9 @@
 
 #include "platform/gl/gl_api.h"
 
-// The table of the 38 shader programs the renderer draws with, built once by gfx_init. Program NAME
-// is the bundle pair "shaders/NAME.vsh" and "shaders/NAME.fsh". A fogged program's twin with fog is
-// the next id.
+// The table of the 38 shader programs the renderer draws with, each built when first made current
+// (the launch compiles none of them). Program NAME is the bundle pair "shaders/NAME.vsh" and
+// "shaders/NAME.fsh". A fogged program's twin with fog is the next id.
 enum ShaderProgramId : int {
   SHADER_SOLID,
   SHADER_SOLID_FOG,
@@ -112,8 +112,13 @@ const char* shader_program_name(ShaderProgramId id);
 const char* attribute_slot_name(AttributeSlot slot);
 const char* uniform_slot_name(UniformSlot slot);
 
-// Makes the program current unless it already is.
+// Makes the program current unless it already is; builds it first when it has not been built.
 void gfx_use_program(ShaderProgramId id);
+
+// Compiles and links the program, records its locations, sets its samplers' texture units (and the
+// full-screen quad's projection) and leaves it current. A program that does not compile or link stops
+// the program with its sources or log.
+void gfx_build_program(ShaderProgramId id);
 
 // Uploads m as u_model of the current program. solid, solid_fog, sprite, model, model_fog,
 // model_transparent and font compare with their cached matrix first and skip an equal one. With no
@@ -132,7 +137,7 @@ void gfx_set_light_colors(ShaderProgramId id, const float ambient[3], const floa
 // create it). A shader that fails to compile shows through the log and the program's link.
 GLuint gfx_compile_shader(GLenum type, const char* source);
 
-// Creates the context's programs, layouts and shared buffers; once, at launch (see gfx_init.cpp).
+// Creates the context's layouts and shared buffers; once, at launch (see gfx_init.cpp).
 // The context stays the caller's; it is made current and kept in gfx_state.
 struct GlContext;
 void gfx_init(GlContext* context);

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // The uniform's value as GL holds it in the program (it must be active there).
 std::vector<float> uniform(ShaderProgramId id, UniformSlot slot, int components) {
   const ShaderProgram& program = shader_programs[id];
@@ -93,6 +92,9 @@ TEST_F(SceneReset, FogAndRainLoadTheFogProgramsAndClearWeatherLeavesThem) {
     int weather;
     const FogBlock* fog;
   } rows[] = {{3, &day.fog}, {2, &day.rain}, {1, &day.rain}};  // clear weather keeps the rain's fog
+  // Every program built, so that a fog program the reset leaves out shows below.
+  for (int index = 0; index < SHADER_PROGRAM_COUNT; ++index)
+    gfx_use_program(static_cast<ShaderProgramId>(index));
   for (const auto& row : rows) {
     ScopedScene scene(theme_.get(), 1, row.weather);
     gfx_reset_state();

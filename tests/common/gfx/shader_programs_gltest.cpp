@@ -82,6 +82,7 @@ TEST(ShaderPrograms, AllCompileLinkAndTakeWhatTheEngineSupplies) {
   std::vector<ProgramInputs> rows = supplied_inputs();
   ASSERT_EQ(rows.size(), static_cast<size_t>(SHADER_PROGRAM_COUNT));
   for (const ProgramInputs& row : rows) {
+    gfx_use_program(row.id);
     const ShaderProgram& program = shader_programs[row.id];
     SCOPED_TRACE(shader_program_name(row.id));
     GLint status = GL_FALSE;
@@ -128,6 +129,7 @@ TEST(ShaderPrograms, SamplersAndTheFullScreenQuadProjectionAreSetOnce) {
   } rows[] = {{SHADER_SPRITE, 1},     {SHADER_ROUGH, 2},     {SHADER_ROUGH_HILL_FOG, 3},
               {SHADER_CAR_GARAGE, 3}, {SHADER_BLUR_LERP, 2}, {SHADER_LIGHT_BEAM, 1}};
   for (const auto& row : rows) {
+    gfx_use_program(row.id);
     for (int unit = 0; unit < row.units; ++unit) {
       GLint value = -1;
       gl.GetUniformiv(shader_programs[row.id].program,
@@ -141,6 +143,31 @@ TEST(ShaderPrograms, SamplersAndTheFullScreenQuadProjectionAreSetOnce) {
   const float flip_z[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
   EXPECT_EQ(std::memcmp(projection, flip_z, sizeof flip_z), 0);
   EXPECT_TRUE(gl.IsVertexArray(gfx_state.fullscreen_quad));
+}
+
+TEST(ShaderPrograms, AProgramIsBuiltWhenFirstMadeCurrentAndOnlyThen) {
+  test_gfx_prepare();
+  ShaderProgram& program = shader_programs[SHADER_ROUGH_HILL];
+  program.program = 0;  // as the launch leaves it
+  gfx_use_program(SHADER_SOLID);
+  gl_recorder_start();
+  gfx_use_program(SHADER_ROUGH_HILL);
+  gl_recorder_stop();
+  ASSERT_NE(program.program, 0u);
+  EXPECT_EQ(gl_recorder_count(GlCall::LinkProgram), 1u);
+  EXPECT_EQ(gfx_state.current_program, &program);
+  for (int unit = 0; unit < 3; ++unit) {
+    GLint value = -1;
+    gl.GetUniformiv(program.program, program.uniform_locations[UNIFORM_TEXTURE0 + unit], &value);
+    EXPECT_EQ(value, unit);
+  }
+  const GLuint built = program.program;
+  gfx_use_program(SHADER_SOLID);
+  gl_recorder_start();
+  gfx_use_program(SHADER_ROUGH_HILL);
+  gl_recorder_stop();
+  EXPECT_EQ(program.program, built);
+  EXPECT_EQ(gl_recorder_count(GlCall::LinkProgram), 0u);
 }
 
 TEST(ShaderPrograms, SwitchingToTheCurrentProgramIssuesNothing) {
