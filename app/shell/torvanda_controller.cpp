@@ -76,8 +76,12 @@ TorvandaController::TorvandaController(ConstructionKey, const ShellServices& ser
     canUseAnalytics_ = services_.settings->boolForKey(kTermsAgeMetSetting);
   }
   home_bg_name_ = home_background_for_retention(TDPlayer::currentPlayer().getRetentionTotal());
-  home_bg_ = TDImage::imageNamed(home_bg_name_, "jpg");
   RatingPrompt::sharedInstance();
+}
+
+const std::shared_ptr<UIImage>& TorvandaController::home_bg() {
+  if (!home_bg_) home_bg_ = TDImage::imageNamed(home_bg_name_, "jpg");
+  return home_bg_;
 }
 
 TorvandaController::~TorvandaController() {

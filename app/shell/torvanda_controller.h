@@ -223,9 +223,10 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
 
   bool canUseAnalytics() const { return canUseAnalytics_; }
   void setCanUseAnalytics(bool allowed) { canUseAnalytics_ = allowed; }
-  // The name and picture of the home screen's background, chosen at launch.
+  // The name of the home screen's background, chosen at launch, and its picture, decoded when first
+  // asked for (the large JPEG would cost the launch a tenth of its time).
   const std::string& homeBackgroundName() const { return home_bg_name_; }
-  const std::shared_ptr<UIImage>& home_bg() const { return home_bg_; }
+  const std::shared_ptr<UIImage>& home_bg();
   // Wall-clock seconds since 1970, and the run loop's clock, when the controller was made.
   int32_t launchTimestamp() const { return launchTimestamp_; }
   double launch_time() const { return launch_time_; }

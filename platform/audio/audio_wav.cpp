@@ -76,7 +76,15 @@ bool audio_wav_decode(const std::string& bytes, AudioSample* out, std::string* e
       }
       size_t count = size / (2 * size_t(channels));
       out->rate = int(stored_rate);
-      out->frames.assign(count, 0.0f);
+      out->frames.resize(count);
+      const auto* data = reinterpret_cast<const uint8_t*>(bytes.data() + body);
+      if (channels == 1) {
+        // Most of the bundle's sounds: one step per sample, in a loop the compiler vectorises.
+        for (size_t i = 0; i < count; ++i) {
+          out->frames[i] = float(int16_t(data[2 * i] | data[2 * i + 1] << 8)) * kStep;
+        }
+        return true;
+      }
       for (size_t i = 0; i < count; ++i) {
         float sum = 0;
         for (int c = 0; c < channels; ++c) {
