@@ -100,8 +100,8 @@ void draw_wide_lines(const Shape& shape, RenderState extra, const float colour[4
                                {b[0] + ox, b[1] + oy, b[2]}};
     for (int i : {0, 1, 2, 0, 2, 3}) quads.points.append(corners[i]);
   }
+  gfx_use_program(SHADER_SOLID);  // builds the program on first use: read its location after
   const GLint camera = uniform(SHADER_SOLID, UNIFORM_PROJECTION_VIEW);
-  gfx_use_program(SHADER_SOLID);
   gl.UniformMatrix4fv(camera, 1, GL_FALSE, gfx_identity_matrix());
   gfx_draw_shape(&quads, extra, colour);
   gl.UniformMatrix4fv(camera, 1, GL_FALSE, gfx_state.view_projection);

@@ -46,7 +46,8 @@ void res_fill_vegetation_pattern(VegetationGroup* group, const ByteBuffer& recor
 
 const MicroVector<VegetationCell>& res_vegetation_pattern(int32_t group) {
   VegetationGroup& g = vegetation_groups[group - 1];
-  if (!g.pattern.empty()) return g.pattern;
+  // A group read without a distribution file (made in memory) plants nothing.
+  if (!g.pattern.empty() || g.distribution_file[0] == '\0') return g.pattern;
   std::optional<ByteBuffer> records =
       utils_inflate_buffer(utils_read_bundle_file(g.distribution_file), 0, kMaxDistributionBytes);
   if (!records) FATAL("%s: not a zlib or gzip stream of vegetation records", g.distribution_file);

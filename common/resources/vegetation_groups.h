@@ -37,8 +37,9 @@ struct VegetationGroup {
 extern VegetationGroup vegetation_groups[kVegetationGroupCount];
 
 // The group's pattern (group id 1 to 3), read from its distribution file the first time: the launch
-// leaves the three patterns (6 MB each) to the first race or editor that plants trees. A file that is
-// not a zlib or gzip stream of records stops the program, naming it.
+// leaves the three patterns (6 MB each) to the first race or editor that plants trees. A group without
+// a file has an empty pattern; a file that is not a zlib or gzip stream of records stops the program,
+// naming it.
 const MicroVector<VegetationCell>& res_vegetation_pattern(int32_t group);
 
 // The cell of the pattern that a world point lies in (x from 0 to 4800, y from 0 to 1200).

@@ -32,8 +32,8 @@ void draw_part(ShaderProgramId program, Mesh& mesh, RenderState state, const Mat
   // The mesh cache keeps a mesh without GL objects when its first user only read it (the theme
   // loader measures tree shadows, the race merges trees into batches): put it on the GPU now.
   mesh_upload(&mesh);
+  gfx_use_program(program);  // builds the program on first use: read its location after
   const GLint location = shader_programs[program].uniform_locations[UNIFORM_PROJECTION_VIEW];
-  gfx_use_program(program);
   gl.UniformMatrix4fv(location, 1, GL_FALSE, projection_view.m);
   gfx_set_model_matrix(object.model_matrix);
   gfx_set_render_state(state);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -187,4 +188,26 @@ TEST_F(ShapeDrawing, ALineWiderThanTheContextAllowsIsDrawnAsQuads) {
   for (int y = 0; y < size; ++y) red_rows += same(test_read_pixel(column, y), 255, 0, 0);
   gfx_unbind_render_target();
   EXPECT_NEAR(red_rows, width, 1);
+}
+
+// The launch builds no program, so a wide line may be the solid program's first use: it still draws
+// through the identity camera and puts the camera back where the program reads it.
+TEST_F(ShapeDrawing, AWideLineAsTheSolidProgramsFirstUseRestoresItsCamera) {
+  ShaderProgram& solid = shader_programs[SHADER_SOLID];
+  gl.DeleteProgram(solid.program);
+  solid = ShaderProgram{};  // as the launch leaves it, with no location known before the build
+  std::fill(std::begin(solid.uniform_locations), std::end(solid.uniform_locations), -1);
+  gfx_state.current_program = nullptr;
+  gfx_set_camera(gfx_identity_matrix());
+  Shape line;
+  line.mode = GL_LINE_STRIP;
+  line.points.append({10, 90, 0});
+  line.points.append({310, 90, 0});
+  gfx_set_line_width(gfx_max_line_width() + 10);
+  gfx_draw_shape(&line, 0, kShapeRed);
+  gfx_set_line_width(1);
+  EXPECT_TRUE(same(at_point(160, 90), 255, 0, 0));
+  float camera[16];
+  gl.GetUniformfv(solid.program, solid.uniform_locations[UNIFORM_PROJECTION_VIEW], camera);
+  for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera[i], gfx_state.view_projection[i]) << i;
 }
