@@ -78,6 +78,7 @@ ScopedDenseForest::ScopedDenseForest() {
   group.id = 1;
   group.object_count = 1;
   std::strcpy(group.tree_names[0], "bush1");
+  group.distribution_file[0] = '\0';  // the pattern below, never the bundle's file
   ByteBuffer records;
   for (uint32_t row = 0; row < kAreaCells; ++row) {
     for (uint32_t col = 0; col < kAreaCells; ++col) {

@@ -49,6 +49,7 @@ void set_group(int id, std::vector<const char*> names, const std::vector<GroupTr
   group.id = id;
   group.object_count = static_cast<int32_t>(names.size());
   for (size_t i = 0; i < names.size(); ++i) std::strcpy(group.tree_names[i], names[i]);
+  group.distribution_file[0] = '\0';  // the pattern below, never the bundle's file
   res_fill_vegetation_pattern(&group, records_of(trees), "test.dist");
 }
 
