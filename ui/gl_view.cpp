@@ -102,6 +102,9 @@ void GLView::display() {
     return;
   }
   if (pixelWidth() <= 0 || pixelHeight() <= 0) return;
+  // Until the window's first frame sets the screen's viewport, a target has no screen to return to:
+  // the frame stays owed.
+  if (gfx_state.content_scale <= 0) return;
   SavedBinding saved;
   prepareTarget();
   target_->bind();
