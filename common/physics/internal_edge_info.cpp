@@ -36,14 +36,16 @@ Vector3 unit_normal(const Vector3& v0, const Vector3& v1, const Vector3& v2) {
 class ConnectivityCallback : public TriangleCallback {
  public:
   ConnectivityCallback(InternalEdgeInfo* edge_info, int part_a, int index_a, const Vector3 corners[3])
-      : info(edge_info), part(part_a), triangle_index(index_a), a{corners[0], corners[1], corners[2]} {}
+      : info(edge_info),
+        part(part_a),
+        triangle_index(index_a),
+        a{corners[0], corners[1], corners[2]},
+        a_degenerate(phys_length2(phys_cross(a[1] - a[0], a[2] - a[0])) < info->equal_vertex_threshold) {}
 
   void process_triangle(const Vector3* b, int part_b, int index_b) override {
-    if (part_b == part && index_b == triangle_index) return;
+    if (a_degenerate || (part_b == part && index_b == triangle_index)) return;
     const float equal = info->equal_vertex_threshold;
-    if (phys_length2(phys_cross(b[1] - b[0], b[2] - b[0])) < equal) return;
-    if (phys_length2(phys_cross(a[1] - a[0], a[2] - a[0])) < equal) return;
-
+    // Most triangles the tree reports share no edge with A: the cheap corner test comes first.
     int shared_a[2] = {-1, -1};
     int shared_b[2] = {-1, -1};
     int shared = 0;
@@ -57,6 +59,7 @@ class ConnectivityCallback : public TriangleCallback {
       }
     }
     if (shared < 2) return;
+    if (phys_length2(phys_cross(b[1] - b[0], b[2] - b[0])) < equal) return;
     if (shared_a[0] == 0 && shared_a[1] == 2) {
       shared_a[0] = 2;
       shared_a[1] = 0;
@@ -103,6 +106,7 @@ class ConnectivityCallback : public TriangleCallback {
   int part;
   int triangle_index;
   Vector3 a[3];
+  bool a_degenerate;  // no area: it has no edge angles
 };
 
 Vector3 nearest_on_segment(const Vector3& p, const Vector3& s0, const Vector3& s1) {
