@@ -1,7 +1,9 @@
-// Race frames of the bundle's default track drawn at 1280x720 on the headless context while the
-// harness's steering rule drives the fleet's fallback car at full throttle from the start along the
-// lap. Reports the mean and worst milliseconds of a drawn frame (step and drawing, finished on the
-// GPU) and the draw calls of the start frame and of every 25th frame (mean and most).
+// Race frames drawn at 1280x720 on the headless context while the harness's steering rule drives the
+// fleet's fallback car at full throttle from the start along the lap, on the bundle's default track,
+// the editor-made large track (200 segments, 2,000 objects, forest rows, painted ground) and the
+// largest legal track (8,192 road points, 2,000 objects, forest over the whole area). Reports the mean
+// and worst milliseconds of a drawn frame (step and drawing, finished on the GPU) and the draw calls
+// of the start frame and of every 25th frame (mean and most).
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,7 @@
 #include "platform/gl/gl_recorder.h"
 #include "tests/support/bench_gl.h"
 #include "tests/support/bundle_files.h"
+#include "tests/support/editor_large_track.h"
 
 namespace {
 
@@ -33,9 +36,21 @@ size_t draw_calls() {
   return gl_recorder_count(GlCall::DrawElements) + gl_recorder_count(GlCall::DrawArrays);
 }
 
-void BM_RaceFramesDefaultTrack(benchmark::State& state) {
+// Arg: 0 the default track, 1 the editor-made large track, 2 the largest legal track.
+std::shared_ptr<const Json> track_document(int64_t which) {
+  switch (which) {
+    case 1:
+      return std::make_shared<const Json>(test_editor_large_track_document());
+    case 2:
+      return std::make_shared<const Json>(test_editor_largest_track_document());
+    default:
+      return std::make_shared<const Json>(test_read_bundle_json("default_track.json"));
+  }
+}
+
+void BM_RaceFrames(benchmark::State& state) {
   if (!bench_prepare_game(kWidth, kHeight)) return state.SkipWithError("no headless GL context");
-  const auto track = std::make_shared<const Json>(test_read_bundle_json("default_track.json"));
+  const std::shared_ptr<const Json> track = track_document(state.range(0));
   std::string error;
   const std::optional<RaceScript> script = race_script_parse(kScript, error);
   if (!script) return state.SkipWithError(error.c_str());
@@ -45,7 +60,7 @@ void BM_RaceFramesDefaultTrack(benchmark::State& state) {
     millis.clear();
     draws.clear();
     RaceHarness harness(track, *script);
-    if (!harness.prepared()) return state.SkipWithError("the default track was refused");
+    if (!harness.prepared()) return state.SkipWithError("the track was refused");
     for (int frame = 0; frame < kFrames; ++frame) {
       const bool count = frame % kCountEvery == 0;
       if (count) gl_recorder_start();
@@ -72,6 +87,6 @@ void BM_RaceFramesDefaultTrack(benchmark::State& state) {
       static_cast<double>(std::accumulate(draws.begin(), draws.end(), size_t{0})) / draws.size();
   state.counters["draws_most"] = static_cast<double>(*std::max_element(draws.begin(), draws.end()));
 }
-BENCHMARK(BM_RaceFramesDefaultTrack)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaceFrames)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
