@@ -158,11 +158,15 @@ void model_build_blob_shadow_batch(ShadowBatch* batch, int cell_size, SceneryObj
 void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, ShadowCaster* const* casters,
                                      const float* matrices, uint32_t count, ScratchArena* arena) {
   batch_free_cells(&batch->cells, &batch->tree);
-  std::vector<MicroVector<Point3>> volumes;
+  // A caster's volume is built in room for every edge on the silhouette, about four times what it
+  // takes: each is built in one reused vector and kept end to end with the others at its own size.
+  MicroVector<Point3> volume;
+  std::vector<Point3> points;
+  std::vector<size_t> starts;
   std::vector<BatchItem<Point3>> items;
   for (uint32_t i = 0; i < count; ++i) {
     if (!casters[i]) continue;
-    MicroVector<Point3> volume;
+    volume.clear();
     mesh_build_shadow_volume(casters[i], matrices + 16 * static_cast<size_t>(i), &volume);
     if (volume.empty()) continue;
     AxisBox box = {volume[0].x, volume[0].y, volume[0].x, volume[0].y};
@@ -171,9 +175,12 @@ void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, Sh
       box = geom_box_with_point(box, p.x, p.y);
       top = std::max(top, p.z);
     }
-    items.push_back({volume.data, volume.size, box, top});
-    volumes.push_back(std::move(volume));  // the storage moves with it, so the item's pointer holds
+    starts.push_back(points.size());
+    points.insert(points.end(), volume.begin(), volume.end());
+    items.push_back({nullptr, volume.size, box, top});
   }
+  // The points no longer move: the items may point into them.
+  for (size_t k = 0; k < items.size(); ++k) items[k].vertices = points.data() + starts[k];
   batch_assemble_cells(&batch->cells, &batch->tree, cell_size, kShadowWeightLimit, items.data(),
                        static_cast<uint32_t>(items.size()), false, SHADER_STENCIL_VOLUME, &vertex_layouts[4],
                        arena);
