@@ -151,8 +151,17 @@ class EditorTutorial {
 
   virtual bool isActive() = 0;
   virtual int getStep() = 0;
+  // The step shown as the total (32).
+  virtual int getMaxStep() = 0;
+  // Moves to a step and shows it on the bubble, when there is one.
   virtual void setStep(int step) = 0;
+  // Starts at step 1 with the bubble shown; a tutorial that runs keeps its step.
+  virtual void startTutorial() = 0;
+  // Shows the bubble (made the first time) or hides it where it is.
+  virtual void showView() = 0;
   virtual void hideView() = 0;
+  // Asks the player whether to quit (the root controller's alert 972, whose YES ends the tutorial).
+  virtual void quitTutorial() = 0;
   // Ends the tutorial at once (step 0), closes the editor when it is the active screen and fades
   // the tutorial's bubble out.
   virtual void endTutorial() = 0;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "app/editor/editor_stand_in_screens.h"
+#include "app/editor/torvanda_editor_screens.h"
 #include "app/shell/app_shell.h"
 #include "common/editor/editor_modes.h"
 #include "common/editor/road_operations.h"
@@ -19,6 +19,7 @@ namespace {
 // The area of a new track in the editor window, in 400-unit cells.
 constexpr int kWindowAreaWidth = 2;
 constexpr int kWindowAreaHeight = 2;
+constexpr int kEditorScreenId = 2;
 
 struct ModeKey {
   SDL_Scancode key;
@@ -44,6 +45,8 @@ class EditorWindowShell : public AppShell {
   int h() override { return static_cast<int>(device_profile_current().height); }
   float iphone_scale() override { return 1; }
   float ipad_scale() override { return 1; }
+  // The editor is all the window shows.
+  int getActiveScreen() override { return kEditorScreenId; }
   void hideTransition() override { shown_(); }
   void closeEditor() override {
     LOG("closing the editor");
@@ -96,7 +99,7 @@ EditorWindowController::EditorWindowController(const std::string& theme, KeyValu
                                 {"width", kWindowAreaWidth},
                                 {"height", kWindowAreaHeight},
                                 {"theme", theme}},
-                           std::make_shared<EditorStandInScreens>(), settings) {
+                           std::make_shared<TorvandaEditorScreens>(), settings) {
   setPreferredFramesPerSecond(60);
   SDL_AddEventWatch(watchKeys, this);
 }

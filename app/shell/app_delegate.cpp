@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/editor/editor_tutorial.h"
 #include "app/player/player_json.h"
 #include "app/player/socializer.h"
 #include "app/player/td_career.h"
@@ -114,6 +115,8 @@ void AppDelegate::makeWindow() {
 void AppDelegate::makeRootViewController() {
   root_ = TorvandaController::create(services_);
   window_->setRootViewController(root_);
+  // The run's one tutorial, whose bubble shows over the root controller's screens.
+  EditorTutorial::setSharedInstance(std::make_shared<TorvandaEditorTutorial>());
   // What the back press at home leaves on a phone; a desktop window stays.
   window_->setDefaultBackAction([] { LOG("back press at home: nothing to leave on the desktop"); });
 }

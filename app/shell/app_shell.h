@@ -9,6 +9,7 @@
 #include "platform/foundation/json_fwd.h"
 
 class TDScreen;
+class View;
 
 // An alert as the shell shows it. An empty confirm label makes a single-button alert; `figure`
 // chooses its picture; `action` is the code remembered for its answer (0: nothing).
@@ -42,6 +43,10 @@ class AppShell {
   // The screen shown last: every screen registers itself when shown (a shell that shows no screens
   // ignores it).
   virtual void setActive_screen(const std::shared_ptr<TDScreen>& /*screen*/) {}
+  // The ActiveScreenId of what the root controller shows (0 for a shell that shows no screens).
+  virtual int getActiveScreen() { return 0; }
+  // The root controller's view, above every screen; null for a shell without one.
+  virtual std::shared_ptr<View> rootView() { return nullptr; }
   virtual void hideTransition() = 0;
   virtual void closeEditor() = 0;
   // Opens the editor with the options (after the screen it replaces has gone).

@@ -22,6 +22,8 @@ class TorvandaShell : public AppShell {
   void setActive_screen(const std::shared_ptr<TDScreen>& screen) override {
     controller_.setActive_screen(screen);
   }
+  int getActiveScreen() override { return controller_.getActiveScreen(); }
+  std::shared_ptr<View> rootView() override { return controller_.view(); }
   void hideTransition() override { controller_.hideTransition(); }
   void showStatusBarAnimated(bool animated) override { controller_.showStatusBarAnimated(animated); }
   std::string default_locale() override { return controller_.default_locale().localeIdentifier(); }

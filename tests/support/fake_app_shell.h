@@ -20,6 +20,8 @@ class FakeAppShell : public AppShell {
   bool analyticsAllowed = false;
   std::string trackingId;
   std::string featured = "[]";  // JSON text of the featured list
+  int activeScreen = 0;
+  std::shared_ptr<View> root;
 
   // Called by showEditorWithOptions after it is recorded (a test opens the editor there).
   std::function<void(const Json& options)> onShowEditor;
@@ -36,6 +38,8 @@ class FakeAppShell : public AppShell {
   float iphone_scale() override;
   float ipad_scale() override;
   void setActive_screen(const std::shared_ptr<TDScreen>& screen) override;
+  int getActiveScreen() override { return activeScreen; }
+  std::shared_ptr<View> rootView() override { return root; }
   void hideTransition() override;
   void closeEditor() override;
   void showEditorWithOptions(const Json& options) override;

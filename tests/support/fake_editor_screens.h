@@ -39,8 +39,12 @@ class FakeEditorTutorial : public EditorTutorial {
   explicit FakeEditorTutorial(std::shared_ptr<EditorScreensLog> log) : log_(std::move(log)) {}
   bool isActive() override { return step != 0; }
   int getStep() override { return step; }
+  int getMaxStep() override { return 32; }
   void setStep(int new_step) override;
+  void startTutorial() override { log_->push_back("tutorial.startTutorial()"); }
+  void showView() override { log_->push_back("tutorial.showView()"); }
   void hideView() override { log_->push_back("tutorial.hideView()"); }
+  void quitTutorial() override { log_->push_back("tutorial.quitTutorial()"); }
   void endTutorial() override {
     step = 0;
     log_->push_back("tutorial.endTutorial()");

@@ -1,0 +1,156 @@
+// What the player sees of the editor's GUI layer, drawn with GL on a phone and a tablet: the right
+// menu and the map button over the track, the help bar hanging from the top, the overview with only
+// the map button, the info bar, and the tutorial's bubble at steps 8 and 31.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "app/editor/editor_buttons.h"
+#include "app/editor/editor_context_help.h"
+#include "app/editor/editor_gui.h"
+#include "app/editor/editor_tutorial.h"
+#include "app/editor/editor_view_controller.h"
+#include "app/editor/torvanda_editor_screens.h"
+#include "app/shell/torvanda_controller.h"
+#include "common/editor/editor_state.h"
+#include "tests/support/device_pictures_test.h"
+#include "tests/support/game_resources_fixture.h"
+#include "tests/support/picture_ink.h"
+#include "ui/button.h"
+
+namespace {
+
+bool dark_button(const UIImage::Pixel& p) { return p.r < 70 && p.g < 70 && p.b < 70; }
+bool icon_white(const UIImage::Pixel& p) { return p.r > 150 && p.g > 150 && p.b > 150; }
+// The stand-in track under the layer: a muddy green.
+bool track_green(const UIImage::Pixel& p) { return p.g > 90 && p.g > p.r + 20 && p.g > p.b + 30; }
+bool info_white(const UIImage::Pixel& p) { return p.r > 240 && p.g > 240 && p.b > 240; }
+bool bubble_yellow(const UIImage::Pixel& p) { return p.r > 200 && p.g > 140 && p.b < 120; }
+// The bar's fill over its dark track: the track darkens what lies below to at most 0.4 of it.
+bool bar_fill(const UIImage::Pixel& p) { return p.r > 115 && p.r > p.b + 35; }
+bool info_text(const UIImage::Pixel& p) { return p.r < 140 && p.g < 140 && p.b < 140; }
+
+Rect pixels_in(const View& view, const View& root) {
+  const Point a = view.convertPointToView(view.bounds().origin, &root);
+  const Point b = view.convertPointToView({view.bounds().maxX(), view.bounds().maxY()}, &root);
+  return rect_make(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+class EditorPicturesTest : public DevicePicturesTest {
+ protected:
+  static void SetUpTestSuite() { test_load_game_resources(); }
+  static void TearDownTestSuite() { test_release_game_resources(); }
+
+  void SetUp() override {
+    DevicePicturesTest::SetUp();
+    root = TorvandaController::create(world.shellServices(settings));
+    loop.advance(3.2);
+    editor = std::make_shared<EditorViewController>(
+        Json{{"start_type", 1}, {"width", 2}, {"height", 1}, {"theme", "theme1"}},
+        std::make_shared<TorvandaEditorScreens>(), settings);
+    editor->view();
+    editor->createGui();
+    stage = std::make_shared<View>(rect_make(0, 0, w(), h()));
+    stage->setBackgroundColor(colorWithHex(0x4E7A32));
+    stage->addSubview(editor->guiView());
+    editor_state.mode = 0;
+    editor_state.minimap_shown = false;
+  }
+  void TearDown() override {
+    DevicePicturesTest::TearDown();
+    editor_state.minimap_shown = false;
+    EditorTutorial::setSharedInstance(nullptr);
+  }
+  TorvandaEditorGUI& gui() { return static_cast<TorvandaEditorGUI&>(*editor->gui()); }
+
+  std::shared_ptr<TorvandaController> root;
+  std::shared_ptr<EditorViewController> editor;
+  std::shared_ptr<View> stage;
+};
+
+TEST_P(EditorPicturesTest, TheRightMenuAndTheMapButtonOverTheTrackWithTheHelpBarHanging) {
+  editor->contextHelp()->show();
+  loop.advance(1);
+  const UIImage& picture = *draw(*stage, "editor_gui");
+  const Rect hamburger = pixels_in(*gui().rightMenuView()->hamburgerButton(), *stage);
+  const Ink dark = ink(picture, hamburger, dark_button);
+  EXPECT_GT(dark.count, hamburger.size.width * hamburger.size.height / 3) << "the dark round button";
+  EXPECT_GT(ink(picture, hamburger, icon_white).count, 10) << "its white bars";
+  const Rect map = pixels_in(*gui().mapButton(), *stage);
+  EXPECT_GT(ink(picture, map, icon_white).count, 10) << "the zoom icon";
+  EXPECT_LT(map.maxX(), hamburger.minX()) << "left of the right menu";
+
+  const Rect help = pixels_in(*editor->contextHelp(), *stage);
+  EXPECT_NEAR(help.minY(), 5 * TorvandaController::iphone_scale(), 1) << "hanging below the top";
+  EXPECT_GT(ink(picture, help, dark_button).count, help.size.width * help.size.height / 2) << "the dark bar";
+  EXPECT_GT(ink(picture, help, icon_white).count, 40) << "its text";
+  EXPECT_GT(ink(picture, rect_make(0, h() / 2, w(), h() / 2), track_green).count, w() * h() / 3)
+      << "the track shows through below";
+}
+
+TEST_P(EditorPicturesTest, TheOverviewLeavesOnlyTheMapButtonWithItsCloseIconAtTheRightEdge) {
+  editor->contextHelp()->show();
+  loop.advance(1);
+  const Rect hamburger = pixels_in(*gui().rightMenuView()->hamburgerButton(), *stage);
+  gui().showMinimap();
+  loop.advance(1);
+  const UIImage& picture = *draw(*stage, "editor_overview");
+  const Rect map = pixels_in(*gui().mapButton(), *stage);
+  const Ink dark = ink(picture, rect_make(0, 0, w(), hamburger.maxY() + 20), dark_button);
+  EXPECT_NEAR(dark.x0, map.minX(), 2) << "nothing dark but the map button: menus and help bar hidden";
+  EXPECT_NEAR(dark.width(), map.size.width, 3);
+  EXPECT_NEAR(dark.height(), map.size.height, 3);
+  EXPECT_GT(map.minX(), w() - 60 * TorvandaController::iphone_scale());
+  EXPECT_GT(ink(picture, map, icon_white).count, 10) << "the close icon";
+}
+
+TEST_P(EditorPicturesTest, TheInfoBarLiesAlongTheTopWithItsDarkText) {
+  std::shared_ptr<View> info = EditorInfoView::create("Track saved", 2.0);
+  editor->guiView()->addSubview(info);
+  loop.advance(0.5);
+  const UIImage& picture = *draw(*stage, "editor_info");
+  const float s = TorvandaController::iphone_scale();
+  const Rect bar = rect_make(0, 0, w(), 40 * s);
+  EXPECT_GT(ink(picture, bar, info_white).count, w() * 40 * s / 2) << "a white bar";
+  const Ink text = ink(picture, bar, info_text);
+  EXPECT_GT(text.count, 20) << "the message";
+  EXPECT_NEAR((text.x0 + text.x1) / 2.0f, w() / 2, 8 * s) << "centred";
+}
+
+TEST_P(EditorPicturesTest, TheBubbleFillsAQuarterAtStep8AndSitsLeftOfTheMiddleAtStep31) {
+  auto tutorial = std::make_shared<TorvandaEditorTutorial>();
+  EditorTutorial::setSharedInstance(tutorial);
+  tutorial->startTutorial();
+  tutorial->setStep(8);
+  loop.advance(1);
+  View& screen = *root->view();
+  const UIImage& at8 = *draw(screen, "editor_bubble_8");
+  const Rect bubble = pixels_in(*tutorial->view(), screen);
+  const float shown = isTablet() ? 1 : 0.7f;
+  EXPECT_NEAR(bubble.size.width, 410 * shown, 1);
+  EXPECT_GT(
+      ink(at8, rect_make(bubble.minX() + 140 * shown, bubble.minY(), 250 * shown, 130 * shown), bubble_yellow)
+          .count,
+      200 * shown * 100 * shown)
+      << "the yellow panel";
+  const float row = bubble.minY() + 158 * shown;
+  const Ink fill = ink(at8, rect_make(bubble.minX(), row, bubble.size.width, 1), bar_fill);
+  EXPECT_NEAR(fill.width(), 102.5f * shown, 3) << "a quarter of the bar";
+  EXPECT_NEAR(bubble.maxX(), w() - 60 * TorvandaController::iphone_scale(), 2);
+
+  tutorial->setStep(31);
+  loop.advance(1);
+  const UIImage& at31 = *draw(screen, "editor_bubble_31");
+  const Rect moved = pixels_in(*tutorial->view(), screen);
+  EXPECT_NEAR(moved.maxX(), w() / 2, 2) << "its right edge on the centre line";
+  const Ink fill31 = ink(at31, rect_make(moved.minX(), row, moved.size.width, 1), bar_fill);
+  EXPECT_NEAR(fill31.width(), 410 * shown * 31 / 32, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, EditorPicturesTest, testing::Values("iPhone8,1", "iPad6,3"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param).rfind("iPad", 0) == 0 ? "tablet" : "phone";
+                         });
+
+}  // namespace
