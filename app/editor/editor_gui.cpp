@@ -149,6 +149,8 @@ void TorvandaEditorGUI::showGUI() {
   for (const std::shared_ptr<View>& menu : menuViews()) menu->setHidden(false);
 }
 
+void TorvandaEditorGUI::hideMapButton() { mapButton_->setHidden(true); }
+
 void TorvandaEditorGUI::makeTextButton(Button& button, const Rect& frame, const std::string& title) {
   const float s = editor_gui_scale();
   button.setFrame(frame);

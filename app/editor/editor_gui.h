@@ -36,6 +36,7 @@ class TorvandaEditorGUI final : public EditorGUI {
   // Back from the overview: the map button home with the zoom icon, the help and the menus shown
   // again, each as it was.
   void showGUI() override;
+  void hideMapButton() override;
 
   const std::shared_ptr<EditorRoundButton>& mapButton() const { return mapButton_; }
   const std::shared_ptr<TorvandaEditorRightMenu>& rightMenuView() const { return rightMenu_; }

@@ -139,6 +139,8 @@ class EditorGUI {
   virtual void setSurfacePicker(std::shared_ptr<EditorSurfacePicker> picker) = 0;
   // Shows the menus again after the minimap was hidden.
   virtual void showGUI() = 0;
+  // Hides the minimap button (the tutorial keeps the overview shut).
+  virtual void hideMapButton() = 0;
 };
 
 // The track-building tutorial: one for the run; active while its step is not 0.

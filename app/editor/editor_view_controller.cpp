@@ -407,7 +407,9 @@ void EditorViewController::update() {
   if (tutorialActive()) {
     set_tutorial_step(2);
     editor_set_mode_tutorial();
-    contextHelp_->hide();
+    // Hidden, not slid out: the help's own place stays for after the tutorial.
+    contextHelp_->setHidden(true);
+    gui_->hideMapButton();
     shell_answer(&AppShell::hideTransition);
   } else {
     shell_answer(&AppShell::hideTransition);

@@ -150,6 +150,8 @@ void FakeEditorGUI::setSurfacePicker(std::shared_ptr<EditorSurfacePicker> picker
 }
 void FakeEditorGUI::showGUI() { log_->push_back("gui.showGUI()"); }
 
+void FakeEditorGUI::hideMapButton() { log_->push_back("gui.hideMapButton()"); }
+
 void FakeEditorTutorial::setStep(int new_step) {
   step = new_step;
   log_->push_back("tutorial.setStep(" + std::to_string(new_step) + ")");

@@ -26,6 +26,7 @@ class FakeEditorGUI : public EditorGUI {
   EditorRoadSegmentSelector& roadSegmentSelector() override;
   void setSurfacePicker(std::shared_ptr<EditorSurfacePicker> picker) override;
   void showGUI() override;
+  void hideMapButton() override;
 
   std::shared_ptr<EditorSurfacePicker> surfacePicker;
 

@@ -10,6 +10,7 @@
 #include "app/editor/editor_buttons.h"
 #include "app/editor/editor_context_help.h"
 #include "app/editor/editor_gui.h"
+#include "app/editor/editor_tutorial.h"
 #include "app/editor/editor_view_controller.h"
 #include "app/editor/torvanda_editor_screens.h"
 #include "common/editor/editor_state.h"
@@ -158,6 +159,17 @@ TEST_F(EditorGuiTest, OnANotchPhoneTheRightMenuAndTheMapButtonStepAwayFromTheNot
   tap(*layer.mapButton());
   EXPECT_EQ(layer.rightMenuView()->center(), menu_centre);
   EXPECT_EQ(layer.mapButton()->center(), map_home);
+}
+
+TEST_F(EditorGuiTest, TheTutorialOpensTheEditorWithoutTheMapButtonAndTheHelp) {
+  auto tutorial = std::make_shared<TorvandaEditorTutorial>();
+  tutorial->setStep(1);
+  EditorTutorial::setSharedInstance(tutorial);
+  open();
+  EXPECT_EQ(tutorial->getStep(), 2);
+  EXPECT_TRUE(gui().mapButton()->isHidden());
+  EXPECT_TRUE(controller->contextHelp()->isHidden());
+  EditorTutorial::setSharedInstance(nullptr);
 }
 
 TEST_F(EditorGuiTest, TheHelpTextFollowsEachModeChangeOfTheEngine) {

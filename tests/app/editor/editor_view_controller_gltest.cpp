@@ -294,12 +294,14 @@ TEST_F(EditorViewControllerTest, TheFirstUpdatePreparesReadsTheSettingsBuildsThe
   EXPECT_EQ(editor_log_count(log(), "screens.makeGUI()"), 1);
 }
 
-TEST_F(EditorViewControllerTest, TheTutorialStartsAtStepTwoInItsOwnModeWithTheHelpHidden) {
+TEST_F(EditorViewControllerTest, TheTutorialStartsAtStepTwoInItsOwnModeWithTheHelpAndMapButtonHidden) {
   tutorial->step = 1;
   openBlank();
   EXPECT_EQ(tutorial->step, 2);
   EXPECT_EQ(editor_state.mode, EDITOR_MODE_TUTORIAL);
-  EXPECT_EQ(log().back(), "contextHelp.hide()");
+  EXPECT_TRUE(controller->contextHelp()->isHidden());
+  EXPECT_EQ(editor_log_count(log(), "contextHelp.hide()"), 0) << "hidden where it is, not slid out";
+  EXPECT_EQ(log().back(), "gui.hideMapButton()");
   EXPECT_EQ(shell->count("hideTransition"), 1);
 }
 
