@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <malloc.h>
 
 #include <cstdlib>
@@ -5,17 +6,16 @@
 
 #include "app/editor/editor_frame.h"
 #include "app/editor/editor_settings.h"
-#include "app/editor/editor_window.h"
 #include "app/race_harness/race_headless_command.h"
-#include "app/race_window/race_view_controller.h"
 #include "app/shell/app_delegate.h"
-#include "app/shell/app_shell.h"
+#include "app/shell/developer_start.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/game_window.h"
 #include "app/shell/input_script.h"
 #include "app/shell/launch_settings.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/sound_launch.h"
+#include "app/shell/torvanda_controller.h"
 #include "platform/base/log.h"
 #include "platform/device/device_profile.h"
 #include "platform/foundation/run_loop.h"
@@ -49,20 +49,14 @@ int main(int argc, char** argv) {
   // The developer's settings reach everything the launch makes, and win over its defaults after it.
   apply_launch_settings(argc, argv, settings);
 
-  // Outlives the screens that reach it.
-  std::shared_ptr<AppShell> shell;
   auto delegate = std::make_shared<AppDelegate>(ShellServices::standard(), window_options);
   Application::sharedApplication().setDelegate(delegate);
   if (editor_frame_wanted) {
     delegate->launchThrough(AppDelegate::kStepDetectDevice);
     return editor_frame_run(editor_frame, kEditorFrameWidth, kEditorFrameHeight);
   }
-  const char* race_track_path = nullptr;
-  std::shared_ptr<const Json> race_track;
-  if (race_window_arguments(argc, argv, &race_track_path)) {
-    race_track = race_window_track(race_track_path);
-    if (!race_track) return EXIT_FAILURE;
-  }
+  DeveloperStart developer_start;
+  if (!developer_start.parse(argc, argv)) return EXIT_FAILURE;
   if (race_headless_run_wanted) {
     if (!delegate->launchThrough(AppDelegate::kStepGameResources)) return EXIT_FAILURE;
     return race_headless_run(race_headless);
@@ -70,29 +64,26 @@ int main(int argc, char** argv) {
   if (!delegate->didFinishLaunching()) return EXIT_FAILURE;
   apply_launch_settings(argc, argv, settings);
 
-  std::string editor_theme;
-  const bool editor_window_wanted = editor_window_arguments(argc, argv, &editor_theme);
   int exit_code = EXIT_SUCCESS;
   FrameLoop& frame_loop = *delegate->frameLoop();
-  // Scripted input counts its times from the moment the screen shows itself: the editor once its
-  // track is open, any other screen at the first frame.
+  // Scripted input counts its times from the moment the screen shows itself: the developer's race
+  // or editor once it lifts the cover, the game at the first frame.
   const char* input_script_path = input_script_argument(argc, argv);
   std::shared_ptr<void> input_script;
-  auto start_input_script = [&loop, &input_script, input_script_path] {
-    if (input_script_path && !input_script) input_script = input_script_play(input_script_path, loop);
+  auto start_input_script = [&loop, &input_script, &frame_loop, input_script_path] {
+    if (!input_script_path || input_script) return;
+    input_script = input_script_play(input_script_path, loop,
+                                     [&frame_loop](const SDL_Event& event) { frame_loop.inject(event); });
   };
-  frame_loop.setFirstFrameHandler([&loop, &start_input_script, editor_window_wanted] {
+  frame_loop.setFirstFrameHandler([&loop, &start_input_script, &developer_start] {
     LOG("first frame shown %.3f s after launch", loop.now());
-    if (!editor_window_wanted) start_input_script();
+    if (!developer_start.wanted()) start_input_script();
   });
-  // The developer's race of --race or editor of --editor in place of the root controller's screens.
-  if (race_track) {
-    frame_loop.setRootViewController(std::make_shared<RaceViewController>(race_track));
-  } else if (editor_window_wanted) {
-    shell = editor_window_shell([&frame_loop] { frame_loop.stop(); },
-                                [&exit_code] { exit_code = EXIT_FAILURE; }, start_input_script);
-    AppShell::setSharedInstance(shell);
-    frame_loop.setRootViewController(std::make_shared<EditorWindowController>(editor_theme, settings));
+  if (TorvandaController* root = TorvandaController::sharedInstance()) {
+    developer_start.start(*root, start_input_script, [&frame_loop, &exit_code](bool shown) {
+      if (!shown) exit_code = EXIT_FAILURE;
+      frame_loop.stop();
+    });
   }
   frame_loop.run(window_options.frames);
   if (!window_options.last_frame.empty() && !frame_loop.writeFrame(window_options.last_frame))

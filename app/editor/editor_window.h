@@ -1,13 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/editor/editor_view_controller.h"
 
-class AppShell;
 union SDL_Event;
 
 // The developer's editor of `dustrek --editor [theme]`: the editor view controller in the game window
@@ -16,7 +14,7 @@ union SDL_Event;
 // object of the theme, Z undoes, and Escape saves and leaves (quitEditorFunction).
 class EditorWindowController : public EditorViewController {
  public:
-  EditorWindowController(const std::string& theme, KeyValueStore& settings);
+  EditorWindowController(const Json& options, KeyValueStore& settings);
   ~EditorWindowController() override;
 
   void update() override;
@@ -32,11 +30,9 @@ class EditorWindowController : public EditorViewController {
   uint32_t object_index_ = 0;
 };
 
-// The root controller of the editor window until the application shell exists: the screen of the
-// device profile, error messages on stderr (and `failed`), the editor showing itself once its track
-// is open (`shown`), and closing the editor ends the run (`leave`).
-std::shared_ptr<AppShell> editor_window_shell(std::function<void()> leave, std::function<void()> failed,
-                                              std::function<void()> shown);
-
-// Whether the arguments ask for the editor window; theme is the named theme or "theme1".
+// Whether the arguments ask for the developer's editor (`dustrek --editor [theme]`); theme is the
+// named theme or "theme1".
 bool editor_window_arguments(int argc, char** argv, std::string* theme);
+
+// The editor options of `dustrek --editor [theme]`: a new track of the theme's default in a small area.
+Json editor_window_options(const std::string& theme);

@@ -176,7 +176,7 @@ bool ScriptedRaceHost::controllerGetButtonX() {
   record("controllerGetButtonX");
   return controller() && controller()->button_x;
 }
-void* ScriptedRaceHost::view() { return nullptr; }
+void* ScriptedRaceHost::raceView() { return nullptr; }
 int32_t ScriptedRaceHost::raceRestarted() {
   record("raceRestarted");
   return 1;

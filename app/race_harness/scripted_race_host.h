@@ -59,7 +59,7 @@ class ScriptedRaceHost : public RaceHost {
   bool controllerGetDpadRight() override;
   bool controllerGetButtonA() override;
   bool controllerGetButtonX() override;
-  void* view() override;
+  void* raceView() override;
   int32_t raceRestarted() override;
   int32_t getRestartRule() override;
   void confirmRestartForbidden() override;

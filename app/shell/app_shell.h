@@ -52,6 +52,11 @@ class AppShell {
   // Opens the editor with the options (after the screen it replaces has gone).
   virtual void showEditorWithOptions(const Json& options) = 0;
   virtual void showGarageWithOptions(const Json& options) = 0;
+  // The race of the race options (after the screen it replaces has gone), and the ways back from the
+  // race and the garage (a shell that shows neither ignores them).
+  virtual void showRaceWithOptions(const Json& /*options*/) {}
+  virtual void closeRace() {}
+  virtual void closeGarage() {}
   virtual bool isRaceInProgress() = 0;
   virtual void gameSaveLoaded() = 0;
   virtual void showStatusBarAnimated(bool animated) = 0;

@@ -208,3 +208,12 @@ void FrameLoop::handleEvent(const SDL_Event& event) {
   if (sdl_text_input_handle_event(event)) return;
   touch_input_.handleEvent(event);
 }
+
+void FrameLoop::inject(const SDL_Event& event) {
+  if (!gl_context_sdl_window(context_)) {
+    handleEvent(event);
+    return;
+  }
+  SDL_Event queued = event;
+  if (SDL_PushEvent(&queued) < 0) LOG("cannot queue an event: %s", SDL_GetError());
+}

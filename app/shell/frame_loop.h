@@ -50,6 +50,9 @@ class FrameLoop {
 
   // Hands one SDL event to the window and the toolkit's input.
   void handleEvent(const SDL_Event& event);
+  // Hands an event from outside (a script of input) to the program as the platform would: into SDL's
+  // queue with a window, so that it arrives as the player's own do; straight to handleEvent headless.
+  void inject(const SDL_Event& event);
 
   long framesDrawn() const { return frames_drawn_; }
   const ViewCompositor& compositor() const { return compositor_; }

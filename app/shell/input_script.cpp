@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -20,43 +21,94 @@ bool is_mouse(const std::string& type) {
 
 bool is_key(const std::string& type) { return type == "key_down" || type == "key_up"; }
 
-std::optional<InputScriptEvent> parse_event(const Json& entry, size_t index) {
+constexpr double kPressTime = 0.05;
+constexpr int kDefaultDragSteps = 10;
+constexpr double kDefaultDragTime = 0.5;
+
+bool has_number(const Json& entry, const char* key) { return entry.contains(key) && entry[key].is_number(); }
+
+int whole(const Json& entry, const char* key) { return static_cast<int>(entry[key].get<double>()); }
+
+// Appends the entry's events (one, or the parts of a compound one); false (logged) when it is broken.
+bool parse_event(const Json& entry, size_t index, std::vector<InputScriptEvent>& events) {
   InputScriptEvent event;
-  if (!entry.is_object() || !entry.contains("at") || !entry["at"].is_number() || !entry.contains("type") ||
+  if (!entry.is_object() || !has_number(entry, "at") || !entry.contains("type") ||
       !entry["type"].is_string()) {
     LOG("input script: event %zu needs \"at\" (seconds) and \"type\"", index);
-    return std::nullopt;
+    return false;
   }
   event.at = entry["at"].get<double>();
   event.type = entry["type"].get<std::string>();
-  if (is_mouse(event.type)) {
-    if (!entry.contains("x") || !entry["x"].is_number() || !entry.contains("y") || !entry["y"].is_number()) {
+  const bool pointer = is_mouse(event.type) || event.type == "tap" || event.type == "drag";
+  if (pointer) {
+    if (!has_number(entry, "x") || !has_number(entry, "y")) {
       LOG("input script: mouse event %zu needs \"x\" and \"y\"", index);
-      return std::nullopt;
+      return false;
     }
-    event.x = static_cast<int>(entry["x"].get<double>());
-    event.y = static_cast<int>(entry["y"].get<double>());
+    event.x = whole(entry, "x");
+    event.y = whole(entry, "y");
     const std::string button = entry.value("button", std::string("left"));
     if (button != "left" && button != "right") {
       LOG("input script: event %zu: button \"%s\" is neither left nor right", index, button.c_str());
-      return std::nullopt;
+      return false;
     }
     event.right_button = button == "right";
-  } else if (is_key(event.type)) {
+  } else if (is_key(event.type) || event.type == "key") {
     if (!entry.contains("key") || !entry["key"].is_string() ||
         SDL_GetScancodeFromName(entry["key"].get_ref<const std::string&>().c_str()) == SDL_SCANCODE_UNKNOWN) {
       LOG("input script: key event %zu needs a \"key\" SDL knows", index);
-      return std::nullopt;
+      return false;
     }
     event.key = entry["key"].get<std::string>();
   } else {
     LOG("input script: event %zu: unknown type \"%s\"", index, event.type.c_str());
-    return std::nullopt;
+    return false;
   }
-  return event;
+  auto part = [&event, &events](const char* type, double after, int x, int y) {
+    InputScriptEvent piece = event;
+    piece.type = type;
+    piece.at = event.at + after;
+    piece.x = x;
+    piece.y = y;
+    events.push_back(piece);
+  };
+  if (event.type == "tap") {
+    part("mouse_down", 0, event.x, event.y);
+    part("mouse_up", kPressTime, event.x, event.y);
+  } else if (event.type == "key") {
+    part("key_down", 0, 0, 0);
+    part("key_up", kPressTime, 0, 0);
+  } else if (event.type == "drag") {
+    if (!has_number(entry, "to_x") || !has_number(entry, "to_y")) {
+      LOG("input script: drag %zu needs \"to_x\" and \"to_y\"", index);
+      return false;
+    }
+    const int steps = entry.contains("steps") && entry["steps"].is_number_integer()
+                          ? entry["steps"].get<int>()
+                          : kDefaultDragSteps;
+    const double duration =
+        has_number(entry, "duration") ? entry["duration"].get<double>() : kDefaultDragTime;
+    if (steps < 1 || duration < 0) {
+      LOG("input script: drag %zu needs at least one step and a duration of 0 or more", index);
+      return false;
+    }
+    const int to_x = whole(entry, "to_x"), to_y = whole(entry, "to_y");
+    part("mouse_down", 0, event.x, event.y);
+    for (int i = 1; i <= steps; ++i) {
+      const double f = static_cast<double>(i) / steps;
+      part("mouse_move", duration * f, event.x + static_cast<int>(std::lround((to_x - event.x) * f)),
+           event.y + static_cast<int>(std::lround((to_y - event.y) * f)));
+    }
+    part("mouse_up", duration, to_x, to_y);
+  } else {
+    events.push_back(event);
+  }
+  return true;
 }
 
-SDL_Event sdl_event(const InputScriptEvent& e) {
+}  // namespace
+
+SDL_Event input_script_sdl_event(const InputScriptEvent& e) {
   SDL_Event event{};
   SDL_Window* window = SDL_GL_GetCurrentWindow();
   const Uint32 window_id = window ? SDL_GetWindowID(window) : 0;
@@ -84,10 +136,14 @@ SDL_Event sdl_event(const InputScriptEvent& e) {
   return event;
 }
 
-// Pushes the events one after the other, each its own time after the one before it fired: a loop
+namespace {
+
+// Hands the events over one after the other, each its own time after the one before it fired: a loop
 // held up by a long frame delays what follows instead of letting it all arrive at once.
 struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
-  ScriptPlayer(RunLoop& loop, std::vector<InputScriptEvent> events) : loop(loop), events(std::move(events)) {}
+  ScriptPlayer(RunLoop& loop, std::vector<InputScriptEvent> events,
+               std::function<void(const SDL_Event&)> deliver)
+      : loop(loop), events(std::move(events)), deliver(std::move(deliver)) {}
 
   void next(size_t index) {
     if (index >= events.size()) return;
@@ -96,14 +152,14 @@ struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
     loop.after(std::max(0.0, events[index].at - previous), weak_from_this(), [weak, index] {
       auto player = weak.lock();
       if (!player) return;
-      SDL_Event sdl = sdl_event(player->events[index]);
-      if (SDL_PushEvent(&sdl) < 0) LOG("input script: cannot push an event: %s", SDL_GetError());
+      player->deliver(input_script_sdl_event(player->events[index]));
       player->next(index + 1);
     });
   }
 
   RunLoop& loop;
   std::vector<InputScriptEvent> events;
+  std::function<void(const SDL_Event&)> deliver;
 };
 
 }  // namespace
@@ -115,10 +171,10 @@ std::optional<std::vector<InputScriptEvent>> input_script_parse(const Json& scri
   }
   std::vector<InputScriptEvent> events;
   for (size_t i = 0; i < script.size(); ++i) {
-    std::optional<InputScriptEvent> event = parse_event(script[i], i);
-    if (!event) return std::nullopt;
-    events.push_back(std::move(*event));
+    if (!parse_event(script[i], i, events)) return std::nullopt;
   }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.at < b.at; });
   return events;
 }
 
@@ -129,7 +185,8 @@ const char* input_script_argument(int argc, char** argv) {
   return nullptr;
 }
 
-std::shared_ptr<void> input_script_play(const char* path, RunLoop& loop) {
+std::shared_ptr<void> input_script_play(const char* path, RunLoop& loop,
+                                        std::function<void(const SDL_Event&)> deliver) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -140,7 +197,7 @@ std::shared_ptr<void> input_script_play(const char* path, RunLoop& loop) {
   }
   const std::optional<std::vector<InputScriptEvent>> events = input_script_parse(*script);
   if (!events) return nullptr;
-  auto player = std::make_shared<ScriptPlayer>(loop, std::move(*events));
+  auto player = std::make_shared<ScriptPlayer>(loop, std::move(*events), std::move(deliver));
   player->next(0);
   LOG("input script %s: %zu events", path, player->events.size());
   return player;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,13 +9,17 @@
 #include "platform/foundation/json_fwd.h"
 
 class RunLoop;
+union SDL_Event;
 
-// `--input-script FILE`: input events played into the running program's window, as a player's mouse
-// and keyboard would give them, for end-to-end runs of the window. The file is a JSON array of
+// `--input-script FILE`: input events played into the running program, in a window or headless, as a
+// player's mouse and keyboard would give them, for end-to-end runs. The file is a JSON array of
 // events, each {"at": seconds after the screen showed itself (the caller starts the clock), "type": one of
 // "mouse_down", "mouse_up", "mouse_move", "key_down", "key_up"}, mouse events with "x" and "y" in window
 // coordinates and, for the buttons, "button" ("left" or "right"; left without it), key events with "key" (an
-// SDL key name: "O", "1", "Escape").
+// SDL key name: "O", "1", "Escape"). Three kinds stand for a few of those: "tap" (a left click at "x",
+// "y": down, and up 0.05 s later), "key" (a key pressed and released 0.05 s later) and "drag" (the
+// left button down at "x", "y", moved evenly to "to_x", "to_y" in "steps" moves (10 without) over
+// "duration" seconds (0.5 without), and released there). Events play in the order of their times.
 struct InputScriptEvent {
   double at = 0;
   std::string type;
@@ -24,13 +29,19 @@ struct InputScriptEvent {
   std::string key;
 };
 
-// The events of the script text; no value (logged, naming the entry) when it is not such an array.
+// The events of the script text, the compound ones in their parts, in the order of their times; no
+// value (logged, naming the entry) when it is not such an array.
 std::optional<std::vector<InputScriptEvent>> input_script_parse(const Json& script);
+
+// The SDL event of a scripted one, for the current window (none headless).
+SDL_Event input_script_sdl_event(const InputScriptEvent& event);
 
 // The path after --input-script on the command line, or null.
 const char* input_script_argument(int argc, char** argv);
 
-// Reads the script file and pushes each event into SDL's event queue at its time from now on the
-// loop. The returned handle keeps the events scheduled: they are dropped when it goes. Null (logged)
-// when the file cannot be read or parsed.
-std::shared_ptr<void> input_script_play(const char* path, RunLoop& loop);
+// Reads the script file and hands each event to `deliver` at its time from now on the loop (the frame
+// loop puts it into SDL's queue in a window and straight into its input headless). The returned
+// handle keeps the events scheduled: they are dropped when it goes. Null (logged) when the file
+// cannot be read or parsed.
+std::shared_ptr<void> input_script_play(const char* path, RunLoop& loop,
+                                        std::function<void(const SDL_Event&)> deliver);

@@ -77,6 +77,7 @@ TorvandaController::TorvandaController(ConstructionKey, const ShellServices& ser
   }
   home_bg_name_ = home_background_for_retention(TDPlayer::currentPlayer().getRetentionTotal());
   RatingPrompt::sharedInstance();
+  makers_ = gameGLScreenMakers(*services_.settings);
 }
 
 const std::shared_ptr<UIImage>& TorvandaController::home_bg() {

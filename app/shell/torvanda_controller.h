@@ -10,6 +10,7 @@
 #include "app/toolkit/td_alert.h"
 #include "platform/foundation/json_fwd.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/notification_center.h"
 #include "ui/view_controller.h"
 
 class AchievementsScreen;
@@ -132,6 +133,9 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   // The platform's back press: passed on only at home (the platform's own handling), swallowed under
   // an alert and on every other screen.
   void pressesBegan() override;
+  // Keys go on to the race while one is shown (its keyboard controller).
+  void keyDown(int scancode) override;
+  void keyUp(int scancode) override;
   int getActiveScreen() const { return active_screen_id_; }
 
   // The cover. setupTransition makes sure one exists (a second request keeps the first unchanged)
@@ -210,9 +214,41 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   void hideStatusBar();
   void updateStatusBarAnimated();
 
-  // The race and garage controllers while they are shown (null: none).
+  // The race, editor and garage: GL controllers, each replaced only after the one before it was
+  // destroyed (torvanda_controller_gl_switching.cpp). A request that finds one of them shown hides
+  // it at once, keeps the cover up, stores its options and repeats itself a turn of the loop after
+  // that controller's "raceDealloc", "editorDealloc" or "garageDealloc"; a repeat runs once, with
+  // the options of the latest request of its kind. Options are dictionaries (null: none).
+  void showGarage();
+  void showGarageWithOptions(const Json& options);
+  void showRaceWithOptions(const Json& options);
+  void showEditorWithOptions(const Json& options);
+  void editorBrowserStartEditorWithAreaWidth(int width, int height, const std::string& theme);
+  void editorBrowserStartEditorWithId(int id);
+  void editorBrowserStartRaceWithId(int id);
+  // Back from the race, the garage or the editor to the screen before it (or the career, home, the
+  // own-track browser).
+  void closeRace();
+  void closeGarage();
+  void closeEditor();
+  std::shared_ptr<RaceScreenController> getRaceInstance() const { return race_; }
+  bool isRaceInProgress() const;
+  // A developer's start straight into a screen: the splash goes at once and never asks for home.
+  void skipSplash();
+
+  // What makes the GL controllers: the game's own by default; tests put in their own.
+  struct GLScreenMakers {
+    std::function<std::shared_ptr<RaceScreenController>(const Json& options)> race;
+    std::function<std::shared_ptr<GarageScreenController>(const Json& options)> garage;
+    std::function<std::shared_ptr<ViewController>(const Json& options)> editor;
+  };
+  void setGLScreenMakers(GLScreenMakers makers) { makers_ = std::move(makers); }
+
+  // The race, editor and garage controllers while they are shown (null: none).
   void setRace(std::shared_ptr<RaceScreenController> race) { race_ = std::move(race); }
   void setGarage(std::shared_ptr<GarageScreenController> garage) { garage_ = std::move(garage); }
+  const std::shared_ptr<GarageScreenController>& garage() const { return garage_; }
+  const std::shared_ptr<ViewController>& editor() const { return editor_; }
   // Tests only: what the race, editor and garage switches record.
   void setActiveScreenIdForTesting(int id) { active_screen_id_ = id; }
 
@@ -237,6 +273,8 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   void loadView() override;
 
  private:
+  // The game's own GL controllers (torvanda_controller_gl_screens.cpp).
+  static GLScreenMakers gameGLScreenMakers(KeyValueStore& settings);
   // The AppShell that answers for this controller (torvanda_controller_shell.cpp).
   static std::unique_ptr<AppShell> makeShell(TorvandaController& controller);
   // The switching pattern: a cover of the style (showHome asks for none while a switch is under
@@ -246,9 +284,36 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   void hideActiveScreen(bool remember);
   // Shows the screen in the container and makes it the active one with the id.
   void presentScreen(const std::shared_ptr<TDScreen>& screen, int id);
-  // Removes the race's or the garage's view, tells it to let go and drops it.
+  // Removes the race's or the garage's view, tells it to let go and drops it; the editor's view is
+  // removed and the editor dropped.
   void dropRace();
   void dropGarage();
+  void dropEditor();
+  // The table's id of a screen the controller returns to.
+  int idForScreen(const std::shared_ptr<TDScreen>& screen) const;
+  // Back to the remembered screen after a race or garage: it becomes the active one and shows itself.
+  void returnToScreen(const std::shared_ptr<TDScreen>& screen);
+
+  // The deferred re-requests and the destruction notification each waits for.
+  enum DeferredRequest {
+    kRaceAfterRace,
+    kRaceAfterGarage,
+    kGarageAfterRace,
+    kGarageAfterEditor,
+    kEditorAfterRace,
+    kEditorAfterGarage,
+    kDeferredRequestCount
+  };
+  // Waits (once, however often asked) for the notification and then, a turn of the loop later,
+  // runs the re-request.
+  void awaitDestruction(DeferredRequest request);
+  void repeatRequest(DeferredRequest request);
+  void switchToGarage(const Json& options);
+  void switchToRace(const Json& options);
+  void switchToEditor(const Json& options);
+  void switchAfterRace();
+  void switchAfterGarage();
+  void switchAfterEditor();
   // Drops the screens made per visit and the cached browsers and career (returning home).
   void dropCachedScreens();
   void setStatusBarBackShown(bool shown);
@@ -289,6 +354,12 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   std::shared_ptr<ChampionshipsQualificationScreen> championshipsScreen_;
   std::shared_ptr<RaceScreenController> race_;
   std::shared_ptr<GarageScreenController> garage_;
+  std::shared_ptr<ViewController> editor_;
+  GLScreenMakers makers_;
+  // The options of a deferred race or garage request, and of a deferred editor request.
+  std::unique_ptr<Json> raceOptions_;
+  std::unique_ptr<Json> testEditorOptions_;
+  ObserverToken deferred_[kDeferredRequestCount] = {};
   std::shared_ptr<MultiplayerScreen> multiplayerScreen_;
   std::shared_ptr<AchievementsScreen> achievementsScreen_;
   std::shared_ptr<TrackBrowserScreen> trackBrowserScreen_;

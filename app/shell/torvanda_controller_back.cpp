@@ -52,6 +52,23 @@ void TorvandaController::back() {
 
 void TorvandaController::pressesBegan() {
   if (holds_alert(alertsView_)) return;
+  // The race pauses on it and the editor leaves (the desktop's stand-ins for their menus).
+  if (active_screen_id_ == kScreenRace && race_) {
+    race_->screenView()->pressesBegan();
+    return;
+  }
+  if (active_screen_id_ == kScreenEditor && editor_) {
+    editor_->pressesBegan();
+    return;
+  }
   // Only home lets the platform handle its back press (leaving the game).
   if (home_ && active_screen_.lock() == home_) ViewController::pressesBegan();
+}
+
+void TorvandaController::keyDown(int scancode) {
+  if (race_) race_->screenView()->keyDown(scancode);
+}
+
+void TorvandaController::keyUp(int scancode) {
+  if (race_) race_->screenView()->keyUp(scancode);
 }

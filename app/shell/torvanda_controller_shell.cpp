@@ -38,11 +38,15 @@ class TorvandaShell : public AppShell {
   }
   void setCanUseAnalytics(bool allowed) override { controller_.setCanUseAnalytics(allowed); }
 
+  void closeEditor() override { controller_.closeEditor(); }
+  void showEditorWithOptions(const Json& options) override { controller_.showEditorWithOptions(options); }
+  void showGarageWithOptions(const Json& options) override { controller_.showGarageWithOptions(options); }
+  void showRaceWithOptions(const Json& options) override { controller_.showRaceWithOptions(options); }
+  void closeRace() override { controller_.closeRace(); }
+  void closeGarage() override { controller_.closeGarage(); }
+  bool isRaceInProgress() override { return controller_.isRaceInProgress(); }
+
   // Not offered yet.
-  void closeEditor() override {}
-  void showEditorWithOptions(const Json&) override {}
-  void showGarageWithOptions(const Json&) override {}
-  bool isRaceInProgress() override { return false; }
   void gameSaveLoaded() override {}
   void updateStatusBar() override {}
   void showModalLoaderWithCaption(const std::string&) override {}

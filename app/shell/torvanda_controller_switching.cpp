@@ -19,6 +19,7 @@
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
 #include "app/shell/gl_screen_controller.h"
+#include "app/shell/screen_container.h"
 #include "app/shell/torvanda_controller.h"
 #include "platform/foundation/key_value_store.h"
 
@@ -26,20 +27,12 @@ namespace {
 
 constexpr const char* kLastVisitedEventSetting = "kGameLastVisitedEventKey";
 
-Rect full_screen() {
+}  // namespace
+
+Rect full_screen_frame() {
   return rect_make(0, 0, static_cast<float>(TorvandaController::w()),
                    static_cast<float>(TorvandaController::h()));
 }
-
-// Takes the screen out of the view tree and lets it go.
-template <typename Screen>
-void drop(std::shared_ptr<Screen>& screen) {
-  if (!screen) return;
-  screen->removeFromSuperview();
-  screen.reset();
-}
-
-}  // namespace
 
 void TorvandaController::showSplash() {
   splash_ = std::make_shared<SplashScreen>(view()->bounds());
@@ -75,13 +68,13 @@ void TorvandaController::dropGarage() {
 }
 
 void TorvandaController::dropCachedScreens() {
-  drop(careerScreen_);
-  drop(multiplayerScreen_);
-  drop(trackBrowserScreen_);
-  drop(editorBrowserScreen_);
-  drop(championshipsScreen_);
-  drop(careerEventScreen_);
-  drop(achievementsScreen_);
+  drop_screen(careerScreen_);
+  drop_screen(multiplayerScreen_);
+  drop_screen(trackBrowserScreen_);
+  drop_screen(editorBrowserScreen_);
+  drop_screen(championshipsScreen_);
+  drop_screen(careerEventScreen_);
+  drop_screen(achievementsScreen_);
 }
 
 void TorvandaController::showHome() {
@@ -139,10 +132,10 @@ void TorvandaController::switchToCareer(const Json& event, bool showUnlock) {
   hideActiveScreen(false);
   std::shared_ptr<TDScreen> active = active_screen_.lock();
   if (active && active == careerEventScreen_) {
-    drop(careerEventScreen_);
+    drop_screen(careerEventScreen_);
     active_screen_.reset();
   } else if (active && active == championshipsScreen_) {
-    drop(championshipsScreen_);
+    drop_screen(championshipsScreen_);
     active_screen_.reset();
   }
   if (active_screen_id_ == kScreenRace) dropRace();
@@ -167,8 +160,8 @@ void TorvandaController::showEventDetail(const Json& event) {
 
 void TorvandaController::switchToEventDetail(const Json& event) {
   hideActiveScreen(false);
-  drop(careerEventScreen_);
-  careerEventScreen_ = std::make_shared<CareerEventScreen>(full_screen(), event);
+  drop_screen(careerEventScreen_);
+  careerEventScreen_ = std::make_shared<CareerEventScreen>(full_screen_frame(), event);
   presentScreen(careerEventScreen_, kScreenCareerEvent);
   careerEventScreen_->show();
   setStatusBarBackShown(true);
@@ -186,7 +179,7 @@ void TorvandaController::switchToChampionships(int season, const Json& completed
   screen_view_->setHidden(false);
   hideActiveScreen(true);
   if (active_screen_id_ == kScreenRace) dropRace();
-  drop(championshipsScreen_);
+  drop_screen(championshipsScreen_);
   championshipsScreen_ =
       std::make_shared<ChampionshipsQualificationScreen>(season, completedEvent, unlockedEvent);
   presentScreen(championshipsScreen_, kScreenChampionships);
@@ -199,8 +192,8 @@ void TorvandaController::switchToNewMenu(std::shared_ptr<Screen>& screen, int id
   screen_view_->setHidden(false);
   hideActiveScreen(true);
   if (screen) screen->hide();
-  drop(screen);
-  screen = std::make_shared<Screen>(full_screen());
+  drop_screen(screen);
+  screen = std::make_shared<Screen>(full_screen_frame());
   presentScreen(screen, id);
   screen->show();
   setStatusBarBackShown(true);
@@ -209,7 +202,7 @@ void TorvandaController::switchToNewMenu(std::shared_ptr<Screen>& screen, int id
 template <typename Screen>
 void TorvandaController::switchToBrowser(std::shared_ptr<Screen>& browser, int id) {
   hideActiveScreen(false);
-  if (!browser) browser = std::make_shared<Screen>(full_screen());
+  if (!browser) browser = std::make_shared<Screen>(full_screen_frame());
   presentScreen(browser, id);
   browser->show();
 }
@@ -217,7 +210,7 @@ void TorvandaController::switchToBrowser(std::shared_ptr<Screen>& browser, int i
 template <typename Screen>
 void TorvandaController::switchToDetail(std::shared_ptr<Screen>& detail, int id, const Json& track) {
   hideActiveScreen(true);
-  drop(detail);
+  drop_screen(detail);
   detail = std::make_shared<Screen>(track);
   presentScreen(detail, id);
   detail->show();

@@ -48,7 +48,7 @@ class RaceHost {
   virtual bool controllerGetButtonA() = 0;
   virtual bool controllerGetButtonX() = 0;
   // The screen's view, in whose coordinates touches are taken; opaque to the engine.
-  virtual void* view() = 0;
+  virtual void* raceView() = 0;
 
   // Restarts and pause.
   virtual int32_t raceRestarted() = 0;

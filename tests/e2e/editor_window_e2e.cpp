@@ -1,6 +1,6 @@
-// `dustrek --editor [theme]`: the editor opens in the window on the theme's default track and is drawn
-// frame after frame with its GUI layer over it; a theme it has no track for ends the program with the
-// error message.
+// `dustrek --editor [theme]`: the root controller opens the editor on the theme's default track, which
+// is drawn frame after frame with its GUI layer over it; a theme it has no track for closes the
+// editor, which ends the run with a failure.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -64,7 +64,7 @@ TEST(EditorWindow, OpensTheThemesDefaultTrackAndDrawsIt) {
 TEST(EditorWindow, AThemeWithoutTrackShowsTheErrorAndLeaves) {
   const ProgramOutput run = run_headless_game("--frames 600 --editor theme9");
   EXPECT_EQ(run.exit_code, 1) << run.printed;
-  EXPECT_NE(run.printed.find("Error: This track could not be opened in the editor."), std::string::npos)
+  EXPECT_NE(run.printed.find("the track could not be opened, leaving the editor"), std::string::npos)
       << run.printed;
   // The editor closed itself; the run did not merely run out of frames.
   const size_t closed = run.printed.find("closing the editor");

@@ -53,6 +53,9 @@ void FakeAppShell::showEditorWithOptions(const Json& options) {
   record("showEditorWithOptions", options.dump());
   if (onShowEditor) onShowEditor(options);
 }
+void FakeAppShell::showRaceWithOptions(const Json& options) { record("showRaceWithOptions", options.dump()); }
+void FakeAppShell::closeRace() { record("closeRace"); }
+void FakeAppShell::closeGarage() { record("closeGarage"); }
 void FakeAppShell::showGarageWithOptions(const Json& options) {
   record("showGarageWithOptions", options.dump());
 }

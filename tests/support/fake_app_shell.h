@@ -44,6 +44,9 @@ class FakeAppShell : public AppShell {
   void closeEditor() override;
   void showEditorWithOptions(const Json& options) override;
   void showGarageWithOptions(const Json& options) override;
+  void showRaceWithOptions(const Json& options) override;
+  void closeRace() override;
+  void closeGarage() override;
   bool isRaceInProgress() override;
   void gameSaveLoaded() override;
   void showStatusBarAnimated(bool animated) override;

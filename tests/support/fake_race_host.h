@@ -87,7 +87,7 @@ class FakeRaceHost : public RaceHost {
   bool controllerGetDpadRight() override { return record("controllerGetDpadRight", dpad_right); }
   bool controllerGetButtonA() override { return record("controllerGetButtonA", button_a); }
   bool controllerGetButtonX() override { return record("controllerGetButtonX", button_x); }
-  void* view() override { return record("view", static_cast<void*>(this)); }
+  void* raceView() override { return record("raceView", static_cast<void*>(this)); }
 
   int32_t raceRestarted() override { return record("raceRestarted", restart_rule); }
   int32_t getRestartRule() override { return record("getRestartRule", restart_rule); }

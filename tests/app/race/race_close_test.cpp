@@ -15,22 +15,22 @@ namespace {
 TEST(RaceClose, OnlyAnEditorTestRaceReopensTheEditorOnItsRow) {
   struct Case {
     const char* what;
-    Json raceOptions;
+    int onCloseAction;
     std::vector<std::string> calls;
   };
   const Case cases[] = {
       {"test race",
-       {{"race_type", 1u}, {"on_close_action", 1u}, {"test_race", true}, {"id", 17}},
+       1,
        {R"(showEditorWithOptions({"id":17,"on_close_action":1,"start_type":3,"test_race":true}))"}},
-      {"other close action", {{"race_type", 1u}, {"on_close_action", 0u}, {"id", 17}}, {}},
-      {"single race", {{"race_type", 2u}, {"id", 17}}, {}},
-      {"no options", nullptr, {}},
+      {"other close action", 0, {}},
+      {"the default close", 2, {}},
+      {"closed by the root controller", 5, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto shell = std::make_shared<FakeAppShell>();
     AppShell::setSharedInstance(shell);
-    EXPECT_EQ(race_close_to_editor(c.raceOptions), !c.calls.empty());
+    EXPECT_EQ(race_close_to_editor(c.onCloseAction, 17), !c.calls.empty());
     EXPECT_EQ(shell->calls, c.calls);
   }
   AppShell::setSharedInstance({});

@@ -31,7 +31,7 @@ TEST(RaceHost, ALivingScreenAnswersAndIsToldAGoneOneAnswersZero) {
   EXPECT_TRUE(ref.call(&RaceHost::getActiveCar).is_null());
   EXPECT_EQ(ref.call(&RaceHost::getNormalizedCarCondition), 0.0f);
   EXPECT_FALSE(ref.call(&RaceHost::isSpeedChallenge));
-  EXPECT_EQ(ref.call(&RaceHost::view), nullptr);
+  EXPECT_EQ(ref.call(&RaceHost::raceView), nullptr);
   ref.call(&RaceHost::racePrepareCompleted);  // nothing happens
 }
 

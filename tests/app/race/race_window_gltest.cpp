@@ -1,6 +1,6 @@
-// The window's race as a player meets it, through the frame loop on the headless context: the race
-// after its countdown on screen, clicks on its pause and restart buttons, short key taps and a game
-// controller plugged in while it runs.
+// The race screen in the window as a player meets it, opened by the root controller through the frame
+// loop on the headless context: the race after its countdown on screen, clicks on its pause and
+// restart buttons, short key taps and a game controller plugged in while it runs.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,8 +10,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/race_window/race_view_controller.h"
+#include "app/player/td_fleet.h"
+#include "app/race/race_view_controller.h"
 #include "app/shell/frame_loop.h"
+#include "app/shell/torvanda_controller.h"
 #include "common/gfx/gfx_state.h"
 #include "common/race/race_loop.h"
 #include "common/race/race_state.h"
@@ -25,9 +27,11 @@
 #include "tests/support/bundle_files.h"
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/gl_test_context.h"
+#include "tests/support/player_world.h"
+#include "tests/support/recording_settings.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui_screen_test.h"
 #include "tests/support/virtual_gamepad.h"
-#include "tests/ui/ui_test_loop.h"
 #include "ui/view_snapshot.h"
 #include "ui/window.h"
 
@@ -52,7 +56,7 @@ Point middle(const HudNode& node) {
 float largest_gas = 0;
 void watch_gas(void*) { largest_gas = std::max(largest_gas, race_state.cars[0]->dynamics.gas_pedal); }
 
-class RaceWindowTest : public UiLoopTest {
+class RaceWindowTest : public UiScreenTest {
  protected:
   static void SetUpTestSuite() { test_load_game_resources(); }
   static void TearDownTestSuite() { test_release_game_resources(); }
@@ -66,16 +70,25 @@ class RaceWindowTest : public UiLoopTest {
     device_profile_set_current(phone);
     utils_detect_device();
     frame_loop_ = std::make_unique<FrameLoop>(test_gl_context(), loop);
-    race_ = std::make_shared<RaceViewController>(
-        std::make_shared<const Json>(test_read_bundle_json("default_track.json")));
+    world_.makePlayer();
+    // The bundle's cars, which the race draws.
+    TDFleet::resetFleetForTesting();
+    root_ = TorvandaController::create(world_.shellServices(settings_));
+    frame_loop_->setRootViewController(root_);
+    root_->skipSplash();
+    root_->showRaceWithOptions(
+        {{"race_type", 2}, {"track_type", 1}, {"race_direction", 1}, {"data_file", "default_track.json"}});
+    loop.advance(0.31);
+    race_ = std::dynamic_pointer_cast<RaceViewController>(root_->getRaceInstance());
+    ASSERT_TRUE(race_);
     race_->setPreferredFramesPerSecond(kFramesPerSecond);
-    frame_loop_->setRootViewController(race_);
     race_set_step_observer(watch_gas, nullptr);
   }
   void TearDown() override {
     race_set_step_observer(nullptr, nullptr);
-    frame_loop_.reset();
     race_.reset();
+    frame_loop_.reset();
+    root_.reset();
     device_profile_set_current(saved_profile_);
     utils_detect_device();
   }
@@ -90,7 +103,7 @@ class RaceWindowTest : public UiLoopTest {
   // From the first frame to the running race.
   void runUntilRacing() {
     run(kFrame);
-    ASSERT_TRUE(race_->prepared());
+    ASSERT_TRUE(race_->getPreloaded());
     for (int i = 0; i < 40 && race_state.state_code != RACE_RUNNING; ++i) run(kFrame);
     ASSERT_EQ(race_state.state_code, RACE_RUNNING);
     run(kFrame);  // the HUD's pressed and hidden looks follow the race state
@@ -136,7 +149,10 @@ class RaceWindowTest : public UiLoopTest {
   }
 
   DeviceProfile saved_profile_;
+  PlayerWorld world_{loop};
+  RecordingSettings settings_{loop};
   std::unique_ptr<FrameLoop> frame_loop_;
+  std::shared_ptr<TorvandaController> root_;
   std::shared_ptr<RaceViewController> race_;
 };
 

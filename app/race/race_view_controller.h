@@ -1,0 +1,263 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/race/race_keys_and_pads.h"
+#include "app/shell/gl_screen_controller.h"
+#include "common/race/race_host.h"
+#include "platform/foundation/json_fwd.h"
+#include "ui/gl_view_controller.h"
+
+class Button;
+class ImageView;
+class RaceTouch;
+class RestartProgress;
+class Touch;
+class UIImage;
+
+// RaceType: the kind of a race.
+enum RaceType : int32_t {
+  kRaceEditorTest = 1,
+  kRaceSingle = 2,
+  kRaceDuel = 3,
+  kRaceCareerFame = 5,
+  kRaceHotSeat = 6,
+  kRaceChallenge = 7,
+  kRaceRallyStage = 8,
+  kRaceTwoPlayers = 11,
+};
+
+// TrackType: where the track comes from: 1 the bundle (a career track), 2 the downloaded tracks'
+// cache, 0 the player's own tracks (a test race).
+enum TrackType : int32_t { kTrackOwn = 0, kTrackBundle = 1, kTrackDownloaded = 2 };
+
+// The screen of one race. The root controller makes it from a RaceOptions dictionary ("race_type",
+// "track_type", "track_id", "id", "data_file", "career_stage", "race_direction", "challenge",
+// "on_close_action"; a developer's race may hand its track document in "track_data"), puts its view
+// on screen and drops it when the race closes; its destruction posts "raceDealloc" once.
+//
+// Its view is the GL view the race engine draws in, with a layer of views over it (guiView). The
+// display link calls update() once per refresh: the time since the frame before goes to race_step,
+// and a frame is drawn while the race's picture changes. The first drawn frame prepares the engine
+// with the track, starts the pause backdrop, asks for the start menu (a rally stage already driven:
+// its result) and ends the switch that showed the screen. The engine asks the screen everything
+// through RaceHost. Main (GL) thread only.
+//
+// The class is spread over files by concern: creation, frames and the end here, the engine's
+// calls in race_view_controller_host.cpp, the track loading in race_view_controller_track.cpp and
+// the player's input in race_view_controller_input.cpp.
+class RaceViewController : public GLViewController, public RaceHost, public RaceScreenController {
+ protected:
+  struct ConstructionKey {};
+
+ public:
+  // initWithOptions: the options read, the view loaded and with it the track.
+  static std::shared_ptr<RaceViewController> create(const Json& options) {
+    return createAs<RaceViewController>(options);
+  }
+  // The same for a race screen of a subclass.
+  template <typename Race>
+  static std::shared_ptr<Race> createAs(const Json& options) {
+    auto race = std::make_shared<Race>(ConstructionKey{}, options);
+    race->finishCreation();
+    return race;
+  }
+  RaceViewController(ConstructionKey, const Json& options);
+  ~RaceViewController() override;
+
+  // UIKit and the frame loop.
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void update() override;
+  void drawInRect(GLView& view, const Rect& rect) override;
+
+  // The root controller's calls.
+  void activate() override;
+  void deactivate() override;
+  void cleanup() override;
+  std::shared_ptr<View> screenView() override { return view(); }
+  bool isRaceInProgress() override;
+  bool getPreloaded() override { return isPreloaded_; }
+  void setOnCloseAction(int action) override { on_close_action_ = action; }
+  int onCloseAction() const override { return on_close_action_; }
+  // Leaves the race: back to the editor after a test race that asks for it, else the root
+  // controller closes the race.
+  void closeRace() override;
+
+  // The track: a bundle file, a downloaded track of the cache, the own track of the database.
+  Json loadTrackFromBundle(const std::string& file);
+  Json loadTrackFromCache(const std::string& trackId);
+  Json loadTrackFromDatabase();
+
+  // Getters of the options and the track.
+  int32_t getRaceType() override { return race_type_; }
+  int32_t getRaceDirection() override { return race_direction_; }
+  int32_t daytime() override { return daytime_; }
+  int32_t weather() override { return weather_; }
+  const std::string& getTrackId() const { return track_id_; }
+  int trackDatabaseId() const { return track_database_id_; }
+  const Json& getTrackDict() const { return *trackDict_; }
+  const Json& getCareerStage() const { return *career_stage_; }
+  const Json& track() const { return *track_; }
+  int ghostType() const { return ghost_type_; }
+  std::shared_ptr<GLView> getGLViewController() { return glView(); }
+  // The layer of views over the race, its darkening overlay, its dirt picture and the hold-to-restart
+  // view (null in a hot-seat race whose rule forbids restarts).
+  const std::shared_ptr<View>& guiView() const { return guiView_; }
+  const std::shared_ptr<Button>& modalOverlayView() const { return modalOverlayView_; }
+  const std::shared_ptr<ImageView>& dirt() const { return dirt_; }
+  const std::shared_ptr<RestartProgress>& restartProgressView() const { return restartProgressView_; }
+  // The view over the race that waits for the player (a pre-race view, the pause menu, results);
+  // null while racing.
+  const std::shared_ptr<View>& displayedOverlay() const { return displayedOverlay_; }
+  bool didUpdate() const { return didUpdate_; }
+  int getRestartCount() const { return restart_count_; }
+
+  // The dirt picture of the track's theme and base surface (null when they name none), and the wind
+  // or rain of the race started afresh: wind on "theme2", rain in rain or snow, nothing while the
+  // effects are off.
+  std::shared_ptr<UIImage> getDirtImage() const;
+  void resetAmbience();
+  // "dusk" 2, "night" 3, anything else 1 (day).
+  static int daytimeForDaytimeID(const std::string& daytime);
+
+  // What the first frame asks for once the engine is ready: the menu before the start, or the
+  // result of a rally stage that was already driven (its record holds the time).
+  virtual void showStartMenu();
+  virtual void showPostRace();
+  const Json& finishedRaceRecord() const { return *finishedRaceRecord_; }
+
+  // RaceHost: the engine's questions and reports (race_view_controller_host.cpp).
+  Json getActiveCar() override;
+  Json getActiveCarPaint() override;
+  Json getActiveCarPerformance() override;
+  float getNormalizedCarCondition() override;
+  Json getOpponents() override;
+  Json getCarModelAndPaintWithOpponent(const Json& opponent) override;
+  bool isSpeedChallenge() override;
+  int32_t getSpeedChallengeMax() override;
+  bool isJumpChallenge() override;
+  int32_t getJumpChallengeMax() override;
+  Json invalidRaceTimes() override;
+  int32_t getControlType() override;
+  Json getControlSettings() override;
+  float getSteeringSensitivity() override;
+  void startTiltControl() override;
+  void endTiltControl() override;
+  float getTilt() override;
+  bool isGameControllerConnected() override;
+  bool isConnectedControllerAnalog() override;
+  float controllerGetAnalogGas() override;
+  float controllerGetAnalogBrake() override;
+  float controllerGetAnalogSteering() override;
+  bool controllerGetDpadLeft() override;
+  bool controllerGetDpadRight() override;
+  bool controllerGetButtonA() override;
+  bool controllerGetButtonX() override;
+  void* raceView() override;
+  int32_t raceRestarted() override;
+  int32_t getRestartRule() override;
+  void confirmRestartForbidden() override;
+  void pause() override;
+  void showRestartProgress() override;
+  void updateRestartProgress(float progress) override;
+  void hideRestartProgressDelayed(bool delayed) override;
+  float addCarDamage(float amount) override;
+  void applyCarDamage() override;
+  void racePrepareCompleted() override;
+  void racePrepareFailed(const std::string& reason) override;
+  void raceStarted() override;
+  void showSplit(int32_t time, int32_t diff, int32_t index, int32_t of) override;
+  void raceFinished(int32_t time, const Json& checkpointTimes, const std::string& replayRecord,
+                    float topSpeed, float jumpMax, float jumpTotal, bool valid) override;
+  void saveSnapshot() override;
+  void* getGLView() override;
+
+  // The player's input (race_view_controller_input.cpp): keys and game controllers drive the car,
+  // the back press pauses and resumes, touches press the race's on-screen controls.
+  void pressesBegan() override;
+  void keyDown(int scancode) override;
+  void keyUp(int scancode) override;
+  void touchesBegan(const TouchSet& touches, const TouchEvent& event) override;
+  void touchesMoved(const TouchSet& touches, const TouchEvent& event) override;
+  void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
+  void touchesCancelled(const TouchSet& touches, const TouchEvent& event) override;
+
+ protected:
+  // Stops the race where it is (no menu of its own yet).
+  void pauseRace();
+  // The rest of the creation, which needs the view.
+  void finishCreation();
+
+ private:
+  std::shared_ptr<RaceViewController> self();
+  // The first drawn frame: the engine prepared with the track, and what follows its preparation.
+  void prepareRace();
+  void afterPreparation();
+  // A track the race cannot run: the player is told and the race closes, from the run loop.
+  void refuseTrack(const std::string& reason);
+  // The fleet's dictionary of the active car; null without a fleet.
+  Json activeFleetCar();
+  // The race's fingers for the touches, made for those that begin and dropped for those that end.
+  std::vector<std::shared_ptr<RaceTouch>> raceTouches(const TouchSet& touches, bool began);
+  void endTouches(const TouchSet& touches);
+
+  // Options and track.
+  std::unique_ptr<Json> startOptions_;
+  int32_t race_type_ = 0;
+  int32_t track_type_ = 0;
+  std::string track_id_;
+  int track_database_id_ = -1;
+  std::string data_file_;
+  std::unique_ptr<Json> career_stage_;
+  std::unique_ptr<Json> challenge_;
+  std::unique_ptr<Json> duel_;
+  int32_t race_direction_ = 0;
+  int32_t daytime_ = 1;
+  int32_t weather_ = 1;
+  int ghost_type_ = 5;
+  int on_close_action_ = 2;
+  std::unique_ptr<Json> trackDict_;
+  std::unique_ptr<Json> track_;
+  // The document handed to the engine, which keeps a weak reference to it.
+  std::shared_ptr<const Json> trackData_;
+  std::unique_ptr<Json> userTrackRecord_;
+  std::unique_ptr<Json> finishedRaceRecord_;
+  std::unique_ptr<Json> invalidRaceTimes_;
+
+  // Views.
+  std::shared_ptr<View> guiView_;
+  std::shared_ptr<View> displayedOverlay_;
+  std::shared_ptr<Button> modalOverlayView_;
+  std::shared_ptr<ImageView> dirt_;
+  std::shared_ptr<RestartProgress> restartProgressView_;
+
+  // Frame loop.
+  bool didUpdate_ = false;
+  bool didPreload_ = false;
+  bool isPreloaded_ = false;
+  bool refused_ = false;
+  double prev_time_ = 0;
+
+  // Run.
+  int restart_count_ = 0;
+  int race_start_time_ = 0;
+  int current_record_id_ = -1;
+  bool firstRideOnStage_ = false;
+  bool cleanedUp_ = false;
+
+  // Car.
+  float car_damage_at_start_ = 0;
+  float car_damage_from_race_ = 0;
+
+  // Input.
+  float tilt_ = 0;
+  bool controllerConnected_ = false;
+  bool controllerConnectedIsAnalog_ = false;
+  RaceKeysAndPads keysAndPads_;
+  std::unordered_map<const Touch*, std::shared_ptr<RaceTouch>> touches_;
+};

@@ -1,0 +1,47 @@
+// The race's track: from the bundle (career tracks), the downloaded tracks' cache or the player's own
+// tracks. Whatever comes back is only checked when the race is prepared: a track that is not a
+// dictionary holding a "track_data" document never reaches the engine.
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "app/player/database.h"
+#include "app/player/player_json.h"
+#include "app/race/race_view_controller.h"
+#include "common/utils/files.h"
+#include "common/utils/json.h"
+#include "platform/base/log.h"
+
+namespace {
+
+// The track of a text: its JSON, or null when it does not parse (logged by the reader).
+Json parsed(const std::optional<std::string>& text) {
+  if (!text) return nullptr;
+  std::optional<Json> json = utils_json_from_string(*text);
+  return json ? std::move(*json) : Json();
+}
+
+}  // namespace
+
+Json RaceViewController::loadTrackFromBundle(const std::string& file) {
+  Json track = parsed(utils_read_bundle_text(file.c_str()));
+  // The career's stage files hold the document itself; other bundle tracks wrap it with their
+  // metadata and recorded runs.
+  if (track.is_object() && !track.contains("track_data")) return {{"track_data", std::move(track)}};
+  return track;
+}
+
+Json RaceViewController::loadTrackFromCache(const std::string& trackId) {
+  Database& database = Database::sharedDatabase();
+  database.updateCachedTrackAccessForId(trackId);
+  *trackDict_ = database.getCachedTrackForId(trackId);
+  return parsed(json_text(json_member(*trackDict_, "data")));
+}
+
+Json RaceViewController::loadTrackFromDatabase() {
+  if (race_type_ != kRaceEditorTest) return Json::object();
+  *trackDict_ = Database::sharedDatabase().getConstructionTrackForId(track_database_id_);
+  LOG("load track from database: title: %s",
+      json_text(json_member(*trackDict_, "title")).value_or("(null)").c_str());
+  if (!trackDict_->is_object()) return Json::object();
+  return {{"track_data", parsed(json_text(json_member(*trackDict_, "data")))}};
+}
