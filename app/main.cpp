@@ -80,7 +80,13 @@ int main(int argc, char** argv) {
     if (!developer_start.wanted()) start_input_script();
   });
   if (TorvandaController* root = TorvandaController::sharedInstance()) {
-    developer_start.start(*root, start_input_script, [&frame_loop, &exit_code](bool shown) {
+    // The developer's screen shows itself behind the switch's cover, some frames after the first:
+    // a limited run gives it its refreshes from then on.
+    auto screen_shown = [&frame_loop, &start_input_script] {
+      frame_loop.countRefreshesFromNow();
+      start_input_script();
+    };
+    developer_start.start(*root, screen_shown, [&frame_loop, &exit_code](bool shown) {
       if (!shown) exit_code = EXIT_FAILURE;
       frame_loop.stop();
     });

@@ -84,13 +84,14 @@ void FrameLoop::showWindow() {
 }
 
 void FrameLoop::run(int refreshes) {
-  const double budget = refreshes * loop_.refreshPeriod();
-  double end = refreshes > 0 ? loop_.now() + budget : std::numeric_limits<double>::infinity();
+  run_budget_ = refreshes > 0 ? refreshes * loop_.refreshPeriod() : 0;
+  run_end_ = refreshes > 0 ? loop_.now() + run_budget_ : std::numeric_limits<double>::infinity();
   bool first_frame_done = false;
   running_ = true;
   showWindow();
-  while (running_ && loop_.now() < end) {
+  while (running_ && loop_.now() < run_end_) {
     double now = loop_.now();
+    const double end = run_end_;
     // A minimised or hidden window shows nothing: no frames until it is back.
     bool shown = Application::sharedApplication().applicationState() != ApplicationState::Background;
     bool busy = shown && (needs_frame_ || changes_.animating());
@@ -100,11 +101,15 @@ void FrameLoop::run(int refreshes) {
       drawFrameIfNeeded();
       // The refreshes count from the first frame on, so a slow first frame (shaders, a race's
       // preparation on a loaded machine) does not use them up.
-      if (refreshes > 0 && !first_frame_done) end = std::max(end, loop_.now() + budget);
+      if (!first_frame_done) countRefreshesFromNow();
       first_frame_done = true;
     }
   }
   running_ = false;
+}
+
+void FrameLoop::countRefreshesFromNow() {
+  if (run_budget_ > 0) run_end_ = std::max(run_end_, loop_.now() + run_budget_);
 }
 
 void FrameLoop::stop() { running_ = false; }

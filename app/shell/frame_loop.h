@@ -37,6 +37,9 @@ class FrameLoop {
   // many refreshes of the display have passed after the first frame (or from the start, if that is
   // later). The window is shown (and the application made active) first.
   void run(int refreshes = 0);
+  // With a limit of refreshes, they count again from now: a screen that shows itself later than the
+  // first frame (behind a switch's cover) gets as many as it would have had.
+  void countRefreshesFromNow();
   void stop();
 
   // Composites and presents a frame when the tree changed since the last one (or the window asked
@@ -74,6 +77,8 @@ class FrameLoop {
   ViewTreeChanges changes_;
   SdlTouchInput touch_input_;
   bool running_ = false;
+  double run_budget_ = 0;
+  double run_end_ = 0;
   bool needs_frame_ = true;  // exposed or resized: the next frame is drawn whatever changed
   // A window's swap waits for the display's refresh; where it turns out not to, the clock paces.
   bool swap_paces_ = false;

@@ -30,8 +30,18 @@ Rgb at(const Image& image, float fx, float fy) {
   return {p[0], p[1], p[2]};
 }
 
-int difference(const Rgb& a, const Rgb& b) {
-  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+// How many pixels of the region (fractions of the picture) carry paint: a strong colour, unlike the
+// grey road and the white HUD figures over it.
+int painted_pixels(const Image& image, float x0, float y0, float x1, float y1) {
+  int count = 0;
+  for (int y = static_cast<int>(y0 * static_cast<float>(image.height));
+       y < y1 * static_cast<float>(image.height); ++y)
+    for (int x = static_cast<int>(x0 * static_cast<float>(image.width));
+         x < x1 * static_cast<float>(image.width); ++x) {
+      const uint8_t* p = image.pixels.data + (static_cast<size_t>(y) * image.width + x) * 4;
+      count += Rgb{p[0], p[1], p[2]}.spread() > 60;
+    }
+  return count;
 }
 
 // A device profile's screen stretched over the window: where the car, the road and the pause button
@@ -39,7 +49,6 @@ int difference(const Rgb& a, const Rgb& b) {
 struct Profile {
   const char* name;
   const char* arguments;
-  float car_y;
   float pause_x, pause_y;
 };
 
@@ -65,12 +74,15 @@ TEST_P(RaceWindowProfile, TheDefaultTrackIsPreparedStartedAndShownWithRoadCarAnd
     colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3);
   }
   EXPECT_GT(colours.size(), 200u) << "a whole scene, not one colour";
-  // The car in the lower middle on the grey road, the blue pause button in the top right corner, no
-  // countdown digit in the middle any more.
-  const Rgb car = at(*frame, 0.5f, profile.car_y), road = at(*frame, 0.42f, 0.9f);
+  // The painted car in the lower middle on the grey road (the chasing camera still settles, so the
+  // car is looked for in a band), the blue pause button in the top right corner, no countdown digit
+  // in the middle any more.
+  const Rgb road = at(*frame, 0.42f, 0.9f);
   const Rgb pause = at(*frame, profile.pause_x, profile.pause_y), middle = at(*frame, 0.5f, 0.5f);
-  EXPECT_GT(car.r, car.b + 20) << "the car's warm body, not the blue sky";
-  EXPECT_GT(difference(car, road), 40) << "the car stands out of the road";
+  const int car_band = painted_pixels(*frame, 0.45f, 0.5f, 0.55f, 0.72f);
+  EXPECT_GT(car_band, frame->width * frame->height / 1000) << "the car's paint on the road";
+  EXPECT_LT(painted_pixels(*frame, 0.4f, 0.8f, 0.45f, 0.95f), frame->width * frame->height / 4000)
+      << "no paint on the road beside the car";
   EXPECT_LT(road.spread(), 25) << "grey road";
   EXPECT_GT(pause.b, pause.r + 40) << "the pause button";
   EXPECT_LT(std::min({middle.r, middle.g, middle.b}), 220) << "the countdown is over";
@@ -78,11 +90,12 @@ TEST_P(RaceWindowProfile, TheDefaultTrackIsPreparedStartedAndShownWithRoadCarAnd
 
 // The default phone (667 x 375 points) and a tablet (1024 x 768), the pause button 35 points in from
 // the top right corner.
-INSTANTIATE_TEST_SUITE_P(
-    Profiles, RaceWindowProfile,
-    testing::Values(Profile{"phone", "", 0.625f, 632.0f / 667, 35.0f / 375},
-                    Profile{"tablet", "--device iPad7,5", 0.64f, 989.0f / 1024, 35.0f / 768}),
-    [](const testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Profiles, RaceWindowProfile,
+                         testing::Values(Profile{"phone", "", 632.0f / 667, 35.0f / 375},
+                                         Profile{"tablet", "--device iPad7,5", 989.0f / 1024, 35.0f / 768}),
+                         [](const testing::TestParamInfo<Profile>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(RaceWindow, ANamedTrackThatCannotBeReadEndsTheProgram) {
   TempDir dir("race_window_e2e_track");
