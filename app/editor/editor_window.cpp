@@ -66,6 +66,10 @@ void EditorWindowController::keyPressed(int scancode) {
     nextObject();
     return;
   }
+  if (scancode == SDL_SCANCODE_T) {
+    topMenuSelectedTestButton();
+    return;
+  }
   for (const ModeKey& mode : kModeKeys) {
     if (mode.key == scancode) mode.choose();
   }

@@ -11,7 +11,8 @@ union SDL_Event;
 // The developer's editor of `dustrek --editor [theme]`: the editor view controller in the game window
 // on the theme's default track, with the game's editor screens and keys for what their menus do: the
 // digits and a few letters choose the modes, A and D select every segment or none, O takes the next
-// object of the theme, Z undoes, and Escape saves and leaves (quitEditorFunction).
+// object of the theme, Z undoes, T saves and test-races the track through the garage, and Escape
+// saves and leaves (quitEditorFunction).
 class EditorWindowController : public EditorViewController {
  public:
   EditorWindowController(const Json& options, KeyValueStore& settings);

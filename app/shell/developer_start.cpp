@@ -62,6 +62,11 @@ bool developer_race_arguments(int argc, char** argv, const char** path) {
   return false;
 }
 
+bool is_editor_flow_screen(int screen) {
+  return screen == TorvandaController::kScreenEditor || screen == TorvandaController::kScreenGarage ||
+         screen == TorvandaController::kScreenRace;
+}
+
 }  // namespace
 
 DeveloperStart::DeveloperStart() : observer_(std::make_shared<int>(0)) {}
@@ -85,21 +90,32 @@ void DeveloperStart::start(TorvandaController& root, std::function<void()> shown
   if (!wanted()) return;
   NotificationCenter& center = NotificationCenter::defaultCenter();
   const int screen = race_ ? TorvandaController::kScreenRace : TorvandaController::kScreenEditor;
+  auto leave = std::make_shared<std::function<void(bool)>>(std::move(left));
   center.addObserver(observer_, kTransitionWillHideNotification, nullptr,
-                     [this, &root, screen, shown = std::move(shown)](const Notification&) {
-                       if (shown_ || root.getActiveScreen() != screen) return;
-                       shown_ = true;
-                       shown();
+                     [this, &root, screen, shown = std::move(shown), leave](const Notification&) {
+                       const int active = root.getActiveScreen();
+                       if (!shown_) {
+                         if (active != screen) return;
+                         shown_ = true;
+                         shown();
+                         return;
+                       }
+                       // The editor's test race goes through the garage and back; any other screen
+                       // is a menu, and the developer's editor has none to go to.
+                       if (editor_ && !is_editor_flow_screen(active)) {
+                         LOG("closing the editor");
+                         (*leave)(true);
+                       }
                      });
   root.skipSplash();
   if (race_) {
     root.showRaceWithOptions(developer_race_options(raceTrack_));
     return;
   }
-  center.addObserver(observer_, "editorDealloc", nullptr,
-                     [this, left = std::move(left)](const Notification&) {
-                       LOG("closing the editor");
-                       left(shown_);
-                     });
+  center.addObserver(observer_, "editorDealloc", nullptr, [this, leave](const Notification&) {
+    if (shown_) return;
+    LOG("closing the editor");
+    (*leave)(false);
+  });
   root.showEditorWithOptions(editor_window_options(editorTheme_));
 }

@@ -11,7 +11,8 @@ class TorvandaController;
 // The developer's starts straight into a screen, past the splash and home: `dustrek --race [track]`
 // races the named track document (else the bundle's default track) and `dustrek --editor [theme]`
 // edits a new track of the theme (else "theme1"), each opened through the root controller's own
-// request. Leaving the developer's editor ends the run. Main thread only.
+// request. Leaving the developer's editor for the menus ends the run; its test race (T) goes through
+// the garage and the race and back. Main thread only.
 class DeveloperStart {
  public:
   DeveloperStart();
@@ -23,7 +24,7 @@ class DeveloperStart {
 
   // After the launch: the splash goes and the root controller opens the race or the editor. `shown`
   // runs once, when that screen shows itself (it lifts the cover); `left` runs when the developer's
-  // editor is gone, with whether it had shown itself.
+  // editor has been left for a menu (true), or went without showing itself (false).
   void start(TorvandaController& root, std::function<void()> shown, std::function<void(bool shown)> left);
 
  private:
