@@ -7,42 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "common/texture/image_file.h"
 #include "common/utils/files.h"
 #include "tests/e2e/headless_game.h"
+#include "tests/e2e/race_picture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-struct Rgb {
-  int r, g, b;
-  int spread() const { return std::max({r, g, b}) - std::min({r, g, b}); }
-};
-
-// The pixel at a fraction of the picture's width and height.
-Rgb at(const Image& image, float fx, float fy) {
-  const int x = std::clamp(static_cast<int>(fx * static_cast<float>(image.width)), 0, image.width - 1);
-  const int y = std::clamp(static_cast<int>(fy * static_cast<float>(image.height)), 0, image.height - 1);
-  const uint8_t* p = image.pixels.data + (static_cast<size_t>(y) * image.width + x) * 4;
-  return {p[0], p[1], p[2]};
-}
-
-// How many pixels of the region (fractions of the picture) carry paint: a strong colour, unlike the
-// grey road and the white HUD figures over it.
-int painted_pixels(const Image& image, float x0, float y0, float x1, float y1) {
-  int count = 0;
-  for (int y = static_cast<int>(y0 * static_cast<float>(image.height));
-       y < y1 * static_cast<float>(image.height); ++y)
-    for (int x = static_cast<int>(x0 * static_cast<float>(image.width));
-         x < x1 * static_cast<float>(image.width); ++x) {
-      const uint8_t* p = image.pixels.data + (static_cast<size_t>(y) * image.width + x) * 4;
-      count += Rgb{p[0], p[1], p[2]}.spread() > 60;
-    }
-  return count;
-}
 
 // A device profile's screen stretched over the window: where the car, the road and the pause button
 // of its layout fall, as fractions of the window's width and height.
@@ -68,20 +41,16 @@ TEST_P(RaceWindowProfile, TheDefaultTrackIsPreparedStartedAndShownWithRoadCarAnd
 
   std::optional<Image> frame = image_decode(utils_read_file(picture), picture.c_str());
   ASSERT_TRUE(frame.has_value()) << "no picture at " << picture;
-  std::set<int> colours;
-  for (int i = 0; i < frame->width * frame->height; i += 7) {
-    const uint8_t* p = frame->pixels.data + static_cast<size_t>(i) * 4;
-    colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3);
-  }
-  EXPECT_GT(colours.size(), 200u) << "a whole scene, not one colour";
+  EXPECT_GT(race_picture_colours(*frame), 200) << "a whole scene, not one colour";
   // The painted car in the lower middle on the grey road (the chasing camera still settles, so the
   // car is looked for in a band), the blue pause button in the top right corner, no countdown digit
   // in the middle any more.
-  const Rgb road = at(*frame, 0.42f, 0.9f);
-  const Rgb pause = at(*frame, profile.pause_x, profile.pause_y), middle = at(*frame, 0.5f, 0.5f);
-  const int car_band = painted_pixels(*frame, 0.45f, 0.5f, 0.55f, 0.72f);
+  const Rgb road = race_picture_at(*frame, 0.42f, 0.9f);
+  const Rgb pause = race_picture_at(*frame, profile.pause_x, profile.pause_y),
+            middle = race_picture_at(*frame, 0.5f, 0.5f);
+  const int car_band = race_picture_painted(*frame, 0.45f, 0.5f, 0.55f, 0.72f);
   EXPECT_GT(car_band, frame->width * frame->height / 1000) << "the car's paint on the road";
-  EXPECT_LT(painted_pixels(*frame, 0.4f, 0.8f, 0.45f, 0.95f), frame->width * frame->height / 4000)
+  EXPECT_LT(race_picture_painted(*frame, 0.4f, 0.8f, 0.45f, 0.95f), frame->width * frame->height / 4000)
       << "no paint on the road beside the car";
   EXPECT_LT(road.spread(), 25) << "grey road";
   EXPECT_GT(pause.b, pause.r + 40) << "the pause button";
