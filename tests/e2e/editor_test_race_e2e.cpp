@@ -28,7 +28,8 @@ TEST(EditorTestRace, TheEditorsTrackIsRacedThroughTheGarageOneScreenAfterTheOthe
   const Json script = Json::array({
       // Times count from the editor showing its track.
       {{"at", 0.5}, {"type", "key"}, {"key", "T"}},
-      {{"at", 3.0}, {"type", "tap"}, {"x", kRaceButtonX}, {"y", kRaceButtonY}},
+      // Late enough for the garage to be up on a loaded machine.
+      {{"at", 8.0}, {"type", "tap"}, {"x", kRaceButtonX}, {"y", kRaceButtonY}},
   });
   const std::string script_path = home.path() + "/input.json";
   std::ofstream(script_path) << script.dump();
@@ -41,7 +42,7 @@ TEST(EditorTestRace, TheEditorsTrackIsRacedThroughTheGarageOneScreenAfterTheOthe
     ScopedEnv data("XDG_DATA_HOME", home.path() + "/data");
     ScopedEnv cache("XDG_CACHE_HOME", home.path() + "/cache");
     ScopedEnv asan("ASAN_OPTIONS", "detect_leaks=0");
-    run = program_output(std::string(DUSTREK_PROGRAM) + " --editor --frames 600 --input-script '" +
+    run = program_output(std::string(DUSTREK_PROGRAM) + " --editor --frames 1500 --input-script '" +
                          script_path + "' --last-frame '" + picture + "' 2>&1");
   }
   ASSERT_EQ(run.exit_code, 0) << run.printed;

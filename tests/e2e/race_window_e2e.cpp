@@ -31,8 +31,9 @@ TEST_P(RaceWindowProfile, TheDefaultTrackIsPreparedStartedAndShownWithRoadCarAnd
   const Profile& profile = GetParam();
   // Next to the test's output, where it stays to be looked at.
   const std::string picture = std::string("race_window_") + profile.name + ".png";
-  // Ten seconds of frames: the three of the countdown and the slow frames of a loaded machine.
-  const ProgramOutput run = run_headless_game(std::string("--frames 600 ") + profile.arguments +
+  // 25 seconds of frames from the race's first: the three of the countdown, run in steps of at most a
+  // quarter second a frame, on a machine so loaded under the sanitizers that a frame takes a second.
+  const ProgramOutput run = run_headless_game(std::string("--frames 1500 ") + profile.arguments +
                                               " --race --last-frame '" + picture + "'");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   EXPECT_NE(run.printed.find("RACE_PREPARE"), std::string::npos) << run.printed;
