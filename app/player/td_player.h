@@ -102,6 +102,9 @@ class TDPlayer {
   TDPlayer(const TDPlayer&) = delete;
   TDPlayer& operator=(const TDPlayer&) = delete;
 
+  // The centre the profile posts its notifications on (the views showing its figures observe it).
+  NotificationCenter& notificationCenter() const { return *services_.center; }
+
   // Currencies. The adjusters add the delta, keeping the balance between 0 and the 32-bit limit, ask
   // for a save when `saveState` is set, post the currency's notification with the delta asked for
   // (tokens: none) and return the new balance.
@@ -273,6 +276,8 @@ class TDPlayer {
   bool isUpgradeDelivered(const std::string& upgradeKey, const std::string& carKey) const;
   bool isUpgradeMounted(const std::string& upgradeKey, const std::string& carKey) const;
   int64_t deliveryDateForUpgrade(const std::string& upgradeKey, const std::string& carKey) const;
+  // Whether a part bought for the car is still on its way (its delivery date not reached).
+  bool hasUpgradeOnItsWayForCar(const std::string& carKey) const;
   // Stores the part, mounted unless its requirement is not (then with an alert); false without a
   // garage entry for the car.
   bool savePurchasedUpgrade(const std::string& upgradeKey, const std::string& carKey, int64_t deliveryDate);

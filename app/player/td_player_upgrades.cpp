@@ -102,6 +102,20 @@ int64_t TDPlayer::deliveryDateForUpgrade(const std::string& upgradeKey, const st
   return entry ? json_int32(json_member(*entry, "delivery")) : 0;
 }
 
+bool TDPlayer::hasUpgradeOnItsWayForCar(const std::string& carKey) const {
+  const Json* car = garageEntry(carKey);
+  const Json* upgrades = car ? json_member(*car, "upgrades") : nullptr;
+  if (!upgrades || !upgrades->is_object()) return false;
+  const int64_t time = now();
+  for (const auto& [upgradeKey, entry] : upgrades->items()) {
+    if (json_text(json_member(entry, "purchase")) == unlockCodeForEventKey(upgradeKey) &&
+        time < json_int32(json_member(entry, "delivery"))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TDPlayer::savePurchasedUpgrade(const std::string& upgradeKey, const std::string& carKey,
                                     int64_t deliveryDate) {
   Json* car = garageEntry(carKey);
