@@ -20,6 +20,12 @@ inline bool operator==(const Color& l, const Color& r) {
 // precision, as the game's hand-picked colours were tuned.
 inline Color colorWithHex(uint32_t rgb) {
   constexpr float kByte = 1.0f / 255.0f;
-  return Color::rgba(static_cast<float>((rgb >> 16) & 0xFF) * kByte, static_cast<float>((rgb >> 8) & 0xFF) * kByte,
-                     static_cast<float>(rgb & 0xFF) * kByte, 1);
+  return Color::rgba(static_cast<float>((rgb >> 16) & 0xFF) * kByte,
+                     static_cast<float>((rgb >> 8) & 0xFF) * kByte, static_cast<float>(rgb & 0xFF) * kByte,
+                     1);
+}
+
+// The colour with its opacity replaced by `alpha`.
+inline Color colorByChangingAlphaTo(float alpha, const Color& oldColor) {
+  return Color::rgba(oldColor.r, oldColor.g, oldColor.b, alpha);
 }

@@ -47,6 +47,12 @@ class RootControllerTest : public UiScreenTest {
     return std::dynamic_pointer_cast<Screen>(controller->active_screen());
   }
 
+  // The middle of a view of the window, in the window's points.
+  static Point middleOf(const View& view) {
+    const Rect bounds = view.bounds();
+    return view.convertPointToView({bounds.midX(), bounds.midY()}, nullptr);
+  }
+
   // A tap at the point of the window, down and up.
   void tap(Point point) {
     window->touchBegan(1, point);

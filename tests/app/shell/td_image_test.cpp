@@ -179,6 +179,11 @@ TEST(ColorWithHex, TakesTheLowThreeBytesOpaque) {
   EXPECT_EQ(colorWithHex(0xFFFFFF).r, 255 * (1.0f / 255.0f));
 }
 
+TEST(ColorByChangingAlpha, KeepsTheColourAtTheNewAlpha) {
+  EXPECT_EQ(colorByChangingAlphaTo(0.3f, Color::white(1, 1)), Color::white(1, 0.3f));
+  EXPECT_EQ(colorByChangingAlphaTo(1, Color::rgba(0.2f, 0.4f, 0.6f, 0)), Color::rgba(0.2f, 0.4f, 0.6f, 1));
+}
+
 // The fixture every screen test shares: a picture the bundle lacks fails the test, quietly.
 class UiScreenFixture : public UiScreenTest {};
 
