@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/options/player_registration_delegate.h"
@@ -29,7 +30,10 @@ class LeaderboardAlert;
 class MultiplayerScreen;
 class OptionsView;
 class RaceScreenController;
+class RunLoopHandle;
 class SplashScreen;
+class TDModalLoaderView;
+class TDStatusBar;
 class TDScreen;
 class TrackBrowserScreen;
 class TrackDetailScreen;
@@ -209,10 +213,43 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   void setActive_screen(const std::shared_ptr<TDScreen>& screen) { active_screen_ = screen; }
   std::shared_ptr<TDScreen> previous_screen() const { return previous_screen_.lock(); }
 
-  // The menu status bar, once it exists: shown over the screens with or without its back button.
+  // The menu status bar, made on the first show and kept for the run. A show adds it on top of
+  // everything and slides it in (after `delay` seconds); hide slides it out. The updates count its
+  // figures up to the player's, except while the race is shown. Before the first show the bar's
+  // operations change nothing.
+  void showStatusBarAnimated(bool animated, float delay);
   void showStatusBarAnimated(bool animated);
+  void showStatusBar();
   void hideStatusBar();
   void updateStatusBarAnimated();
+  void updateStatusBar();
+  const std::shared_ptr<TDStatusBar>& status_bar() const { return status_bar_; }
+
+  // The standard alerts, each with no action: a new level (the three figures before the levels are
+  // not used), an unlocked event, an error (also logged) and not enough cash.
+  void showLevelupAlertWithTokens(int tokens, int coins, int fuel, int levelBefore, int levelAfter,
+                                  int upgrades);
+  void showEventUnlockedAlert(const std::string& eventKey);
+  void showErrorMessage(const std::string& message);
+  void offerCashRefill();
+  // The social button of home: the player's options when signed in with the social service, else
+  // the sign-in offer to a game centre player, else the note that game centre comes first.
+  void showFacebookUpsell();
+
+  // The full-screen wait, made on first use and put on top of everything by each show.
+  void showModalLoaderWithCaption(const std::string& caption);
+  void hideModalLoader();
+  const std::shared_ptr<TDModalLoaderView>& modalLoader() const { return modalLoader_; }
+
+  // The bundle's marketing version ("1.0.0"), and "Dustrek, v1.0.0".
+  std::string versionString() const;
+  std::string appNameAndVersionNumberDisplayString() const;
+
+  // Lowers the music to 0.15 for a jingle of `seconds` (never raising a quieter one), then raises it
+  // in steps of 0.01 every 0.05 s back to the volume before the first of overlapping mutes.
+  void muteMusicForTime(float seconds);
+  // One step of raising it again.
+  void resetMusic();
 
   // The race, editor and garage: GL controllers, each replaced only after the one before it was
   // destroyed (torvanda_controller_gl_switching.cpp). A request that finds one of them shown hides
@@ -369,6 +406,11 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   std::shared_ptr<OptionsView> optionsView_;
   std::shared_ptr<LeaderboardAlert> leaderboardAlert_;
   std::shared_ptr<HomePlayerRegistration> playerRegistration_;
+  std::shared_ptr<TDStatusBar> status_bar_;
+  std::shared_ptr<TDModalLoaderView> modalLoader_;
+  // The music volume a mute returns to, while a mute or its ramp runs; the one scheduled step.
+  std::optional<float> musicTarget_;
+  std::shared_ptr<RunLoopHandle> musicStep_;
   bool transitionActive_ = false;
   // Goes up with every switch request and every fade-out: a fade-out's end removes the cover only
   // when nothing came after it began.

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/editor/publish_alert.h"
+#include "app/online/facebook_upsell_alert.h"
 #include "app/online/leaderboard_alert.h"
 #include "app/online/problem_alert.h"
 #include "app/online/rating_alert.h"
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr int kAgentFigure = 4;
+// The options' page of the player's profile and sign-in.
+constexpr int kPlayerOptionsPage = 4;
 
 Rect full_screen() {
   return rect_make(0, 0, static_cast<float>(TorvandaController::w()),
@@ -64,6 +67,22 @@ void TorvandaController::showPublishAlert(const Json& track) {
 void TorvandaController::showSharingAlertWithImage(const std::shared_ptr<UIImage>& image,
                                                    const Json& trackDict, const Json& raceResults) {
   showAlert(std::make_shared<SharingAlert>(image, trackDict, raceResults), kAlertNone);
+}
+
+void TorvandaController::showFacebookUpsell() {
+  TDPlayer& player = TDPlayer::currentPlayer();
+  if (player.isFacebookSignedIn()) {
+    showSettingsWithActiveScreen(kPlayerOptionsPage);
+  } else if (player.getLocalPlayer().isAuthenticated()) {
+    showAlert(std::make_shared<FacebookUpsellAlert>(full_screen()), kAlertNone);
+  } else {
+    showAlert(std::make_shared<TDAlert>(
+                  TDAlert::Content{.message = "Please, first login to Game Center in your iOS settings.",
+                                   .caption = "Game Center account required",
+                                   .cancelLabel = "OK",
+                                   .figure = kAgentFigure}),
+              kAlertNone);
+  }
 }
 
 void TorvandaController::showPlayerRegistration() { showPlayerRegistrationWithPlayerId(0); }

@@ -37,6 +37,20 @@ class TorvandaShell : public AppShell {
                           alert.action);
   }
   void setCanUseAnalytics(bool allowed) override { controller_.setCanUseAnalytics(allowed); }
+  void updateStatusBar() override { controller_.updateStatusBar(); }
+  void showModalLoaderWithCaption(const std::string& caption) override {
+    controller_.showModalLoaderWithCaption(caption);
+  }
+  void hideModalLoader() override { controller_.hideModalLoader(); }
+  std::string versionString() override { return controller_.versionString(); }
+  void showErrorMessage(const std::string& message) override { controller_.showErrorMessage(message); }
+  void showLevelupAlertWithTokens(int tokens, int coins, int fuel, int levelBefore, int levelAfter,
+                                  int upgrades) override {
+    controller_.showLevelupAlertWithTokens(tokens, coins, fuel, levelBefore, levelAfter, upgrades);
+  }
+  void showEventUnlockedAlert(const std::string& eventKey) override {
+    controller_.showEventUnlockedAlert(eventKey);
+  }
 
   void closeEditor() override { controller_.closeEditor(); }
   void showEditorWithOptions(const Json& options) override { controller_.showEditorWithOptions(options); }
@@ -48,14 +62,7 @@ class TorvandaShell : public AppShell {
 
   // Not offered yet.
   void gameSaveLoaded() override {}
-  void updateStatusBar() override {}
-  void showModalLoaderWithCaption(const std::string&) override {}
-  void hideModalLoader() override {}
-  std::string versionString() override { return {}; }
   void alertConfirmed() override {}
-  void showErrorMessage(const std::string&) override {}
-  void showLevelupAlertWithTokens(int, int, int, int, int, int) override {}
-  void showEventUnlockedAlert(const std::string&) override {}
   bool getNetworkReachable() override { return false; }
   void reachabilityChanged(bool) override {}
   void checkPlayerOnServer() override {}

@@ -1,11 +1,36 @@
-// The menu status bar over the screens. The game has no status bar yet: until it comes, the
-// switches' calls find none and change nothing, as the calls to any missing view do.
+// The menu status bar over the screens: made on the first show, kept for the run, and put back on
+// top of everything by each show.
 #include "app/shell/torvanda_controller.h"
+#include "app/toolkit/td_status_bar.h"
 
-void TorvandaController::showStatusBarAnimated(bool /*animated*/) {}
+void TorvandaController::showStatusBarAnimated(bool animated, float delay) {
+  if (!status_bar_) status_bar_ = TDStatusBar::create(*services_.center);
+  view()->addSubview(status_bar_);
+  view()->bringSubviewToFront(*status_bar_);
+  status_bar_->showAnimated(animated, delay);
+}
 
-void TorvandaController::hideStatusBar() {}
+void TorvandaController::showStatusBarAnimated(bool animated) { showStatusBarAnimated(animated, 0); }
 
-void TorvandaController::updateStatusBarAnimated() {}
+void TorvandaController::showStatusBar() { showStatusBarAnimated(true); }
 
-void TorvandaController::setStatusBarBackShown(bool /*shown*/) {}
+void TorvandaController::hideStatusBar() {
+  if (status_bar_) status_bar_->hideAnimated(true);
+}
+
+void TorvandaController::updateStatusBarAnimated() {
+  if (status_bar_ && active_screen_id_ != kScreenRace) status_bar_->updateAnimated(true);
+}
+
+void TorvandaController::updateStatusBar() {
+  if (status_bar_ && active_screen_id_ != kScreenRace) status_bar_->update();
+}
+
+void TorvandaController::setStatusBarBackShown(bool shown) {
+  if (!status_bar_) return;
+  if (shown) {
+    status_bar_->showBack();
+  } else {
+    status_bar_->hideBack();
+  }
+}
