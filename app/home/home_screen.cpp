@@ -1,58 +1,159 @@
 #include "app/home/home_screen.h"
 
-#include <iterator>
+#include <nlohmann/json.hpp>
 
+#include "app/online/rating_prompt.h"
+#include "app/player/database.h"
+#include "app/player/td_player.h"
+#include "app/shell/app_shell.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
-#include "ui/button.h"
+#include "app/toolkit/td_blurred_button.h"
+#include "app/toolkit/td_status_bar.h"
+#include "common/sound/sound.h"
+#include "common/utils/device.h"
 #include "ui/image_view.h"
 
 namespace {
 
 constexpr int kHomeScreenId = 1;
-constexpr int kBlueStyle = 1;
-constexpr float kMargin = 12;
-constexpr float kButtonScale = 0.6f;
+constexpr int kMenuMusicCue = 1;
+constexpr float kLogoWidth = 319.5f;
+constexpr float kLogoHeight = 153.3f;
 
-struct MenuEntry {
-  const char* title;
-  void (TorvandaController::*request)();
-};
+bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
+bool is_tablet() { return isIPadEarly || isIPad3 || isIPad4 || isIPadLate; }
 
-constexpr MenuEntry kMenu[] = {
-    {"CAREER", &TorvandaController::showCareer},
-    {"TRACKS", &TorvandaController::showTrackBrowser},
-    {"EDITOR", &TorvandaController::showEditorBrowser},
-    {"MULTIPLAYER", &TorvandaController::showMultiplayer},
-    {"ACHIEVEMENTS", &TorvandaController::showAchievements},
-};
+TorvandaController* root() { return TorvandaController::sharedInstance(); }
+
+// The root controller's requests of the menu buttons.
+void show_career() {
+  if (root()) root()->showCareer();
+}
+void show_track_browser() {
+  if (root()) root()->showTrackBrowser();
+}
+void show_editor_browser() {
+  if (root()) root()->showEditorBrowser();
+}
+void show_multiplayer() {
+  if (root()) root()->showMultiplayer();
+}
+void show_garage() { shell_answer(&AppShell::showGarageWithOptions, Json()); }
+void show_achievements() {
+  if (root()) root()->showAchievements();
+}
+void show_facebook_upsell() {
+  if (root()) root()->showFacebookUpsell();
+}
+
+std::shared_ptr<UIImage> template_image(const char* name) {
+  std::shared_ptr<UIImage> image = UIImage::imageNamed(name);
+  return image ? image->imageWithRenderingMode(ImageRenderingMode::Template) : nullptr;
+}
 
 }  // namespace
 
-HomeScreen::HomeScreen(const Rect& frame) : StandInScreen(frame, "HomeScreen", false) {
+HomeScreen::HomeScreen(const Rect& frame) : TDScreen(frame), ips_(TorvandaController::iphone_scale()) {
+  const float s = ips_;
+  const float w = static_cast<float>(TorvandaController::w());
+  const float h = static_cast<float>(TorvandaController::h());
   setScreenId(kHomeScreenId);
-  if (TorvandaController* root = TorvandaController::sharedInstance()) {
-    auto background = std::make_shared<ImageView>(rect_make(0, 0, frame.size.width, frame.size.height));
-    background->setImage(root->home_bg());
-    insertSubviewAtIndex(background, 0);
+  auto background = std::make_shared<ImageView>(rect_make(0, 0, w, h));
+  if (root()) background->setImage(root()->home_bg());
+  addSubview(background);
+
+  logo_ = std::make_shared<ImageView>(rect_make(0, 0, kLogoWidth * s, kLogoHeight * s));
+  logo_->setImage(UIImage::imageNamed("home_logo"));
+  logo_->setAlpha(0);
+  // On a phone the logo reaches past the top-left corner.
+  if (is_phone()) logo_->setCenter({kLogoWidth * s / 2 - 10 * s, kLogoHeight * s / 2 - 30 * s});
+  addSubview(logo_);
+
+  float bw, bh;
+  if (is_tablet()) {
+    bw = static_cast<float>(static_cast<int>(90 * TorvandaController::ipad_scale()));
+    bh = static_cast<float>(static_cast<int>(60 * TorvandaController::ipad_scale()));
+  } else {
+    bw = static_cast<float>(static_cast<int>(60 * s));
+    bh = static_cast<float>(static_cast<int>(44 * s));
   }
-  const float count = static_cast<float>(std::size(kMenu));
-  const float width = (frame.size.width - kMargin * (count + 1)) / count;
-  float x = kMargin;
-  for (const MenuEntry& entry : kMenu) {
-    std::shared_ptr<Button> button =
-        TDGUIHelper::sharedInstance().buttonWithStyle(kBlueStyle, kButtonScale, width);
-    button->setTitle(entry.title, kControlStateNormal);
-    const Size shown = button->frame().size;
-    button->setCenter({x + width / 2, frame.size.height - kMargin - shown.height / 2});
-    const auto request = entry.request;
-    button->addTarget(
-        {},
-        [request](Control&) {
-          if (TorvandaController* root = TorvandaController::sharedInstance()) (root->*request)();
-        },
-        kControlEventTouchUpInside);
-    addSubview(button);
-    x += width + kMargin;
+  const auto m = static_cast<float>(static_cast<int>(10 * s));
+
+  facebookButton_ = addMenuButton(rect_make(w - bw - m, h - bh - m, bw, bh), show_facebook_upsell);
+  if (hasNotch) {
+    const Point moved = facebookButton_->center();
+    facebookButton_->setCenter({static_cast<float>(static_cast<int>(moved.x - 25 * s)),
+                                static_cast<float>(static_cast<int>(moved.y - 5 * s))});
   }
+  const Rect row = facebookButton_->frame();
+  const auto left_of = [&](const TDBlurredButton& neighbour, float width) {
+    return rect_make(neighbour.frame().minX() - 1 - width, row.minY(), width, bh);
+  };
+  statsButton_ = addMenuButton(left_of(*facebookButton_, bw), show_achievements);
+  garageButton_ = addMenuButton(left_of(*statsButton_, bw), show_garage);
+  multiplayerButton_ = addMenuButton(left_of(*garageButton_, bw), show_multiplayer);
+  float tw = (multiplayerButton_->frame().minX() - m) / 3;
+  if (hasNotch) tw -= 8 * s;
+  editorButton_ = addMenuButton(left_of(*multiplayerButton_, tw), show_editor_browser);
+  tracksButton_ = addMenuButton(left_of(*editorButton_, tw), show_track_browser);
+  careerButton_ = addMenuButton(left_of(*tracksButton_, tw), show_career);
+
+  const EdgeInsets iconInsets{5 * s, 5 * s + (bw - bh) / 2, 5 * s, 5 * s + (bw - bh) / 2};
+  const struct {
+    TDBlurredButton* button;
+    const char* icon;
+  } icons[] = {{facebookButton_.get(), "icon_facebook"},
+               {statsButton_.get(), "icon_achievements"},
+               {garageButton_.get(), "icon_garage"},
+               {multiplayerButton_.get(), "icon_multiplayer"}};
+  for (const auto& icon : icons) {
+    icon.button->setImage(template_image(icon.icon), kControlStateNormal);
+    icon.button->setImageEdgeInsets(iconInsets);
+  }
+  careerButton_->setTitle("CAREER", kControlStateNormal);
+  tracksButton_->setTitle("TRACKS", kControlStateNormal);
+  editorButton_->setTitle("EDITOR", kControlStateNormal);
+
+  Database::sharedDatabase();
 }
+
+std::shared_ptr<TDBlurredButton> HomeScreen::addMenuButton(const Rect& frame, void (*action)()) {
+  auto button = std::make_shared<TDBlurredButton>(frame);
+  button->setHighlighted(false);
+  TDGUIHelper::sharedInstance().addRoudedCornersToView(*button->bgView(), 5 * ips_);
+  // Home owns its buttons, so their actions need no owner of their own.
+  button->addTarget(
+      {}, [action](Control&) { action(); }, kControlEventTouchUpInside);
+  button->addTarget(
+      {}, [this](Control& sender) { menuDown(sender); }, kControlEventTouchDown);
+  addSubview(button);
+  return button;
+}
+
+void HomeScreen::show() {
+  TDScreen::show();
+  logo_->setAlpha(0);
+  logo_->setTransform(AffineTransform::scale(1.5f, 1.5f));
+  animateWithDuration(
+      0.7, 0.2, 0.5f, 15, kAnimationBeginFromCurrentState,
+      [this] {
+        logo_->setAlpha(1);
+        logo_->setTransform(AffineTransform::identity());
+      },
+      [](bool) {
+        if (shell_answer(&AppShell::getNetworkReachable)) RatingPrompt::sharedInstance().didReconnect();
+      });
+  if (root() && root()->status_bar()) root()->status_bar()->hideBack();
+  if (root()) root()->hideTransition();
+  sound_begin_music_cue(kMenuMusicCue);
+  sound_start_effect(SOUND_UI_PASSES);
+  TDPlayer::currentPlayer().checkRewardsOnServer();
+}
+
+void HomeScreen::hide() {
+  TDScreen::hide();
+  logo_->setAlpha(0);
+}
+
+void HomeScreen::menuDown(View& sender) { bringSubviewToFront(sender); }

@@ -1,15 +1,36 @@
 #pragma once
 
+#include <memory>
+
 #include "ui/view.h"
 
-// Stands in for the launch splash: its name on black for the splash's 2.5 s (0.3 s in, 1.9 s
-// held, 0.3 s out), after which it asks the root controller for home. Main thread only.
+class ImageView;
+class Label;
+
+// The launch splash: the game's logo springs out of a mud splatter over the dark background with
+// the maker's mark in the corner (0.3 s in, 1.9 s held while the logo settles, 0.3 s out), and then
+// asks the root controller for home. The root controller starts it once it is on screen; it runs
+// once. Main thread only.
 class SplashScreen : public View {
  public:
+  // Built over the frame (the root controller's bounds), its artwork not yet shown.
   explicit SplashScreen(const Rect& frame);
 
-  // Starts the splash's time; finish follows when it is over.
+  // The way in and the hold; finish follows.
   void show();
-  // Asks the root controller for home.
+  // The way out, then the root controller's showHome.
   void finish();
+
+  const std::shared_ptr<ImageView>& bg() const { return bg_; }
+  const std::shared_ptr<ImageView>& splatter() const { return splatter_; }
+  const std::shared_ptr<ImageView>& logo() const { return logo_; }
+  const std::shared_ptr<ImageView>& hxLogo() const { return hxLogo_; }
+  const std::shared_ptr<Label>& gameBy() const { return gameBy_; }
+
+ private:
+  std::shared_ptr<ImageView> bg_;
+  std::shared_ptr<ImageView> splatter_;
+  std::shared_ptr<ImageView> logo_;
+  std::shared_ptr<ImageView> hxLogo_;
+  std::shared_ptr<Label> gameBy_;
 };

@@ -49,7 +49,7 @@ TEST(GameRunLoop, SoundUpdatesAndADelayedSettingsWriteFireWhileTheGameRuns) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (!std::freopen(output.c_str(), "w", stdout) || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(126);
-    execl(DUSTREK_PROGRAM, "dustrek", "--headless", "--frames", "180", "--setting", "probe=42", nullptr);
+    execl(DUSTREK_PROGRAM, "dustrek", "--headless", "--frames", "360", "--setting", "probe=42", nullptr);
     _exit(127);
   }
 
@@ -72,10 +72,11 @@ TEST(GameRunLoop, SoundUpdatesAndADelayedSettingsWriteFireWhileTheGameRuns) {
   ASSERT_TRUE(std::regex_search(
       log, summary, std::regex(R"(run ended after [0-9.]+ s: (\d+) frames drawn, (\d+) sound updates)")))
       << log;
-  // The still splash is drawn once; only the switch to home after its 2.5 s animates, two fades of
-  // 0.3 s at most a frame per refresh each. The sound goes on 30 times a second.
+  // The splash's 2.5 s, the switch to home and home's logo and status bar move, at most a frame
+  // per refresh, for about 3.6 s after the first frame; then home stands still and is not drawn
+  // again for the last 2 of the run's 6 s. The sound goes on 30 times a second.
   EXPECT_GE(std::stoi(summary[1]), 1) << log;
-  EXPECT_LE(std::stoi(summary[1]), 1 + 2 * 18 + 2) << log;
+  EXPECT_LE(std::stoi(summary[1]), 1 + 4 * 60) << log;
   EXPECT_GT(std::stoi(summary[2]), 10) << log;
 }
 

@@ -14,30 +14,14 @@
 #include "app/online/track_browser_screen.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
+#include "app/toolkit/td_blurred_button.h"
 #include "tests/app/shell/root_controller_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_gl_screen.h"
-#include "ui/button.h"
 
 namespace {
 
 constexpr const char* kWillHide = "kGameTransitionWillHideNotification";
-
-// The button of the view tree with the title, depth first.
-std::shared_ptr<Button> button_titled(View& view, const std::string& title) {
-  for (const std::shared_ptr<View>& sub : view.subviews()) {
-    auto button = std::dynamic_pointer_cast<Button>(sub);
-    if (button && button->titleForState(kControlStateNormal) == title) return button;
-    if (auto found = button_titled(*sub, title)) return found;
-  }
-  return nullptr;
-}
-
-Point middle_of(const View& view) {
-  Rect frame = view.frame();
-  Point origin = view.superview()->convertPointToView(frame.origin, nullptr);
-  return {origin.x + frame.size.width / 2, origin.y + frame.size.height / 2};
-}
 
 using SwitchingTest = RootControllerTest;
 
@@ -75,9 +59,8 @@ TEST_F(SwitchingTest, AFreshStartShowsTheSplashAndThenHomeBehindTheSameCover) {
 
 TEST_F(SwitchingTest, TheCoverTakesEveryTouchWhileItIsUp) {
   reachHome();
-  std::shared_ptr<Button> multiplayer = button_titled(*controller->view(), "MULTIPLAYER");
-  ASSERT_TRUE(multiplayer);
-  const Point at = middle_of(*multiplayer);
+  ASSERT_TRUE(active<HomeScreen>());
+  const Point at = middleOf(*active<HomeScreen>()->multiplayerButton());
 
   // A tap on home's button during a switch reaches the cover, not the button.
   controller->showTrackBrowser();
