@@ -47,6 +47,9 @@ struct ViewCompositor::Frame {
   Size size;
   float scale;
   bool draw_gl_views;
+  // The viewport the picture fills: clip rectangles are in its pixels, which a window that
+  // stretches the picture makes wider or taller than `scale` says.
+  GLint viewport[4] = {};
   bool stencil_cleared = false;
   bool stencil_enabled = false;
   int group_depth = 0;  // faded groups drawn into layers around this point
@@ -100,6 +103,7 @@ ViewCompositor::~ViewCompositor() {
 void ViewCompositor::draw(View& root, Size size, float scale, bool drawGLViews) {
   ++frame_number_;
   Frame frame{size, scale, drawGLViews};
+  gl.GetIntegerv(GL_VIEWPORT, frame.viewport);
   UiGlProgram& ui = ui_gl_program();
   ui_gl_use_program();
   // Window points to clip space, y downwards.
@@ -369,12 +373,14 @@ void ViewCompositor::applyClip(const Clip& clip, Frame& frame, GLenum stencil_op
     return;
   }
   gl.Enable(GL_SCISSOR_TEST);
-  float s = frame.scale;
-  int x0 = static_cast<int>(std::floor(clip.x0 * s)), x1 = static_cast<int>(std::ceil(clip.x1 * s));
+  // Group layers share the viewport's size at their own origin, so its offset does not count.
+  const GLint* v = frame.viewport;
+  const float sx = static_cast<float>(v[2]) / frame.size.width,
+              sy = static_cast<float>(v[3]) / frame.size.height;
+  int x0 = static_cast<int>(std::floor(clip.x0 * sx)), x1 = static_cast<int>(std::ceil(clip.x1 * sx));
   // GL counts rows from the bottom.
-  int height_px = static_cast<int>(std::lround(frame.size.height * s));
-  int y0 = height_px - static_cast<int>(std::ceil(clip.y1 * s));
-  int y1 = height_px - static_cast<int>(std::floor(clip.y0 * s));
+  int y0 = v[3] - static_cast<int>(std::ceil(clip.y1 * sy));
+  int y1 = v[3] - static_cast<int>(std::floor(clip.y0 * sy));
   gl.Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 

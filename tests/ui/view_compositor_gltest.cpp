@@ -301,6 +301,26 @@ TEST_F(ViewCompositorGlTest, ClipsSubviewsToTheBoundsOfAClippingView) {
   EXPECT_EQ(image->pixelAt(2 * 70, 2 * 35).a, 0);
 }
 
+TEST_F(ViewCompositorGlTest, ClippingFollowsAPictureStretchedWiderThanItsScale) {
+  // A profile half as wide as the drawable, stretched over it: 2 pixels a point across, 1 down.
+  auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth / 2.0f, kTestDrawableHeight));
+  root->setBackgroundColor(Color::white(0, 1));
+  auto box = std::make_shared<View>(rect_make(100, 20, 40, 40));
+  box->setClipsToBounds(true);
+  auto wide = std::make_shared<View>(rect_make(-100, 10, 300, 10));
+  wide->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+  box->addSubview(wide);
+  root->addSubview(box);
+  ViewCompositor compositor;
+  gl.Viewport(0, 0, kTestDrawableWidth, kTestDrawableHeight);
+  compositor.draw(*root, root->bounds().size, 1);
+  const int row = kTestDrawableHeight - 1 - 35;
+  EXPECT_GT(test_read_pixel(2 * 101, row).r, 200);
+  EXPECT_GT(test_read_pixel(2 * 139, row).r, 200);
+  EXPECT_LT(test_read_pixel(2 * 99, row).r, 40);
+  EXPECT_LT(test_read_pixel(2 * 141, row).r, 40);
+}
+
 TEST_F(ViewCompositorGlTest, RoundedClippingViewsClipTheirSubviewsToTheirCorners) {
   auto root = std::make_shared<View>(rect_make(0, 0, 100, 100));
   auto panel = std::make_shared<View>(rect_make(10, 10, 80, 80));
