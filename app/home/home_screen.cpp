@@ -12,7 +12,9 @@
 #include "app/toolkit/td_status_bar.h"
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
+#include "platform/base/log.h"
 #include "ui/image_view.h"
+#include "ui/ui_run_loop.h"
 
 namespace {
 
@@ -133,6 +135,8 @@ std::shared_ptr<TDBlurredButton> HomeScreen::addMenuButton(const Rect& frame, vo
 
 void HomeScreen::show() {
   TDScreen::show();
+  // The run loop's clock starts at launch.
+  LOG("home shown %.3f s after launch", ui_run_loop().now());
   logo_->setAlpha(0);
   logo_->setTransform(AffineTransform::scale(1.5f, 1.5f));
   animateWithDuration(

@@ -4,6 +4,9 @@
 //    then a later one (the cache folder of the run before: the GL driver's compiled shaders);
 //  - LaunchToRaceFrame: `dustrek --headless --frames 1 --race <track>`: the first frame is the race's;
 //  - HeadlessRace: `dustrek --race-headless` of a whole 3-minute two-player race (10,800 steps);
+//  - LaunchToHome: `dustrek --headless`, the time home shows itself after the splash and the cover;
+//    "launch_share_ms" takes away the splash's fixed 2.5 s and the cover's 0.3 s fade-in, leaving
+//    what the launch and the home screen's own building cost;
 //  - RacePeakMemory: the peak resident memory of 600 drawn frames of a race on the default track, the
 //    editor-made large track and the largest legal track.
 // Min, median and max of the repetitions.
@@ -47,6 +50,21 @@ BENCHMARK(BM_LaunchToFirstFrame)
     ->Apply(bench_min_median_max)
     ->UseManualTime()
     ->Repetitions(9);
+
+// The splash's in, hold and out, then the cover's fade-in before home is built and shown.
+constexpr double kSplashAndCoverMs = 2800;
+
+void BM_LaunchToHome(benchmark::State& state) {
+  for (auto _ : state) {
+    const ProgramRun run = bench_run_program(DUSTREK_PROGRAM, "--headless --frames 210");
+    report(state, run);
+    const std::optional<double> home = bench_printed_number(run.printed, "home shown ");
+    if (!home) return state.SkipWithError("home was not shown");
+    state.counters["home_ms"] = *home * 1000.0;
+    state.counters["launch_share_ms"] = *home * 1000.0 - kSplashAndCoverMs;
+  }
+}
+BENCHMARK(BM_LaunchToHome)->Apply(bench_min_median_max)->UseManualTime()->Repetitions(5);
 
 void BM_LaunchToRaceFrame(benchmark::State& state) {
   for (auto _ : state) report(state, bench_run_program(DUSTREK_PROGRAM, "--headless --frames 1 --race"));
