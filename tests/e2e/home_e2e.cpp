@@ -11,6 +11,7 @@
 #include "tests/e2e/headless_game.h"
 
 namespace {
+namespace home_launch {
 
 struct MeanColour {
   int r, g, b;
@@ -75,4 +76,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, HomeLaunch,
                            return std::string(info.param.name);
                          });
 
+}  // namespace home_launch
 }  // namespace

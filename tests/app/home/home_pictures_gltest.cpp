@@ -15,6 +15,7 @@
 #include "ui/label.h"
 
 namespace {
+namespace home_pictures {
 
 bool white(const UIImage::Pixel& p) { return p.r > 225 && p.g > 225 && p.b > 220; }
 bool logo_orange(const UIImage::Pixel& p) { return p.r > 200 && p.g > 100 && p.g < 170 && p.b < 90; }
@@ -28,10 +29,6 @@ Rect in_window(const View& view) {
   const Rect bounds = view.bounds();
   const Point origin = view.convertPointToView(bounds.origin, nullptr);
   return rect_make(origin.x, origin.y, bounds.size.width, bounds.size.height);
-}
-
-Rect inset(const Rect& r, float by) {
-  return rect_make(r.minX() + by, r.minY() + by, r.size.width - 2 * by, r.size.height - 2 * by);
 }
 
 using HomePicturesTest = DevicePicturesTest;
@@ -93,4 +90,5 @@ INSTANTIATE_TEST_SUITE_P(Devices, HomePicturesTest, testing::Values("iPhone8,1",
                            return info.index == 0 ? "Phone" : "Tablet";
                          });
 
+}  // namespace home_pictures
 }  // namespace

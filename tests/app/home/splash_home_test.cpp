@@ -20,6 +20,7 @@
 #include "ui/label.h"
 
 namespace {
+namespace splash_home {
 
 // The sound kit started with the effects volume of the test's parameter, before the root controller
 // (and its splash) is made.
@@ -329,4 +330,5 @@ TEST_F(HomeScreenTest, ATouchedButtonComesToTheFrontOfTheRow) {
   EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenHome);
 }
 
+}  // namespace splash_home
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ui/label.h"
 
 namespace {
+namespace root_services {
 
 class RootServicesTest : public RootControllerTest {
  protected:
@@ -238,4 +239,5 @@ TEST_F(MusicMuteTest, ASecondMuteDuringTheRampKeepsItsTargetAndOneRamp) {
   EXPECT_FLOAT_EQ(volume(), 0.8f);
 }
 
+}  // namespace root_services
 }  // namespace

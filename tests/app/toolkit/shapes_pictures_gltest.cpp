@@ -20,6 +20,7 @@
 #include "ui/label.h"
 
 namespace {
+namespace shapes_pictures {
 
 bool lit(const UIImage::Pixel& p) { return p.r > 60 || p.g > 60 || p.b > 60; }
 bool white(const UIImage::Pixel& p) { return p.r > 230 && p.g > 230 && p.b > 230; }
@@ -223,4 +224,5 @@ INSTANTIATE_TEST_SUITE_P(Devices, ShapesPicturesTest, testing::Values("iPhone8,1
                            return std::string(info.param).rfind("iPad", 0) == 0 ? "tablet" : "phone";
                          });
 
+}  // namespace shapes_pictures
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ui/label.h"
 
 namespace {
+namespace status_bar {
 
 constexpr double kStep = TDStatusBar::animation_delay;
 constexpr int kSteps = TDStatusBar::max_animation_steps;
@@ -306,4 +307,5 @@ TEST_F(StatusBarShapesTest, TheCornerShapesAreWiderOnANotchPhone) {
   }
 }
 
+}  // namespace status_bar
 }  // namespace
