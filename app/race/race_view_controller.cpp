@@ -11,18 +11,21 @@
 #include "app/race/restart_progress.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/screen_container.h"
+#include "app/shell/settings_keys.h"
 #include "app/shell/td_image.h"
 #include "common/gfx/gfx_state.h"
 #include "common/race/race_loop.h"
 #include "common/race/race_state.h"
 #include "common/race_view/pause_blur.h"
 #include "common/race_view/race_render.h"
+#include "common/resources/daytime.h"
 #include "common/resources/theme.h"
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
 #include "platform/base/log.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/services/device_motion.h"
 #include "ui/application.h"
 #include "ui/button.h"
 #include "ui/gl_view.h"
@@ -32,7 +35,6 @@
 namespace {
 
 constexpr int kFramesPerSecond = 60;
-constexpr float kIdleEngineRpm = 1050;
 constexpr float kWindVolume = 0.7f;
 constexpr float kRainVolume = 0.8f;
 constexpr int kWeatherRainOrSnow = 2;
@@ -110,6 +112,14 @@ void RaceViewController::finishCreation() {
                        [this](const Notification& note) { *userTrackRecord_ = note.userInfo; });
     TDPlayer::currentPlayer().loadGhostForStage(*career_stage_);
   }
+  center.addObserver(weak, kControlsChangedNotification, nullptr,
+                     [this](const Notification&) { controlsChanged(); });
+  center.addObserver(weak, kSensitivityChangedNotification, nullptr,
+                     [this](const Notification&) { resetNullZoneAndSensitivity(); });
+  center.addObserver(weak, "kGameChangedDaytimeNotification", nullptr,
+                     [this](const Notification&) { didChangeDaytime(); });
+  center.addObserver(weak, "kGameChangedWeatherNotification", nullptr,
+                     [this](const Notification& note) { didChangeWeather(note.userInfo); });
   // The first use of the view loads it, and the track with it.
   const Rect bounds = GLViewController::view()->bounds();
   guiView_ = std::make_shared<View>(rect_make(0, 0, bounds.size.width, bounds.size.height));
@@ -123,6 +133,8 @@ void RaceViewController::finishCreation() {
   modalOverlayView_->setBackgroundColor(Color::white(0, 1));
   modalOverlayView_->setHidden(true);
   modalOverlayView_->setAlpha(0);
+  modalOverlayView_->addTarget(
+      weak_from_this(), [this](Control&) { modalOverlayTap(); }, kControlEventTouchUpInside);
   guiView_->addSubview(modalOverlayView_);
   dirt_ = std::make_shared<ImageView>(screen);
   dirt_->setImage(getDirtImage());
@@ -235,12 +247,6 @@ void RaceViewController::refuseTrack(const std::string& reason) {
   ui_run_loop().after(0, weak, [this] { closeRace(); });
 }
 
-void RaceViewController::showStartMenu() {
-  // No pre-race view yet: the countdown starts at once over the live race.
-  pause_blur_cancel();
-  race_start();
-}
-
 void RaceViewController::showPostRace() {
   LOG("race: the stage was driven already in %d", json_int32(json_member(*finishedRaceRecord_, "time")));
   pause_blur_cancel();
@@ -264,7 +270,7 @@ void RaceViewController::activate() {
 void RaceViewController::deactivate() {
   LOG("deactivate");
   setPaused(true);
-  if (!displayedOverlay_) pauseRace();
+  if (!displayedOverlay_) pause();
 }
 
 void RaceViewController::cleanup() {
@@ -272,12 +278,8 @@ void RaceViewController::cleanup() {
   cleanedUp_ = true;
   endTiltControl();
   pauseRace();
-  if (sound_bank.started && sound_bank.sfx_volume != 0) {
-    for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
-      sound_check_result(sound_bank.rpm.setValue(kIdleEngineRpm));
-      sound_check_result(sound_bank.load.setValue(0));
-    }
-  }
+  idleEngineSound();
+  releaseControllers();
   NotificationCenter::defaultCenter().removeObserver(weak_from_this());
   if (sound_bank.started) {
     sound_check_result(sound_bank.effects[SOUND_AMBIENCE_WIND].stop());
@@ -307,6 +309,13 @@ std::shared_ptr<UIImage> RaceViewController::getDirtImage() const {
   const size_t dot = name.rfind('.');
   if (dot == std::string::npos) return TDImage::imageNamed(name);
   return TDImage::imageNamed(name.substr(0, dot), name.c_str() + dot + 1);
+}
+
+void RaceViewController::didChangeDaytime() { daytime_ = current_daytime; }
+
+void RaceViewController::didChangeWeather(const Json& userInfo) {
+  weather_ = json_int32(json_member(userInfo, "weather"));
+  resetAmbience();
 }
 
 void RaceViewController::resetAmbience() {

@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "app/race/race_keys_and_pads.h"
+#include "app/results/race_pause_menu.h"
 #include "app/shell/gl_screen_controller.h"
 #include "common/race/race_host.h"
 #include "platform/foundation/json_fwd.h"
 #include "ui/gl_view_controller.h"
 
 class Button;
+class DeviceMotion;
 class ImageView;
+class PreRaceStandInView;
 class RaceTouch;
 class RestartProgress;
 class Touch;
@@ -49,7 +52,10 @@ enum TrackType : int32_t { kTrackOwn = 0, kTrackBundle = 1, kTrackDownloaded = 2
 // The class is spread over files by concern: creation, frames and the end here, the engine's
 // calls in race_view_controller_host.cpp, the track loading in race_view_controller_track.cpp and
 // the player's input in race_view_controller_input.cpp.
-class RaceViewController : public GLViewController, public RaceHost, public RaceScreenController {
+class RaceViewController : public GLViewController,
+                           public RaceHost,
+                           public RaceScreenController,
+                           public RacePauseMenuDelegate {
  protected:
   struct ConstructionKey {};
 
@@ -122,6 +128,9 @@ class RaceViewController : public GLViewController, public RaceHost, public Race
   // effects are off.
   std::shared_ptr<UIImage> getDirtImage() const;
   void resetAmbience();
+  // The environment dialog changed the engine's daytime, or the weather (user info "weather").
+  void didChangeDaytime();
+  void didChangeWeather(const Json& userInfo);
   // "dusk" 2, "night" 3, anything else 1 (day).
   static int daytimeForDaytimeID(const std::string& daytime);
 
@@ -129,6 +138,42 @@ class RaceViewController : public GLViewController, public RaceHost, public Race
   // result of a rally stage that was already driven (its record holds the time).
   virtual void showStartMenu();
   virtual void showPostRace();
+
+  // Start, restart and pause (race_view_controller_flow.cpp). The start callbacks of the pre-race
+  // views; each ends in startRace, which waits for a control scheme to be chosen first.
+  void editorRaceViewStartRace();
+  void singleRaceViewStartRace();
+  void UGCRaceViewStartRace();
+  void hotseatStartRace();
+  void rallyOpponentsViewStartRaceFirstTime(bool firstTime);
+  void startRace();
+  // The race stops behind the pause menu; resume takes the menu away and goes on. pause while paused
+  // resumes; togglePause (a controller's pause button) acts only once the countdown began and while
+  // nothing is shown over the race.
+  void resume();
+  void togglePause();
+  // The darkening overlay and the dirt picture over the race, faded in to the theme's opacities.
+  void showModalOverlay(float duration);
+  void hideModalOverlay();
+  void modalOverlayTap();
+  void pauseMenuDidResume() override;
+  void pauseMenuDidRestart() override;
+  void pauseMenuDidQuit() override;
+  const std::shared_ptr<RacePauseMenu>& pauseMenu() const { return pauseMenu_; }
+  // For analytics and the results: the hot-seat players (1 otherwise), "single", "multi", "rally"
+  // (empty for other races), and the scheme ("gamepad" with an analog controller).
+  int getPlayersCount();
+  std::string getGameplayModeString();
+  std::string getControlSchemeString();
+  // The track's title, with " [R]" when raced reversed.
+  std::string getTrackTitleIgnoreReversed();
+  std::string getTrackTitle();
+  // What the run started from: the record to beat and the car's rating.
+  int startRaceRecord() const { return startRaceRecord_; }
+  float carRatingAtStart() const { return car_rating_at_start_; }
+
+  // The theme number: 2 for "theme2", 3 for "theme3", 1 for any other.
+  int getTheme() const;
   const Json& finishedRaceRecord() const { return *finishedRaceRecord_; }
 
   // RaceHost: the engine's questions and reports (race_view_controller_host.cpp).
@@ -177,6 +222,19 @@ class RaceViewController : public GLViewController, public RaceHost, public Race
   void saveSnapshot() override;
   void* getGLView() override;
 
+  // Driving input (race_view_controller_input.cpp): the scheme or its layout changed (the engine lays
+  // the controls out again), the steering sensitivity changed (a running race's cars steer by it at
+  // once), the game controllers changed (from a connect or disconnect notice: `fromNotification`).
+  void controlsChanged();
+  void resetNullZoneAndSensitivity();
+  void setupControllers(bool fromNotification);
+  void setupControllerDiscovery();
+  // The game controller's restart button held and released.
+  void startRestartCounter();
+  void stopRestartCounter();
+  // The controllers' handlers go with the race.
+  void releaseControllers();
+  bool controllerConnected() const { return controllerConnected_; }
   // The player's input (race_view_controller_input.cpp): keys and game controllers drive the car,
   // the back press pauses and resumes, touches press the race's on-screen controls.
   void pressesBegan() override;
@@ -188,6 +246,9 @@ class RaceViewController : public GLViewController, public RaceHost, public Race
   void touchesCancelled(const TouchSet& touches, const TouchEvent& event) override;
 
  protected:
+  // The profile's damage of the car and its addition, answering the new total.
+  virtual float storedDamageForCar(const std::string& carKey);
+  virtual float addStoredDamage(float damage, const std::string& carKey);
   // Stops the race where it is (no menu of its own yet).
   void pauseRace();
   // The rest of the creation, which needs the view.
@@ -202,6 +263,17 @@ class RaceViewController : public GLViewController, public RaceHost, public Race
   void refuseTrack(const std::string& reason);
   // The fleet's dictionary of the active car; null without a fleet.
   Json activeFleetCar();
+  // Start and pause helpers (race_view_controller_flow.cpp): a pre-race view shown over the race,
+  // the tail every start callback ends in, the engine's sound idling, the start's analytics event.
+  void showPreRaceView(const std::string& name, const std::string& detail,
+                       void (RaceViewController::*start)());
+  void startFromPreRaceView();
+  void rallyStageStart();
+  void idleEngineSound();
+  void reportRaceStarted();
+  void dropPauseMenu();
+  // The control-scheme picker; the race starts once it closes with a scheme chosen.
+  void showControlPicker();
   // The race's fingers for the touches, made for those that begin and dropped for those that end.
   std::vector<std::shared_ptr<RaceTouch>> raceTouches(const TouchSet& touches, bool began);
   void endTouches(const TouchSet& touches);
@@ -232,6 +304,7 @@ class RaceViewController : public GLViewController, public RaceHost, public Race
   // Views.
   std::shared_ptr<View> guiView_;
   std::shared_ptr<View> displayedOverlay_;
+  std::shared_ptr<RacePauseMenu> pauseMenu_;
   std::shared_ptr<Button> modalOverlayView_;
   std::shared_ptr<ImageView> dirt_;
   std::shared_ptr<RestartProgress> restartProgressView_;
@@ -246,6 +319,8 @@ class RaceViewController : public GLViewController, public RaceHost, public Race
   // Run.
   int restart_count_ = 0;
   int race_start_time_ = 0;
+  int startRaceRecord_ = 0;
+  float car_rating_at_start_ = 0;
   int current_record_id_ = -1;
   bool firstRideOnStage_ = false;
   bool cleanedUp_ = false;
@@ -256,6 +331,9 @@ class RaceViewController : public GLViewController, public RaceHost, public Race
 
   // Input.
   float tilt_ = 0;
+  float steering_sensitivity_ = -1;
+  std::unique_ptr<DeviceMotion> motion_;
+  bool observesControllers_ = false;
   bool controllerConnected_ = false;
   bool controllerConnectedIsAnalog_ = false;
   RaceKeysAndPads keysAndPads_;

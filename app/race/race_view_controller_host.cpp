@@ -14,15 +14,10 @@
 #include "app/shell/settings_keys.h"
 #include "common/race/race_state.h"
 #include "platform/base/log.h"
-#include "platform/foundation/date.h"
 #include "platform/foundation/user_defaults.h"
 #include "ui/gl_view.h"
 
 namespace {
-
-constexpr int kRestartToStart = 1;
-constexpr int kRestartToCheckpoint = 2;
-constexpr int kRestartsForbidden = 3;
 
 std::string car_key_of(const Json& car) { return json_text(json_member(car, "car_key")).value_or(""); }
 
@@ -62,8 +57,18 @@ Json RaceViewController::getActiveCarPerformance() {
 float RaceViewController::getNormalizedCarCondition() {
   const Json car = activeFleetCar();
   if (!car.is_object()) return 1.0f;
-  car_damage_at_start_ = std::floor(TDPlayer::currentPlayer().damageForCar(car_key_of(car)));
+  car_damage_at_start_ = std::floor(storedDamageForCar(car_key_of(car)));
   return 1.0f - TDPlayer::normalizedDamageForDamage(car_damage_at_start_);
+}
+
+float RaceViewController::storedDamageForCar(const std::string& carKey) {
+  return TDPlayer::currentPlayer().damageForCar(carKey);
+}
+
+float RaceViewController::addStoredDamage(float damage, const std::string& carKey) {
+  TDPlayer& player = TDPlayer::currentPlayer();
+  player.addDamage(damage, carKey);
+  return player.damageForCar(carKey);
 }
 
 float RaceViewController::addCarDamage(float amount) {
@@ -77,10 +82,9 @@ void RaceViewController::applyCarDamage() {
   if (race_type_ == kRaceEditorTest || car_damage_from_race_ == 0) return;
   const Json car = activeFleetCar();
   if (!car.is_object()) return;
-  TDPlayer& player = TDPlayer::currentPlayer();
-  player.addDamage(car_damage_from_race_, car_key_of(car));
+  const float total = addStoredDamage(car_damage_from_race_, car_key_of(car));
   LOG("car damage applied: %.2f / total: %.2f", static_cast<double>(car_damage_from_race_),
-      static_cast<double>(player.damageForCar(car_key_of(car))));
+      static_cast<double>(total));
   car_damage_from_race_ = 0;
   car_damage_at_start_ = 0;
 }
@@ -104,20 +108,18 @@ int32_t RaceViewController::getJumpChallengeMax() { return 0; }
 Json RaceViewController::invalidRaceTimes() { return *invalidRaceTimes_; }
 
 int32_t RaceViewController::getControlType() {
+  if (race_type_ == kRaceHotSeat) {
+    return json_int32(json_member(PartyPlay::sharedInstance().getCurrentPlayer(), "controls_type"));
+  }
   return static_cast<int32_t>(UserDefaults::standardUserDefaults().integerForKey(kControlTypeSetting));
 }
 
 Json RaceViewController::getControlSettings() {
-  const int32_t type = getControlType();
-  if (type < 0 || type >= static_cast<int32_t>(std::size(kControlLayoutSettings))) return nullptr;
+  int32_t type = getControlType();
+  // A scheme outside 0-4 reads the classic layout.
+  if (type < 0 || type >= static_cast<int32_t>(std::size(kControlLayoutSettings))) type = 0;
   return UserDefaults::standardUserDefaults().objectForKey(kControlLayoutSettings[type]);
 }
-
-float RaceViewController::getSteeringSensitivity() { return 1.0f; }
-
-void RaceViewController::startTiltControl() { tilt_ = 0; }
-
-void RaceViewController::endTiltControl() { tilt_ = 0; }
 
 float RaceViewController::getTilt() { return tilt_; }
 
@@ -135,25 +137,6 @@ void* RaceViewController::raceView() { return GLViewController::view().get(); }
 
 void* RaceViewController::getGLView() { return glView().get(); }
 
-int32_t RaceViewController::getRestartRule() {
-  if (race_type_ != kRaceHotSeat) return kRestartToStart;
-  const int rule = PartyPlay::sharedInstance().getRestartRule();
-  return rule == kRestartToStart || rule == kRestartToCheckpoint ? rule : kRestartsForbidden;
-}
-
-int32_t RaceViewController::raceRestarted() {
-  ++restart_count_;
-  return getRestartRule();
-}
-
-void RaceViewController::confirmRestartForbidden() { LOG("race: restarts are forbidden in this race"); }
-
-void RaceViewController::pause() {
-  // The pause button and the back press: pause, or go on when paused.
-  if (!race_state.track_loaded) return;
-  race_state.paused = race_state.paused ? 0 : 1;
-}
-
 void RaceViewController::showRestartProgress() {
   if (restartProgressView_) restartProgressView_->show();
 }
@@ -166,11 +149,14 @@ void RaceViewController::hideRestartProgressDelayed(bool delayed) {
   if (restartProgressView_) restartProgressView_->hideDelayed(delayed);
 }
 
-void RaceViewController::racePrepareCompleted() { didPreload_ = true; }
+void RaceViewController::racePrepareCompleted() {
+  didPreload_ = true;
+  resetNullZoneAndSensitivity();
+  setupControllers(false);
+  setupControllerDiscovery();
+}
 
 void RaceViewController::racePrepareFailed(const std::string& reason) { refuseTrack(reason); }
-
-void RaceViewController::raceStarted() { race_start_time_ = static_cast<int>(date_now()); }
 
 void RaceViewController::showSplit(int32_t /*time*/, int32_t /*diff*/, int32_t /*index*/, int32_t /*of*/) {}
 

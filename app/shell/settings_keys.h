@@ -11,6 +11,12 @@ inline constexpr const char* kControlNullZoneSetting = "kTorvandaControlSettigsN
 // 3 low, 2 medium, 1 high.
 inline constexpr const char* kControlSensitivitySetting = "kTorvandaControlSettingsSensitivity";
 
+// Posted by the options after a change of the control scheme or its layout, and of the steering
+// sensitivity.
+inline constexpr const char* kControlsChangedNotification = "kGameControlsChangedNotification";
+inline constexpr const char* kSensitivityChangedNotification =
+    "kGameControllerSensitivityChangedNotification";
+
 // The on-screen layout of each scheme, by ControlType 0 to 4.
 inline constexpr const char* kControlLayoutSettings[] = {
     "kTorvandaControlSettingsClassic", "kTorvandaControlSettingsOldschool", "kTorvandaControlSettingsTilt",

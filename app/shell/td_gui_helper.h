@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/theme_colors.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "ui/color.h"
 #include "ui/geometry.h"
@@ -121,6 +122,19 @@ class TDGUIHelper {
   // Shows `view` rising from `origin`: placed in the origin view with its centre at `from` (the
   // origin's points), it moves to `to` and fades out over `duration`, then leaves.
   void addFloatingView(const std::shared_ptr<View>& view, View& origin, Point from, Point to, float duration);
+
+  // Theme colours and race overlays (td_gui_helper_themes.cpp). The palette of theme 2 (winter), 3
+  // (outback), else 1 (forest); of "theme1" and "theme4" forest, "theme2" winter, any other key
+  // outback.
+  const ThemeColors& colorsForTheme(int theme) const;
+  const ThemeColors& colorsForThemeKey(const std::string& key) const;
+  // The race overlay's opacity for the theme, daytime (2 dusk, 3 night, else day) and weather (2 rain
+  // or snow, else dry), and its dirt picture's (the weather does not count).
+  float raceOverlayOpacityForTheme(int theme, int daytime, int weather) const;
+  float dirtOpacityForTheme(int theme, int daytime, int weather) const;
+  // The career's season colours by the season's index (0 to 2; any other the last pair).
+  Color primaryColorForSeason(int season) const;
+  Color secondaryColorForSeason(int season) const;
 
  private:
   std::weak_ptr<View> highlighted_;

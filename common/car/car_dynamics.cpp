@@ -241,7 +241,7 @@ void car_init(CarDynamics& car, float heading, float speed_max, float speed_max_
   car.decel = decel;
   car.grip = grip;
   car.steer_speed = steer_speed_multiplier * 0.074f;
-  car.steer_change = steer_change * 0.065f;
+  car.steer_change = car_steer_change(steer_change);
   car.surface_steer = 1.0f;
   g_ref_speed = static_cast<float>(1.05 + 0.3 * (static_cast<double>(speed_max_undamaged) - 1.05));
   car.heading = heading;

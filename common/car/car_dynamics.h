@@ -66,6 +66,9 @@ struct CarStepInput {
   int wheels_on_ground;            // 0..4
 };
 
+// The car's steering factor for its "steer_change_multiplier" times the steering sensitivity.
+inline float car_steer_change(float steer_change) { return steer_change * 0.065f; }
+
 // Places a fresh car: resets the whole record (gearbox included), applies the "other" surface set
 // and sets the module's reference speed from speed_max_undamaged. steer_change is the car's
 // "steer_change_multiplier" already multiplied by the player's steering sensitivity. The speeds

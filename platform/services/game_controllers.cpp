@@ -50,6 +50,24 @@ bool GameController::dpadRight() const { return button(controller_, SDL_CONTROLL
 bool GameController::buttonA() const { return button(controller_, SDL_CONTROLLER_BUTTON_A); }
 bool GameController::buttonX() const { return button(controller_, SDL_CONTROLLER_BUTTON_X); }
 
+int GameController::playerIndex() const { return player_index_; }
+
+void GameController::setPlayerIndex(int index) {
+  player_index_ = index;
+  SDL_GameControllerSetPlayerIndex(controller_, index);
+}
+
+void GameController::buttonChanged(uint8_t which, bool pressed) {
+  // A handler may replace itself: call a copy.
+  if (which == SDL_CONTROLLER_BUTTON_START && pressed && pause_handler_) {
+    const auto handler = pause_handler_;
+    handler();
+  } else if (which == SDL_CONTROLLER_BUTTON_A && button_a_handler_) {
+    const auto handler = button_a_handler_;
+    handler(pressed);
+  }
+}
+
 GameControllers& GameControllers::shared() {
   static GameControllers controllers;
   return controllers;
@@ -112,6 +130,14 @@ bool GameControllers::handleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERDEVICEREMOVED:
       close(event.cdevice.which);
       return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      for (const auto& controller : controllers_) {
+        if (controller->instanceId() != event.cbutton.which) continue;
+        controller->buttonChanged(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      }
+      return false;
     default:
       return false;
   }

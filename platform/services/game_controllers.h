@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,9 +35,27 @@ class GameController {
   bool buttonA() const;
   bool buttonX() const;
 
+  // Handlers of the controller's own button events: its start button (pause) when it goes down,
+  // and its A button whenever it goes down or up. Null: none. The toolkit still sees the events.
+  void setPauseHandler(std::function<void()> handler) { pause_handler_ = std::move(handler); }
+  void setButtonAChangedHandler(std::function<void(bool pressed)> handler) {
+    button_a_handler_ = std::move(handler);
+  }
+  bool hasPauseHandler() const { return static_cast<bool>(pause_handler_); }
+  bool hasButtonAChangedHandler() const { return static_cast<bool>(button_a_handler_); }
+  // The player the controller's lights show; -1 unset.
+  int playerIndex() const;
+  void setPlayerIndex(int index);
+
+  // A button event of this controller (SDL_CONTROLLERBUTTONDOWN or UP) to its handlers.
+  void buttonChanged(uint8_t button, bool pressed);
+
  private:
   _SDL_GameController* controller_;
   int32_t instance_id_;
+  std::function<void()> pause_handler_;
+  std::function<void(bool)> button_a_handler_;
+  int player_index_ = -1;
 };
 
 // The game controllers connected to the machine. start() brings up SDL's game-controller subsystem;
@@ -53,7 +72,8 @@ class GameControllers {
   void stop();
   bool started() const { return started_; }
 
-  // Takes the controller device events; false for every other event.
+  // Takes the controller device events; false for every other event. Button events go to their
+  // controller's handlers and are not taken.
   bool handleEvent(const SDL_Event& event);
 
   // Connected controllers in the order they came; the first is the active one (null without any).

@@ -20,6 +20,7 @@
 #include "tests/support/gl_test_context.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/player_world.h"
+#include "tests/support/race_start.h"
 #include "tests/support/ui_screen_test.h"
 
 namespace {
@@ -90,7 +91,11 @@ TEST_F(RaceFramesTest, TheFirstFramePreparesStartsTheBackdropAsksForTheStartMenu
   EXPECT_TRUE(race->getPreloaded());
   EXPECT_EQ(race->notes, std::vector<std::string>{"start menu, backdrop, prepared"});
   EXPECT_EQ(world.shell->count("hideTransition"), 1);
-  // Until the pre-race view exists the start menu starts the countdown over the live race.
+  // The pre-race view waits over the still backdrop; its START begins the countdown.
+  EXPECT_EQ(race_state.state_code, RACE_PREPARED);
+  run(10 * kTick);
+  EXPECT_EQ(race_state.state_code, RACE_PREPARED);
+  ASSERT_TRUE(press_start(*race));
   EXPECT_EQ(race_state.state_code, RACE_COUNTDOWN);
   EXPECT_FALSE(pause_blur_active());
   run(10 * kTick);
@@ -115,6 +120,7 @@ TEST_F(RaceFramesTest, ARallyStageDrivenAlreadyShowsItsResultInsteadOfTheStartMe
 TEST_F(RaceFramesTest, NeitherAStallNorTimeInTheBackgroundRunsMoreThanAQuarterSecondOfSteps) {
   open(kDefaultTrack);
   run(kTick);
+  ASSERT_TRUE(press_start(*race));
   ASSERT_EQ(race_state.state_code, RACE_COUNTDOWN);
 
   // A frame two seconds late: the engine runs a quarter second of steps (15 at most, with what the

@@ -28,6 +28,7 @@
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/player_world.h"
+#include "tests/support/race_start.h"
 #include "tests/support/recording_settings.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_screen_test.h"
@@ -100,10 +101,11 @@ class RaceWindowTest : public UiScreenTest {
       frame_loop_->drawFrameIfNeeded();
     }
   }
-  // From the first frame to the running race.
+  // From the first frame through START on the pre-race view to the running race.
   void runUntilRacing() {
     run(kFrame);
     ASSERT_TRUE(race_->getPreloaded());
+    ASSERT_TRUE(press_start(*race_));
     for (int i = 0; i < 40 && race_state.state_code != RACE_RUNNING; ++i) run(kFrame);
     ASSERT_EQ(race_state.state_code, RACE_RUNNING);
     run(kFrame);  // the HUD's pressed and hidden looks follow the race state
@@ -196,10 +198,14 @@ TEST_F(RaceWindowTest, ClicksOnPauseAndRestartWorkAsTouches) {
   clickOn(*hud->pause_button.get());
   EXPECT_EQ(race_state.paused, 1);
   const double time = race_state.race_time;
+  // The backdrop blurs over half a second of frames; then nothing new is drawn.
+  run(10);
   const long frames = race_->framesDisplayed();
   run(1);
   EXPECT_EQ(race_state.race_time, time) << "paused";
   EXPECT_EQ(race_->framesDisplayed(), frames) << "no new frame while paused";
+  // The pause menu is up: a tap beside it, on the overlay, resumes.
+  ASSERT_EQ(race_->displayedOverlay(), race_->pauseMenu());
   clickOn(*hud->pause_button.get());
   EXPECT_EQ(race_state.paused, 0);
   run(kFrame);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/view.h"
+
+class Button;
+class Label;
+
+// A pre-race view that stands in for those the game does not have yet (the rally stage, single race,
+// user track, editor test race and hot-seat turn views): the view's name, the track or stage it was
+// opened for, and a START button. START hides the view and calls `start`. Main thread only.
+class PreRaceStandInView : public View {
+ public:
+  PreRaceStandInView(const Rect& frame, const std::string& name, const std::string& detail,
+                     std::function<void()> start);
+
+  void show();
+  const std::string& name() const { return name_; }
+  const std::shared_ptr<Button>& startButton() const { return startButton_; }
+  std::string detail() const;
+
+ private:
+  std::string name_;
+  std::shared_ptr<Label> detailLabel_;
+  std::shared_ptr<Button> startButton_;
+  std::function<void()> start_;
+};

@@ -1,0 +1,371 @@
+// The race between its first frame and its results: the pre-race view of the race type, the start
+// (after the control scheme is chosen), the start's analytics event, the restart rules, and the pause
+// behind the darkening overlay with its menu.
+#include <nlohmann/json.hpp>
+
+#include "app/multiplayer/party_play.h"
+#include "app/options/pick_controls_alert.h"
+#include "app/player/player_json.h"
+#include "app/player/td_player.h"
+#include "app/race/pre_race_stand_in_view.h"
+#include "app/race/race_view_controller.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/settings_keys.h"
+#include "app/shell/td_gui_helper.h"
+#include "app/shell/torvanda_controller.h"
+#include "common/race/race_cars.h"
+#include "common/race/race_loop.h"
+#include "common/race/race_state.h"
+#include "common/race_view/pause_blur.h"
+#include "common/sound/sound.h"
+#include "platform/base/log.h"
+#include "platform/foundation/date.h"
+#include "platform/foundation/user_defaults.h"
+#include "ui/button.h"
+#include "ui/image_view.h"
+
+namespace {
+
+constexpr float kIdleEngineRpm = 1050;
+constexpr double kOverlayFade = 0.3;
+constexpr float kStartMenuOverlay = 0.5f;
+constexpr float kPauseOverlay = 0.25f;
+constexpr const char* kLastVisitedStageKey = "kGameLastVisitedStageKey";
+constexpr const char* kLastVisitedEventKey = "kGameLastVisitedEventKey";
+
+std::string text_of(const Json& dictionary, const char* key) {
+  return json_id_text(json_member(dictionary, key)).value_or("");
+}
+
+}  // namespace
+
+int RaceViewController::getTheme() const {
+  const Json* document = json_member(*track_, "track_data");
+  const std::string theme = document ? json_text(json_member(*document, "theme")).value_or("") : "";
+  if (theme == "theme2") return 2;
+  if (theme == "theme3") return 3;
+  return 1;
+}
+
+void RaceViewController::showStartMenu() {
+  showModalOverlay(kStartMenuOverlay);
+  const std::string title = getTrackTitle();
+  if (race_type_ == kRaceEditorTest) {
+    showPreRaceView("TEST RACE", title, &RaceViewController::editorRaceViewStartRace);
+  } else if (race_type_ == kRaceSingle && track_type_ == kTrackDownloaded) {
+    showPreRaceView("USER TRACK", title, &RaceViewController::UGCRaceViewStartRace);
+  } else if (race_type_ == kRaceSingle && track_type_ == kTrackBundle) {
+    UserDefaults& settings = UserDefaults::standardUserDefaults();
+    settings.setObject(text_of(*career_stage_, "stage_key"), kLastVisitedStageKey);
+    settings.setObject(text_of(*career_stage_, "event_key"), kLastVisitedEventKey);
+    showPreRaceView("SINGLE RACE", title, &RaceViewController::singleRaceViewStartRace);
+  } else if (race_type_ == kRaceHotSeat) {
+    const std::string alias = text_of(PartyPlay::sharedInstance().getCurrentPlayer(), "alias");
+    showPreRaceView("HOT SEAT", alias.empty() ? title : alias + " - " + title,
+                    &RaceViewController::hotseatStartRace);
+    PartyPlay::sharedInstance().startRaceSession();
+  } else if (race_type_ == kRaceRallyStage) {
+    UserDefaults& settings = UserDefaults::standardUserDefaults();
+    settings.setObject(text_of(*career_stage_, "stage_key"), kLastVisitedStageKey);
+    settings.setObject(text_of(*career_stage_, "event_key"), kLastVisitedEventKey);
+    showPreRaceView("RALLY STAGE", title, &RaceViewController::rallyStageStart);
+  }
+  guiView_->setHidden(false);
+  shell_answer(&AppShell::showStatusBarAnimated, true);
+}
+
+void RaceViewController::showPreRaceView(const std::string& name, const std::string& detail,
+                                         void (RaceViewController::*start)()) {
+  const std::weak_ptr<RaceViewController> weak = self();
+  auto view =
+      std::make_shared<PreRaceStandInView>(GLViewController::view()->frame(), name, detail, [weak, start] {
+        if (auto race = weak.lock()) ((*race).*start)();
+      });
+  guiView_->addSubview(view);
+  displayedOverlay_ = view;
+  view->show();
+}
+
+void RaceViewController::editorRaceViewStartRace() {
+  race_setup_player_car();
+  controlsChanged();
+  startFromPreRaceView();
+}
+
+void RaceViewController::hotseatStartRace() {
+  race_setup_player_car();
+  controlsChanged();
+  startFromPreRaceView();
+}
+
+void RaceViewController::singleRaceViewStartRace() { startFromPreRaceView(); }
+
+void RaceViewController::UGCRaceViewStartRace() { startFromPreRaceView(); }
+
+void RaceViewController::rallyStageStart() { rallyOpponentsViewStartRaceFirstTime(true); }
+
+void RaceViewController::rallyOpponentsViewStartRaceFirstTime(bool /*firstTime*/) {
+  firstRideOnStage_ = true;
+  startFromPreRaceView();
+}
+
+void RaceViewController::startFromPreRaceView() {
+  if (TorvandaController* root = TorvandaController::sharedInstance()) root->hideStatusBar();
+  resume();
+  displayedOverlay_ = nullptr;
+  hideModalOverlay();
+  startRace();
+}
+
+void RaceViewController::startRace() {
+  if (sound_bank.started) sound_check_result(sound_bank.effects[SOUND_UI_PASSES].stop());
+  race_start_time_ = static_cast<int>(date_now());
+  if (UserDefaults::standardUserDefaults().integerForKey(kControlTypeSetting) == kControlTypeNotChosen) {
+    showControlPicker();
+    return;
+  }
+  race_start();
+}
+
+void RaceViewController::raceStarted() {
+  sound_stop_music_prompts();
+  guiView_->setHidden(true);
+  car_damage_from_race_ = 0;
+  const Json* rating = json_member(getActiveCarPerformance(), "rating");
+  car_rating_at_start_ = rating && rating->is_number() ? rating->get<float>() : 0.0f;
+  if (race_type_ == kRaceCareerFame) {
+    startRaceRecord_ = TDPlayer::currentPlayer().getRecordForStageKey(text_of(*career_stage_, "stage_key"));
+  } else {
+    startRaceRecord_ = json_int32(json_member(*userTrackRecord_, "time"));
+  }
+  if (race_type_ == kRaceHotSeat && PartyPlay::sharedInstance().getCurrentPlayerIndex() != 0) return;
+  reportRaceStarted();
+}
+
+void RaceViewController::reportRaceStarted() {
+  const bool stage = career_stage_->is_object() && !career_stage_->empty();
+  if (!stage && race_type_ == kRaceEditorTest) return;
+  const std::string mode = getGameplayModeString();
+  const Json metrics = {
+      {"cd1", getControlSchemeString()},
+      {"cd2", text_of(getActiveCar(), "car_key")},
+      {"cd3", mode.empty() ? Json() : Json(mode)},
+      {"cm10", getPlayersCount()},
+      {"cm11", restart_count_},
+      {"cd4", stage ? text_of(*career_stage_, "event_key") : std::string("UGC")},
+      {"cd5", stage ? text_of(*career_stage_, "stage_key") : track_id_ + "-" + getTrackTitle()},
+  };
+  shell_answer(&AppShell::registerEventCategory, std::string("gameplay"), std::string("race_started"),
+               metrics);
+}
+
+void RaceViewController::showControlPicker() {
+  const std::weak_ptr<RaceViewController> weak = self();
+  auto picker = std::make_shared<PickControlsAlert>(GLViewController::view()->bounds(), [weak](bool) {
+    // Chosen or not, the start is asked again: it waits for a scheme.
+    auto race = weak.lock();
+    if (!race) return;
+    race->resume();
+    race->startRace();
+  });
+  GLViewController::view()->addSubview(picker);
+  picker->show();
+}
+
+int32_t RaceViewController::getRestartRule() {
+  if (race_type_ != kRaceHotSeat) return PartyPlay::kRestartToStart;
+  const int rule = PartyPlay::sharedInstance().getRestartRule();
+  return rule == PartyPlay::kRestartToStart || rule == PartyPlay::kRestartToCheckpoint
+             ? rule
+             : PartyPlay::kRestartsForbidden;
+}
+
+int32_t RaceViewController::raceRestarted() {
+  ++restart_count_;
+  return getRestartRule();
+}
+
+void RaceViewController::confirmRestartForbidden() { pause(); }
+
+void RaceViewController::idleEngineSound() {
+  if (!sound_bank.started || sound_bank.sfx_volume == 0) return;
+  for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
+    sound_check_result(sound_bank.rpm.setValue(kIdleEngineRpm));
+    sound_check_result(sound_bank.load.setValue(0));
+  }
+}
+
+void RaceViewController::pause() {
+  if (!race_state.track_loaded) return;
+  if (race_state.paused) {
+    resume();
+    return;
+  }
+  race_state.paused = 1;
+  idleEngineSound();
+  pause_blur_request();
+  if (pauseMenu_ && displayedOverlay_ == pauseMenu_) return;
+  if (!pauseMenu_) {
+    pauseMenu_ = std::make_shared<RacePauseMenu>(race_type_);
+    pauseMenu_->setDelegate(std::static_pointer_cast<RacePauseMenuDelegate>(self()));
+    guiView_->addSubview(pauseMenu_);
+  }
+  showModalOverlay(kPauseOverlay);
+  guiView_->setHidden(false);
+  guiView_->bringSubviewToFront(*pauseMenu_);
+  displayedOverlay_ = pauseMenu_;
+  pauseMenu_->show();
+}
+
+void RaceViewController::resume() {
+  if (pauseMenu_) {
+    pauseMenu_->hide();
+    hideModalOverlay();
+    displayedOverlay_ = nullptr;
+  }
+  pause_blur_cancel();
+  race_state.paused = 0;
+}
+
+void RaceViewController::togglePause() {
+  if (race_state.state_code != RACE_PREPARED && !displayedOverlay_) pause();
+}
+
+void RaceViewController::showModalOverlay(float /*duration*/) {
+  modalOverlayView_->removeAllAnimations();
+  dirt_->removeAllAnimations();
+  guiView_->setHidden(false);
+  modalOverlayView_->setHidden(false);
+  modalOverlayView_->setUserInteractionEnabled(true);
+  TDGUIHelper& helper = TDGUIHelper::sharedInstance();
+  const float overlay = helper.raceOverlayOpacityForTheme(getTheme(), daytime_, weather_);
+  const float dirt = helper.dirtOpacityForTheme(getTheme(), daytime_, weather_);
+  const std::weak_ptr<View> gui = guiView_;
+  View::animateWithDuration(
+      kOverlayFade, 0, kAnimationBeginFromCurrentState,
+      [this, overlay, dirt] {
+        modalOverlayView_->setAlpha(overlay);
+        dirt_->setAlpha(dirt);
+      },
+      [gui](bool) {
+        if (auto view = gui.lock()) view->setHidden(false);
+      });
+}
+
+void RaceViewController::hideModalOverlay() {
+  const std::weak_ptr<View> gui = guiView_;
+  View::animateWithDuration(
+      kOverlayFade,
+      [this] {
+        modalOverlayView_->setAlpha(0);
+        dirt_->setAlpha(0);
+      },
+      [gui](bool) {
+        auto view = gui.lock();
+        if (view && race_state.track_loaded &&
+            (race_state.state_code == RACE_COUNTDOWN || race_state.state_code == RACE_RUNNING)) {
+          view->setHidden(true);
+        }
+      });
+  modalOverlayView_->setUserInteractionEnabled(false);
+}
+
+void RaceViewController::modalOverlayTap() {
+  if (!pauseMenu_ || displayedOverlay_ != pauseMenu_) return;
+  pauseMenu_->hide();
+  resume();
+  hideModalOverlay();
+  displayedOverlay_ = nullptr;
+}
+
+void RaceViewController::pauseMenuDidResume() { modalOverlayTap(); }
+
+void RaceViewController::pauseMenuDidRestart() {
+  const int rule = raceRestarted();
+  if (rule == PartyPlay::kRestartToCheckpoint) {
+    modalOverlayTap();
+    for (uint32_t slot = 0; slot < race_slot_count(); ++slot) race_restart_from_checkpoint(slot);
+  } else if (rule == PartyPlay::kRestartToStart) {
+    modalOverlayTap();
+    startRace();
+  } else {
+    modalOverlayTap();
+  }
+}
+
+void RaceViewController::pauseMenuDidQuit() {
+  switch (race_type_) {
+    case kRaceEditorTest:
+    case kRaceSingle:
+    case kRaceRallyStage:
+      // The engine stays paused behind the pre-race view until the next start resumes it.
+      dropPauseMenu();
+      showStartMenu();
+      break;
+    case kRaceHotSeat:
+      // The turn ends without a time.
+      dropPauseMenu();
+      raceFinished(0, Json::array(), "", 0, 0, 0, true);
+      break;
+    default:
+      closeRace();
+      break;
+  }
+}
+
+void RaceViewController::dropPauseMenu() {
+  if (!pauseMenu_) return;
+  pauseMenu_->removeFromSuperview();
+  if (displayedOverlay_ == pauseMenu_) displayedOverlay_ = nullptr;
+  pauseMenu_.reset();
+}
+
+int RaceViewController::getPlayersCount() {
+  if (race_type_ != kRaceHotSeat) return 1;
+  const Json players = PartyPlay::sharedInstance().getPlayers();
+  return players.is_array() ? static_cast<int>(players.size()) : 0;
+}
+
+std::string RaceViewController::getGameplayModeString() {
+  switch (race_type_) {
+    case kRaceSingle:
+      return "single";
+    case kRaceHotSeat:
+      return "multi";
+    case kRaceRallyStage:
+      return "rally";
+    default:
+      return "";
+  }
+}
+
+std::string RaceViewController::getControlSchemeString() {
+  if (isConnectedControllerAnalog()) return "gamepad";
+  switch (getControlType()) {
+    case 0:
+      return "classic";
+    case 1:
+      return "oldschool";
+    case 2:
+      return "tilt";
+    case 3:
+      return "autogas";
+    case 4:
+      return "wheel";
+    default:
+      return "iOS";
+  }
+}
+
+std::string RaceViewController::getTrackTitleIgnoreReversed() {
+  if (track_type_ == kTrackBundle) {
+    const Json* metadata = json_member(*track_, "metadata");
+    return metadata ? text_of(*metadata, "title") : "";
+  }
+  return json_text(json_member(*trackDict_, "title")).value_or("n/a");
+}
+
+std::string RaceViewController::getTrackTitle() {
+  const std::string title = getTrackTitleIgnoreReversed();
+  return race_direction_ == 2 ? title + " [R]" : title;
+}
