@@ -131,7 +131,8 @@ void RaceViewController::raceStarted() {
   sound_stop_music_prompts();
   guiView_->setHidden(true);
   car_damage_from_race_ = 0;
-  const Json* rating = json_member(getActiveCarPerformance(), "rating");
+  const Json performance = getActiveCarPerformance();
+  const Json* rating = json_member(performance, "rating");
   car_rating_at_start_ = rating && rating->is_number() ? rating->get<float>() : 0.0f;
   if (race_type_ == kRaceCareerFame) {
     startRaceRecord_ = TDPlayer::currentPlayer().getRecordForStageKey(text_of(*career_stage_, "stage_key"));
@@ -247,8 +248,10 @@ void RaceViewController::showModalOverlay(float /*duration*/) {
         modalOverlayView_->setAlpha(overlay);
         dirt_->setAlpha(dirt);
       },
-      [gui](bool) {
-        if (auto view = gui.lock()) view->setHidden(false);
+      [gui](bool finished) {
+        // A fade cut short by the hide must not bring the layer back over the race.
+        auto view = gui.lock();
+        if (view && finished) view->setHidden(false);
       });
 }
 
@@ -260,9 +263,9 @@ void RaceViewController::hideModalOverlay() {
         modalOverlayView_->setAlpha(0);
         dirt_->setAlpha(0);
       },
-      [gui](bool) {
+      [gui](bool finished) {
         auto view = gui.lock();
-        if (view && race_state.track_loaded &&
+        if (view && finished && race_state.track_loaded &&
             (race_state.state_code == RACE_COUNTDOWN || race_state.state_code == RACE_RUNNING)) {
           view->setHidden(true);
         }

@@ -86,7 +86,8 @@ void RaceViewController::resetNullZoneAndSensitivity() {
   steering_sensitivity_ = -1;
   const float sensitivity = getSteeringSensitivity();
   if (!race_state.track_loaded || race_state.state_code != RACE_RUNNING) return;
-  const Json* multiplier = json_member(getActiveCarPerformance(), "steer_change_multiplier");
+  const Json performance = getActiveCarPerformance();
+  const Json* multiplier = json_member(performance, "steer_change_multiplier");
   const float steerChange = multiplier && multiplier->is_number() ? multiplier->get<float>() : 0.0f;
   for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
     if (race_state.cars[slot])
