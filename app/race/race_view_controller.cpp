@@ -40,6 +40,13 @@ constexpr float kRainVolume = 0.8f;
 constexpr int kWeatherRainOrSnow = 2;
 constexpr int kWeatherFog = 3;
 
+// The darkening overlay takes taps anywhere but is no stop of the keyboard's or pad's focus.
+class OverlayButton : public Button {
+ public:
+  using Button::Button;
+  bool canBecomeFocused() const override { return false; }
+};
+
 const Json& object_or_null(const Json* value) {
   static const Json none;
   return value && value->is_object() ? *value : none;
@@ -129,7 +136,7 @@ void RaceViewController::finishCreation() {
     GLViewController::view()->addSubview(restartProgressView_);
   }
   const Rect screen = full_screen_frame();
-  modalOverlayView_ = std::make_shared<Button>(screen);
+  modalOverlayView_ = std::make_shared<OverlayButton>(screen);
   modalOverlayView_->setBackgroundColor(Color::white(0, 1));
   modalOverlayView_->setHidden(true);
   modalOverlayView_->setAlpha(0);

@@ -106,6 +106,29 @@ bool parse_event(const Json& entry, size_t index, std::vector<InputScriptEvent>&
   return true;
 }
 
+// The key of a scancode on a US layout; SDL knows no layout before its video starts (headless).
+SDL_Keycode key_for_scancode(SDL_Scancode scancode) {
+  if (const SDL_Keycode key = SDL_GetKeyFromScancode(scancode); key != SDLK_UNKNOWN) return key;
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return 'a' + (scancode - SDL_SCANCODE_A);
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return '1' + (scancode - SDL_SCANCODE_1);
+  switch (scancode) {
+    case SDL_SCANCODE_0:
+      return SDLK_0;
+    case SDL_SCANCODE_RETURN:
+      return SDLK_RETURN;
+    case SDL_SCANCODE_ESCAPE:
+      return SDLK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE:
+      return SDLK_BACKSPACE;
+    case SDL_SCANCODE_TAB:
+      return SDLK_TAB;
+    case SDL_SCANCODE_SPACE:
+      return SDLK_SPACE;
+    default:
+      return SDL_SCANCODE_TO_KEYCODE(scancode);
+  }
+}
+
 }  // namespace
 
 SDL_Event input_script_sdl_event(const InputScriptEvent& e) {
@@ -117,7 +140,7 @@ SDL_Event input_script_sdl_event(const InputScriptEvent& e) {
     event.type = e.type == "key_down" ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = e.type == "key_down" ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = SDL_GetScancodeFromName(e.key.c_str());
-    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    event.key.keysym.sym = key_for_scancode(event.key.keysym.scancode);
   } else if (e.type == "mouse_move") {
     event.type = SDL_MOUSEMOTION;
     event.motion.windowID = window_id;

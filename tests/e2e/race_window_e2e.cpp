@@ -1,11 +1,12 @@
-// `dustrek --race [track]`: the developer's race prepares the default track, starts and is drawn
-// again and again, and once its countdown is over the last frame shows the road, the car and the
-// HUD; a track that cannot be read ends the program at once.
+// `dustrek --race [track]`: the developer's race prepares the default track, waits on its pre-race
+// view until START is pressed, and is drawn again and again, and once its countdown is over the last frame
+// shows the road, the car and the HUD; a track that cannot be read ends the program at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,11 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+// Return focuses START on the pre-race view and presses it, then the first scheme of the picker.
+constexpr const char* kStartScript = R"([{"at": 1.0, "type": "key", "key": "Return"},
+  {"at": 1.3, "type": "key", "key": "Return"}, {"at": 1.6, "type": "key", "key": "Return"},
+  {"at": 1.9, "type": "key", "key": "Return"}])";
 
 // A device profile's screen stretched over the window: where the car, the road and the pause button
 // of its layout fall, as fractions of the window's width and height.
@@ -31,10 +37,15 @@ TEST_P(RaceWindowProfile, TheDefaultTrackIsPreparedStartedAndShownWithRoadCarAnd
   const Profile& profile = GetParam();
   // Next to the test's output, where it stays to be looked at.
   const std::string picture = std::string("race_window_") + profile.name + ".png";
-  // 25 seconds of frames from the race's first: the three of the countdown, run in steps of at most a
-  // quarter second a frame, on a machine so loaded under the sanitizers that a frame takes a second.
+  // Started through the pre-race view and the picker a first launch shows. 25 seconds of frames from the race's first: the three of the countdown,
+  // run in steps of at most a quarter second a frame, on a machine so loaded under the sanitizers
+  // that a frame takes a second.
+  TempDir dir("race_window_e2e_start");
+  const std::string script = dir.path() + "/start.json";
+  std::ofstream(script) << kStartScript;
   const ProgramOutput run = run_headless_game(std::string("--frames 1500 ") + profile.arguments +
-                                              " --race --last-frame '" + picture + "'");
+                                              " --race --input-script '" + script + "' --last-frame '" +
+                                              picture + "'");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   EXPECT_NE(run.printed.find("RACE_PREPARE"), std::string::npos) << run.printed;
   // A still screen is drawn once; the race is drawn again while it runs.

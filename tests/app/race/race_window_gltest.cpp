@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/player/td_fleet.h"
+#include "app/race/pre_race_stand_in_view.h"
 #include "app/race/race_view_controller.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/torvanda_controller.h"
@@ -134,7 +135,9 @@ class RaceWindowTest : public UiScreenTest {
   void key(SDL_Scancode code, bool down) {
     send(down ? SDL_KEYDOWN : SDL_KEYUP, [&](SDL_Event& e) {
       e.key.keysym.scancode = code;
-      e.key.keysym.sym = code == SDL_SCANCODE_ESCAPE ? SDLK_ESCAPE : SDL_SCANCODE_TO_KEYCODE(code);
+      e.key.keysym.sym = code == SDL_SCANCODE_ESCAPE   ? SDLK_ESCAPE
+                         : code == SDL_SCANCODE_RETURN ? SDLK_RETURN
+                                                       : SDL_SCANCODE_TO_KEYCODE(code);
     });
   }
   void pumpController() {
@@ -190,6 +193,16 @@ TEST_F(RaceWindowTest, AfterTheCountdownTheWindowShowsRoadCarAndHud) {
   EXPECT_GT(difference(car, road), 30) << "the car stands out of the road";
   EXPECT_LT(std::max({road.r, road.g, road.b}) - std::min({road.r, road.g, road.b}), 30) << "grey road";
   EXPECT_GT(button.b, button.r + 40) << "the blue pause button";
+}
+
+TEST_F(RaceWindowTest, ReturnAndAClickPressStartOnThePreRaceView) {
+  run(kFrame);
+  ASSERT_TRUE(shown_pre_race_view(*race_));
+  key(SDL_SCANCODE_RETURN, true);
+  key(SDL_SCANCODE_RETURN, false);
+  key(SDL_SCANCODE_RETURN, true);
+  key(SDL_SCANCODE_RETURN, false);
+  EXPECT_EQ(race_state.state_code, RACE_COUNTDOWN);
 }
 
 TEST_F(RaceWindowTest, ClicksOnPauseAndRestartWorkAsTouches) {
