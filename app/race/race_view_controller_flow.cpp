@@ -203,6 +203,7 @@ void RaceViewController::pause() {
     return;
   }
   race_state.paused = 1;
+  LOG("race paused");
   idleEngineSound();
   pause_blur_request();
   if (pauseMenu_ && displayedOverlay_ == pauseMenu_) return;
@@ -225,6 +226,7 @@ void RaceViewController::resume() {
     displayedOverlay_ = nullptr;
   }
   pause_blur_cancel();
+  if (race_state.paused) LOG("race goes on");
   race_state.paused = 0;
 }
 

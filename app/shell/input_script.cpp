@@ -12,6 +12,7 @@
 #include "common/utils/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/services/virtual_gamepad.h"
 
 namespace {
 
@@ -28,6 +29,34 @@ constexpr double kDefaultDragTime = 0.5;
 bool has_number(const Json& entry, const char* key) { return entry.contains(key) && entry[key].is_number(); }
 
 int whole(const Json& entry, const char* key) { return static_cast<int>(entry[key].get<double>()); }
+
+constexpr float kAxisRange = 32767.0f;
+
+// The pad event's own fields; false (logged) when they are missing or name nothing SDL knows.
+bool parse_pad_event(const Json& entry, size_t index, InputScriptEvent& event) {
+  if (event.type == "pad_attach") {
+    event.basic = entry.value("basic", false);
+  } else if (event.type == "pad_button" || event.type == "pad_press") {
+    const std::string button = entry.value("button", std::string());
+    if (SDL_GameControllerGetButtonFromString(button.c_str()) == SDL_CONTROLLER_BUTTON_INVALID) {
+      LOG("input script: pad event %zu needs a \"button\" SDL knows", index);
+      return false;
+    }
+    event.control = button;
+    event.down = event.type == "pad_press" || entry.value("down", false);
+  } else if (event.type == "pad_axis") {
+    const std::string axis = entry.value("axis", std::string());
+    if (SDL_GameControllerGetAxisFromString(axis.c_str()) == SDL_CONTROLLER_AXIS_INVALID ||
+        !has_number(entry, "value")) {
+      LOG("input script: pad event %zu needs an \"axis\" SDL knows and a \"value\"", index);
+      return false;
+    }
+    event.control = axis;
+    event.value = std::clamp(entry["value"].get<double>(), -1.0, 1.0);
+  }
+  return true;
+}
+
 
 // Appends the entry's events (one, or the parts of a compound one); false (logged) when it is broken.
 bool parse_event(const Json& entry, size_t index, std::vector<InputScriptEvent>& events) {
@@ -60,6 +89,8 @@ bool parse_event(const Json& entry, size_t index, std::vector<InputScriptEvent>&
       return false;
     }
     event.key = entry["key"].get<std::string>();
+  } else if (input_script_is_pad(event)) {
+    if (!parse_pad_event(entry, index, event)) return false;
   } else {
     LOG("input script: event %zu: unknown type \"%s\"", index, event.type.c_str());
     return false;
@@ -78,6 +109,11 @@ bool parse_event(const Json& entry, size_t index, std::vector<InputScriptEvent>&
   } else if (event.type == "key") {
     part("key_down", 0, 0, 0);
     part("key_up", kPressTime, 0, 0);
+  } else if (event.type == "pad_press") {
+    part("pad_button", 0, 0, 0);
+    events.back().down = true;
+    part("pad_button", kPressTime, 0, 0);
+    events.back().down = false;
   } else if (event.type == "drag") {
     if (!has_number(entry, "to_x") || !has_number(entry, "to_y")) {
       LOG("input script: drag %zu needs \"to_x\" and \"to_y\"", index);
@@ -131,6 +167,11 @@ SDL_Keycode key_for_scancode(SDL_Scancode scancode) {
 
 }  // namespace
 
+bool input_script_is_pad(const InputScriptEvent& event) {
+  return event.type == "pad_attach" || event.type == "pad_detach" || event.type == "pad_button" ||
+         event.type == "pad_press" || event.type == "pad_axis";
+}
+
 SDL_Event input_script_sdl_event(const InputScriptEvent& e) {
   SDL_Event event{};
   SDL_Window* window = SDL_GL_GetCurrentWindow();
@@ -175,14 +216,43 @@ struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
     loop.after(std::max(0.0, events[index].at - previous), weak_from_this(), [weak, index] {
       auto player = weak.lock();
       if (!player) return;
-      player->deliver(input_script_sdl_event(player->events[index]));
+      const InputScriptEvent& event = player->events[index];
+      if (input_script_is_pad(event)) {
+        player->play(event);
+      } else {
+        player->deliver(input_script_sdl_event(event));
+      }
       player->next(index + 1);
     });
+  }
+
+  // The virtual controller's change, and the events SDL makes of it.
+  void play(const InputScriptEvent& event) {
+    if (event.type == "pad_attach") {
+      pad = std::make_unique<VirtualGamepad>(!event.basic);
+    } else if (event.type == "pad_detach") {
+      pad.reset();
+    } else if (!pad) {
+      LOG("input script: no controller plugged in for %s", event.type.c_str());
+      return;
+    } else if (event.type == "pad_button") {
+      pad->setButton(SDL_GameControllerGetButtonFromString(event.control.c_str()), event.down);
+    } else {
+      const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(event.control.c_str());
+      pad->setAxis(axis, static_cast<int>(std::lround(event.value * kAxisRange)));
+    }
+    // Taken from SDL's queue first: in a window the delivery puts each back for the frame loop.
+    SDL_GameControllerUpdate();
+    std::vector<SDL_Event> caused;
+    SDL_Event polled;
+    while (SDL_PollEvent(&polled) == 1) caused.push_back(polled);
+    for (const SDL_Event& one : caused) deliver(one);
   }
 
   RunLoop& loop;
   std::vector<InputScriptEvent> events;
   std::function<void(const SDL_Event&)> deliver;
+  std::unique_ptr<VirtualGamepad> pad;
 };
 
 }  // namespace

@@ -19,7 +19,12 @@ union SDL_Event;
 // SDL key name: "O", "1", "Escape"). Three kinds stand for a few of those: "tap" (a left click at "x",
 // "y": down, and up 0.05 s later), "key" (a key pressed and released 0.05 s later) and "drag" (the
 // left button down at "x", "y", moved evenly to "to_x", "to_y" in "steps" moves (10 without) over
-// "duration" seconds (0.5 without), and released there). Events play in the order of their times.
+// "duration" seconds (0.5 without), and released there). A virtual game controller plays too:
+// "pad_attach" plugs it in (a gamepad with triggers and sticks; with "basic": true buttons only),
+// "pad_detach" unplugs it, "pad_button" sets "button" (an SDL name: "a", "x", "start", "dpleft") to
+// "down" (true or false), "pad_press" presses it for 0.05 s, and "pad_axis" sets "axis" (an SDL name:
+// "leftx", "righttrigger") to "value" (-1 to 1, triggers 0 to 1). Events play in the order of their
+// times.
 struct InputScriptEvent {
   double at = 0;
   std::string type;
@@ -27,7 +32,15 @@ struct InputScriptEvent {
   int y = 0;
   bool right_button = false;
   std::string key;
+  // Of the virtual controller: a button or axis name, a pressed button, an axis value, the profile.
+  std::string control;
+  bool down = false;
+  double value = 0;
+  bool basic = false;
 };
+
+// Whether the event acts on the virtual game controller rather than being an SDL event of its own.
+bool input_script_is_pad(const InputScriptEvent& event);
 
 // The events of the script text, the compound ones in their parts, in the order of their times; no
 // value (logged, naming the entry) when it is not such an array.
@@ -40,8 +53,8 @@ SDL_Event input_script_sdl_event(const InputScriptEvent& event);
 const char* input_script_argument(int argc, char** argv);
 
 // Reads the script file and hands each event to `deliver` at its time from now on the loop (the frame
-// loop puts it into SDL's queue in a window and straight into its input headless). The returned
-// handle keeps the events scheduled: they are dropped when it goes. Null (logged) when the file
-// cannot be read or parsed.
+// loop puts it into SDL's queue in a window and straight into its input headless); after a virtual
+// controller's event, the SDL events it caused. The returned handle keeps the events scheduled and
+// the controller plugged in: both go with it. Null (logged) when the file cannot be read or parsed.
 std::shared_ptr<void> input_script_play(const char* path, RunLoop& loop,
                                         std::function<void(const SDL_Event&)> deliver);

@@ -78,6 +78,30 @@ INSTANTIATE_TEST_SUITE_P(Profiles, RaceWindowProfile,
                            return std::string(info.param.name);
                          });
 
+TEST(RaceWindow, AScriptedGameControllerStartsDrivesAndPausesTheRace) {
+  TempDir dir("race_window_e2e_pad");
+  const std::string script = dir.path() + "/pad.json";
+  // A presses START (the first press focuses it) and the picker's first scheme; the right trigger
+  // drives; the start button pauses.
+  std::ofstream(script) << R"([{"at": 0.5, "type": "pad_attach"},
+    {"at": 1.0, "type": "pad_press", "button": "a"}, {"at": 1.3, "type": "pad_press", "button": "a"},
+    {"at": 1.6, "type": "pad_press", "button": "a"}, {"at": 1.9, "type": "pad_press", "button": "a"},
+    {"at": 2.2, "type": "pad_axis", "axis": "righttrigger", "value": 1},
+    {"at": 7.0, "type": "pad_press", "button": "start"}])";
+  const std::string picture = "race_window_pad_paused.png";
+  const ProgramOutput run =
+      run_headless_game("--frames 600 --race --input-script '" + script + "' --last-frame '" + picture + "'");
+  ASSERT_EQ(run.exit_code, 0) << run.printed;
+  EXPECT_NE(run.printed.find("game controller connected: virtual gamepad"), std::string::npos) << run.printed;
+  EXPECT_NE(run.printed.find("race paused"), std::string::npos) << run.printed;
+  std::optional<Image> frame = image_decode(utils_read_file(picture), picture.c_str());
+  ASSERT_TRUE(frame.has_value()) << "no picture at " << picture;
+  // The pause menu's green RESUME in the middle of the phone's screen.
+  const Rgb resume = at(*frame, 0.36f, 0.385f);
+  EXPECT_GT(resume.g, resume.r + 40) << "RESUME";
+  EXPECT_GT(resume.g, resume.b + 40) << "RESUME";
+}
+
 TEST(RaceWindow, ANamedTrackThatCannotBeReadEndsTheProgram) {
   TempDir dir("race_window_e2e_track");
   const ProgramOutput missing = run_headless_game("--frames 10 --race '" + dir.path() + "/none.json'");

@@ -24,7 +24,7 @@
 #include "tests/support/player_world.h"
 #include "tests/support/race_start.h"
 #include "tests/support/ui_screen_test.h"
-#include "tests/support/virtual_gamepad.h"
+#include "platform/services/virtual_gamepad.h"
 #include "ui/application.h"
 
 namespace {

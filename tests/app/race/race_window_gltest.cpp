@@ -33,7 +33,7 @@
 #include "tests/support/recording_settings.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_screen_test.h"
-#include "tests/support/virtual_gamepad.h"
+#include "platform/services/virtual_gamepad.h"
 #include "ui/view_snapshot.h"
 #include "ui/window.h"
 

@@ -14,7 +14,7 @@
 #include "platform/services/game_controllers.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/virtual_gamepad.h"
+#include "platform/services/virtual_gamepad.h"
 #include "tests/ui/ui_test_loop.h"
 #include "ui/button.h"
 #include "ui/gl_view.h"

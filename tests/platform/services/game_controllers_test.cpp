@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/notification_center.h"
-#include "tests/support/virtual_gamepad.h"
+#include "platform/services/virtual_gamepad.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "tests/support/virtual_gamepad.h"
+#include "platform/services/virtual_gamepad.h"
 
-#include <gtest/gtest.h>
+#include "platform/base/log.h"
 
 VirtualGamepad::VirtualGamepad(bool extended) {
   SDL_VirtualJoystickDesc desc;
@@ -11,8 +11,10 @@ VirtualGamepad::VirtualGamepad(bool extended) {
   desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
   desc.name = extended ? "virtual gamepad" : "virtual basic pad";
   device_index_ = SDL_JoystickAttachVirtualEx(&desc);
-  EXPECT_GE(device_index_, 0) << SDL_GetError();
-  if (device_index_ < 0) return;
+  if (device_index_ < 0) {
+    LOG("no virtual game controller: %s", SDL_GetError());
+    return;
+  }
   joystick_ = SDL_JoystickOpen(device_index_);
   if (!extended) return;
   // Released triggers, which the raw axis gives as its lowest value.

@@ -4,8 +4,9 @@
 
 #include <functional>
 
-// A game controller made by SDL's virtual joystick driver, standing in for a real one: SDL reports it
-// added and removed like hardware and maps it as a gamepad. Needs SDL's game-controller subsystem.
+// A game controller made by SDL's virtual joystick driver, standing in for a real one in tests and
+// scripted runs: SDL reports it added and removed like hardware and maps it as a gamepad. Needs
+// SDL's game-controller subsystem; one that cannot be made is logged and not attached.
 class VirtualGamepad {
  public:
   // A gamepad with triggers and thumbsticks (the extended profile), or with buttons only.
