@@ -57,7 +57,6 @@ bool parse_pad_event(const Json& entry, size_t index, InputScriptEvent& event) {
   return true;
 }
 
-
 // Appends the entry's events (one, or the parts of a compound one); false (logged) when it is broken.
 bool parse_event(const Json& entry, size_t index, std::vector<InputScriptEvent>& events) {
   InputScriptEvent event;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,25 @@ class TDGUIHelper {
   // The career's season colours by the season's index (0 to 2; any other the last pair).
   Color primaryColorForSeason(int season) const;
   Color secondaryColorForSeason(int season) const;
+
+  // Images (td_gui_helper_images.cpp). The opponent's portrait "opponent_showcase_<picture>" on a
+  // 140-point square of its background's gradient (1 gold, 2 silver, 4 blue, else bronze).
+  std::shared_ptr<UIImage> scaledOpponentImage(int picture, int background);
+  // The name tag of a race's ghost or opponent: the text in the colour on a dark strip 40 pixels
+  // high, after the icon when given and the objective's "!" badge, written to the cache folder once
+  // (again with `overwrite`). Its file name is the engine's tag prefix and the caller's name, else
+  // the text and type with "tgt" (objective) or "lbl", reduced to letters and digits; a name too
+  // long for a texture is replaced by its digest. Answers the file name (not the path).
+  std::string prepareGhostLabel(const std::string& text, const Color& color,
+                                const std::shared_ptr<UIImage>& icon, const std::string& type,
+                                bool isObjective, bool overwrite, const std::optional<std::string>& filename);
+  std::string prepareGhostLabel(const std::string& text, const Color& color,
+                                const std::shared_ptr<UIImage>& icon, const std::string& type, bool overwrite,
+                                const std::optional<std::string>& filename);
+  // A grey copy of the image's size and scale; transparent parts come out black.
+  std::shared_ptr<UIImage> convertOriginalImageToBWImage(const UIImage& image);
+  // The image drawn again at one pixel per point (the scale given changes nothing).
+  std::shared_ptr<UIImage> scaledImage(const std::shared_ptr<UIImage>& image, float scale);
 
  private:
   std::weak_ptr<View> highlighted_;

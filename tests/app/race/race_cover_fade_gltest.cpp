@@ -116,11 +116,12 @@ TEST_P(RaceCoverFadeTest, TheFirstFrameShowsThePreparedRaceAsTheCoverFadesAway) 
   EXPECT_FALSE(root->transitionBg() && root->transitionBg()->superview()) << "the cover has gone";
   ASSERT_TRUE(covered && fading && shown);
 
-  // The race alone: green grass beside a grey road in the lower half. Under the opaque cover none of
-  // it shows; half faded, the race shows through darkened, between the two.
+  // The race alone under its pre-race view: the still of grass and road behind the theme's dirt, warm
+  // in the lower half. Under the opaque cover none of it shows; half faded, the race shows through
+  // darkened, between the two.
   const Mean cover = lower_half(*covered), half = lower_half(*fading), race_only = lower_half(*shown);
-  EXPECT_GT(race_only.g, race_only.r + 15) << "grass";
-  EXPECT_GT(race_only.g, race_only.b + 15) << "grass";
+  EXPECT_GT(race_only.r, race_only.b + 15) << "the dirt over the race";
+  EXPECT_GT(race_only.g, race_only.b + 15) << "grass under the dirt";
   EXPECT_LT(cover.g, race_only.g - 40) << "the cover hides the race";
   EXPECT_GT(half.light(), cover.light() + 20) << "the race shows through the fading cover";
   EXPECT_LT(half.light(), race_only.light() - 20) << "darkened by what is left of the cover";

@@ -20,11 +20,11 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/services/device_motion.h"
 #include "platform/services/game_controllers.h"
+#include "platform/services/virtual_gamepad.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/player_world.h"
 #include "tests/support/race_start.h"
 #include "tests/support/ui_screen_test.h"
-#include "platform/services/virtual_gamepad.h"
 #include "ui/application.h"
 
 namespace {

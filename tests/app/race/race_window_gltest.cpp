@@ -25,6 +25,7 @@
 #include "common/utils/device.h"
 #include "common/utils/files.h"
 #include "platform/device/device_profile.h"
+#include "platform/services/virtual_gamepad.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/gl_test_context.h"
@@ -33,7 +34,6 @@
 #include "tests/support/recording_settings.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_screen_test.h"
-#include "platform/services/virtual_gamepad.h"
 #include "ui/view_snapshot.h"
 #include "ui/window.h"
 

@@ -1,0 +1,338 @@
+// What the player sees of the race's menus and the UI helper's images, drawn with GL on a phone and a
+// tablet: a paused race behind its overlay and dirt, the tilted hold-to-restart bar, name tags (the
+// cache file, its size, its icon and objective badge), the greyscale copy and the opponent portrait.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/player/td_fleet.h"
+#include "app/race/race_view_controller.h"
+#include "app/race/restart_progress.h"
+#include "app/shell/frame_loop.h"
+#include "app/shell/settings_keys.h"
+#include "app/shell/td_gui_helper.h"
+#include "app/shell/torvanda_controller.h"
+#include "common/race/race_loop.h"
+#include "common/race/race_state.h"
+#include "common/race_car/race_car.h"
+#include "common/utils/files.h"
+#include "platform/foundation/user_defaults.h"
+#include "tests/support/device_pictures_test.h"
+#include "tests/support/game_resources_fixture.h"
+#include "tests/support/gl_test_context.h"
+#include "tests/support/picture_ink.h"
+#include "tests/support/race_start.h"
+#include "tests/support/temp_cache_folder.h"
+#include "ui/button.h"
+#include "ui/ui_image.h"
+#include "ui/view_snapshot.h"
+
+namespace {
+
+constexpr double kTick = 1.0 / 60;
+
+bool resume_green(const UIImage::Pixel& p) { return p.g > 130 && p.g > p.r + 80 && p.g > p.b + 80; }
+bool bar_blue(const UIImage::Pixel& p) { return p.b > 180 && p.g > 140 && p.r < 90; }
+bool badge_cyan(const UIImage::Pixel& p) { return p.b > 200 && p.g > 180 && p.r < 90; }
+bool bright(const UIImage::Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+bool tag_yellow(const UIImage::Pixel& p) { return p.r > 180 && p.g > 150 && p.b < 90; }
+bool icon_red(const UIImage::Pixel& p) { return p.r > 180 && p.g < 80 && p.b < 80; }
+bool any(const UIImage::Pixel&) { return true; }
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Light {
+  double r = 0, g = 0, b = 0;
+  double total() const { return r + g + b; }
+};
+
+// The mean colour of an area of the picture (pixels).
+Light mean_of(const UIImage& image, const Rect& area) {
+  Light light;
+  int count = 0;
+  for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y) {
+    for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x) {
+      const UIImage::Pixel p = image.pixelAt(x, y);
+      light.r += p.r;
+      light.g += p.g;
+      light.b += p.b;
+      ++count;
+    }
+  }
+  if (count) {
+    light.r /= count;
+    light.g /= count;
+    light.b /= count;
+  }
+  return light;
+}
+
+// How much the light of an area's pixels varies: the mean distance from their mean light.
+double spread_of(const UIImage& image, const Rect& area) {
+  const double mean = mean_of(image, area).total();
+  double spread = 0;
+  int count = 0;
+  for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y) {
+    for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x) {
+      const UIImage::Pixel p = image.pixelAt(x, y);
+      spread += std::abs(p.r + p.g + p.b - mean);
+      ++count;
+    }
+  }
+  return count ? spread / count : 0;
+}
+
+Rect pixels_of(const View& view, const View& root) {
+  const Rect bounds = view.bounds();
+  const Point a = view.convertPointToView(bounds.origin, &root);
+  const Point b = view.convertPointToView({bounds.maxX(), bounds.maxY()}, &root);
+  return rect_make(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+class RacePicturesTest : public DevicePicturesTest {
+ protected:
+  static void SetUpTestSuite() { test_load_game_resources(); }
+  static void TearDownTestSuite() { test_release_game_resources(); }
+
+  void SetUp() override {
+    DevicePicturesTest::SetUp();
+    // The root controller's metrics lay the race's views out.
+    root = TorvandaController::create(world.shellServices(settings));
+    TDFleet::resetFleetForTesting();
+    UserDefaults::standardUserDefaults().setInteger(0, kControlTypeSetting);
+  }
+  void TearDown() override {
+    race.reset();
+    frames.reset();
+    root.reset();
+    DevicePicturesTest::TearDown();
+  }
+
+  // A running race of the default track on the device's screen.
+  void openRunningRace() {
+    frames = std::make_unique<FrameLoop>(test_gl_context(), loop);
+    race = RaceViewController::create(
+        {{"race_type", 2}, {"track_type", 1}, {"race_direction", 1}, {"data_file", "default_track.json"}});
+    frames->setRootViewController(race);
+    show(kTick);
+    ASSERT_TRUE(press_start(*race));
+    for (int i = 0; i < 400 && race_state.state_code != RACE_RUNNING; ++i) race_step(kTick);
+    ASSERT_EQ(race_state.state_code, RACE_RUNNING);
+    show(0.4);
+  }
+  void show(double seconds) {
+    for (double t = 0; t < seconds - 1e-9; t += kTick) {
+      loop.advance(kTick);
+      frames->drawFrameIfNeeded();
+    }
+  }
+
+  TempCacheFolder cache;
+  std::unique_ptr<FrameLoop> frames;
+  std::shared_ptr<RaceViewController> race;
+  std::shared_ptr<TorvandaController> root;
+};
+
+TEST_P(RacePicturesTest, APausedRaceIsDarkenedAndDirtiedBehindItsMenu) {
+  openRunningRace();
+  const Rect screen = rect_make(0, 0, w(), h());
+  // The lower quarter of the screen, beside the menu: road and grass.
+  const Rect below = rect_make(0, h() * 0.8f, w(), h() * 0.2f);
+  std::shared_ptr<UIImage> running = draw(*race->view(), "race_running");
+  ASSERT_TRUE(running);
+  const Light live = mean_of(*running, below);
+
+  race->pause();
+  show(0.6);
+  std::shared_ptr<UIImage> paused = draw(*race->view(), "race_paused");
+  ASSERT_TRUE(paused);
+  EXPECT_EQ(paused->size().width, screen.size.width);
+  const Light still = mean_of(*paused, below);
+  EXPECT_GT(still.r, still.b + 15) << "the theme's warm dirt over the race";
+  EXPECT_LT(spread_of(*paused, below), spread_of(*running, below) * 0.6) << "blurred, darkened and dirtied";
+  EXPECT_GT(std::abs(still.total() - live.total()) + std::abs((still.r - still.g) - (live.r - live.g)), 10)
+      << "not the live race";
+  // The menu in the middle: its green RESUME button, its white title above it.
+  const View& root = *race->view();
+  const Rect resume = pixels_of(*race->pauseMenu()->resumeButton(), root);
+  EXPECT_GT(ink(*paused, resume, resume_green).count, resume.size.width * resume.size.height * 0.5f);
+  EXPECT_GT(ink(*paused, rect_make(resume.minX(), resume.minY() - 55, resume.size.width, 50), bright).count,
+            100)
+      << "PAUSED";
+  EXPECT_LT(ink(*running, resume, resume_green).count, resume.size.width * resume.size.height * 0.1f)
+      << "no menu while racing";
+}
+
+TEST_P(RacePicturesTest, TheHoldToRestartBarSitsTiltedInTheTopRightCorner) {
+  openRunningRace();
+  RestartProgress& progress = *race->restartProgressView();
+  progress.show();
+  progress.update(0.6f);
+  show(0.3);
+  std::shared_ptr<UIImage> image = draw(*race->view(), "race_hold_to_restart");
+  ASSERT_TRUE(image);
+  const Ink bar = ink(*image, rect_make(w() / 2, 0, w() / 2, h() / 2), bar_blue);
+  ASSERT_GT(bar.count, 40) << "the blue bar in the top right quarter";
+  // Turned by 15 degrees: the bar climbs to the right.
+  const float third = static_cast<float>(bar.width()) / 3;
+  const Ink left = ink(*image, rect_make(bar.x0, bar.y0, third, bar.height()), bar_blue);
+  const Ink right = ink(*image, rect_make(bar.x1 - third, bar.y0, third, bar.height()), bar_blue);
+  EXPECT_GT((left.y0 + left.y1) / 2.0, (right.y0 + right.y1) / 2.0 + 3) << "tilted";
+  EXPECT_GT(
+      ink(*image, rect_make(bar.x0 - 10, bar.y0 - 10, bar.width() + 20, bar.height() + 20), bright).count, 20)
+      << "HOLD TO RESTART";
+  // The bar fills 60 % of its track: more blue at 1.0.
+  progress.update(1.0f);
+  std::shared_ptr<UIImage> full = draw(*race->view(), "race_hold_to_restart_full");
+  EXPECT_GT(ink(*full, rect_make(w() / 2, 0, w() / 2, h() / 2), bar_blue).count, bar.count * 1.3);
+}
+
+TEST_P(RacePicturesTest, ANameTagWithIconAndObjectiveBadge) {
+  TDGUIHelper& helper = TDGUIHelper::sharedInstance();
+  // A red square icon.
+  std::vector<uint8_t> red(32 * 32 * 4);
+  for (size_t i = 0; i < red.size(); i += 4) {
+    red[i] = 230;
+    red[i + 3] = 255;
+  }
+  const auto icon = UIImage::imageWithRGBA(red.data(), 32, 32, 1);
+  const Color yellow = colorWithHex(0xF3C769);
+  const std::string file = helper.prepareGhostLabel("Rival", yellow, icon, "opp", true, false, std::nullopt);
+  EXPECT_EQ(file, "ghostlabel_Rivalopptgt.png");
+  EXPECT_TRUE(ghost_label_usable(file.c_str()));
+  const std::shared_ptr<UIImage> tag = UIImage::imageWithContentsOfFile(cache.path(file));
+  ASSERT_TRUE(tag);
+  picture = tag;
+  pictureName = "name_tag_icon_objective";
+  EXPECT_EQ(tag->pixelHeight(), 40);
+  EXPECT_EQ((tag->pixelWidth() - 100) % 4, 0) << "q + 100, q a multiple of 4";
+  // The cyan "!" badge, then the icon, then the yellow text on the dark strip.
+  const Ink badge = ink(*tag, rect_make(0, 0, 24, 40), badge_cyan);
+  EXPECT_GT(badge.count, 24 * 40 * 0.6);
+  EXPECT_GT(
+      ink(*tag, rect_make(0, 0, 24, 40), [](const UIImage::Pixel& p) { return p.r < 60 && p.g < 60; }).count,
+      10)
+      << "the dark !";
+  EXPECT_GT(ink(*tag, rect_make(24, 0, 40, 40), icon_red).count, 40 * 40 * 0.8);
+  const Ink text = ink(*tag, rect_make(69, 0, static_cast<float>(tag->pixelWidth() - 69), 40), tag_yellow);
+  EXPECT_GT(text.count, 30);
+  const UIImage::Pixel strip = tag->pixelAt(tag->pixelWidth() - 2, 2);
+  EXPECT_LT(strip.r + strip.g + strip.b, 60) << "black at 0.6";
+  EXPECT_GT(strip.a, 120);
+  EXPECT_LT(strip.a, 190);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RacePicturesTest, testing::Values("iPhone8,1", "iPad7,5"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return info.index == 0 ? "Phone" : "Tablet";
+                         });
+
+class UiHelperImagesTest : public RacePicturesTest {};
+
+TEST_P(UiHelperImagesTest, TagsAreCachedByACleanNameAndDrawnOnceUnlessOverwritten) {
+  TDGUIHelper& helper = TDGUIHelper::sharedInstance();
+  const std::string file =
+      helper.prepareGhostLabel("PB", Color::white(1, 1), nullptr, "pb", false, std::nullopt);
+  EXPECT_EQ(file, "ghostlabel_PBpblbl.png");
+  ASSERT_TRUE(utils_cache_file_exists(file));
+  const std::shared_ptr<UIImage> tag = UIImage::imageWithContentsOfFile(cache.path(file));
+  ASSERT_TRUE(tag);
+  EXPECT_EQ(tag->pixelHeight(), 40);
+  EXPECT_EQ((tag->pixelWidth() - 20) % 4, 0);
+  EXPECT_GT(tag->pixelWidth(), 20);
+
+  // Without overwrite the file stays as it is; with it the tag is drawn again.
+  cache.write(file, "kept");
+  EXPECT_EQ(helper.prepareGhostLabel("PB", Color::white(1, 1), nullptr, "pb", false, std::nullopt), file);
+  EXPECT_EQ(file_text(cache.path(file)), "kept");
+  helper.prepareGhostLabel("PB", Color::white(1, 1), nullptr, "pb", true, std::nullopt);
+  EXPECT_NE(file_text(cache.path(file)), "kept");
+
+  struct Case {
+    const char* what;
+    std::string text;
+    std::optional<std::string> filename;
+    std::string expected;
+  };
+  const std::string longName(60, 'x');
+  const Case cases[] = {
+      {"spaces and punctuation", "Mr. X, 2nd!", std::nullopt, "ghostlabel_MrX2ndghostlbl.png"},
+      {"a caller's name with a path", "A", std::string("../../etc/passwd"), "ghostlabel_etcpasswd.png"},
+      {"a long name", longName, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string made =
+        helper.prepareGhostLabel(c.text, Color::white(1, 1), nullptr, "ghost", false, c.filename);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(made, c.expected);
+    }
+    EXPECT_TRUE(ghost_label_usable(made.c_str())) << made;
+    EXPECT_LT(made.size(), 48u);
+    EXPECT_TRUE(utils_cache_file_exists(made)) << "no tag silently dropped";
+  }
+}
+
+TEST_P(UiHelperImagesTest, TheGreyCopyKeepsSizeAndScaleAndIsGreyAllOver) {
+  // 100 x 50 points at scale 2: a colourful left half, a transparent right half.
+  std::vector<uint8_t> rgba(200 * 100 * 4, 0);
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * 200 + x) * 4];
+      p[0] = static_cast<uint8_t>(x * 2);
+      p[1] = 200;
+      p[2] = static_cast<uint8_t>(y * 2);
+      p[3] = 255;
+    }
+  }
+  const auto source = UIImage::imageWithRGBA(rgba.data(), 200, 100, 2);
+  const auto grey = TDGUIHelper::sharedInstance().convertOriginalImageToBWImage(*source);
+  ASSERT_TRUE(grey);
+  EXPECT_EQ(grey->size().width, 100);
+  EXPECT_EQ(grey->size().height, 50);
+  EXPECT_EQ(grey->scale(), 2);
+  const Ink all = ink(*grey, rect_make(0, 0, 200, 100), any);
+  const Ink greyOnly = ink(*grey, rect_make(0, 0, 200, 100),
+                           [](const UIImage::Pixel& p) { return p.r == p.g && p.g == p.b && p.a == 255; });
+  EXPECT_EQ(greyOnly.count, all.count) << "grey and opaque everywhere";
+  EXPECT_GT(grey->pixelAt(50, 50).r, 80) << "the colours' light kept";
+  EXPECT_EQ(grey->pixelAt(150, 50).r, 0) << "transparent parts come out black";
+}
+
+TEST_P(UiHelperImagesTest, ThePortraitStandsOnTheGradientOfItsBackground) {
+  struct Case {
+    int background;
+    uint32_t bottom, top;
+  };
+  const Case cases[] = {
+      {1, 0xC58609, 0xFBF372}, {2, 0x757575, 0xC9C9C9}, {4, 0x43A1E7, 0x75DAFA}, {3, 0x70402C, 0xE5BC92}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.background);
+    const auto portrait = TDGUIHelper::sharedInstance().scaledOpponentImage(0, c.background);
+    ASSERT_TRUE(portrait);
+    EXPECT_EQ(portrait->pixelWidth(), 140);
+    EXPECT_EQ(portrait->pixelHeight(), 140);
+    // The corners show the gradient; the figure stands in the middle.
+    const auto near = [](const UIImage::Pixel& p, uint32_t hex) {
+      return std::abs(p.r - static_cast<int>(hex >> 16)) < 14 &&
+             std::abs(p.g - static_cast<int>((hex >> 8) & 255)) < 14 &&
+             std::abs(p.b - static_cast<int>(hex & 255)) < 14;
+    };
+    EXPECT_TRUE(near(portrait->pixelAt(2, 1), c.top));
+    EXPECT_TRUE(near(portrait->pixelAt(2, 138), c.bottom));
+    const UIImage::Pixel figure = portrait->pixelAt(70, 60);
+    EXPECT_LT(figure.r + figure.g + figure.b, 200) << "the dark figure";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, UiHelperImagesTest, testing::Values("iPhone8,1"));
+
+}  // namespace
