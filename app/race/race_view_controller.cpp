@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/results/party_play.h"
 #include "app/player/database.h"
 #include "app/player/player_json.h"
 #include "app/player/race_times_loader.h"
 #include "app/player/td_player.h"
 #include "app/race/race_close.h"
 #include "app/race/restart_progress.h"
+#include "app/results/party_play.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/screen_container.h"
 #include "app/shell/settings_keys.h"

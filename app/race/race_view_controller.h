@@ -172,6 +172,8 @@ class RaceViewController : public GLViewController,
   int startRaceRecord() const { return startRaceRecord_; }
   float carRatingAtStart() const { return car_rating_at_start_; }
 
+  // The dictionary of the hot-seat player whose turn it is; null without one.
+  Json currentHotSeatPlayer() const;
   // The theme number: 2 for "theme2", 3 for "theme3", 1 for any other.
   int getTheme() const;
   const Json& finishedRaceRecord() const { return *finishedRaceRecord_; }

@@ -3,12 +3,12 @@
 // behind the darkening overlay with its menu.
 #include <nlohmann/json.hpp>
 
-#include "app/multiplayer/party_play.h"
 #include "app/options/pick_controls_alert.h"
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
 #include "app/race/pre_race_stand_in_view.h"
 #include "app/race/race_view_controller.h"
+#include "app/results/party_play.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/td_gui_helper.h"
@@ -39,6 +39,11 @@ std::string text_of(const Json& dictionary, const char* key) {
 
 }  // namespace
 
+Json RaceViewController::currentHotSeatPlayer() const {
+  const PartyPlayer player = PartyPlay::sharedInstance().getCurrentPlayer();
+  return player ? *player : Json();
+}
+
 int RaceViewController::getTheme() const {
   const Json* document = json_member(*track_, "track_data");
   const std::string theme = document ? json_text(json_member(*document, "theme")).value_or("") : "";
@@ -60,7 +65,7 @@ void RaceViewController::showStartMenu() {
     settings.setObject(text_of(*career_stage_, "event_key"), kLastVisitedEventKey);
     showPreRaceView("SINGLE RACE", title, &RaceViewController::singleRaceViewStartRace);
   } else if (race_type_ == kRaceHotSeat) {
-    const std::string alias = text_of(PartyPlay::sharedInstance().getCurrentPlayer(), "alias");
+    const std::string alias = text_of(currentHotSeatPlayer(), "alias");
     showPreRaceView("HOT SEAT", alias.empty() ? title : alias + " - " + title,
                     &RaceViewController::hotseatStartRace);
     PartyPlay::sharedInstance().startRaceSession();

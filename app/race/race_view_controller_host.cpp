@@ -109,7 +109,7 @@ Json RaceViewController::invalidRaceTimes() { return *invalidRaceTimes_; }
 
 int32_t RaceViewController::getControlType() {
   if (race_type_ == kRaceHotSeat) {
-    return json_int32(json_member(PartyPlay::sharedInstance().getCurrentPlayer(), "controls_type"));
+    return json_int32(json_member(currentHotSeatPlayer(), "controls_type"));
   }
   return static_cast<int32_t>(UserDefaults::standardUserDefaults().integerForKey(kControlTypeSetting));
 }

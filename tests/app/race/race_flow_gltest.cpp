@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/multiplayer/party_play.h"
 #include "app/options/pick_controls_alert.h"
 #include "app/player/td_fleet.h"
 #include "app/race/pre_race_stand_in_view.h"
 #include "app/race/race_view_controller.h"
 #include "app/race/restart_progress.h"
+#include "app/results/party_play.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/td_gui_helper.h"
@@ -39,9 +39,6 @@
 namespace {
 
 constexpr double kTick = 1.0 / 60;
-
-const Json kParty =
-    Json::array({{{"alias", "Ann"}, {"controls_type", 0}}, {{"alias", "Bo"}, {"controls_type", 0}}});
 
 Json track_race(int raceType) {
   return {
@@ -70,11 +67,14 @@ class RaceFlowGlTest : public UiScreenTest {
     TDFleet::resetFleetForTesting();
     UserDefaults::standardUserDefaults().setInteger(0, kControlTypeSetting);
     frames = std::make_unique<FrameLoop>(test_gl_context(), loop);
+    party = &PartyPlay::installSharedInstanceForTesting(*world.settings, world.center);
+    party->addPlayer("Ann", 0, 0);
+    party->addPlayer("Bo", 0, 0);
   }
   void TearDown() override {
     race.reset();
     frames.reset();
-    PartyPlay::sharedInstance().setParty(nullptr, PartyPlay::kRestartToStart);
+    PartyPlay::resetSharedInstanceForTesting();
   }
 
   void open(const Json& options) {
@@ -116,6 +116,7 @@ class RaceFlowGlTest : public UiScreenTest {
   PlayerWorld world{loop};
   std::unique_ptr<FrameLoop> frames;
   std::shared_ptr<ProgressRace> race;
+  PartyPlay* party = nullptr;
 };
 
 TEST_F(RaceFlowGlTest, WithoutAChosenSchemeThePickerComesFirstAndAgainUntilOneIsChosen) {
@@ -187,7 +188,7 @@ TEST_F(RaceFlowGlTest, RestartsFollowTheHotSeatRule) {
       {1, 1, RACE_COUNTDOWN, false}, {2, 2, RACE_COUNTDOWN, false}, {3, 1, RACE_RUNNING, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
-    PartyPlay::sharedInstance().setParty(kParty, c.rule);
+    party->setRestartRule(c.rule);
     open(track_race(6));
     runUntilRacing();
     race->pause();

@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/multiplayer/party_play.h"
 #include "app/player/database.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
 #include "app/race/pre_race_stand_in_view.h"
 #include "app/race/race_view_controller.h"
+#include "app/results/party_play.h"
 #include "app/shell/settings_keys.h"
 #include "common/sound/sound.h"
 #include "platform/foundation/notification_center.h"
@@ -28,10 +28,6 @@
 #include "ui/application.h"
 
 namespace {
-
-const Json kParty = Json::array({{{"alias", "Ann"}, {"controls_type", 0}},
-                                 {{"alias", "Bo"}, {"controls_type", 2}},
-                                 {{"alias", "Cy"}, {"controls_type", 4}}});
 
 Json stage_options(int raceType) {
   return {{"race_type", raceType},
@@ -50,8 +46,16 @@ class RaceFlowTest : public UiScreenTest {
     world.makePlayer();
     TDFleet::resetFleetForTesting();
     UserDefaults::standardUserDefaults().setInteger(0, kControlTypeSetting);
+    party.addPlayer("Ann", 0, 0);
+    party.addPlayer("Bo", 2, 0);
+    party.addPlayer("Cy", 4, 0);
   }
-  ~RaceFlowTest() override { PartyPlay::sharedInstance().setParty(nullptr, PartyPlay::kRestartToStart); }
+  ~RaceFlowTest() override { PartyPlay::resetSharedInstanceForTesting(); }
+  // The turn of the party's player at the index in a new session.
+  void turnOf(int index) {
+    party.startRaceSession();
+    for (int i = 0; i < index; ++i) party.switchToNextPlayer();
+  }
 
   // The recorded race_started events' metrics.
   std::vector<Json> raceStartedEvents() const {
@@ -66,6 +70,7 @@ class RaceFlowTest : public UiScreenTest {
   }
 
   PlayerWorld world{loop};
+  PartyPlay& party = PartyPlay::installSharedInstanceForTesting(*world.settings, world.center);
 };
 
 TEST_F(RaceFlowTest, TheStartIsReportedWithTheCareerOrTheTrackColumns) {
@@ -94,8 +99,7 @@ TEST_F(RaceFlowTest, TheStartIsReportedWithTheCareerOrTheTrackColumns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PartyPlay::sharedInstance().setParty(kParty, PartyPlay::kRestartToStart);
-    PartyPlay::sharedInstance().setCurrentPlayerIndex(c.hotSeatPlayer);
+    turnOf(c.hotSeatPlayer);
     world.shell->calls.clear();
     auto race = RaceViewController::create(c.options);
     race->raceStarted();
@@ -120,7 +124,7 @@ TEST_F(RaceFlowTest, TheHotSeatRuleMapsToOneTwoOrForbiddenAndOtherRacesRestartFr
   } rules[] = {{1, 1}, {2, 2}, {3, 3}, {0, 3}, {7, 3}};
   for (const auto& rule : rules) {
     SCOPED_TRACE(rule.sessionRule);
-    PartyPlay::sharedInstance().setParty(kParty, rule.sessionRule);
+    party.setRestartRule(rule.sessionRule);
     auto hotSeat = RaceViewController::create(stage_options(6));
     EXPECT_EQ(hotSeat->getRestartRule(), rule.expected);
     EXPECT_EQ(hotSeat->raceRestarted(), rule.expected);
@@ -318,15 +322,14 @@ TEST_F(RaceControllersTest, SensitivityByPadSchemeAndSetting) {
 }
 
 TEST_F(RaceControllersTest, TheHotSeatPlayersOwnSchemeAndTheLayoutOfTheScheme) {
-  PartyPlay::sharedInstance().setParty(kParty, PartyPlay::kRestartToStart);
   UserDefaults& settings = UserDefaults::standardUserDefaults();
   settings.setObject(Json{{"gas_x", 11}}, "kTorvandaControlSettingsTilt");
   settings.setObject(Json{{"gas_x", 7}}, "kTorvandaControlSettingsClassic");
   auto race = RaceViewController::create(stage_options(6));
-  PartyPlay::sharedInstance().setCurrentPlayerIndex(1);
+  turnOf(1);
   EXPECT_EQ(race->getControlType(), 2);
   EXPECT_EQ(race->getControlSettings(), (Json{{"gas_x", 11}}));
-  PartyPlay::sharedInstance().setCurrentPlayerIndex(0);
+  turnOf(0);
   EXPECT_EQ(race->getControlType(), 0);
   // A scheme outside 0-4 reads the classic layout.
   settings.setInteger(9, kControlTypeSetting);

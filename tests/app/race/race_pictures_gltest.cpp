@@ -90,13 +90,6 @@ double spread_of(const UIImage& image, const Rect& area) {
   return count ? spread / count : 0;
 }
 
-Rect pixels_of(const View& view, const View& root) {
-  const Rect bounds = view.bounds();
-  const Point a = view.convertPointToView(bounds.origin, &root);
-  const Point b = view.convertPointToView({bounds.maxX(), bounds.maxY()}, &root);
-  return rect_make(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
-
 class RacePicturesTest : public DevicePicturesTest {
  protected:
   static void SetUpTestSuite() { test_load_game_resources(); }
