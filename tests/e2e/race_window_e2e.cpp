@@ -87,13 +87,15 @@ TEST(RaceWindow, AScriptedGameControllerStartsDrivesAndPausesTheRace) {
     {"at": 1.0, "type": "pad_press", "button": "a"}, {"at": 1.3, "type": "pad_press", "button": "a"},
     {"at": 1.6, "type": "pad_press", "button": "a"}, {"at": 1.9, "type": "pad_press", "button": "a"},
     {"at": 2.2, "type": "pad_axis", "axis": "righttrigger", "value": 1},
-    {"at": 7.0, "type": "pad_press", "button": "start"}])";
+    {"at": 4.5, "type": "pad_press", "button": "start"}])";
   const std::string picture = "race_window_pad_paused.png";
   const ProgramOutput run =
       run_headless_game("--frames 600 --race --input-script '" + script + "' --last-frame '" + picture + "'");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   EXPECT_NE(run.printed.find("game controller connected: virtual gamepad"), std::string::npos) << run.printed;
-  EXPECT_NE(run.printed.find("race paused"), std::string::npos) << run.printed;
+  // Paused by the start button, not by the window going away at the end.
+  const size_t paused = run.printed.find("race paused");
+  EXPECT_LT(paused, run.printed.find("deactivate")) << run.printed;
   std::optional<Image> frame = image_decode(utils_read_file(picture), picture.c_str());
   ASSERT_TRUE(frame.has_value()) << "no picture at " << picture;
   // The pause menu's green RESUME in the middle of the phone's screen.
