@@ -1,6 +1,6 @@
 // `dustrek --editor` test-racing its track as a player would: T saves the track and asks for the
 // garage, whose RACE button asks for the race; each screen comes only after the one before has gone,
-// and the race's first frames show its road and car with the cover gone.
+// and the race's first frames show its pre-race view over the still race with the cover gone.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -64,8 +64,10 @@ TEST(EditorTestRace, TheEditorsTrackIsRacedThroughTheGarageOneScreenAfterTheOthe
   std::optional<Image> frame = image_decode(utils_read_file(picture), picture.c_str());
   ASSERT_TRUE(frame.has_value()) << "no picture at " << picture;
   EXPECT_GT(race_picture_colours(*frame), 200) << "the race's scene, not the cover or the garage";
-  EXPECT_GT(race_picture_painted(*frame, 0.45f, 0.5f, 0.55f, 0.72f), frame->width * frame->height / 1000)
-      << "the car's paint on the road";
+  // The test race waits on its pre-race view: the green START in the middle over the still race.
+  const Rgb start = race_picture_at(*frame, 0.36f, 0.63f);
+  EXPECT_GT(start.g, start.r + 40) << "START";
+  EXPECT_GT(start.g, start.b + 40) << "START";
 }
 
 }  // namespace

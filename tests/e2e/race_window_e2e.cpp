@@ -37,15 +37,15 @@ TEST_P(RaceWindowProfile, TheDefaultTrackIsPreparedStartedAndShownWithRoadCarAnd
   const Profile& profile = GetParam();
   // Next to the test's output, where it stays to be looked at.
   const std::string picture = std::string("race_window_") + profile.name + ".png";
-  // Started through the pre-race view and the picker a first launch shows. 25 seconds of frames from the race's first: the three of the countdown,
-  // run in steps of at most a quarter second a frame, on a machine so loaded under the sanitizers
-  // that a frame takes a second.
+  // Started through the pre-race view and the picker a first launch shows. 25 seconds of frames from the
+  // race's first: the three of the countdown, run in steps of at most a quarter second a frame, on a machine
+  // so loaded under the sanitizers that a frame takes a second.
   TempDir dir("race_window_e2e_start");
   const std::string script = dir.path() + "/start.json";
   std::ofstream(script) << kStartScript;
-  const ProgramOutput run = run_headless_game(std::string("--frames 1500 ") + profile.arguments +
-                                              " --race --input-script '" + script + "' --last-frame '" +
-                                              picture + "'");
+  const ProgramOutput run =
+      run_headless_game(std::string("--frames 1500 ") + profile.arguments + " --race --input-script '" +
+                        script + "' --last-frame '" + picture + "'");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   EXPECT_NE(run.printed.find("RACE_PREPARE"), std::string::npos) << run.printed;
   // A still screen is drawn once; the race is drawn again while it runs.
@@ -89,8 +89,8 @@ TEST(RaceWindow, AScriptedGameControllerStartsDrivesAndPausesTheRace) {
     {"at": 2.2, "type": "pad_axis", "axis": "righttrigger", "value": 1},
     {"at": 4.5, "type": "pad_press", "button": "start"}])";
   const std::string picture = "race_window_pad_paused.png";
-  const ProgramOutput run =
-      run_headless_game("--frames 600 --race --input-script '" + script + "' --last-frame '" + picture + "'");
+  const ProgramOutput run = run_headless_game("--frames 1500 --race --input-script '" + script +
+                                              "' --last-frame '" + picture + "'");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   EXPECT_NE(run.printed.find("game controller connected: virtual gamepad"), std::string::npos) << run.printed;
   // Paused by the start button, not by the window going away at the end.
@@ -99,7 +99,7 @@ TEST(RaceWindow, AScriptedGameControllerStartsDrivesAndPausesTheRace) {
   std::optional<Image> frame = image_decode(utils_read_file(picture), picture.c_str());
   ASSERT_TRUE(frame.has_value()) << "no picture at " << picture;
   // The pause menu's green RESUME in the middle of the phone's screen.
-  const Rgb resume = at(*frame, 0.36f, 0.385f);
+  const Rgb resume = race_picture_at(*frame, 0.36f, 0.385f);
   EXPECT_GT(resume.g, resume.r + 40) << "RESUME";
   EXPECT_GT(resume.g, resume.b + 40) << "RESUME";
 }
