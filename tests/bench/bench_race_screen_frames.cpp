@@ -1,6 +1,7 @@
 // The race screen's frames of the bundle's default track at 1280x720 on the headless context, as the
 // window's frame loop runs them: the screen's update (the engine's step), its GL view's drawing (the
-// engine's render) and the compositing of the view layer over it, the gas held from the start. Beside
+// engine's render) and the compositing of the view layer over it, START pressed on the first frame's
+// pre-race view and the gas held from the start. Beside
 // bench_race_frames, which times the engine alone. Reports the mean and worst milliseconds of a frame
 // (finished on the GPU) after the first, which prepares the race.
 
@@ -23,6 +24,7 @@
 #include "tests/support/bench_gl.h"
 #include "tests/support/headless_env.h"
 #include "tests/support/player_world.h"
+#include "tests/support/race_start.h"
 #include "ui/ui_run_loop.h"
 
 namespace {
@@ -63,6 +65,8 @@ void BM_RaceScreenFramesDefaultTrack(benchmark::State& state) {
         // The display link's tick: the screen's update (the step) and its GL view's drawing.
         loop.advance(kRefresh);
         frames.drawFrameIfNeeded();
+        // The first frame shows the pre-race view: START begins the countdown.
+        if (frame == 0) press_start(*race);
         gl.Finish();
         const auto end = std::chrono::steady_clock::now();
         if (frame > 0) millis.push_back(std::chrono::duration<double, std::milli>(end - start).count());
