@@ -75,8 +75,9 @@ void RaceViewController::showStartMenu() {
     settings.setObject(text_of(*career_stage_, "event_key"), kLastVisitedEventKey);
     showPreRaceView("RALLY STAGE", title, &RaceViewController::rallyStageStart);
   }
+  // The stand-in pre-race views have no way back yet, so the status bar (whose back they would
+  // answer) stays away.
   guiView_->setHidden(false);
-  shell_answer(&AppShell::showStatusBarAnimated, true);
 }
 
 void RaceViewController::showPreRaceView(const std::string& name, const std::string& detail,
