@@ -2,6 +2,7 @@
 
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
+#include "app/toolkit/td_blurred_button.h"
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
 #include "ui/label.h"
@@ -10,9 +11,6 @@ namespace {
 
 constexpr double kPressSeconds = 0.15;
 constexpr float kPressedGrowth = 1.03f;
-// The dark material of the backing, as the menu buttons have it: the compositor does not blur what
-// lies under a view, so a veil stands in for the blur.
-const Color kDarkMaterial = Color::white(0.11f, 0.73f);
 
 std::shared_ptr<View> untouchable_view(const Rect& frame) {
   auto view = std::make_shared<View>(frame);
@@ -23,12 +21,11 @@ std::shared_ptr<View> untouchable_view(const Rect& frame) {
 }  // namespace
 
 void HomeSpecialButton::build() {
-  inited_ = true;
   bgView_ = untouchable_view(bounds());
   addSubview(bgView_);
-  if (highQuality && !effectView_) {
+  if (highQuality) {
     effectView_ = untouchable_view(bgView_->bounds());
-    effectView_->setBackgroundColor(kDarkMaterial);
+    effectView_->setBackgroundColor(TDBlurredButton::darkMaterial());
     effectView_->setClipsToBounds(true);
     bgView_->addSubview(effectView_);
   }
@@ -44,7 +41,7 @@ void HomeSpecialButton::recolourLabels(const Color& color) {
 }
 
 void HomeSpecialButton::setHighlighted(bool highlighted) {
-  if (!inited_) build();
+  if (!bgView_) build();
   if (highlighted && !isHighlighted()) sound_start_effect(SOUND_UI_SMALL_BUTTON_UP);
   Button::setHighlighted(highlighted);
   TDGUIHelper& helper = TDGUIHelper::sharedInstance();

@@ -15,14 +15,8 @@ class HomeSpecialButton : public Button {
 
   void setHighlighted(bool highlighted) override;
 
-  bool inited() const { return inited_; }
-  void setInited(bool inited) { inited_ = inited; }
-  const std::shared_ptr<View>& bgView() const { return bgView_; }
-  void setBgView(std::shared_ptr<View> view) { bgView_ = std::move(view); }
+  // Where the owner places the panel's labels; null before the first setHighlighted.
   const std::shared_ptr<View>& contentView() const { return contentView_; }
-  void setContentView(std::shared_ptr<View> view) { contentView_ = std::move(view); }
-  const std::shared_ptr<View>& effectView() const { return effectView_; }
-  void setEffectView(std::shared_ptr<View> view) { effectView_ = std::move(view); }
 
  private:
   void build();
@@ -30,7 +24,6 @@ class HomeSpecialButton : public Button {
   // labels with a backing of their own keep their colours).
   void recolourLabels(const Color& color);
 
-  bool inited_ = false;
   std::shared_ptr<View> bgView_;
   std::shared_ptr<View> contentView_;
   std::shared_ptr<View> effectView_;

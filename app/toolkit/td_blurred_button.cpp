@@ -13,15 +13,13 @@ constexpr double kPressSeconds = 0.15;
 constexpr float kShadowRadius = 5;
 constexpr float kShadowAlpha = 0.8f;
 constexpr float kLightLayerAlpha = 0.15f;
-// The dark material of the backing: a veil over what lies behind (the compositor does not blur
-// what lies under a view).
-const Color kDarkMaterial = Color::white(0.11f, 0.73f);
-
 Color pressed_tint() { return Color::white(0.1f, 1); }
 Color released_tint() { return Color::white(1, 1); }
 Color released_backing() { return highQuality ? Color::clear() : Color::rgba(0, 0, 0, 0.6f); }
 
 }  // namespace
+
+Color TDBlurredButton::darkMaterial() { return Color::white(0.11f, 0.73f); }
 
 TDBlurredButton::TDBlurredButton(const Rect& frame) : Button(frame) {}
 
@@ -32,7 +30,7 @@ void TDBlurredButton::build() {
   insertSubviewAtIndex(bgView_, 0);
   if (highQuality && !effectView_) {
     effectView_ = std::make_shared<View>(bgView_->bounds());
-    effectView_->setBackgroundColor(kDarkMaterial);
+    effectView_->setBackgroundColor(darkMaterial());
     effectView_->setClipsToBounds(true);
     effectView_->setUserInteractionEnabled(false);
     bgView_->addSubview(effectView_);

@@ -12,6 +12,10 @@ class TDBlurredButton : public Button {
  public:
   explicit TDBlurredButton(const Rect& frame = {});
 
+  // The dark material of a frosted backing: a veil over what lies behind (the compositor does not
+  // blur what lies under a view). Home's panels share it.
+  static Color darkMaterial();
+
   bool inited() const { return inited_; }
   // Set before the first setHighlighted: adds a faint white layer over the backing.
   bool light() const { return light_; }
