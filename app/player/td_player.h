@@ -470,6 +470,8 @@ class TDPlayer {
   std::string getHashedFacebookID(const std::string& userId) const;
   // The identity server requests carry: the social values only while signed in.
   PlayerIdentity serverIdentity() const;
+  // The game-server client the profile talks through; null without one.
+  TorvandaClient* serverClient() const { return services_.client; }
   void checkNewFacebookUser();
   void playerDidSignOnServer();
   void playerDidSignOut();

@@ -69,7 +69,9 @@ RaceViewController::RaceViewController(ConstructionKey, const Json& options)
       track_(std::make_unique<Json>()),
       userTrackRecord_(std::make_unique<Json>()),
       finishedRaceRecord_(std::make_unique<Json>()),
-      invalidRaceTimes_(std::make_unique<Json>(Json::array())) {
+      invalidRaceTimes_(std::make_unique<Json>(Json::array())),
+      raceResults_(std::make_unique<Json>()),
+      opponentRecord_(std::make_unique<Json>()) {
   setPreferredFramesPerSecond(kFramesPerSecond);
   track_type_ = json_int32(json_member(options, "track_type"));
   track_id_ = json_id_text(json_member(options, "track_id")).value_or("");
@@ -112,11 +114,12 @@ void RaceViewController::finishCreation() {
   const std::weak_ptr<ViewController> weak = weak_from_this();
   if (race_type_ == kRaceSingle && track_type_ == kTrackDownloaded) {
     *userTrackRecord_ = Database::sharedDatabase().getRecordOnTrack(track_id_, race_direction_);
+    reportGame();
     RaceTimesLoader::sharedInstance().loadTimesForTrack(track_id_,
                                                         json_int32(json_member(*userTrackRecord_, "time")));
   } else if (race_type_ == kRaceSingle && track_type_ == kTrackBundle && career_stage_->is_object()) {
     center.addObserver(weak, "playerGhostFetched", nullptr,
-                       [this](const Notification& note) { *userTrackRecord_ = note.userInfo; });
+                       [this](const Notification& note) { playerGhostFetched(note.userInfo); });
     TDPlayer::currentPlayer().loadGhostForStage(*career_stage_);
   }
   center.addObserver(weak, kControlsChangedNotification, nullptr,
@@ -254,11 +257,6 @@ void RaceViewController::refuseTrack(const std::string& reason) {
   ui_run_loop().after(0, weak, [this] { closeRace(); });
 }
 
-void RaceViewController::showPostRace() {
-  LOG("race: the stage was driven already in %d", json_int32(json_member(*finishedRaceRecord_, "time")));
-  pause_blur_cancel();
-}
-
 bool RaceViewController::isRaceInProgress() {
   return race_state.track_loaded && race_state.state_code == RACE_RUNNING;
 }
@@ -294,6 +292,7 @@ void RaceViewController::cleanup() {
   }
   Application::sharedApplication().setIdleTimerDisabled(false);
   applyCarDamage();
+  snapshot_.reset();
   setPaused(true);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/race/race_keys_and_pads.h"
 #include "app/results/race_pause_menu.h"
+#include "app/results/race_results_host.h"
 #include "app/shell/gl_screen_controller.h"
 #include "common/race/race_host.h"
 #include "platform/foundation/json_fwd.h"
@@ -17,6 +18,7 @@ class DeviceMotion;
 class ImageView;
 class PreRaceStandInView;
 class RaceTouch;
+struct RaceImage;
 class RestartProgress;
 class Touch;
 class UIImage;
@@ -55,7 +57,8 @@ enum TrackType : int32_t { kTrackOwn = 0, kTrackBundle = 1, kTrackDownloaded = 2
 class RaceViewController : public GLViewController,
                            public RaceHost,
                            public RaceScreenController,
-                           public RacePauseMenuDelegate {
+                           public RacePauseMenuDelegate,
+                           public RaceResultsHost {
  protected:
   struct ConstructionKey {};
 
@@ -101,6 +104,7 @@ class RaceViewController : public GLViewController,
 
   // Getters of the options and the track.
   int32_t getRaceType() override { return race_type_; }
+  int32_t getTrackType() const { return track_type_; }
   int32_t getRaceDirection() override { return race_direction_; }
   int32_t daytime() override { return daytime_; }
   int32_t weather() override { return weather_; }
@@ -139,12 +143,48 @@ class RaceViewController : public GLViewController,
   virtual void showStartMenu();
   virtual void showPostRace();
 
+  // The finish and its records (race_view_controller_finish.cpp). The statistics of the active car
+  // take a run: length in metres, race time and wall-clock time in seconds, top speed.
+  void updatePlayerStatsByLength(float length, float time, float topSpeed, int medalBefore, int medalAfter,
+                                 int restartCount, int totalTime);
+  // Stores a record where the race kind keeps it (a test race its own track, a single race, duel or
+  // fame stage the local records: `id` below 0 a new row); answers the local row it stored, -1 for
+  // none. The record kept for the race is read again after it.
+  int64_t setUserTrackRecord(const Json& record, int64_t id);
+  // The player's record on the track for this race kind, null when none; kept for the race.
+  Json getUserTrackRecord();
+  int editorRaceGetUserTrackRecord();
+  Json getRecordFromDuel();
+  // The cloud ghost of the stage arrived: the race compares against it from now on.
+  void playerGhostFetched(const Json& ghost);
+  std::string getTrackAuthor();
+  // A new record to the game server (signed in with the social service, never a test race); the
+  // local row `rowId` is marked uploaded once the server stored it.
+  void uploadRecordToServer(const Json& record, int64_t rowId);
+  // A single race on a downloaded track counts as a game on it.
+  void reportGame();
+  // GhostRecord text of a record, with the active car.
+  std::string createGhostFromRecord(const Json& record);
+
+  // The results (race_view_controller_results.cpp). makeRaceResults builds the single-race
+  // leaderboard; postRaceAction 1 drives again (a duel not settled becomes a single race); the still
+  // for sharing is taken a second after the finish.
+  void makeRaceResults();
+  void postRaceAction(int action) override;
+  void takeSnapshot();
+  const Json& raceResults() const { return *raceResults_; }
+  bool didBeatRecord() const { return didBeatRecord_; }
+  int currentRecordTime() const { return currentRecordTime_; }
+  int64_t currentRecordId() const { return current_record_id_; }
+  const Json& userTrackRecord() const { return *userTrackRecord_; }
+  const std::shared_ptr<RaceImage>& snapshot() const { return snapshot_; }
+
   // Start, restart and pause (race_view_controller_flow.cpp). The start callbacks of the pre-race
   // views; each ends in startRace, which waits for a control scheme to be chosen first.
   void editorRaceViewStartRace();
   void singleRaceViewStartRace();
   void UGCRaceViewStartRace();
-  void hotseatStartRace();
+  void hotseatStartRace() override;
   void rallyOpponentsViewStartRaceFirstTime(bool firstTime);
   void startRace();
   // The race stops behind the pause menu; resume takes the menu away and goes on. pause while paused
@@ -265,6 +305,8 @@ class RaceViewController : public GLViewController,
   void refuseTrack(const std::string& reason);
   // The fleet's dictionary of the active car; null without a fleet.
   Json activeFleetCar();
+  // CarData of the active car: {"model", "paint", "rating"}.
+  Json activeCarData();
   // Start and pause helpers (race_view_controller_flow.cpp): a pre-race view shown over the race,
   // the tail every start callback ends in, the engine's sound idling, the start's analytics event.
   void showPreRaceView(const std::string& name, const std::string& detail,
@@ -302,6 +344,9 @@ class RaceViewController : public GLViewController,
   std::unique_ptr<Json> userTrackRecord_;
   std::unique_ptr<Json> finishedRaceRecord_;
   std::unique_ptr<Json> invalidRaceTimes_;
+  std::unique_ptr<Json> raceResults_;
+  std::unique_ptr<Json> opponentRecord_;
+  std::shared_ptr<RaceImage> snapshot_;
 
   // Views.
   std::shared_ptr<View> guiView_;
@@ -323,7 +368,11 @@ class RaceViewController : public GLViewController,
   int race_start_time_ = 0;
   int startRaceRecord_ = 0;
   float car_rating_at_start_ = 0;
-  int current_record_id_ = -1;
+  int64_t current_record_id_ = -1;
+  int currentRecordTime_ = 0;
+  bool didBeatRecord_ = false;
+  bool didGetMedal_ = false;
+  bool race_success_ = false;
   bool firstRideOnStage_ = false;
   bool cleanedUp_ = false;
 

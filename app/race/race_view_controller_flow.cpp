@@ -126,6 +126,7 @@ void RaceViewController::startFromPreRaceView() {
 void RaceViewController::startRace() {
   if (sound_bank.started) sound_check_result(sound_bank.effects[SOUND_UI_PASSES].stop());
   race_start_time_ = static_cast<int>(date_now());
+  didBeatRecord_ = false;
   if (UserDefaults::standardUserDefaults().integerForKey(kControlTypeSetting) == kControlTypeNotChosen) {
     showControlPicker();
     return;

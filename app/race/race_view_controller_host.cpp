@@ -159,11 +159,3 @@ void RaceViewController::racePrepareCompleted() {
 void RaceViewController::racePrepareFailed(const std::string& reason) { refuseTrack(reason); }
 
 void RaceViewController::showSplit(int32_t /*time*/, int32_t /*diff*/, int32_t /*index*/, int32_t /*of*/) {}
-
-void RaceViewController::raceFinished(int32_t time, const Json& /*checkpointTimes*/,
-                                      const std::string& /*replayRecord*/, float /*topSpeed*/,
-                                      float /*jumpMax*/, float /*jumpTotal*/, bool valid) {
-  LOG("race finished: time %d, %s", time, valid ? "valid" : "missed a checkpoint");
-}
-
-void RaceViewController::saveSnapshot() {}

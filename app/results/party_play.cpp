@@ -47,7 +47,8 @@ void PartyPlay::load() {
       // A key without a value is no key: a run saved without car data keeps its player.
       Json entry = stored[position];
       if (entry.is_object()) {
-        for (auto it = entry.begin(); it != entry.end();) it = it->is_null() ? entry.erase(it) : std::next(it);
+        for (auto it = entry.begin(); it != entry.end();)
+          it = it->is_null() ? entry.erase(it) : std::next(it);
       }
       if (const std::string problem = party_player_record_problem(entry); !problem.empty()) {
         LOG("Hot-seat player %zu of the stored party is left out: %s", position, problem.c_str());

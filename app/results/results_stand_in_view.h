@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/view.h"
+
+class Button;
+class Label;
+class RaceResultsHost;
+
+// The plain look of the results views the game does not have in their own form yet: a title, a line
+// of result and a row of buttons in the middle of the screen. A button removes the view, then acts.
+// Starts hidden. Main thread only.
+class ResultsStandInView : public View {
+ public:
+  struct Choice {
+    std::string title;
+    std::function<void()> act;
+  };
+
+  explicit ResultsStandInView(const Rect& frame);
+
+  // The race screen the view reports to (held weakly).
+  void setRc(std::weak_ptr<RaceResultsHost> rc) { rc_ = std::move(rc); }
+  // Fills the view and shows it.
+  void showWith(const std::string& title, const std::string& result, std::vector<Choice> choices);
+
+  std::string title() const;
+  std::string result() const;
+  const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
+  // The button of that title, or null.
+  std::shared_ptr<Button> buttonTitled(const std::string& title) const;
+
+ protected:
+  std::weak_ptr<RaceResultsHost> rc_;
+
+ private:
+  std::shared_ptr<Label> titleLabel_;
+  std::shared_ptr<Label> resultLabel_;
+  std::vector<std::shared_ptr<Button>> buttons_;
+};
