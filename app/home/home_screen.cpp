@@ -8,6 +8,7 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
+#include "app/toolkit/home_special_button.h"
 #include "app/toolkit/td_blurred_button.h"
 #include "app/toolkit/td_status_bar.h"
 #include "common/sound/sound.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int kHomeScreenId = 1;
 constexpr int kMenuMusicCue = 1;
+// The career's first event: a player who never finished it is offered the career's start.
+constexpr const char* kFirstCareerEvent = "E1";
 constexpr float kLogoWidth = 319.5f;
 constexpr float kLogoHeight = 153.3f;
 
@@ -137,6 +140,11 @@ void HomeScreen::show() {
   TDScreen::show();
   // The run loop's clock starts at launch.
   LOG("home shown %.3f s after launch", ui_run_loop().now());
+  // The left panel follows the rally state as it is now.
+  if (ripView_) {
+    ripView_->removeFromSuperview();
+    ripView_.reset();
+  }
   logo_->setAlpha(0);
   logo_->setTransform(AffineTransform::scale(1.5f, 1.5f));
   animateWithDuration(
@@ -152,7 +160,14 @@ void HomeScreen::show() {
   if (root()) root()->hideTransition();
   sound_begin_music_cue(kMenuMusicCue);
   sound_start_effect(SOUND_UI_PASSES);
-  TDPlayer::currentPlayer().checkRewardsOnServer();
+  TDPlayer& player = TDPlayer::currentPlayer();
+  player.checkRewardsOnServer();
+  if (player.getRallyEventInProgress()) {
+    showRIP();
+  } else if (player.getRallyHistory(kFirstCareerEvent).is_null()) {
+    showKickstart();
+  }
+  loadTOD();
 }
 
 void HomeScreen::hide() {

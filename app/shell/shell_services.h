@@ -6,10 +6,11 @@ class KeyValueStore;
 class NotificationCenter;
 class RunLoop;
 class SocialSignIn;
+class TorvandaClient;
 
 // What the application delegate and the root controller work with. The standard set is the
 // settings store, the cloud key-value store, the default centre, the main loop, the social sign-in
-// service and the main bundle; tests hand in their own.
+// service, the main bundle and the shared game-server client; tests hand in their own.
 struct ShellServices {
   KeyValueStore* settings = nullptr;
   CloudKeyValueStore* cloud = nullptr;
@@ -17,6 +18,7 @@ struct ShellServices {
   RunLoop* loop = nullptr;
   SocialSignIn* social = nullptr;
   const Bundle* bundle = nullptr;
+  TorvandaClient* client = nullptr;  // none: the shared client
 
   static ShellServices standard();
 };

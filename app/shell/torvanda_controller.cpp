@@ -8,6 +8,7 @@
 #include "app/online/rating_prompt.h"
 #include "app/player/player_cloud_changes.h"
 #include "app/player/td_player.h"
+#include "app/player/torvanda_client.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/default_control_layouts.h"
 #include "app/shell/gl_screen_controller.h"
@@ -61,7 +62,8 @@ std::shared_ptr<TorvandaController> TorvandaController::create(const ShellServic
   return controller;
 }
 
-TorvandaController::TorvandaController(ConstructionKey, const ShellServices& services) : services_(services) {
+TorvandaController::TorvandaController(ConstructionKey, const ShellServices& services)
+    : services_(services), featuredTracks_(std::make_unique<Json>(Json::array())) {
   Application::sharedApplication().setIdleTimerDisabled(true);
   launchTimestamp_ = static_cast<int32_t>(date_now());
   launch_time_ = services_.loop->now();
@@ -79,6 +81,12 @@ TorvandaController::TorvandaController(ConstructionKey, const ShellServices& ser
   RatingPrompt::sharedInstance();
   makers_ = gameGLScreenMakers(*services_.settings);
 }
+
+TorvandaClient& TorvandaController::client() const {
+  return services_.client ? *services_.client : TorvandaClient::sharedClient();
+}
+
+void TorvandaController::setFeaturedTracks(const Json& tracks) { *featuredTracks_ = tracks; }
 
 const std::shared_ptr<UIImage>& TorvandaController::home_bg() {
   if (!home_bg_) home_bg_ = TDImage::imageNamed(home_bg_name_, "jpg");

@@ -35,6 +35,7 @@ class SplashScreen;
 class TDModalLoaderView;
 class TDStatusBar;
 class TDScreen;
+class TorvandaClient;
 class TrackBrowserScreen;
 class TrackDetailScreen;
 class UIImage;
@@ -206,6 +207,13 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   // This device's identifier: a random UUID made on first use and kept in the settings.
   std::string getDeviceId();
   KeyValueStore& settings() const { return *services_.settings; }
+  // The game-server client the screens send their requests through.
+  TorvandaClient& client() const;
+
+  // The featured tracks (track dictionaries of the server) as the last successful "tracks/featured"
+  // answered them, kept for the run; an empty array before.
+  const Json& featuredTracks() const { return *featuredTracks_; }
+  void setFeaturedTracks(const Json& tracks);
 
   // The screen shown last, and the one to return to after a garage, race or detail screen; both
   // read null once their screen was released.
@@ -396,6 +404,7 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   // The options of a deferred race or garage request, and of a deferred editor request.
   std::unique_ptr<Json> raceOptions_;
   std::unique_ptr<Json> testEditorOptions_;
+  std::unique_ptr<Json> featuredTracks_;
   ObserverToken deferred_[kDeferredRequestCount] = {};
   std::shared_ptr<MultiplayerScreen> multiplayerScreen_;
   std::shared_ptr<AchievementsScreen> achievementsScreen_;

@@ -59,6 +59,8 @@ class TorvandaShell : public AppShell {
   void closeRace() override { controller_.closeRace(); }
   void closeGarage() override { controller_.closeGarage(); }
   bool isRaceInProgress() override { return controller_.isRaceInProgress(); }
+  Json featuredTracks() override { return controller_.featuredTracks(); }
+  void setFeaturedTracks(const Json& tracks) override { controller_.setFeaturedTracks(tracks); }
 
   // Not offered yet.
   void gameSaveLoaded() override {}
@@ -72,8 +74,6 @@ class TorvandaShell : public AppShell {
   void registerEvent(const std::string&, const std::string&, const std::string&, const Json&) override {}
   void registerEventCategory(const std::string&, const std::string&, const Json&) override {}
   void logNamedEvent(const std::string&, const std::string&, const std::string&, const Json&) override {}
-  Json featuredTracks() override { return {}; }
-  void setFeaturedTracks(const Json&) override {}
 
  private:
   TorvandaController& controller_;

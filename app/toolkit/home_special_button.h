@@ -15,8 +15,10 @@ class HomeSpecialButton : public Button {
 
   void setHighlighted(bool highlighted) override;
 
-  // Where the owner places the panel's labels; null before the first setHighlighted.
+  // Where the owner places the panel's labels, and the backing under them (the owner rounds its
+  // corners); both null before the first setHighlighted.
   const std::shared_ptr<View>& contentView() const { return contentView_; }
+  const std::shared_ptr<View>& bgView() const { return bgView_; }
 
  private:
   void build();

@@ -69,6 +69,7 @@ ShellServices PlayerWorld::shellServices(KeyValueStore& settings, const Bundle* 
   shell.loop = &loop;
   shell.social = &social;
   shell.bundle = bundle;
+  shell.client = client.get();
   return shell;
 }
 

@@ -1,13 +1,16 @@
 // What the player sees of home once the splash is over and the logo has sprung in, drawn with GL on
-// a phone and a tablet: the logo at the top left, the status bar at the top right and the menu row.
+// a phone and a tablet: the logo at the top left, the status bar at the top right, the menu row and
+// the offer panels above it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/home/home_screen.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/colored_quad.h"
+#include "app/toolkit/home_special_button.h"
 #include "app/toolkit/td_blurred_button.h"
 #include "app/toolkit/td_status_bar.h"
 #include "tests/support/device_pictures_test.h"
@@ -47,7 +50,10 @@ TEST_P(HomePicturesTest, HomeShowsItsLogoTheStatusBarAndTheMenuRow) {
   const Rect logo = in_window(*home->logo());
   EXPECT_GT(ink(*image, logo, white).count, 1500);
   EXPECT_GT(ink(*image, logo, logo_orange).count, 300);
-  EXPECT_EQ(ink(*image, rect_make(0, logo.maxY() + 2, w() / 2, h() / 3), white).count, 0);
+  ASSERT_TRUE(home->ripView()) << "the career's start offered to a new player";
+  const float below = in_window(*home->ripView()).minY() - logo.maxY() - 4;
+  EXPECT_GT(below, 20);
+  EXPECT_EQ(ink(*image, rect_make(0, logo.maxY() + 2, w() / 2, below), white).count, 0);
 
   // The status bar at the top right: dark backings carrying the cash and the level.
   const Rect cash = in_window(*bar->cashLabel());
@@ -83,6 +89,67 @@ TEST_P(HomePicturesTest, HomeShowsItsLogoTheStatusBarAndTheMenuRow) {
   }
   // Nothing dark between the row and the bar: the middle of the screen is the background.
   EXPECT_EQ(ink(*image, rect_make(w() / 2, h() * 0.4f, w() / 4, h() * 0.2f), dark).count, 0);
+}
+
+// The career-start badge's yellow sash, and the panels' light caption backings.
+bool sash_yellow(const UIImage::Pixel& p) { return p.r > 215 && p.g > 160 && p.g < 225 && p.b < 110; }
+bool caption_light(const UIImage::Pixel& p) { return p.r > 215 && p.g > 215 && p.b > 215; }
+// The small white lines at alpha 0.8 over the dark backing, smoothed at one pixel per point.
+bool hint_light(const UIImage::Pixel& p) { return p.r > 150 && p.g > 150 && p.b > 150; }
+
+TEST_P(HomePicturesTest, HomeOffersTheCareersStartAndTheTrackOfTheDayAboveItsMenu) {
+  std::shared_ptr<TorvandaController> controller = TorvandaController::create(world.shellServices(settings));
+  // The run's featured list is known: no request is made.
+  controller->setFeaturedTracks(Json::array({{{"id", 31}, {"title", "Quarry Loop"}, {"author", "mara"}},
+                                             {{"id", 32}, {"title", "Quarry Loop"}, {"author", "mara"}},
+                                             {{"id", 33}, {"title", "Quarry Loop"}, {"author", "mara"}}}));
+  loop.advance(2.5 + 0.6 + 0.9 + 0.1);  // splash, the switch, the logo's spring and the panels' fade
+  auto home = std::dynamic_pointer_cast<HomeScreen>(controller->active_screen());
+  ASSERT_TRUE(home);
+  ASSERT_TRUE(home->ripView());
+  ASSERT_TRUE(home->todView());
+  std::shared_ptr<UIImage> image = draw(*controller->view(), "home_offers");
+  ASSERT_TRUE(image);
+
+  const float s = TorvandaController::iphone_scale();
+  for (const HomeSpecialButton* panel : {home->ripView().get(), home->todView().get()}) {
+    const Rect frame = in_window(*panel);
+    SCOPED_TRACE(frame.minX());
+    // Above the menu row, side by side.
+    EXPECT_LT(frame.maxY(), in_window(*home->careerButton()).minY());
+    // The dark backing under the texts (its lower part holds only the small white lines).
+    const Rect lower = rect_make(frame.minX() + 4, frame.minY() + 58 * s, frame.size.width - 8, 20 * s);
+    EXPECT_GT(ink(*image, lower, dark).count, 0.7f * lower.size.width * lower.size.height);
+    // The light caption at the top left, dark letters in it.
+    const Rect caption = rect_make(frame.minX() + 10 * s, frame.minY() + 10 * s, 60 * s, 15 * s);
+    EXPECT_GT(ink(*image, caption, caption_light).count, 0.5f * caption.size.width * caption.size.height);
+    EXPECT_GT(ink(*image, caption, dark).count, 10 * s);
+    // The title's white letters on its grey strip.
+    const Rect title =
+        rect_make(frame.minX() + 12 * s, frame.minY() + 27 * s, frame.size.width - 24 * s, 26 * s);
+    const Ink letters = ink(*image, title, white);
+    EXPECT_GT(letters.count, 150 * s * s);
+    EXPECT_GT(letters.width(), 100 * s);
+    // The new badge's sash across the top right corner, running down to the right (mirrored): from
+    // the badge's top edge to its right edge, nothing at its bottom left.
+    const Rect badge = rect_make(frame.maxX() - 66 * s, frame.minY() - 3 * s, 69 * s, 42 * s);
+    EXPECT_GT(ink(*image, badge, sash_yellow).count, 300 * s * s);
+    EXPECT_GT(ink(*image, rect_make(badge.minX() + 15 * s, badge.minY(), 20 * s, 8 * s), sash_yellow).count,
+              20 * s * s);
+    EXPECT_GT(
+        ink(*image, rect_make(badge.maxX() - 12 * s, badge.minY() + 22 * s, 10 * s, 10 * s), sash_yellow)
+            .count,
+        20 * s * s);
+    EXPECT_EQ(ink(*image, rect_make(badge.minX(), badge.minY() + 26 * s, 22 * s, 14 * s), sash_yellow).count,
+              0);
+    // The small light lines at the bottom left.
+    EXPECT_GT(ink(*image, rect_make(frame.minX() + 10 * s, frame.maxY() - 20 * s, 80 * s, 15 * s), hint_light)
+                  .count,
+              20 * s);
+  }
+  // The two panels leave the sand between them.
+  const float gap = in_window(*home->todView()).minX() - in_window(*home->ripView()).maxX();
+  EXPECT_GT(gap, 2 * s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, HomePicturesTest, testing::Values("iPhone8,1", "iPad6,3"),
