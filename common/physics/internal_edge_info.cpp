@@ -10,6 +10,7 @@
 #include "common/physics/contact_manifold.h"
 #include "common/physics/convex_shapes.h"
 #include "common/physics/indexed_triangle_mesh.h"
+#include "common/physics/mesh_topology.h"
 
 namespace {
 
@@ -126,6 +127,50 @@ void set_contact_normal(ManifoldPoint& point, const Transform& mesh_transform, c
   point.local_point_b = phys_inverse_transform_point(mesh_transform, point.world_point_b);
 }
 
+// A triangle that shares an edge with another, and which of the other's edges (0-1, 1-2, 2-0).
+struct Neighbour {
+  int triangle;
+  int edge;
+};
+
+// The edge of triangle a that b shares, as the corner test of the search pairs them, or -1.
+int shared_edge(const int32_t* a, const int32_t* b) {
+  int shared_a[2] = {-1, -1};
+  int shared = 0;
+  for (int i = 0; i < 3 && shared < 2; ++i) {
+    for (int j = 0; j < 3 && shared < 2; ++j) {
+      if (a[i] == b[j]) shared_a[shared++] = i;
+    }
+  }
+  if (shared < 2) return -1;
+  const int sum = shared_a[0] + shared_a[1];
+  return sum == 1 ? 0 : (sum == 3 ? 1 : 2);
+}
+
+// The triangles that share an edge with a resolved triangle. False when two of them claim one edge:
+// which one the angle then comes from depends on the order the search meets them in.
+bool find_edge_neighbours(const MeshTopology& topology, int triangle, std::vector<Neighbour>* out) {
+  out->clear();
+  const int32_t* a = topology.corners(triangle);
+  bool claimed[3] = {false, false, false};
+  bool single = true;
+  auto consider = [&](int other) {
+    if (other == triangle) return;
+    const int edge = shared_edge(a, topology.corners(other));
+    if (edge < 0) return;
+    if (claimed[edge]) single = false;
+    claimed[edge] = true;
+    out->push_back({other, edge});
+  };
+  // Sharing two corners, a neighbour holds the first corner or the second one.
+  topology.for_each_at(a[0], consider);
+  topology.for_each_at(a[1], [&](int other) {
+    const int32_t* b = topology.corners(other);
+    if (b[0] != a[0] && b[1] != a[0] && b[2] != a[0]) consider(other);
+  });
+  return single;
+}
+
 }  // namespace
 
 const TriangleInfo* phys_edge_info_find(const InternalEdgeInfo* info, int32_t key) {
@@ -198,19 +243,41 @@ TriangleInfo* phys_edge_info_insert(InternalEdgeInfo* info, int32_t key) {
   return &info->values[count - 1];
 }
 
+void phys_search_edge_angles(const BvhTriangleMeshShape* shape, InternalEdgeInfo* info, int part,
+                             int triangle) {
+  Vector3 corners[3];
+  if (!shape->mesh_interface->get_triangle(part, triangle, corners)) return;
+  const Vector3 low = phys_min(corners[0], phys_min(corners[1], corners[2]));
+  const Vector3 high = phys_max(corners[0], phys_max(corners[1], corners[2]));
+  ConnectivityCallback callback(info, part, triangle, corners);
+  shape->process_all_triangles(&callback, low, high);
+}
+
 void phys_generate_internal_edge_info(BvhTriangleMeshShape* shape, InternalEdgeInfo* info) {
   if (shape->edge_info) return;
   shape->edge_info = info;
   const IndexedTriangleMesh* mesh = shape->mesh_interface;
-  for (int part = 0; part < mesh->parts.size(); ++part) {
-    const int triangles = mesh->parts[part].triangle_count;
-    for (int j = 0; j < triangles; ++j) {
-      Vector3 corners[3];
-      if (!mesh->get_triangle(part, j, corners)) continue;
-      const Vector3 low = phys_min(corners[0], phys_min(corners[1], corners[2]));
-      const Vector3 high = phys_max(corners[0], phys_max(corners[1], corners[2]));
-      ConnectivityCallback callback(info, part, j, corners);
-      shape->process_all_triangles(&callback, low, high);
+  if (mesh->parts.size() != 1) {
+    for (int part = 0; part < mesh->parts.size(); ++part) {
+      for (int j = 0; j < mesh->parts[part].triangle_count; ++j)
+        phys_search_edge_angles(shape, info, part, j);
+    }
+    return;
+  }
+  const MeshTopology topology(mesh->parts[0], info->equal_vertex_threshold);
+  std::vector<Neighbour> neighbours;
+  for (int j = 0; j < mesh->parts[0].triangle_count; ++j) {
+    Vector3 corners[3];
+    if (!mesh->get_triangle(0, j, corners)) continue;
+    if (!topology.resolved(j) || !find_edge_neighbours(topology, j, &neighbours)) {
+      phys_search_edge_angles(shape, info, 0, j);
+      continue;
+    }
+    ConnectivityCallback callback(info, 0, j, corners);
+    for (const Neighbour& neighbour : neighbours) {
+      Vector3 b[3];
+      mesh->get_triangle(0, neighbour.triangle, b);
+      callback.process_triangle(b, 0, neighbour.triangle);
     }
   }
 }

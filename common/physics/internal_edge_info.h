@@ -54,8 +54,14 @@ std::string phys_edge_info_link_fault(const InternalEdgeInfo& info);
 TriangleInfo* phys_edge_info_insert(InternalEdgeInfo* info, int32_t key);
 
 // Fills the info with the angle towards the neighbour across every shared edge of the shape's mesh and
-// attaches it to the shape; nothing when the shape already has one.
+// attaches it to the shape; nothing when the shape already has one. The neighbours come from the
+// mesh's vertex identities; a triangle they cannot tell exactly (a corner near but not on another
+// vertex, two neighbours on one edge) takes the search of the shape's tree, so the result is the
+// search's throughout.
 void phys_generate_internal_edge_info(BvhTriangleMeshShape* shape, InternalEdgeInfo* info);
+// Adds one triangle's angles towards the neighbours a search of the shape's tree around it finds.
+void phys_search_edge_angles(const BvhTriangleMeshShape* shape, InternalEdgeInfo* info, int part,
+                             int triangle);
 
 // Corrects one new contact on a mesh triangle in place: a normal that points out across an internal
 // edge is turned back to the face normal (flat or concave edge) or clamped to the range the neighbour

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -205,6 +206,99 @@ TEST(InternalEdgeInfo, DegenerateTrianglesGetNoEntryAndContactsOnThemStay) {
   EXPECT_EQ(phys_edge_info_find(&mesh.info, 0), nullptr);
   EXPECT_EQ(phys_edge_info_find(&mesh.info, 1), nullptr);
   expect_vec(mesh.corrected(0, {0.5f, 0.01f, 0}, unit(0, -1, 1)), unit(0, -1, 1), 1e-5f, "no entry");
+}
+
+namespace {
+
+// Meshes for the generation from vertex identities: a bumpy grid, welded or as loose triangles,
+// some corners moved a hair off their neighbours', fins standing on its edges and repeated triangles.
+struct GridMesh {
+  std::vector<Vector3> vertices;
+  std::vector<uint16_t> indices;
+};
+
+GridMesh bumpy_grid(bool welded, float jitter, bool fins) {
+  constexpr int kSide = 12;
+  uint32_t seed = 12345;
+  auto random = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  std::vector<Vector3> lattice;
+  for (int y = 0; y <= kSide; ++y) {
+    for (int x = 0; x <= kSide; ++x) lattice.push_back({x * 1.5f, y * 1.5f, 2.0f * random()});
+  }
+  GridMesh grid;
+  auto corner = [&](int x, int y) -> uint16_t {
+    const Vector3& p = lattice[static_cast<size_t>(y * (kSide + 1) + x)];
+    if (welded) return static_cast<uint16_t>(y * (kSide + 1) + x);
+    // Loose triangles: every corner its own vertex, some of them a hair off.
+    const float off = random() < 0.1f ? jitter : 0.0f;
+    grid.vertices.push_back({p.x + off, p.y, p.z - off});
+    return static_cast<uint16_t>(grid.vertices.size() - 1);
+  };
+  if (welded) grid.vertices = lattice;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const bool flip = random() < 0.3f;
+      const uint16_t a = corner(x, y), b = corner(x + 1, y), c = corner(x + 1, y + 1), d = corner(x, y + 1);
+      if (flip) {
+        grid.indices.insert(grid.indices.end(), {a, b, d, b, c, d});
+      } else {
+        grid.indices.insert(grid.indices.end(), {a, c, b, a, d, c});
+      }
+    }
+  }
+  if (fins) {
+    const size_t triangles = grid.indices.size() / 3;
+    for (size_t t = 0; t < triangles; t += 7) {
+      const uint16_t a = grid.indices[3 * t], b = grid.indices[3 * t + 1], c = grid.indices[3 * t + 2];
+      if (t % 2 == 0) {
+        grid.indices.insert(grid.indices.end(), {b, a, c});  // the same corners again
+        continue;
+      }
+      Vector3 top = (grid.vertices[a] + grid.vertices[b]) * 0.5f;
+      top.z += 1.0f;
+      grid.vertices.push_back(top);
+      grid.indices.insert(grid.indices.end(), {a, b, static_cast<uint16_t>(grid.vertices.size() - 1)});
+    }
+    grid.indices.insert(grid.indices.end(), {0, 0, 1});  // no area
+  }
+  return grid;
+}
+
+}  // namespace
+
+TEST(InternalEdgeInfo, TheVertexIdentitiesGiveTheTreeSearchsAnglesOnEveryMesh) {
+  struct Case {
+    const char* what;
+    GridMesh mesh;
+  } cases[] = {
+      {"welded", bumpy_grid(true, 0.0f, false)},
+      {"loose triangles", bumpy_grid(false, 0.0f, false)},
+      {"corners a hair off", bumpy_grid(false, 3e-5f, false)},
+      {"corners a little off", bumpy_grid(false, 2e-4f, false)},
+      {"fins and repeats", bumpy_grid(true, 0.0f, true)},
+      {"fins on loose triangles a hair off", bumpy_grid(false, 5e-5f, true)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EdgeMesh generated(c.mesh.vertices, c.mesh.indices);
+    InternalEdgeInfo searched;
+    const int triangles = static_cast<int>(c.mesh.indices.size() / 3);
+    for (int j = 0; j < triangles; ++j) phys_search_edge_angles(generated.shape.get(), &searched, 0, j);
+    ASSERT_GT(searched.keys.size(), triangles / 2);
+    ASSERT_EQ(generated.info.keys.size(), searched.keys.size());
+    ASSERT_EQ(generated.info.hash_table.size(), searched.hash_table.size());
+    for (int i = 0; i < searched.keys.size(); ++i) {
+      EXPECT_EQ(generated.info.keys[i], searched.keys[i]) << i;
+      EXPECT_EQ(generated.info.next_links[i], searched.next_links[i]) << i;
+      EXPECT_EQ(std::memcmp(&generated.info.values[i], &searched.values[i], sizeof(TriangleInfo)), 0)
+          << "triangle " << searched.keys[i];
+    }
+    for (int i = 0; i < searched.hash_table.size(); ++i)
+      EXPECT_EQ(generated.info.hash_table[i], searched.hash_table[i]);
+  }
 }
 
 namespace {
