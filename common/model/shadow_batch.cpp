@@ -51,11 +51,14 @@ bool overlaps(const ShadowShape& shape, const OrientedRect& footprint) {
 
 // Clips the hills the shape overlaps into the list, then adds the flat quad at height 0 unless hill
 // pieces lie on ground whose four corners are all at height 0 (the hill alone carries the shadow).
-void lay_shadow(const ShadowShape& shape, const MicroVector<HillSurface>& hills, TriBoxClipper* clip,
-                MicroVector<ClipVertex>* out) {
+void lay_shadow(const ShadowShape& shape, const MicroVector<HillSurface>& hills, const HillGrid& grid,
+                std::vector<uint32_t>* nearby, TriBoxClipper* clip, MicroVector<ClipVertex>* out) {
   const Mat4 inverse = mat4_invert(shape.frame);
   const float du = shape.uv[2] - shape.uv[0], dv = shape.uv[3] - shape.uv[1];
-  for (const HillSurface& hill : hills) {
+  // Both overlap tests fail where the boxes do not meet.
+  grid.find(shape.box, nearby);
+  for (uint32_t h : *nearby) {
+    const HillSurface& hill = hills[h];
     if (!overlaps(shape, hill.footprint) || shape.size[0] <= 0.0f || shape.size[1] <= 0.0f) continue;
     tri_box_clip(clip, &hill.vertices, shape.size, shape.frame.m, inverse.m);
     for (ClipVertex v : clip->output) {
@@ -80,6 +83,8 @@ void build_tree_shadows(ShadowBatch* batch, int cell_size, SceneryObject* const*
   batch_free_cells(&batch->cells, &batch->tree);
   if (count == 0) return;
   MicroVector<HillSurface> hills = model_collect_hill_surfaces(roads, road_count);
+  const HillGrid grid(hills);
+  std::vector<uint32_t> nearby;
   TriBoxClipper clip;
   tri_box_clip_init(&clip);
   std::vector<MicroVector<ClipVertex>> lists;
@@ -89,7 +94,7 @@ void build_tree_shadows(ShadowBatch* batch, int cell_size, SceneryObject* const*
     if (!trees[i]->foliage_mesh || !make_shape(*trees[i], &shape)) continue;
     MicroVector<ClipVertex>& list = lists.emplace_back();
     list.reserve_exact(6);
-    lay_shadow(shape, hills, &clip, &list);
+    lay_shadow(shape, hills, grid, &nearby, &clip, &list);
     boxes.push_back(shape.box);
   }
   std::vector<BatchItem<ClipVertex>> items;

@@ -18,6 +18,9 @@ constexpr float kPi = 3.1415927f;
 // The largest dot product of a contact normal with a face normal that still counts as a contact from
 // behind the face: sin(-30°).
 constexpr float kAgainstTheFace = -0.5f;
+// Squared lengths between which an axis normalises to finite, non-zero components.
+constexpr float kShortestAxis2 = 1e-30f;
+constexpr float kLongestAxis2 = 1e30f;
 
 void link_entry(InternalEdgeInfo* info, int i) {
   const int slot = info->keys[i] & (info->hash_table.size() - 1);
@@ -41,7 +44,8 @@ class ConnectivityCallback : public TriangleCallback {
         part(part_a),
         triangle_index(index_a),
         a{corners[0], corners[1], corners[2]},
-        a_degenerate(phys_length2(phys_cross(a[1] - a[0], a[2] - a[0])) < info->equal_vertex_threshold) {}
+        a_degenerate(phys_length2(phys_cross(a[1] - a[0], a[2] - a[0])) < info->equal_vertex_threshold),
+        normal_a(unit_normal(a[0], a[1], a[2])) {}
 
   void process_triangle(const Vector3* b, int part_b, int index_b) override {
     if (a_degenerate || (part_b == part && index_b == triangle_index)) return;
@@ -67,15 +71,17 @@ class ConnectivityCallback : public TriangleCallback {
       std::swap(shared_b[0], shared_b[1]);
     }
 
-    const int32_t key = phys_triangle_key(part, triangle_index);
-    const TriangleInfo* found = phys_edge_info_find(info, key);
-    TriangleInfo* entry = found ? const_cast<TriangleInfo*>(found) : phys_edge_info_insert(info, key);
+    // Only this triangle's own entry is added while its neighbours come in, so the entry stays put.
+    if (!entry) {
+      const int32_t key = phys_triangle_key(part, triangle_index);
+      const TriangleInfo* found = phys_edge_info_find(info, key);
+      entry = found ? const_cast<TriangleInfo*>(found) : phys_edge_info_insert(info, key);
+    }
 
     const int sum = shared_a[0] + shared_a[1];
     const int other_a = 3 - sum;
     const int other_b = 3 - shared_b[0] - shared_b[1];
     const Vector3 edge = phys_normalized(a[shared_a[1]] - a[shared_a[0]]);
-    const Vector3 normal_a = unit_normal(a[0], a[1], a[2]);
     const Vector3 normal_b = unit_normal(b[shared_b[1]], b[shared_b[0]], b[other_b]);
 
     Vector3 towards_a = phys_normalized(phys_cross(edge, normal_a));
@@ -97,7 +103,11 @@ class ConnectivityCallback : public TriangleCallback {
     // sum 1: edge 0-1, sum 3: edge 1-2, sum 2: edge 2-0.
     const int slot = sum == 1 ? 0 : (sum == 3 ? 1 : 2);
     const Vector3 axis = a[slot] - a[(slot + 1) % 3];
-    const Vector3 computed_b = rotate_about(normal_a, axis, -corrected);
+    // A turn by zero about an axis of usable length leaves the normal as it is, but for the sign of
+    // zero components, which no dot product's sign depends on.
+    const float axis_length2 = phys_length2(axis);
+    const bool unturned = corrected == 0.0f && axis_length2 > kShortestAxis2 && axis_length2 < kLongestAxis2;
+    const Vector3 computed_b = unturned ? normal_a : rotate_about(normal_a, axis, -corrected);
     if (phys_dot(computed_b, normal_b) < 0.0f) entry->flags |= kTriangleEdgeFlipped01 << slot;
     entry->edge_angles[slot] = -corrected;
     if (convex) entry->flags |= kTriangleEdgeConvex01 << slot;
@@ -108,6 +118,8 @@ class ConnectivityCallback : public TriangleCallback {
   int triangle_index;
   Vector3 a[3];
   bool a_degenerate;  // no area: it has no edge angles
+  Vector3 normal_a;
+  TriangleInfo* entry = nullptr;  // the triangle's, once a neighbour is found
 };
 
 Vector3 nearest_on_segment(const Vector3& p, const Vector3& s0, const Vector3& s1) {

@@ -68,7 +68,7 @@ TEST(MeshTopology, NearVerticesAreFoundAcrossCellBordersAndFarOutEverythingIsUnk
     vertices.push_back({3.0f, 3.0f, at + 2.5e-5f});
   }
   std::vector<uint16_t> indices;
-  for (uint16_t v = 0; v + 2 < vertices.size(); v += 2)
+  for (uint16_t v = 0; v + 2u < vertices.size(); v += 2)
     indices.insert(indices.end(), {v, static_cast<uint16_t>(v + 1), v});
   Mesh near(vertices, indices);
   const MeshTopology topology(near.mesh.parts[0], kNear2);

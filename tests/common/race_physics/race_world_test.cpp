@@ -23,8 +23,10 @@
 #include "common/resources/collision_table.h"
 #include "common/resources/mesh_cache.h"
 #include "common/resources/mesh_file.h"
+#include "common/resources/theme.h"
 #include "common/resources/track_area.h"
 #include "common/road/road.h"
+#include "common/road/road_build.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/mesh_models.h"
 #include "tests/support/temp_bundle.h"
@@ -408,6 +410,62 @@ TEST_F(RaceWorld, HillRunsOfMoreThan65536CornersSplitIntoSeveralColliders) {
   EXPECT_EQ(triangles, 2 * 33999);
   EXPECT_NEAR(phys_query_ground_height(150.0f, 4.0f), 1.0f, 1e-3f);
   EXPECT_NEAR(phys_query_ground_height(330.0f, 4.0f), 1.0f, 1e-3f);
+}
+
+// The edge angles of road colliders come from their corners' identities; they must be the ones a
+// search of each collider's tree finds, on a built road with hills, bridges and crossings.
+TEST_F(RaceWorld, RoadCollidersGetTheEdgeAnglesTheirTreeSearchFinds) {
+  static Theme empty_theme;
+  current_theme = &empty_theme;
+  const int saved_rings = hill_slope_rings;
+  hill_slope_rings = 11;
+  Road road;
+  for (int i = 0; i <= 80; ++i) {
+    const float a = static_cast<float>(i) * 6.2831853f / 40.0f;
+    const float r = 300.0f + 60.0f * std::sin(static_cast<float>(i) * 0.3f);
+    road_append_point(&road, {500.0f + r * std::cos(a), 500.0f + r * std::sin(a)});
+  }
+  for (uint32_t i = 0; i < road.segments.size; ++i) {
+    if (i % 10 < 4) road.segments[i].level = static_cast<int32_t>(2 + i % 3);
+    if (i % 20 == 7 || i % 20 == 8) road.segments[i].bridge = 1;
+  }
+  road_update_borders(&road, 0, static_cast<int32_t>(road.segments.size));
+  MicroHashSet rows;
+  for (uint32_t i = 0; i < road.segments.size; ++i) rows.insert(static_cast<int32_t>(i));
+  road_build_geometry(&road, rows);
+  VertexWeldMap* map = phys_weld_map_create();
+  for (uint32_t s = 0; s < road.segments.size; ++s) {
+    if (road.segments[s].level == 0) continue;
+    uint32_t end = s;
+    while (end + 1 < road.segments.size && road.segments[end + 1].level != 0) ++end;
+    phys_build_road_range(map, s, end, &road);
+    s = end;
+  }
+  phys_weld_map_destroy(map);
+  Road* roads[] = {&road};
+  phys_build_road_colliders(roads, 1);
+  hill_slope_rings = saved_rings;
+
+  int colliders = 0, triangles = 0;
+  for (const CollisionObject* object : objects_since(0)) {
+    const auto* shape = dynamic_cast<const BvhTriangleMeshShape*>(object->collision_shape);
+    if (!shape) continue;
+    ++colliders;
+    const InternalEdgeInfo& generated = *shape->edge_info;
+    InternalEdgeInfo searched;
+    const int count = shape->mesh_interface->parts[0].triangle_count;
+    triangles += count;
+    for (int t = 0; t < count; ++t) phys_search_edge_angles(shape, &searched, 0, t);
+    ASSERT_EQ(generated.keys.size(), searched.keys.size());
+    for (int i = 0; i < searched.keys.size(); ++i) {
+      ASSERT_EQ(generated.keys[i], searched.keys[i]) << i;
+      ASSERT_EQ(std::memcmp(&generated.values[i], &searched.values[i], sizeof(TriangleInfo)), 0)
+          << "triangle " << searched.keys[i];
+    }
+  }
+  EXPECT_GE(colliders, 8);
+  EXPECT_GT(triangles, 10000);
+  road_destroy(&road);
 }
 
 TEST_F(RaceWorld, MovableObjectsGetBodiesOfFittingShapesButNotTrimeshOrUnknownModels) {
