@@ -7,6 +7,7 @@
 #include "app/toolkit/td_ui_sounds.h"
 #include "common/editor/editor_state.h"
 #include "common/utils/device.h"
+#include "platform/device/device_profile.h"
 #include "ui/ui_image.h"
 
 namespace {
@@ -64,6 +65,13 @@ std::shared_ptr<Menu> add_menu(View& guiView, const std::weak_ptr<EditorViewCont
 
 float editor_gui_scale() { return shell_answer(&AppShell::iphone_scale); }
 
+EditorScreenSize editor_screen_size() {
+  const EditorScreenSize shell = {shell_answer(&AppShell::w), shell_answer(&AppShell::h)};
+  if (shell.w > 0 && shell.h > 0) return shell;
+  const DeviceProfile& screen = device_profile_current();
+  return {static_cast<int>(screen.width), static_cast<int>(screen.height)};
+}
+
 float editor_gui_trunc(float points) { return static_cast<float>(static_cast<int>(points)); }
 
 TorvandaEditorGUI::TorvandaEditorGUI(EditorViewController& parent)
@@ -98,11 +106,17 @@ TorvandaEditorGUI::TorvandaEditorGUI(EditorViewController& parent)
   // The segment selector comes before the panels that read its frame; the main menu last, since
   // choosing its first mode drives the submenu and the panels.
   submenu_ = add_menu<TorvandaEditorSubmenu>(guiView, parent_);
-  roadShapeMenu_ = add_menu<EditorRoadShapeMenu2>(guiView, parent_);
-  roadSegmentSelector_ = add_menu<EditorRoadSegmentSelector2>(guiView, parent_);
-  roadBridgeMenu_ = add_menu<EditorRoadBridgesMenu2>(guiView, parent_);
-  roadHillsMenu_ = add_menu<EditorRoadHillsMenu>(guiView, parent_);
-  roadPropertiesMenu_ = add_menu<EditorRoadPropertiesMenu2>(guiView, parent_);
+  roadShapeMenu_ = std::make_shared<EditorRoadShapeMenu2>(parent);
+  guiView.addSubview(roadShapeMenu_);
+  roadSegmentSelector_ = std::make_shared<EditorRoadSegmentSelector2>(parent);
+  guiView.addSubview(roadSegmentSelector_);
+  const Rect selector = roadSegmentSelector_->frame();
+  roadBridgeMenu_ = std::make_shared<EditorRoadBridgesMenu2>(parent, selector);
+  guiView.addSubview(roadBridgeMenu_);
+  roadHillsMenu_ = std::make_shared<EditorRoadHillsMenu>(parent, selector);
+  guiView.addSubview(roadHillsMenu_);
+  roadPropertiesMenu_ = std::make_shared<EditorRoadPropertiesMenu2>(parent, selector);
+  guiView.addSubview(roadPropertiesMenu_);
   forestMenu_ = add_menu<EditorForestMenu>(guiView, parent_);
   objectPicker_ = add_menu<EditorObjectPicker>(guiView, parent_);
   sunMenu_ = add_menu<EditorSunMenu>(guiView, parent_);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/editor/editor_menus.h"
+#include "app/editor/editor_road_panels.h"
 #include "app/editor/editor_screens.h"
 
 class Button;
@@ -12,6 +13,11 @@ class UIImage;
 
 // iphone_scale of the root controller, which every editor measure is multiplied by.
 float editor_gui_scale();
+// The screen's landscape size in whole points: the root controller's, else the device's.
+struct EditorScreenSize {
+  int w, h;
+};
+EditorScreenSize editor_screen_size();
 // A measure cut to whole points, towards zero.
 float editor_gui_trunc(float points);
 
@@ -40,6 +46,15 @@ class TorvandaEditorGUI final : public EditorGUI {
 
   const std::shared_ptr<EditorRoundButton>& mapButton() const { return mapButton_; }
   const std::shared_ptr<TorvandaEditorRightMenu>& rightMenuView() const { return rightMenu_; }
+  const std::shared_ptr<EditorRoadShapeMenu2>& roadShapeMenu() const { return roadShapeMenu_; }
+  const std::shared_ptr<EditorRoadSegmentSelector2>& roadSegmentSelectorView() const {
+    return roadSegmentSelector_;
+  }
+  const std::shared_ptr<EditorRoadBridgesMenu2>& roadBridgeMenu() const { return roadBridgeMenu_; }
+  const std::shared_ptr<EditorRoadHillsMenu>& roadHillsMenu() const { return roadHillsMenu_; }
+  const std::shared_ptr<EditorRoadPropertiesMenu2>& roadPropertiesMenuView() const {
+    return roadPropertiesMenu_;
+  }
   // The menus in the order they lie on the guiView.
   std::vector<std::shared_ptr<View>> menuViews() const;
 

@@ -31,21 +31,6 @@ class EditorMenuOf : public EditorMenuView, public Menu {
   void hide() override {}
 };
 
-class EditorRoadShapeMenu2 final : public EditorMenuOf<> {
- public:
-  using EditorMenuOf::EditorMenuOf;
-};
-
-class EditorRoadBridgesMenu2 final : public EditorMenuOf<> {
- public:
-  using EditorMenuOf::EditorMenuOf;
-};
-
-class EditorRoadHillsMenu final : public EditorMenuOf<> {
- public:
-  using EditorMenuOf::EditorMenuOf;
-};
-
 class EditorForestMenu final : public EditorMenuOf<> {
  public:
   using EditorMenuOf::EditorMenuOf;
@@ -64,35 +49,6 @@ class EditorSunMenu final : public EditorMenuOf<> {
 class EditorSurfaceMenu2 final : public EditorMenuOf<> {
  public:
   using EditorMenuOf::EditorMenuOf;
-};
-
-class EditorRoadSegmentSelector2 final : public EditorMenuOf<>, public EditorRoadSegmentSelector {
- public:
-  using EditorMenuOf::EditorMenuOf;
-  void update() override {}
-};
-
-class EditorRoadPropertiesMenu2 final : public EditorMenuOf<EditorRoadPropertiesMenu> {
- public:
-  using EditorMenuOf::EditorMenuOf;
-  void setRoadTypePicker(std::shared_ptr<EditorRoadTypePicker> picker) override { roadTypePicker_ = picker; }
-  void setLeftBorderPicker(std::shared_ptr<EditorRoadBordersPicker> picker) override {
-    leftBorderPicker_ = picker;
-  }
-  void setRightBorderPicker(std::shared_ptr<EditorRoadBordersPicker> picker) override {
-    rightBorderPicker_ = picker;
-  }
-  void setRoadWidthPicker(std::shared_ptr<EditorRoadWidthPicker> picker) override {
-    roadWidthPicker_ = picker;
-  }
-  std::shared_ptr<View> surfaceButton() override { return nullptr; }
-
- private:
-  // The controller owns its pickers.
-  std::weak_ptr<EditorRoadTypePicker> roadTypePicker_;
-  std::weak_ptr<EditorRoadBordersPicker> leftBorderPicker_;
-  std::weak_ptr<EditorRoadBordersPicker> rightBorderPicker_;
-  std::weak_ptr<EditorRoadWidthPicker> roadWidthPicker_;
 };
 
 class TorvandaEditorSubmenu final : public EditorMenuOf<EditorSubmenu> {

@@ -48,11 +48,15 @@ class EditorPicker : public View {
 class EditorRoadTypePicker : public EditorPicker {
  public:
   using EditorPicker::EditorPicker;
+  // Slides up with no option marked.
+  virtual void show() = 0;
 };
 
 class EditorRoadBordersPicker : public EditorPicker {
  public:
   using EditorPicker::EditorPicker;
+  // Slides up with this side's last choice marked.
+  virtual void show() = 0;
   // The caption's string-table key.
   virtual void setLabel(const std::string& label) = 0;
   // 0 left, 1 right.
@@ -62,11 +66,15 @@ class EditorRoadBordersPicker : public EditorPicker {
 class EditorRoadWidthPicker : public EditorPicker {
  public:
   using EditorPicker::EditorPicker;
+  // Slides up showing the width in metres.
+  virtual void show(int width) = 0;
 };
 
 class EditorSurfacePicker : public EditorPicker {
  public:
   using EditorPicker::EditorPicker;
+  // Slides up with no option marked.
+  virtual void show() = 0;
 };
 
 // The strip that explains the current editor mode.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/editor/editor_area.h"
+#include "app/editor/editor_gui.h"
 #include "app/editor/editor_settings.h"
 #include "app/player/database.h"
 #include "app/shell/app_shell.h"
@@ -239,12 +240,9 @@ bool EditorViewController::tutorialActive() {
 void EditorViewController::viewDidLoad() {
   GLViewController::viewDidLoad();
   const DeviceProfile& screen = device_profile_current();
-  w_ = shell_answer(&AppShell::w);
-  h_ = shell_answer(&AppShell::h);
-  if (w_ <= 0 || h_ <= 0) {
-    w_ = static_cast<int>(screen.width);
-    h_ = static_cast<int>(screen.height);
-  }
+  const EditorScreenSize size = editor_screen_size();
+  w_ = size.w;
+  h_ = size.h;
   const int scale = std::max(1, static_cast<int>(screen.scale));
   std::shared_ptr<GLView> gl = glView();
   gl->setFrame(rect_make(0, 0, static_cast<float>(w_), static_cast<float>(h_)));

@@ -12,6 +12,7 @@ class FakePicker : public Base {
   FakePicker(const Rect& frame, Log log, std::string name)
       : Base(frame), log_(std::move(log)), name_(std::move(name)) {}
   void cancel() override { log_->push_back(name_ + ".cancel()"); }
+  void show() override { log_->push_back(name_ + ".show()"); }
 
  protected:
   Log log_;
@@ -25,6 +26,16 @@ class FakeBordersPicker : public FakePicker<EditorRoadBordersPicker> {
   void setBorderSide(int side) override {
     log_->push_back(name_ + ".setBorderSide(" + std::to_string(side) + ")");
   }
+};
+
+class FakeWidthPicker : public EditorRoadWidthPicker {
+ public:
+  FakeWidthPicker(const Rect& frame, Log log) : EditorRoadWidthPicker(frame), log_(std::move(log)) {}
+  void cancel() override { log_->push_back("roadWidthPicker.cancel()"); }
+  void show(int width) override { log_->push_back("roadWidthPicker.show(" + std::to_string(width) + ")"); }
+
+ private:
+  Log log_;
 };
 
 class FakeContextHelp : public EditorContextHelpView {
@@ -173,7 +184,7 @@ std::shared_ptr<EditorRoadBordersPicker> FakeEditorScreens::makeRoadBordersPicke
 }
 
 std::shared_ptr<EditorRoadWidthPicker> FakeEditorScreens::makeRoadWidthPicker(const Rect& frame) {
-  return std::make_shared<FakePicker<EditorRoadWidthPicker>>(frame, log, "roadWidthPicker");
+  return std::make_shared<FakeWidthPicker>(frame, log);
 }
 
 std::shared_ptr<EditorSurfacePicker> FakeEditorScreens::makeSurfacePicker(const Rect& frame) {

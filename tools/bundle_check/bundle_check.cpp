@@ -150,6 +150,11 @@ class Checker {
     }
     check_editor_models(file, theme);
     check_rough_edges(file, theme);
+    // The editor's border picker shows each road border by a picture of its name.
+    if (theme.HasMember("road_borders") && theme["road_borders"].IsArray()) {
+      for (const auto& border : theme["road_borders"].GetArray())
+        need_file(file, text(border, "name") + ".png");
+    }
     for (const char* group : {"house_objects", "misc_objects", "sign_objects", "car_objects"}) {
       if (!theme.HasMember(group) || !theme[group].IsArray()) continue;
       for (const auto& object : theme[group].GetArray()) {

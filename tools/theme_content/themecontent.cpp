@@ -132,7 +132,7 @@ class ContentWriter {
     Material slots[4];
     if (object_look(name, slots)) return write_png(quarters_picture(slots, 128, name_seed(name)), path(name));
     bool thumb = false;
-    for (std::string_view prefix : {"surf_", "road_", "editor_", "race_", "area_"})
+    for (std::string_view prefix : {"surf_", "road_", "editor_", "race_", "area_", "border_"})
       thumb |= name.starts_with(prefix);
     const bool packed = name.ends_with(".plz");
     const int size = thumb ? 64 : packed ? 256 : 128;
@@ -270,6 +270,9 @@ int main(int argc, char** argv) {
     rapidjson::Document theme;
     if (!read_json(path_join(resources, theme_file.GetString()), &theme)) return 1;
     collect_files(theme, &files);
+    // The editor's border picker shows each road border by a picture of the border's name.
+    for (const auto& border : theme["road_borders"].GetArray())
+      files.insert(std::string(border["name"].GetString()) + ".png");
     collect_thumbs(theme, &writer);
     for (const auto& daytime : theme["daytime"].GetObject()) {
       if (!daytime.value.HasMember("veg_shadows_texture")) continue;

@@ -15,7 +15,7 @@
 #include "app/editor/torvanda_editor_screens.h"
 #include "common/editor/editor_state.h"
 #include "platform/foundation/bundle.h"
-#include "tests/support/editor_track_builder.h"
+#include "tests/support/editor_screen_test.h"
 #include "tests/support/fake_app_shell.h"
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/scoped_device.h"
@@ -35,43 +35,15 @@ struct GuiLayout {
   bool operator==(const GuiLayout&) const = default;
 };
 
-class EditorGuiTest : public UiScreenTest {
+class EditorGuiTest : public EditorScreenTest {
  protected:
-  static void SetUpTestSuite() { test_load_game_resources(); }
-  static void TearDownTestSuite() { test_release_game_resources(); }
-
-  EditorGuiTest() {
-    shell->width = 568;
-    shell->height = 320;
-    AppShell::setSharedInstance(shell);
-  }
-  ~EditorGuiTest() override {
-    window.reset();
-    controller.reset();
-    loop.advance(1);
-    AppShell::setSharedInstance({});
-  }
+  EditorGuiTest() : EditorScreenTest(568, 320) {}
 
   void open(float scale = 1) {
     shell->phoneScale = scale;
-    controller = std::make_shared<EditorViewController>(
-        Json{{"start_type", 1}, {"width", 2}, {"height", 1}, {"theme", "theme1"}},
-        std::make_shared<TorvandaEditorScreens>(), store.settings());
-    window = std::make_shared<Window>(rect_make(0, 0, 568, 320));
-    window->addSubview(controller->view());
-    controller->update();
-    ASSERT_TRUE(controller->isPreloaded());
-    loop.advance(1);
+    openBlank();
   }
-  TorvandaEditorGUI& gui() { return static_cast<TorvandaEditorGUI&>(*controller->gui()); }
   View& guiView() { return *controller->guiView(); }
-  void tap(View& view) {
-    const Point p =
-        view.convertPointToView({view.bounds().size.width / 2, view.bounds().size.height / 2}, nullptr);
-    window->touchBegan(1, p);
-    window->touchEnded(1, p);
-    loop.advance(0.5);
-  }
   GuiLayout layout() {
     GuiLayout now;
     for (const std::shared_ptr<View>& view : guiView().subviews()) {
@@ -81,13 +53,6 @@ class EditorGuiTest : public UiScreenTest {
     now.mapIcon = gui().mapButton()->imageForState(kControlStateNormal);
     return now;
   }
-
-  TempPlayerStore store;
-  bool store_open = (store.database(), true);
-  ScopedEnv cache{"XDG_CACHE_HOME", EditorTestScene::shared_cache_folder()};
-  std::shared_ptr<FakeAppShell> shell = std::make_shared<FakeAppShell>();
-  std::shared_ptr<EditorViewController> controller;
-  std::shared_ptr<Window> window;
 };
 
 TEST_F(EditorGuiTest, TheViewsLieRightMenuMapButtonSubmenuPanelsAndTheMainMenuOnTop) {

@@ -1,14 +1,20 @@
 // What the player sees of the editor's GUI layer, drawn with GL on a phone and a tablet: the right
 // menu and the map button over the track, the help bar hanging from the top, the overview with only
-// the map button, the info bar, and the tutorial's bubble at steps 8 and 31.
+// the map button, the info bar, the tutorial's bubble at steps 8 and 31, each road panel risen from
+// the bottom edge with its caption and buttons, and each picker standing left of the centre line
+// over the dimmed editor with its caption and options.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "app/editor/editor_buttons.h"
 #include "app/editor/editor_context_help.h"
 #include "app/editor/editor_gui.h"
+#include "app/editor/editor_pickers.h"
 #include "app/editor/editor_tutorial.h"
 #include "app/editor/editor_view_controller.h"
 #include "app/editor/torvanda_editor_screens.h"
@@ -30,6 +36,12 @@ bool bubble_yellow(const UIImage::Pixel& p) { return p.r > 200 && p.g > 140 && p
 // The bar's fill over its dark track: the track darkens what lies below to at most 0.4 of it.
 bool bar_fill(const UIImage::Pixel& p) { return p.r > 115 && p.r > p.b + 35; }
 bool info_text(const UIImage::Pixel& p) { return p.r < 140 && p.g < 140 && p.b < 140; }
+// The same green under the cover at half black.
+bool dimmed_green(const UIImage::Pixel& p) { return p.g > 40 && p.g < 75 && p.g > p.r + 10; }
+// White 0.1 at 0.8 over the green.
+bool panel_dark(const UIImage::Pixel& p) { return p.r < 60 && p.g < 60 && p.b < 60; }
+bool white(const UIImage::Pixel& p) { return p.r > 170 && p.g > 170 && p.b > 170; }
+bool not_dark(const UIImage::Pixel& p) { return !panel_dark(p); }
 
 Rect pixels_in(const View& view, const View& root) {
   const Point a = view.convertPointToView(view.bounds().origin, &root);
@@ -146,6 +158,84 @@ TEST_P(EditorPicturesTest, TheBubbleFillsAQuarterAtStep8AndSitsLeftOfTheMiddleAt
   EXPECT_NEAR(moved.maxX(), w() / 2, 2) << "its right edge on the centre line";
   const Ink fill31 = ink(at31, rect_make(moved.minX(), row, moved.size.width, 1), bar_fill);
   EXPECT_NEAR(fill31.width(), 410 * shown * 31 / 32, 3);
+}
+
+TEST_P(EditorPicturesTest, EachRoadPanelRisesWithItsCaptionAndButtons) {
+  const float s = TorvandaController::iphone_scale();
+  struct Panel {
+    const char* name;
+    std::shared_ptr<EditorBottomMenu> view;
+  };
+  const std::vector<Panel> panels = {{"editor_panel_shape", gui().roadShapeMenu()},
+                                     {"editor_panel_selector", gui().roadSegmentSelectorView()},
+                                     {"editor_panel_bridges", gui().roadBridgeMenu()},
+                                     {"editor_panel_hills", gui().roadHillsMenu()},
+                                     {"editor_panel_properties", gui().roadPropertiesMenuView()}};
+  for (const Panel& panel : panels) {
+    SCOPED_TRACE(panel.name);
+    panel.view->show();
+    loop.advance(0.5);
+    const UIImage& picture = *draw(*stage, panel.name);
+    const Rect area = pixels_of(*panel.view, *stage);
+    EXPECT_NEAR(area.minY(), h() - 40 * s, 1) << "40 points up";
+    const Rect shown = rect_make(area.minX(), area.minY(), area.size.width, h() - area.minY());
+    const Rect belowButtons =
+        rect_make(area.minX() + 8 * s, area.minY() + 37 * s, area.size.width - 16 * s, 2 * s);
+    EXPECT_GT(ink(picture, belowButtons, panel_dark).count,
+              belowButtons.size.width * belowButtons.size.height * 0.7f)
+        << "the dark panel";
+    const Ink light = ink(picture, shown, white);
+    EXPECT_GT(light.count, 30) << "caption and buttons";
+    EXPECT_GE(light.x0, area.minX());
+    EXPECT_GT(ink(picture, rect_make(0, area.minY() - 20 * s, w(), 10 * s), track_green).count,
+              w() * 10 * s / 2)
+        << "the track above";
+    panel.view->hide();
+    loop.advance(0.5);
+  }
+}
+
+TEST_P(EditorPicturesTest, EachPickerStandsOverTheDimmedEditor) {
+  auto& properties = *gui().roadPropertiesMenuView();
+  struct Picker {
+    const char* name;
+    std::function<void()> show;
+    std::shared_ptr<View> view;
+  };
+  const std::vector<Picker> pickers = {
+      {"editor_picker_type", [&] { properties.roadTypePicker()->show(); }, properties.roadTypePicker()},
+      {"editor_picker_left", [&] { properties.leftBorderPicker()->show(); }, properties.leftBorderPicker()},
+      {"editor_picker_width", [&] { properties.roadWidthPicker()->show(8); }, properties.roadWidthPicker()},
+      {"editor_picker_surface", [&] { gui().surfacePicker()->show(); }, gui().surfacePicker()},
+  };
+  for (const Picker& picker : pickers) {
+    SCOPED_TRACE(picker.name);
+    picker.show();
+    loop.advance(0.6);
+    const UIImage& picture = *draw(*stage, picker.name);
+    const Rect area = pixels_of(*picker.view, *stage);
+    EXPECT_NEAR(area.maxX(), w() / 2, 1);
+    EXPECT_NEAR(area.maxY(), h(), 1);
+    // The column: its dark background, the caption at its top and the options (or slider) below.
+    const Rect column = rect_make(area.minX(), area.minY(), 108, 300);
+    EXPECT_GT(ink(picture, rect_make(column.minX(), column.minY() + 10, 108, 44), panel_dark).count,
+              108 * 44 / 3)
+        << "the dark column";
+    EXPECT_GT(ink(picture, rect_make(column.minX(), column.minY() + 19, 110, 35), white).count, 40)
+        << "caption";
+    // The first option's picture, or the upright slider.
+    const Rect options = picker.view.get() == properties.roadWidthPicker().get()
+                             ? rect_make(column.minX() + 45, column.minY() + 110, 20, 150)
+                             : rect_make(column.minX() + 4, column.minY() + 60, 100, 40);
+    EXPECT_GT(ink(picture, options, not_dark).count, options.size.width * options.size.height / 4)
+        << "options";
+    // Left and right of it, the editor under the cover.
+    const Rect right = rect_make(w() / 2 + 20, 0, w() / 2 - 40, h());
+    EXPECT_GT(ink(picture, right, dimmed_green).count, right.size.width * right.size.height / 2) << "dimmed";
+    EXPECT_EQ(ink(picture, right, track_green).count, 0);
+    editor->modalOverlayTap();
+    loop.advance(1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, EditorPicturesTest, testing::Values("iPhone8,1", "iPad6,3"),
