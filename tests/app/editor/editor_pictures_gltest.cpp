@@ -62,7 +62,8 @@ class EditorPicturesTest : public DevicePicturesTest {
         Json{{"start_type", 1}, {"width", 2}, {"height", 1}, {"theme", "theme1"}},
         std::make_shared<TorvandaEditorScreens>(), settings);
     editor->view();
-    editor->createGui();
+    editor->update();  // opens the track, which makes its theme current, and builds the GUI
+    ASSERT_TRUE(editor->isPreloaded());
     stage = std::make_shared<View>(rect_make(0, 0, w(), h()));
     stage->setBackgroundColor(colorWithHex(0x4E7A32));
     stage->addSubview(editor->guiView());
