@@ -99,10 +99,8 @@ class EditorPickerList {
   void unselectAll();
 
   const std::string& chosenValue() const { return chosenValue_; }
-  EditorPickerOptionButton* chosenButton() const { return chosen_.lock().get(); }
   const std::vector<std::shared_ptr<EditorPickerOptionButton>>& buttons() const { return buttons_; }
   const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
-  const std::shared_ptr<ImageView>& topCover() const { return topCover_; }
   const std::shared_ptr<ImageView>& bottomCover() const { return bottomCover_; }
 
  private:
