@@ -90,11 +90,28 @@ std::shared_ptr<Control> focus_next(const Rect& from, FocusDirection direction,
   return best;
 }
 
-std::shared_ptr<Control> focus_initial(View& scope, const std::vector<std::shared_ptr<Control>>& candidates) {
-  if (auto preferred = scope.preferredFocusedView()) {
+namespace {
+
+// The first focus the view or, topmost first, one of its shown subviews names among the candidates:
+// a dialog over a screen names its own.
+std::shared_ptr<Control> preferred_candidate(View& view,
+                                             const std::vector<std::shared_ptr<Control>>& candidates) {
+  if (auto preferred = view.preferredFocusedView()) {
     for (const auto& candidate : candidates) {
       if (candidate == preferred) return candidate;
     }
   }
+  const auto& subviews = view.subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    if ((*it)->isHidden()) continue;
+    if (auto found = preferred_candidate(**it, candidates)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<Control> focus_initial(View& scope, const std::vector<std::shared_ptr<Control>>& candidates) {
+  if (auto preferred = preferred_candidate(scope, candidates)) return preferred;
   return candidates.empty() ? nullptr : candidates.front();
 }

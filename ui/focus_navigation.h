@@ -28,5 +28,6 @@ std::shared_ptr<Control> focus_next(const Rect& from, FocusDirection direction,
                                     const std::vector<std::shared_ptr<Control>>& candidates);
 
 // The control a screen names for the first focus (see View::preferredFocusedView) when it can
-// take it, else the first candidate in reading order; null when there is none.
+// take it, else the one its topmost view naming one names (a dialog over it), else the first
+// candidate in reading order; null when there is none.
 std::shared_ptr<Control> focus_initial(View& scope, const std::vector<std::shared_ptr<Control>>& candidates);

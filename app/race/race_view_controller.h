@@ -20,6 +20,7 @@ class PreRaceStandInView;
 class RaceTouch;
 struct RaceImage;
 class RestartProgress;
+class TDAlertDelegate;
 class Touch;
 class UIImage;
 
@@ -316,7 +317,8 @@ class RaceViewController : public GLViewController,
   void idleEngineSound();
   void reportRaceStarted();
   void dropPauseMenu();
-  // The control-scheme picker; the race starts once it closes with a scheme chosen.
+  // The control-scheme picker, as an alert of the root controller (over the race's view when there
+  // is none); the start is asked again once it closes.
   void showControlPicker();
   // The race's fingers for the touches, made for those that begin and dropped for those that end.
   std::vector<std::shared_ptr<RaceTouch>> raceTouches(const TouchSet& touches, bool began);
@@ -355,6 +357,7 @@ class RaceViewController : public GLViewController,
   std::shared_ptr<Button> modalOverlayView_;
   std::shared_ptr<ImageView> dirt_;
   std::shared_ptr<RestartProgress> restartProgressView_;
+  std::shared_ptr<TDAlertDelegate> controlPickerDelegate_;
 
   // Frame loop.
   bool didUpdate_ = false;

@@ -3,7 +3,8 @@
 // behind the darkening overlay with its menu.
 #include <nlohmann/json.hpp>
 
-#include "app/options/pick_controls_alert.h"
+#include "app/options/controls/control_settings.h"
+#include "app/options/controls/pick_controls_alert.h"
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
 #include "app/race/pre_race_stand_in_view.h"
@@ -36,6 +37,25 @@ constexpr const char* kLastVisitedEventKey = "kGameLastVisitedEventKey";
 std::string text_of(const Json& dictionary, const char* key) {
   return json_id_text(json_member(dictionary, key)).value_or("");
 }
+
+// The race as the picker's delegate: chosen or not, the start is asked again; it waits for a scheme.
+class ControlPickerDelegate : public TDAlertDelegate {
+ public:
+  explicit ControlPickerDelegate(std::weak_ptr<RaceViewController> race) : race_(std::move(race)) {}
+  void alertConfirmed(TDAlert&) override { startAgain(); }
+  void alertDismissed(TDAlert&) override { startAgain(); }
+
+ private:
+  void startAgain() {
+    if (TorvandaController* root = TorvandaController::sharedInstance()) root->alertHidden();
+    std::shared_ptr<RaceViewController> race = race_.lock();
+    if (!race) return;
+    race->resume();
+    race->startRace();
+  }
+
+  std::weak_ptr<RaceViewController> race_;
+};
 
 }  // namespace
 
@@ -127,7 +147,7 @@ void RaceViewController::startRace() {
   if (sound_bank.started) sound_check_result(sound_bank.effects[SOUND_UI_PASSES].stop());
   race_start_time_ = static_cast<int>(date_now());
   didBeatRecord_ = false;
-  if (UserDefaults::standardUserDefaults().integerForKey(kControlTypeSetting) == kControlTypeNotChosen) {
+  if (ControlSettings::standard().controlType() == kControlTypeNotChosen) {
     showControlPicker();
     return;
   }
@@ -168,14 +188,13 @@ void RaceViewController::reportRaceStarted() {
 }
 
 void RaceViewController::showControlPicker() {
-  const std::weak_ptr<RaceViewController> weak = self();
-  auto picker = std::make_shared<PickControlsAlert>(GLViewController::view()->bounds(), [weak](bool) {
-    // Chosen or not, the start is asked again: it waits for a scheme.
-    auto race = weak.lock();
-    if (!race) return;
-    race->resume();
-    race->startRace();
-  });
+  if (!controlPickerDelegate_) controlPickerDelegate_ = std::make_shared<ControlPickerDelegate>(self());
+  auto picker = std::make_shared<PickControlsAlert>(GLViewController::view()->bounds());
+  if (TorvandaController* root = TorvandaController::sharedInstance()) {
+    root->showAlert(picker, controlPickerDelegate_);
+    return;
+  }
+  picker->setDelegate(controlPickerDelegate_);
   GLViewController::view()->addSubview(picker);
   picker->show();
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/options/controls/control_settings.h"
 #include "app/player/player_json.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
@@ -14,7 +15,6 @@
 #include "app/shell/settings_keys.h"
 #include "common/race/race_state.h"
 #include "platform/base/log.h"
-#include "platform/foundation/user_defaults.h"
 #include "ui/gl_view.h"
 
 namespace {
@@ -111,15 +111,10 @@ int32_t RaceViewController::getControlType() {
   if (race_type_ == kRaceHotSeat) {
     return json_int32(json_member(currentHotSeatPlayer(), "controls_type"));
   }
-  return static_cast<int32_t>(UserDefaults::standardUserDefaults().integerForKey(kControlTypeSetting));
+  return ControlSettings::standard().controlType();
 }
 
-Json RaceViewController::getControlSettings() {
-  int32_t type = getControlType();
-  // A scheme outside 0-4 reads the classic layout.
-  if (type < 0 || type >= static_cast<int32_t>(std::size(kControlLayoutSettings))) type = 0;
-  return UserDefaults::standardUserDefaults().objectForKey(kControlLayoutSettings[type]);
-}
+Json RaceViewController::getControlSettings() { return ControlSettings::standard().layout(getControlType()); }
 
 float RaceViewController::getTilt() { return tilt_; }
 

@@ -5,6 +5,7 @@
 // scheme from the player whose turn it is); the tilt from the device's motion.
 #include <nlohmann/json.hpp>
 
+#include "app/options/controls/control_settings.h"
 #include "app/player/player_json.h"
 #include "app/race/race_view_controller.h"
 #include "app/shell/settings_keys.h"
@@ -15,7 +16,6 @@
 #include "common/race_view/race_touch_controls.h"
 #include "platform/base/log.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/user_defaults.h"
 #include "platform/services/device_motion.h"
 #include "platform/services/game_controllers.h"
 #include "ui/application.h"
@@ -77,8 +77,7 @@ float RaceViewController::getSteeringSensitivity() {
   const int32_t type = getControlType();
   if (type != kControlClassic && type != kControlOldschool && type != kControlAutogas) return 1.0f;
   if (steering_sensitivity_ >= 0) return steering_sensitivity_;
-  steering_sensitivity_ =
-      sensitivity_for_setting(UserDefaults::standardUserDefaults().integerForKey(kControlSensitivitySetting));
+  steering_sensitivity_ = sensitivity_for_setting(ControlSettings::standard().sensitivity());
   return steering_sensitivity_;
 }
 

@@ -10,6 +10,8 @@ inline constexpr int kControlTypeNotChosen = 5;
 inline constexpr const char* kControlNullZoneSetting = "kTorvandaControlSettigsNullZone";
 // 3 low, 2 medium, 1 high.
 inline constexpr const char* kControlSensitivitySetting = "kTorvandaControlSettingsSensitivity";
+// Nothing writes it; the race reads it when the controls change.
+inline constexpr const char* kControllerOrientationSetting = "iTorvandaControllerOrientation";
 
 // Posted by the options after a change of the control scheme or its layout, and of the steering
 // sensitivity.

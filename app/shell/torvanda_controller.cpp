@@ -6,6 +6,7 @@
 #include "app/home/home_screen.h"
 #include "app/home/splash_screen.h"
 #include "app/online/rating_prompt.h"
+#include "app/options/controls/control_settings.h"
 #include "app/player/player_cloud_changes.h"
 #include "app/player/td_player.h"
 #include "app/player/torvanda_client.h"
@@ -26,9 +27,6 @@
 #include "ui/view.h"
 
 namespace {
-
-constexpr int kControlTypeCount = 5;
-constexpr int kAllControlTypes = 99;
 
 TorvandaController* shared_instance = nullptr;
 int screen_w = 0;
@@ -118,16 +116,9 @@ float TorvandaController::iphone_scale() {
 }
 
 void TorvandaController::resetDefaultControls(int type) {
-  const ControlLayoutScreen screen = ControlLayoutScreen::current(w(), h());
-  auto write = [&](int scheme) {
-    services_.settings->setObject(default_control_layout(scheme, screen), kControlLayoutSettings[scheme]);
-  };
-  if (type >= 0 && type < kControlTypeCount) {
-    write(type);
-  } else if (type == kAllControlTypes) {
-    for (int scheme = 0; scheme < kControlTypeCount; ++scheme) write(scheme);
-  }
-  services_.settings->synchronize();
+  NotificationCenter& center = services_.center ? *services_.center : NotificationCenter::defaultCenter();
+  ControlSettings(*services_.settings, center)
+      .resetDefaultLayouts(type, ControlLayoutScreen::current(w(), h()));
 }
 
 void TorvandaController::initICloud() {

@@ -8,7 +8,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/options/pick_controls_alert.h"
+#include "app/options/controls/control_settings.h"
+#include "app/options/controls/options_hud_geometry.h"
+#include "app/options/controls/pick_controls_alert.h"
+#include "app/options/controls/pick_controls_button.h"
+#include "app/options/controls/pick_controls_item.h"
 #include "app/player/td_fleet.h"
 #include "app/race/pre_race_stand_in_view.h"
 #include "app/race/race_view_controller.h"
@@ -17,11 +21,14 @@
 #include "app/shell/frame_loop.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/td_gui_helper.h"
+#include "app/toolkit/td_zooming_button.h"
 #include "common/car/car_dynamics.h"
+#include "common/gfx/gfx_state.h"
 #include "common/race/race_loop.h"
 #include "common/race/race_state.h"
 #include "common/race_car/race_car.h"
 #include "common/race_view/race_touch_controls.h"
+#include "common/utils/device.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/services/game_controllers.h"
@@ -119,27 +126,59 @@ class RaceFlowGlTest : public UiScreenTest {
   PartyPlay* party = nullptr;
 };
 
-TEST_F(RaceFlowGlTest, WithoutAChosenSchemeThePickerComesFirstAndAgainUntilOneIsChosen) {
+TEST_F(RaceFlowGlTest, WithoutAChosenSchemeThePickerComesFirstAndChooseThisStartsTheRaceWithTheShownScheme) {
   UserDefaults::standardUserDefaults().setInteger(kControlTypeNotChosen, kControlTypeSetting);
   open(track_race(2));
   ASSERT_TRUE(press_start(*race));
   ASSERT_TRUE(picker());
   EXPECT_EQ(race_state.state_code, RACE_PREPARED);
-  // Closed without a choice: the start is asked again, and the picker comes back.
-  picker()->closeButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  // Back and CHOOSE THIS before the first card change nothing.
+  picker()->back();
+  picker()->button()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  run(0.1);
   ASSERT_TRUE(picker());
-  EXPECT_EQ(race_state.state_code, RACE_PREPARED);
-  // A scheme chosen: stored, announced, and the countdown begins.
+  EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(kControlTypeSetting), kControlTypeNotChosen);
+  // The fade-in shows Full Throttle; the next card is Traditional, which is chosen: stored, announced,
+  // and the countdown begins with it.
+  run(PickControlsAlert::kFadeSeconds + 0.05);
+  picker()->rightButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_EQ(picker()->items()[static_cast<size_t>(picker()->currentOptionIndex())]->option(), 0);
   int announced = 0;
   auto owner = std::make_shared<int>();
   NotificationCenter::defaultCenter().addObserver(owner, kControlsChangedNotification, nullptr,
                                                   [&](const Notification&) { ++announced; });
-  picker()->schemeButtons()[3]->sendActionsForControlEvents(kControlEventTouchUpInside);
+  picker()->button()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  run(TDAlert::kAnimationSeconds + 0.05);
   EXPECT_FALSE(picker());
-  EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(kControlTypeSetting), 3);
+  EXPECT_EQ(UserDefaults::standardUserDefaults().integerForKey(kControlTypeSetting), 0);
   EXPECT_EQ(announced, 1);
   EXPECT_EQ(race_state.state_code, RACE_COUNTDOWN);
-  EXPECT_EQ(race_state.controls[0]->control_type, 3) << "the engine laid the new scheme out";
+  EXPECT_EQ(race_state.controls[0]->control_type, 0) << "the engine laid the new scheme out";
+}
+
+TEST_F(RaceFlowGlTest, ASchemeOrLayoutChangedWhilePausedLaysTheControlsOutAgain) {
+  open(track_race(2));
+  runUntilRacing();
+  race->togglePause();
+  ASSERT_EQ(race_state.paused, 1);
+  ControlSettings settings = ControlSettings::standard();
+  // The accelerator moved by the layout editor: the race's gas sprite follows it.
+  Json layout = settings.layout(0);
+  layout["accelerator_x"] = 40.0f;
+  layout["accelerator_y"] = 60.0f;
+  settings.setLayout(0, layout);
+  const float unit = isPhoneLate ? gfx_state.content_scale : 1.0f;
+  const ControlLayout* classic = race_state.controls[0]->layouts[LAYOUT_CLASSIC].get();
+  ASSERT_TRUE(classic);
+  bool found = false;
+  for (const HudRef& sprite : classic->sprites) {
+    if (std::abs(sprite->x - 40.0f / unit) < 0.01f && std::abs(sprite->y - 60.0f / unit) < 0.01f)
+      found = true;
+  }
+  EXPECT_TRUE(found) << "a sprite at the stored accelerator";
+  settings.setControlType(4);
+  EXPECT_EQ(race_state.controls[0]->control_type, 4);
+  EXPECT_TRUE(race_state.controls[0]->layouts[LAYOUT_WHEEL]);
 }
 
 TEST_F(RaceFlowGlTest, PauseShowsTheMenuOverTheThemesOverlayAndPausingAgainResumes) {
