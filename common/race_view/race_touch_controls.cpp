@@ -229,7 +229,8 @@ void controls_apply_layout(RaceTouchControls* controls) {
   const Json settings = controls->race_screen.call(&RaceHost::getControlSettings);
   free_layouts(controls);
   if (!scheme_active(controls)) return;
-  const float divisor = isPhoneLate ? screen_scale() : 1.0f;
+  // Every phone stores its layouts in pixels, as its default layouts and the layout editor write them.
+  const float divisor = is_phone() ? screen_scale() : 1.0f;
   const Scheme scheme = scheme_of(controls->control_type);
   res_load_hud_resources();
   require_scheme_sprites(scheme);

@@ -101,7 +101,7 @@ void controls_create(RaceTouchControls* controls, int32_t split, const RaceHostR
 void controls_attach_hud(RaceTouchControls* controls, const ControlsHud& hud);
 
 // Rebuilds the sprites and hit circles of the current control type from the race screen's layout
-// dictionary, then evaluates the fingers. Types above 4 build nothing. A sprite missing from the
+// dictionary (pixels on phones, points elsewhere), then evaluates the fingers. Types above 4 build nothing. A sprite missing from the
 // controls atlas stops the program naming atlas and sprite before any node is built.
 void controls_apply_layout(RaceTouchControls* controls);
 

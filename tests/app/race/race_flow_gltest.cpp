@@ -18,6 +18,7 @@
 #include "app/race/race_view_controller.h"
 #include "app/race/restart_progress.h"
 #include "app/results/party_play.h"
+#include "app/shell/default_control_layouts.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/td_gui_helper.h"
@@ -42,6 +43,7 @@
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/touch.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -163,11 +165,12 @@ TEST_F(RaceFlowGlTest, ASchemeOrLayoutChangedWhilePausedLaysTheControlsOutAgain)
   ASSERT_EQ(race_state.paused, 1);
   ControlSettings settings = ControlSettings::standard();
   // The accelerator moved by the layout editor: the race's gas sprite follows it.
+  settings.resetDefaultLayouts(ControlSettings::kAllLayouts, ControlLayoutScreen::current(667, 375));
   Json layout = settings.layout(0);
   layout["accelerator_x"] = 40.0f;
   layout["accelerator_y"] = 60.0f;
   settings.setLayout(0, layout);
-  const float unit = isPhoneLate ? gfx_state.content_scale : 1.0f;
+  const float unit = isPhoneEarly || isPhoneMid || isPhoneLate ? gfx_state.content_scale : 1.0f;
   const ControlLayout* classic = race_state.controls[0]->layouts[LAYOUT_CLASSIC].get();
   ASSERT_TRUE(classic);
   bool found = false;
@@ -176,6 +179,16 @@ TEST_F(RaceFlowGlTest, ASchemeOrLayoutChangedWhilePausedLaysTheControlsOutAgain)
       found = true;
   }
   EXPECT_TRUE(found) << "a sprite at the stored accelerator";
+  // Resumed, a pointer pressed on the moved pedal gives gas.
+  race->pause();
+  run(0.35);
+  Window& window = *frames->window();
+  const Point pedal{40.0f / unit + 20, 60.0f / unit + 20};
+  ASSERT_EQ(race_state.paused, 0);
+  window.touchBegan(7, pedal);
+  EXPECT_EQ(race_state.controls[0]->gas, 1);
+  window.touchEnded(7, pedal);
+  EXPECT_EQ(race_state.controls[0]->gas, 0);
   settings.setControlType(4);
   EXPECT_EQ(race_state.controls[0]->control_type, 4);
   EXPECT_TRUE(race_state.controls[0]->layouts[LAYOUT_WHEEL]);

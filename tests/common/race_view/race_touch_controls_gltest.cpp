@@ -134,6 +134,29 @@ TEST_F(TouchControlsLayoutTest, EachSchemeBuildsItsButtonsFromTheLayoutKeys) {
   EXPECT_EQ(controls_.hud.controls_group->child_count, 0u);
 }
 
+TEST_F(TouchControlsLayoutTest, EveryPhoneClassReadsItsLayoutInPixelsAndTabletsInPoints) {
+  // Phones store the corners in pixels: on a scale-2 screen the stored 600 is 300 HUD units.
+  const float saved_scale = gfx_state.content_scale;
+  gfx_state.content_scale = 2;
+  struct Row {
+    const char* device;
+    uint8_t* flag;
+    float right_x;
+  } rows[] = {{"early phone", &isPhoneEarly, 300},
+              {"mid phone", &isPhoneMid, 300},
+              {"late phone", &isPhoneLate, 300},
+              {"tablet", nullptr, 600}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.device);
+    isPhoneEarly = isPhoneMid = isPhoneLate = 0;
+    if (row.flag) *row.flag = 1;
+    const ControlLayout* layout = lay_out(CONTROL_CLASSIC);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_FLOAT_EQ(layout->sprites[0]->x, row.right_x);
+  }
+  gfx_state.content_scale = saved_scale;
+}
+
 TEST_F(TouchControlsLayoutTest, TheWheelSitsOnTheBottomEdgeWithItsPiecesCentred) {
   const ControlLayout* layout = lay_out(CONTROL_WHEEL);
   const Sprite& bg = sprite("race_wheel_bg.png");
