@@ -85,7 +85,8 @@ void batch_free_cells(MicroVector<Cell>* cells, CellTreeNode** tree) {
   *tree = nullptr;
 }
 
-// One item of a batch: its vertices (not owned), its ground box and its top.
+// One item of a batch: its vertices (not owned; null when they are made on demand), its ground box and
+// its top.
 template <typename Vertex>
 struct BatchItem {
   const Vertex* vertices;
@@ -97,11 +98,12 @@ struct BatchItem {
 // Builds the tree over the n items (weights: their vertex counts) and one cell per leaf holding its
 // items' vertices in the leaf's order; with strip, the items are triangle strips joined by two
 // degenerate triangles each. A cell with a top gets the largest of 0 and its items' tops. The work
-// arrays come from the arena; with no items the batch stays empty.
-template <typename Vertex, typename Cell>
+// arrays come from the arena; with no items the batch stays empty. fill(i, out) writes item i's
+// count vertices to out: items whose vertices are made on demand need not all be held at once.
+template <typename Vertex, typename Cell, typename Fill>
 void batch_assemble_cells(MicroVector<Cell>* cells, CellTreeNode** tree, int cell_size, uint32_t weight_limit,
                           const BatchItem<Vertex>* items, uint32_t n, bool strip, ShaderProgramId program,
-                          const VertexLayout* layout, ScratchArena* arena) {
+                          const VertexLayout* layout, ScratchArena* arena, Fill&& fill) {
   if (n == 0) return;
   auto* boxes = static_cast<AxisBox*>(scratch_alloc(arena, n * sizeof(AxisBox), 4));
   auto* weights = static_cast<uint32_t*>(scratch_alloc(arena, n * sizeof(uint32_t), 4));
@@ -124,18 +126,22 @@ void batch_assemble_cells(MicroVector<Cell>* cells, CellTreeNode** tree, int cel
   auto* vertices = static_cast<Vertex*>(scratch_alloc(arena, max_vertices * sizeof(Vertex), 4));
   auto* points = static_cast<Vec2*>(scratch_alloc(arena, 4 * max_items * sizeof(Vec2), 8));
   cells->reserve_exact(leaves.size);
+  MicroVector<Vec2> hull;
   for (uint32_t j = 0; j < leaves.size; ++j) {
     CellTreeNode* node = leaves[j].node;
     uint32_t vertex_count = 0, point_count = 0;
     float top = 0.0f;
     for (uint16_t index : node->items) {
-      const BatchItem<Vertex>& item = items[leaves[j].base + index];
+      const uint32_t i = leaves[j].base + index;
+      const BatchItem<Vertex>& item = items[i];
       if (strip && vertex_count > 0) {
         vertices[vertex_count] = vertices[vertex_count - 1];
-        vertices[vertex_count + 1] = item.vertices[0];
+        fill(i, vertices + vertex_count + 2);
+        vertices[vertex_count + 1] = vertices[vertex_count + 2];
         vertex_count += 2;
+      } else {
+        fill(i, vertices + vertex_count);
       }
-      std::copy(item.vertices, item.vertices + item.count, vertices + vertex_count);
       vertex_count += item.count;
       batch_add_box_corners(item.box, points, &point_count);
       top = std::max(top, item.top);
@@ -143,7 +149,9 @@ void batch_assemble_cells(MicroVector<Cell>* cells, CellTreeNode** tree, int cel
     batch_number_leaf(node, j);
     Cell& cell = cells->append(Cell());
     if constexpr (requires { cell.top; }) cell.top = top;
-    geom_build_convex_hull(points, point_count, cell.hull);
+    // The hull is built in room for twice the corners; a cell keeps it at its own size.
+    geom_build_convex_hull(points, point_count, hull);
+    cell.hull.assign(hull);
     cell.vertex_buffer =
         batch_gpu.create_vertex_buffer(vertices, static_cast<int>(vertex_count * sizeof(Vertex)));
     cell.vertex_count = vertex_count;
@@ -152,4 +160,15 @@ void batch_assemble_cells(MicroVector<Cell>* cells, CellTreeNode** tree, int cel
   scratch_release(arena, points);
   scratch_release(arena, vertices);
   scratch_release(arena, boxes);
+}
+
+// The same over items that hold their vertices.
+template <typename Vertex, typename Cell>
+void batch_assemble_cells(MicroVector<Cell>* cells, CellTreeNode** tree, int cell_size, uint32_t weight_limit,
+                          const BatchItem<Vertex>* items, uint32_t n, bool strip, ShaderProgramId program,
+                          const VertexLayout* layout, ScratchArena* arena) {
+  batch_assemble_cells(cells, tree, cell_size, weight_limit, items, n, strip, program, layout, arena,
+                       [items](uint32_t i, Vertex* out) {
+                         std::copy(items[i].vertices, items[i].vertices + items[i].count, out);
+                       });
 }

@@ -163,16 +163,18 @@ void model_build_blob_shadow_batch(ShadowBatch* batch, int cell_size, SceneryObj
 void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, ShadowCaster* const* casters,
                                      const float* matrices, uint32_t count, ScratchArena* arena) {
   batch_free_cells(&batch->cells, &batch->tree);
-  // A caster's volume is built in room for every edge on the silhouette, about four times what it
-  // takes: each is built in one reused vector and kept end to end with the others at its own size.
+  // The volumes of a whole track take tens of megabytes: each is built once for its size and box, and
+  // again when its cell is filled, so that only one is held at a time.
   MicroVector<Point3> volume;
-  std::vector<Point3> points;
-  std::vector<size_t> starts;
+  auto build_volume = [&](uint32_t i) {
+    volume.clear();
+    mesh_build_shadow_volume(casters[i], matrices + 16 * static_cast<size_t>(i), &volume);
+  };
+  std::vector<uint32_t> caster_of;
   std::vector<BatchItem<Point3>> items;
   for (uint32_t i = 0; i < count; ++i) {
     if (!casters[i]) continue;
-    volume.clear();
-    mesh_build_shadow_volume(casters[i], matrices + 16 * static_cast<size_t>(i), &volume);
+    build_volume(i);
     if (volume.empty()) continue;
     AxisBox box = {volume[0].x, volume[0].y, volume[0].x, volume[0].y};
     float top = 0.0f;
@@ -180,15 +182,15 @@ void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, Sh
       box = geom_box_with_point(box, p.x, p.y);
       top = std::max(top, p.z);
     }
-    starts.push_back(points.size());
-    points.insert(points.end(), volume.begin(), volume.end());
+    caster_of.push_back(i);
     items.push_back({nullptr, volume.size, box, top});
   }
-  // The points no longer move: the items may point into them.
-  for (size_t k = 0; k < items.size(); ++k) items[k].vertices = points.data() + starts[k];
   batch_assemble_cells(&batch->cells, &batch->tree, cell_size, kShadowWeightLimit, items.data(),
                        static_cast<uint32_t>(items.size()), false, SHADER_STENCIL_VOLUME, &vertex_layouts[4],
-                       arena);
+                       arena, [&](uint32_t item, Point3* out) {
+                         build_volume(caster_of[item]);
+                         std::copy(volume.begin(), volume.begin() + items[item].count, out);
+                       });
 }
 
 void model_draw_shadow_sprite_batch(ShadowBatch* batch, CellTreeNode* node) {

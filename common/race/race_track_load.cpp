@@ -110,6 +110,22 @@ void build_segment_trees() {
   }
 }
 
+// After the track's drawing is built, the road's vertex lists only serve the bridge colliders and the
+// shadows cast onto hills and by bridges: the rest go early, before the scene's batches pile up.
+void release_lists_only_drawn() {
+  for (Road* road : race_state.roads) {
+    for (RoadSegment& s : road->segments) {
+      for (MicroVector<RoadVertex>* list : {&s.road_blend_mesh, &s.left_border_mesh, &s.right_border_mesh,
+                                            &s.left_side_blend_mesh, &s.right_side_blend_mesh}) {
+        list->destroy();
+      }
+      if (s.level != 0 || s.bridge != 0 || s.auto_bridge != 0) continue;
+      for (MicroVector<RoadVertex>* list : {&s.road_mesh, &s.left_side_mesh, &s.right_side_mesh})
+        list->destroy();
+    }
+  }
+}
+
 bool load(const Json& document) {
   gfx_reset_state();
   gfx_set_sun_direction(res_current_daytime_config().light_vertical_angle,
@@ -137,6 +153,7 @@ bool load(const Json& document) {
   race_state.ground = ground_build_race_mesh(200, track_document_text(document, "decals"), &arena);
   race_state.track_fx = track_fx_create(new TrackFx, race_state.roads.data, race_state.roads.size, &arena);
   scratch_arena_destroy(&arena);
+  release_lists_only_drawn();
 
   race_state.vegetation_tree = new_object_tree();
   race_state.movable_tree = new_object_tree();
@@ -153,6 +170,7 @@ bool load(const Json& document) {
   race_build_static_physics(gates);
   if (!race_build_scene_batches()) return false;
   race_free_batched_objects();
+  for (Road* road : race_state.roads) road_release_meshes(road);
   // The controls' scheme and layout, and the cars' tilt steering, as the race screen has them now.
   race_apply_control_type();
   return true;

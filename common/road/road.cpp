@@ -246,6 +246,17 @@ void road_remove_point(Road* road, uint32_t index) {
   }
 }
 
+void road_release_meshes(Road* road) {
+  for (RoadSegment& s : road->segments) {
+    for (MicroVector<RoadVertex>* mesh :
+         {&s.road_mesh, &s.road_blend_mesh, &s.left_border_mesh, &s.right_border_mesh, &s.left_side_mesh,
+          &s.right_side_mesh, &s.left_side_blend_mesh, &s.right_side_blend_mesh, &s.left_parapet_mesh,
+          &s.right_parapet_mesh, &s.entry_ramp_wall_mesh, &s.exit_ramp_wall_mesh, &s.hill_slope_mesh}) {
+      mesh->destroy();
+    }
+  }
+}
+
 void road_destroy(Road* road) {
   road->checkpoints.destroy();
   road->segments.destroy();

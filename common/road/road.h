@@ -173,3 +173,7 @@ void road_remove_point(Road* road, uint32_t index);
 
 // Releases everything the road holds; it is left empty.
 void road_destroy(Road* road);
+
+// Releases every segment's vertex lists, once the batches and colliders made from them are built: a
+// race draws and collides with those, not with the road's own lists.
+void road_release_meshes(Road* road);

@@ -118,6 +118,16 @@ TEST_F(RaceTrackLoad, TheDefaultTrackLoadsWithItsDecksWallsAndGates) {
   EXPECT_NE(race_state.vegetation_tree->root, -1);
   EXPECT_EQ(placed(THEME_OBJECT_PODSLOUPEK).size(), 2u) << "the checkpoint on the bridge deck";
   EXPECT_EQ(hill_slope_rings, 5);
+  // The batches and colliders are built: the roads keep their outlines but no vertex lists.
+  for (const Road* road : race_state.roads) {
+    for (const RoadSegment& s : road->segments) {
+      EXPECT_EQ(s.road_mesh.size + s.left_side_mesh.size + s.hill_slope_mesh.size + s.left_parapet_mesh.size +
+                    s.road_blend_mesh.size + s.left_border_mesh.size,
+                0u);
+      EXPECT_EQ(s.road_mesh.data, nullptr);
+    }
+  }
+  EXPECT_GT(race_state.roads[0]->segments[0].arc_samples.size, 0u);
   NotificationCenter::defaultCenter().removeObserver(owner);
 }
 
