@@ -81,6 +81,22 @@ uint32_t split_sweep(const BuildInput& in, const CellTreeNode& node, float* best
   return split;
 }
 
+// Sorts the items by a key of their box. The keys sit next to the items while they are sorted, which
+// spares the sort a look into the boxes at every comparison; the order is the one a sort comparing
+// through the boxes gives, ties included, as both make the same comparisons.
+template <typename Key>
+void sort_by_key(const BuildInput& in, uint16_t* items, uint32_t n, Key key) {
+  struct Keyed {
+    float key;
+    uint16_t item;
+  };
+  auto* keyed = static_cast<Keyed*>(scratch_alloc(in.arena, n * sizeof(Keyed), alignof(Keyed)));
+  for (uint32_t i = 0; i < n; ++i) keyed[i] = {key(items[i]), items[i]};
+  std::sort(keyed, keyed + n, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  for (uint32_t i = 0; i < n; ++i) items[i] = keyed[i].item;
+  scratch_release(in.arena, keyed);
+}
+
 // Gives the node its two children, the one with fewer items first, and drops its own item list.
 void split_node(const BuildInput& in, CellTreeNode* node) {
   const uint32_t n = node->items.size;
@@ -89,9 +105,9 @@ void split_node(const BuildInput& in, CellTreeNode* node) {
   uint16_t* items = node->items.data;
   const AxisBox* boxes = in.boxes;
   float best = std::numeric_limits<float>::max();
-  std::sort(items, items + n, [boxes](uint16_t a, uint16_t b) { return boxes[a].max_x < boxes[b].max_x; });
+  sort_by_key(in, items, n, [boxes](uint16_t item) { return boxes[item].max_x; });
   uint32_t split = split_sweep(in, *node, &best, left, right);
-  std::sort(items, items + n, [boxes](uint16_t a, uint16_t b) { return boxes[a].max_y < boxes[b].max_y; });
+  sort_by_key(in, items, n, [boxes](uint16_t item) { return boxes[item].max_y; });
   if (uint32_t by_y = split_sweep(in, *node, &best, left, right)) split = by_y;
   if (!split) {
     // Only boxes so far out that every cost overflows: shed the last item so the build still ends.
