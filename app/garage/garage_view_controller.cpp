@@ -1,108 +1,179 @@
 #include "app/garage/garage_view_controller.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/garage/garage_car_list.h"
+#include "app/garage/garage_side_panel.h"
 #include "app/player/player_json.h"
+#include "app/player/td_player.h"
 #include "app/shell/app_shell.h"
-#include "app/shell/td_gui_helper.h"
+#include "app/shell/settings_keys.h"
 #include "app/shell/torvanda_controller.h"
-#include "common/gfx/gfx_state.h"
+#include "common/sound/sound.h"
 #include "platform/base/log.h"
+#include "platform/foundation/key_value_store.h"
 #include "platform/foundation/notification_center.h"
-#include "ui/button.h"
 #include "ui/gl_view.h"
-#include "ui/label.h"
+#include "ui/scroll_view.h"
+#include "ui/tap_gesture_recognizer.h"
+#include "ui/ui_run_loop.h"
 
 namespace {
 
-constexpr int kGreenStyle = 0;
-constexpr int kDarkGreyStyle = 2;
-constexpr float kButtonScale = 0.6f;
-constexpr float kButtonWidth = 150;
-constexpr float kMargin = 16;
 constexpr int kEditorTestRace = 1;
 constexpr int kBackToEditor = 1;
 constexpr int kEditorSavedTrack = 3;
+constexpr int kGarageMusicCue = 7;
+// The pan surface: a content 500 screens wide whose offset starts far from both ends, so a drag
+// turns the car without end in practice.
+constexpr float kPanContentScreens = 499.99997f;
+constexpr float kPanStartOffset = 256345.5f;
 
-std::shared_ptr<Label> centred_label(const Rect& frame, const char* font, float size, float grey) {
-  auto label = std::make_shared<Label>(frame);
-  label->setFont(UIFont::fontWithName(font, size));
-  label->setTextColor(Color::white(grey, 1));
-  label->setTextAlignment(TextAlignment::Center);
-  return label;
+const char* const kRefreshingNotifications[] = {
+    "kGameUpgradePurchasedNotification", "kGameUpgradeDeliveredNotification", "kGameCarPurchasedNotification",
+    "kGameCarChangedNotification"};
+
+const Json& empty_car() {
+  static const Json empty = Json::object();
+  return empty;
 }
 
 }  // namespace
 
-GarageViewController::GarageViewController(const Json& options) : raceOptions_(std::make_unique<Json>()) {
+GarageViewController::GarageViewController(const Json& options, std::unique_ptr<GarageStage> stage)
+    : ips_(TorvandaController::iphone_scale()),
+      raceOptions_(std::make_unique<Json>()),
+      stage_(std::move(stage)) {
   if (const Json* race = json_member(options, "race_options"); race && race->is_object())
     *raceOptions_ = *race;
 }
 
 GarageViewController::~GarageViewController() {
+  TDPlayer::currentPlayer().notificationCenter().removeObserver(weak_from_this());
   LOG("garage dealloc");
+  if (sceneBuilt_) stage_->free();
   NotificationCenter::defaultCenter().postNotificationName("garageDealloc");
+}
+
+std::weak_ptr<GarageViewController> GarageViewController::weakSelf() {
+  return std::static_pointer_cast<GarageViewController>(shared_from_this());
 }
 
 const Json& GarageViewController::raceOptions() const { return *raceOptions_; }
 
+const Json& GarageViewController::car() const { return car_ ? *car_ : empty_car(); }
+
 void GarageViewController::viewDidLoad() {
   GLViewController::viewDidLoad();
-  const Rect bounds = view()->bounds();
-  const float middle = bounds.size.height / 2;
-  auto name = centred_label(rect_make(0, middle - 40, bounds.size.width, 50), "EtelkaText-Bold", 34, 1);
-  name->setText("GarageViewController");
-  view()->addSubview(name);
-  auto detail = centred_label(rect_make(0, middle + 14, bounds.size.width, 30), "EtelkaText", 17, 0.7f);
-  const Json* track = json_member(*raceOptions_, "track_id");
-  detail->setText(raceOptions_->is_object() ? "race " + json_id_text(track).value_or("") : "");
-  view()->addSubview(detail);
+  const float w = static_cast<float>(TorvandaController::w()),
+              h = static_cast<float>(TorvandaController::h());
+  glView()->setDrawableMultisample(true);
+  glView()->setContentScaleFactor(std::floor(glView()->contentScaleFactor()));
+  // Frames at half the display's rate.
+  const double refresh = ui_run_loop().refreshPeriod();
+  setPreferredFramesPerSecond(std::max(1, static_cast<int>(std::lround(0.5 / refresh))));
 
-  TDGUIHelper& helper = TDGUIHelper::sharedInstance();
-  std::shared_ptr<Button> back = helper.buttonWithStyle(kDarkGreyStyle, kButtonScale, kButtonWidth);
-  back->setTitle("BACK", kControlStateNormal);
-  back->setCenter({kMargin + back->frame().size.width / 2, kMargin + back->frame().size.height / 2});
-  back->addTarget(
-      {},
-      [](Control&) {
-        if (TorvandaController* root = TorvandaController::sharedInstance()) root->back();
-      },
-      kControlEventTouchUpInside);
-  view()->addSubview(back);
+  scrollView_ = std::make_shared<ScrollView>(rect_make(0, 0, w, h));
+  scrollView_->setContentSize({static_cast<float>(static_cast<int>(w * kPanContentScreens)), h});
+  scrollView_->setContentOffset({kPanStartOffset, 0});
+  scrollView_->setShowsHorizontalScrollIndicator(false);
+  scrollView_->setShowsVerticalScrollIndicator(false);
+  scrollView_->setDecelerationRate(ScrollView::kDecelerationRateNormal);
+  scrollView_->setScrollEnabled(true);
+  auto tapRecognizer = std::make_shared<TapGestureRecognizer>();
+  std::weak_ptr<GarageViewController> weak = weakSelf();
+  tapRecognizer->addTarget(weak, [this](GestureRecognizer&) { tap(); });
+  scrollView_->addGestureRecognizer(tapRecognizer);
+  guiView_ = std::make_shared<View>(rect_make(0, 0, w, h));
+  guiView_->setBackgroundColor(Color::clear());
+  guiView_->addSubview(scrollView_);
+  view()->addSubview(guiView_);
 
-  if (!raceOptions_->is_object()) return;
-  raceButton_ = helper.buttonWithStyle(kGreenStyle, kButtonScale, kButtonWidth);
-  raceButton_->setTitle("RACE", kControlStateNormal);
-  const Size size = raceButton_->frame().size;
-  raceButton_->setCenter(
-      {bounds.size.width - kMargin - size.width / 2, bounds.size.height - kMargin - size.height / 2});
-  std::weak_ptr<ViewController> weak = weak_from_this();
-  raceButton_->addTarget(
-      weak, [this](Control&) { raceButtonTapped(); }, kControlEventTouchUpInside);
-  view()->addSubview(raceButton_);
+  cars_ = garage_cars_for_race(*raceOptions_);
+  carIndex_ = 0;
+  createGuiPad();
+  KeyValueStore* settings =
+      TorvandaController::sharedInstance() ? &TorvandaController::sharedInstance()->settings() : nullptr;
+  std::optional<std::string> lastUsed;
+  if (settings && settings->objectForKey(kLastUsedCarSetting).is_string())
+    lastUsed = settings->stringForKey(kLastUsedCarSetting);
+  carIndex_ = garage_first_car_index(cars_, *raceOptions_, lastUsed);
+
+  if (!cars_.empty()) {
+    const Json& first = *cars_[carIndex_];
+    const std::string key = json_text(json_member(first, "car_key")).value_or("");
+    stage_->init(weak, first["model"], TDPlayer::currentPlayer().getActivePaintOnCar(key));
+    sceneBuilt_ = true;
+  }
+  updateCar();
+  observeProfile();
+  ui_run_loop().after(kWelcomeDelay, weak, [this] { giveFunds(); });
+}
+
+void GarageViewController::observeProfile() {
+  NotificationCenter& center = TDPlayer::currentPlayer().notificationCenter();
+  std::weak_ptr<GarageViewController> weak = weakSelf();
+  for (const char* name : kRefreshingNotifications)
+    center.addObserver(weak, name, nullptr, [this](const Notification&) { updateCar(); });
 }
 
 void GarageViewController::viewWillAppear(bool animated) {
   GLViewController::viewWillAppear(animated);
+  animateOut();
+  guiEnabled_ = true;
   shell_answer(&AppShell::hideTransition);
   shell_answer(&AppShell::showStatusBarAnimated, true);
+  if (sound_bank.started) sound_check_result(sound_bank.effects[SOUND_UI_PASSES].stop());
+  sound_stop_music_prompts();
+  if (sound_bank.started) sound_check_result(sound_bank.music_prompts[kGarageMusicCue].begin());
 }
 
-void GarageViewController::drawInRect(GLView& /*view*/, const Rect& /*rect*/) {
-  if (!gfx_state.context) return;
-  gl.ClearColor(0.10f, 0.12f, 0.16f, 1);
-  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+void GarageViewController::update() {
+  const float x = scrollView_->contentOffset().x;
+  orbitAngle_ += (x - previousPanOffset_) * kRadiansPerPoint;
+  previousPanOffset_ = x;
+  glView()->setNeedsDisplay();
+}
+
+void GarageViewController::drawInRect(GLView& view, const Rect& /*rect*/) {
+  if (!sceneBuilt_) return;
+  const float scale = view.contentScaleFactor();
+  const Size size = view.bounds().size;
+  stage_->draw(static_cast<int>(size.width * scale), static_cast<int>(size.height * scale), scale,
+               orbitAngle_);
 }
 
 void GarageViewController::activate() { setPaused(false); }
 
 void GarageViewController::deactivate() { setPaused(true); }
 
-void GarageViewController::cleanup() { NotificationCenter::defaultCenter().removeObserver(weak_from_this()); }
+void GarageViewController::cleanup() {
+  TDPlayer::currentPlayer().notificationCenter().removeObserver(weak_from_this());
+}
+
+void GarageViewController::paintCar() {
+  viewState_ = kPaints;
+  updateViewState();
+}
+
+void GarageViewController::upgradeCar() {
+  viewState_ = kUpgrades;
+  updateViewState();
+}
+
+void GarageViewController::tap() {
+  if (viewState_ == kPaints || viewState_ == kUpgrades) back();
+}
 
 void GarageViewController::back() {
   TorvandaController* root = TorvandaController::sharedInstance();
   if (root && root->transitionActive()) return;
+  if (viewState_ != kCarList) {
+    viewState_ = kCarList;
+    updateViewState();
+    return;
+  }
   if (json_int32(json_member(*raceOptions_, "race_type")) == kEditorTestRace &&
       json_int32(json_member(*raceOptions_, "on_close_action")) == kBackToEditor) {
     shell_answer(&AppShell::showEditorWithOptions, Json{{"start_type", kEditorSavedTrack},
@@ -113,4 +184,17 @@ void GarageViewController::back() {
   shell_answer(&AppShell::closeGarage);
 }
 
-void GarageViewController::raceButtonTapped() { shell_answer(&AppShell::showRaceWithOptions, *raceOptions_); }
+void GarageViewController::selectCar() {
+  TorvandaController* root = TorvandaController::sharedInstance();
+  if (root && root->transitionActive()) return;
+  sound_start_effect(SOUND_UI_CAR_REV);
+  const std::string key = json_text(json_member(car(), "car_key")).value_or("");
+  TDPlayer::currentPlayer().activateCar(key);
+  if (!raceOptions_->is_object()) {
+    if (root) root->showCareer();
+    return;
+  }
+  if (garage_is_downloaded_single_race(*raceOptions_) && root)
+    root->settings().setString(key, kLastUsedCarSetting);
+  shell_answer(&AppShell::showRaceWithOptions, *raceOptions_);
+}

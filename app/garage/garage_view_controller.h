@@ -1,25 +1,67 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "app/garage/garage_panel_parent.h"
+#include "app/garage/garage_stage.h"
 #include "app/shell/gl_screen_controller.h"
+#include "app/toolkit/td_alert.h"
+#include "common/garage/garage_scene.h"
 #include "platform/foundation/json_fwd.h"
 #include "ui/gl_view_controller.h"
 
-class Button;
+class GarageArrowButton;
+class GarageOwnedView;
+class GaragePurchaseView;
+class GarageSidePanel;
+class Label;
+class OwnedCarLabel;
+class ScrollView;
+class TDCarClassIcon;
+class TDLabeledProgressView;
 
-// Stands in for the garage until its 3D scene and menus exist: a GL screen with the garage's name, a
-// BACK button and, when a race follows ({"race_options": RaceOptions}), a RACE button that asks the
-// root controller for that race. It ends the switch that showed it and shows the status bar when it
-// comes on screen; back leaves it (a test race back to the editor that tested it); its destruction
-// posts "garageDealloc". Main thread only.
-class GarageViewController : public GLViewController, public GarageScreenController {
+// The garage: the cars of the fleet one at a time in the 3D room, turned by dragging, switched with
+// the two arrows; the title, class badge, "OWNED" tag and performance bars of the car shown; the
+// owned-car panel (RACE, PAINT, UPGRADE) or the purchase panel (price, BUY CAR); the side panels of
+// paints and upgrades. Opened with {"race_options": RaceOptions} it picks the car for that race and
+// hands the options on unchanged; opened without, RACE leads to the career. A first visit without
+// the welcome funds shows the welcome alert 0.7 s after set-up.
+//
+// The root controller makes it, shows its view, routes back to it and drops it; its destruction
+// tears the scene down and then posts "garageDealloc". Main (GL) thread only.
+//
+// Spread over files by concern: set-up, frames, states and leaving here; the 2D controls and the
+// shown car in garage_view_controller_gui.cpp; purchases in garage_view_controller_purchase.cpp.
+class GarageViewController : public GLViewController,
+                             public GarageScreenController,
+                             public GaragePanelParent,
+                             public GarageSceneDelegate,
+                             public TDAlertDelegate {
  public:
-  explicit GarageViewController(const Json& options);
+  // GarageViewState.
+  enum ViewState : int { kCarList = 2, kPaints = 3, kUpgrades = 4 };
+  // Pending confirmations.
+  enum PendingAlert : int { kNoAlert = 0, kUpgradeConfirmation = 965, kCarConfirmation = 966 };
+  // The delay of the welcome alert after set-up.
+  static constexpr double kWelcomeDelay = 0.7;
+  // Label fades of a car switch.
+  static constexpr double kFadeOutSeconds = 0.2;
+  static constexpr double kFadeInSeconds = 0.3;
+  // Radians the camera turns per point of drag.
+  static constexpr float kRadiansPerPoint = 0.002f;
+
+  // initWithOptions: (null or {"race_options": ...}); the scene comes from `stage`.
+  explicit GarageViewController(const Json& options,
+                                std::unique_ptr<GarageStage> stage = garage_engine_stage());
   ~GarageViewController() override;
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void update() override;
   void drawInRect(GLView& view, const Rect& rect) override;
 
   // GarageScreenController.
@@ -27,16 +69,100 @@ class GarageViewController : public GLViewController, public GarageScreenControl
   void deactivate() override;
   void cleanup() override;
   std::shared_ptr<View> screenView() override { return view(); }
-  // Ignored during a switch. A test race of the editor (race type 1, "on_close_action" 1) reopens
-  // the editor on its track with "test_race_cancelled"; anything else closes the garage.
   void back() override;
 
-  // The race the RACE button asks for (null: none, and no button).
+  // GaragePanelParent.
+  const Json& car() const override;
+  void selectCar() override;
+  void paintCar() override;
+  void upgradeCar() override;
+  void purchaseCar() override;
+  void setOwnedView(std::shared_ptr<GarageOwnedView> view) override { ownedView_ = std::move(view); }
+  void setPurchaseView(std::shared_ptr<GaragePurchaseView> view) override { purchaseView_ = std::move(view); }
+
+  // GarageSceneDelegate: the new car model stands.
+  void enableGui() override { guiEnabled_ = true; }
+
+  // TDAlertDelegate: the purchase confirmation's answer.
+  void alertConfirmed(TDAlert& alert) override;
+  void alertDismissed(TDAlert& alert) override;
+
+  // The arrows.
+  void nextCar();
+  void previousCar();
+  // A tap on the car: closes an open side panel.
+  void tap();
+  // The shown car again from the profile (see the class comment's parts).
+  void updateCar();
+  void updateViewState();
+  // The car's price after the player's discount, and whether that discount applies to it.
+  int getCarPrice() const;
+  bool isDiscount() const;
+  std::string activePaint() const;
+  void purchaseCarConfirmed();
+  void giveFunds();
+
+  // Read by tests and the panels.
   const Json& raceOptions() const;
-  const std::shared_ptr<Button>& raceButton() const { return raceButton_; }
-  void raceButtonTapped();
+  const std::vector<const Json*>& cars() const { return cars_; }
+  size_t carIndex() const { return carIndex_; }
+  int viewState() const { return viewState_; }
+  bool guiEnabled() const { return guiEnabled_; }
+  int alertAction() const { return alertAction_; }
+  float orbitAngle() const { return orbitAngle_; }
+  const std::shared_ptr<View>& guiView() const { return guiView_; }
+  const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
+  const std::shared_ptr<Label>& carTitleLabel() const { return carTitleLabel_; }
+  const std::shared_ptr<TDCarClassIcon>& carClassIcon() const { return carClassIcon_; }
+  const std::shared_ptr<OwnedCarLabel>& ownedCarLabel() const { return ownedCarLabel_; }
+  const std::shared_ptr<Label>& rallySelectLabel() const { return rallySelectLabel_; }
+  const std::shared_ptr<View>& performanceView() const { return performanceView_; }
+  const std::array<std::shared_ptr<TDLabeledProgressView>, 4>& bars() const { return bars_; }
+  const std::shared_ptr<GarageArrowButton>& nextButton() const { return nextButton_; }
+  const std::shared_ptr<GarageArrowButton>& previousButton() const { return previousButton_; }
+  const std::shared_ptr<GarageOwnedView>& ownedView() const { return ownedView_; }
+  const std::shared_ptr<GaragePurchaseView>& purchaseView() const { return purchaseView_; }
+  const std::shared_ptr<GarageSidePanel>& upgradeView() const { return upgradeView_; }
+  const std::shared_ptr<GarageSidePanel>& paintView() const { return paintView_; }
 
  private:
+  std::weak_ptr<GarageViewController> weakSelf();
+  void createGuiPad();
+  void createPerformanceView(float w, float h);
+  void switchCar(size_t index, bool previous);
+  void animateOut();
+  void animateIn();
+  void showCarPanel(bool owned);
+  std::shared_ptr<GarageSidePanel> sidePanel(std::shared_ptr<GarageSidePanel>& panel);
+  void observeProfile();
+
+  float ips_ = 1;
+  int viewState_ = kCarList;
+  std::shared_ptr<View> guiView_;
+  std::shared_ptr<Label> carTitleLabel_;
+  size_t carIndex_ = 0;
+  bool guiEnabled_ = false;
+  std::vector<const Json*> cars_;
+  // cars_[carIndex_] as updateCar last set it.
+  const Json* car_ = nullptr;
+  std::shared_ptr<View> performanceView_;
+  std::shared_ptr<TDCarClassIcon> carClassIcon_;
+  std::shared_ptr<OwnedCarLabel> ownedCarLabel_;
+  std::shared_ptr<Label> rallySelectLabel_;
+  // Speed, acceleration, braking, grip.
+  std::array<std::shared_ptr<TDLabeledProgressView>, 4> bars_;
   std::unique_ptr<Json> raceOptions_;
-  std::shared_ptr<Button> raceButton_;
+  int groupIndexToPurchase_ = -1;
+  int alertAction_ = kNoAlert;
+  std::shared_ptr<GarageArrowButton> nextButton_;
+  std::shared_ptr<GarageArrowButton> previousButton_;
+  std::shared_ptr<ScrollView> scrollView_;
+  std::unique_ptr<GarageStage> stage_;
+  bool sceneBuilt_ = false;
+  float orbitAngle_ = 0;
+  float previousPanOffset_ = 0;
+  std::shared_ptr<GarageOwnedView> ownedView_;
+  std::shared_ptr<GaragePurchaseView> purchaseView_;
+  std::shared_ptr<GarageSidePanel> upgradeView_;
+  std::shared_ptr<GarageSidePanel> paintView_;
 };

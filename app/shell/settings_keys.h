@@ -41,6 +41,8 @@ inline constexpr const char* kPlayerIdSetting = "kGamePlayerId";
 // Purchases the player chose to make without the garage's confirmation, upgrades and cars.
 inline constexpr const char* kSkipUpgradePurchaseConfirmSetting = "kSkipUpgradePurchaseConfirm";
 inline constexpr const char* kSkipPurchaseConfirmSetting = "kSkipPurchaseConfirm";
+// The car last chosen in the garage for a single race on a downloaded track.
+inline constexpr const char* kLastUsedCarSetting = "kGameLastUsedCarKey";
 // The player asked not to be warned again that the cloud copy is off.
 inline constexpr const char* kSkipIcloudWarningSetting = "kSkipIcloudWarning";
 // This device's identifier, a random UUID made on first use.

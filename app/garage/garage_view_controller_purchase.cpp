@@ -1,0 +1,107 @@
+// The garage's car purchase, its confirmation and the welcome funds of a new player.
+#include <nlohmann/json.hpp>
+
+#include "app/garage/garage_car_list.h"
+#include "app/garage/garage_view_controller.h"
+#include "app/player/player_json.h"
+#include "app/player/td_player.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/settings_keys.h"
+#include "app/shell/torvanda_controller.h"
+#include "app/toolkit/purchase_alert.h"
+#include "app/toolkit/td_status_bar.h"
+#include "common/utils/text.h"
+#include "platform/base/log.h"
+#include "platform/foundation/date.h"
+#include "platform/foundation/key_value_store.h"
+
+namespace {
+
+constexpr int kMechanicFigure = 5;
+constexpr int kManagerFigure = 1;
+constexpr const char* kGotFundsMilestone = "gotFunds";
+
+std::string key_of(const Json& car) { return json_text(json_member(car, "car_key")).value_or(""); }
+
+}  // namespace
+
+int GarageViewController::getCarPrice() const {
+  return garage_car_price(car(), TDPlayer::currentPlayer().getCarDiscount());
+}
+
+bool GarageViewController::isDiscount() const {
+  return garage_discount_applies(car(), TDPlayer::currentPlayer().getCarDiscount());
+}
+
+void GarageViewController::purchaseCar() {
+  // One confirmation at a time: a second tap while one is open asks nothing more.
+  if (alertAction_ != kNoAlert) return;
+  guiEnabled_ = false;
+  TorvandaController* root = TorvandaController::sharedInstance();
+  if (root && root->settings().boolForKey(kSkipPurchaseConfirmSetting)) {
+    purchaseCarConfirmed();
+    guiEnabled_ = true;
+    return;
+  }
+  const std::string title = json_text(json_member(car(), "title")).value_or("");
+  auto alert = std::make_shared<PurchaseAlert>(
+      "Confirm car purchase",
+      utils_format_string("Do you want to use $%d game credits to buy %s?", getCarPrice(), title.c_str()),
+      kMechanicFigure, PurchaseAlert::kCarPurchase);
+  alertAction_ = kCarConfirmation;
+  if (root) root->showAlert(alert, std::weak_ptr<TDAlertDelegate>(weakSelf()));
+}
+
+void GarageViewController::alertConfirmed(TDAlert& /*alert*/) {
+  if (alertAction_ == kCarConfirmation) purchaseCarConfirmed();
+  alertAction_ = kNoAlert;
+  guiEnabled_ = true;
+  if (TorvandaController* root = TorvandaController::sharedInstance()) root->alertHidden();
+}
+
+void GarageViewController::alertDismissed(TDAlert& /*alert*/) {
+  alertAction_ = kNoAlert;
+  guiEnabled_ = true;
+  if (TorvandaController* root = TorvandaController::sharedInstance()) root->alertHidden();
+}
+
+void GarageViewController::purchaseCarConfirmed() {
+  const std::string key = key_of(car());
+  TDPlayer& player = TDPlayer::currentPlayer();
+  // A car bought already (a second BUY CAR before the panel went) costs nothing more.
+  if (player.hasPurchasedCar(key)) return;
+  const int price = getCarPrice();
+  TorvandaController* root = TorvandaController::sharedInstance();
+  if (!player.canMakePurchase(price, 0, 0)) {
+    if (root) root->offerCashRefill();
+    return;
+  }
+  const bool discounted = isDiscount();
+  if (!player.makePurchase(price, 0, 0, utils_format_string("car purchase %s", key.c_str()))) {
+    LOG("the purchase that was checked before could not be made");
+    return;
+  }
+  if (discounted) player.removeCarDiscount();
+  if (root && root->status_bar()) root->status_bar()->updateAnimated(true);
+  shell_answer(&AppShell::registerEventCategory, std::string("gameplay"), std::string("car_purchase"),
+               Json{{"cd2", key}});
+  player.savePurchasedCarToGarage(key, static_cast<int64_t>(date_now()));
+  player.evaluateAchievementsAfterCarPurchase(key);
+  player.activateCar(key);
+  updateCar();
+  animateIn();
+}
+
+void GarageViewController::giveFunds() {
+  if (TDPlayer::currentPlayer().hasCareerMilestone(kGotFundsMilestone)) return;
+  TorvandaController* root = TorvandaController::sharedInstance();
+  if (!root) return;
+  root->showAlert(
+      std::make_shared<TDAlert>(TDAlert::Content{
+          .message = "Before your first rally, you are going to need a car. I\u2019ve added some seed "
+                     "cash to your account so just pick any car you like and head on to race.",
+          .caption = "Welcome to the team",
+          .cancelLabel = "Continue",
+          .figure = kManagerFigure}),
+      TorvandaController::kAlertWelcomeToTheTeam);
+}
