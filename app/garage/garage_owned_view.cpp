@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/garage/garage_panel_parent.h"
+#include "app/garage/garage_panel_slide.h"
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
 #include "app/shell/td_gui_helper.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr double kSlideSeconds = 0.3;
+constexpr double kShowSeconds = 0.3;
 constexpr double kNoticeSeconds = 0.3;
 constexpr float kBackgroundWidth = 575;
 constexpr float kBackgroundHeight = 172;
@@ -113,7 +114,7 @@ void GarageOwnedView::show() {
   const float h = static_cast<float>(TorvandaController::h());
   std::weak_ptr<View> weak = weak_from_this();
   View::animateWithDuration(
-      kSlideSeconds,
+      kShowSeconds,
       [this, h] {
         setAlpha(1);
         setCenter({center().x, h - kGaragePanelHeight / 2});
@@ -165,20 +166,14 @@ void GarageOwnedView::selectCar() {
 }
 
 void GarageOwnedView::hide() {
-  sound_start_effect(SOUND_UI_SLIDE_TINY);
   const float h = static_cast<float>(TorvandaController::h());
-  std::weak_ptr<View> weak = weak_from_this();
-  View::animateWithDuration(
-      kSlideSeconds,
+  garage_panel_slide_out(
+      *this, SOUND_UI_SLIDE_TINY,
       [this, h] {
         setAlpha(0);
         setCenter({center().x, h + kGaragePanelHeight / 2});
       },
-      [this, weak](bool finished) {
-        // A show that took over keeps the panel.
-        if (!finished || weak.expired()) return;
-        std::shared_ptr<View> keep = weak.lock();
-        removeFromSuperview();
+      [this] {
         if (auto owner = parent()) owner->setOwnedView(nullptr);
       });
 }

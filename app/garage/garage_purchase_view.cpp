@@ -4,12 +4,12 @@
 
 #include "app/garage/garage_car_list.h"
 #include "app/garage/garage_panel_parent.h"
+#include "app/garage/garage_panel_slide.h"
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
-#include "common/sound/sound.h"
 #include "common/utils/device.h"
 #include "common/utils/text.h"
 #include "ui/button.h"
@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr double kSlideSeconds = 0.3;
 constexpr float kBackgroundWidth = 575;
 constexpr float kBackgroundHeight = 172;
 constexpr int kBlueStyle = 1;
@@ -90,29 +89,22 @@ void GaragePurchaseView::fillIn(const GaragePanelParent& owner) {
 
 void GaragePurchaseView::show() {
   if (auto owner = parent()) fillIn(*owner);
-  sound_start_effect(SOUND_UI_SLIDE_TINY);
   const float h = static_cast<float>(TorvandaController::h());
-  View::animateWithDuration(kSlideSeconds, [this, h] {
+  garage_panel_slide(SOUND_UI_SLIDE_TINY, [this, h] {
     bg_->setAlpha(1);
     setCenter({center().x, h - bounds().size.height / 2});
   });
 }
 
 void GaragePurchaseView::hide() {
-  sound_start_effect(SOUND_UI_SLIDE_TINY);
   const float h = static_cast<float>(TorvandaController::h());
-  std::weak_ptr<View> weak = weak_from_this();
-  View::animateWithDuration(
-      kSlideSeconds,
+  garage_panel_slide_out(
+      *this, SOUND_UI_SLIDE_TINY,
       [this, h] {
         bg_->setAlpha(0);
         setCenter({center().x, h + 200});
       },
-      [this, weak](bool finished) {
-        // A show that took over keeps the panel.
-        if (!finished || weak.expired()) return;
-        std::shared_ptr<View> keep = weak.lock();
-        removeFromSuperview();
+      [this] {
         if (auto owner = parent()) owner->setPurchaseView(nullptr);
       });
 }

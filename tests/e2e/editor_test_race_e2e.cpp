@@ -1,6 +1,7 @@
 // `dustrek --editor` test-racing its track as a player would: T saves the track and asks for the
-// garage, whose RACE button asks for the race; each screen comes only after the one before has gone,
-// and the race's first frames show its pre-race view over the still race with the cover gone.
+// garage, where a new player takes the welcome funds, buys the first car and races it; each screen
+// comes only after the one before has gone, and the race's first frames show its pre-race view over
+// the still race with the cover gone.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,18 +19,24 @@
 
 namespace {
 
-// The garage's RACE button in the 1280 x 720 window the program opens (the phone's 667 x 375 points
-// stretched over it): 130 x 45 points at the bottom right corner.
-constexpr int kRaceButtonX = 1105;
-constexpr int kRaceButtonY = 645;
+// The garage in the 1280 x 720 window the program opens (the phone's 667 x 375 points stretched over
+// it): a new player's welcome alert ("Continue" at the bottom middle), the first car's BUY CAR at the
+// bottom right, the confirmation's "PURCHASE" right of the middle, then the owned car's RACE.
+constexpr int kContinueX = 638, kContinueY = 645;
+constexpr int kBuyCarX = 1065, kBuyCarY = 645;
+constexpr int kPurchaseX = 850, kPurchaseY = 655;
+constexpr int kRaceButtonX = 1145, kRaceButtonY = 641;
 
 TEST(EditorTestRace, TheEditorsTrackIsRacedThroughTheGarageOneScreenAfterTheOther) {
   TempDir home("editor_test_race_e2e");
   const Json script = Json::array({
       // Times count from the editor showing its track.
       {{"at", 0.5}, {"type", "key"}, {"key", "T"}},
-      // Late enough for the garage to be up on a loaded machine.
-      {{"at", 8.0}, {"type", "tap"}, {"x", kRaceButtonX}, {"y", kRaceButtonY}},
+      // Late enough for the garage and its welcome to be up on a loaded machine.
+      {{"at", 8.0}, {"type", "tap"}, {"x", kContinueX}, {"y", kContinueY}},
+      {{"at", 9.5}, {"type", "tap"}, {"x", kBuyCarX}, {"y", kBuyCarY}},
+      {{"at", 11.0}, {"type", "tap"}, {"x", kPurchaseX}, {"y", kPurchaseY}},
+      {{"at", 13.0}, {"type", "tap"}, {"x", kRaceButtonX}, {"y", kRaceButtonY}},
   });
   const std::string script_path = home.path() + "/input.json";
   std::ofstream(script_path) << script.dump();
@@ -42,7 +49,7 @@ TEST(EditorTestRace, TheEditorsTrackIsRacedThroughTheGarageOneScreenAfterTheOthe
     ScopedEnv data("XDG_DATA_HOME", home.path() + "/data");
     ScopedEnv cache("XDG_CACHE_HOME", home.path() + "/cache");
     ScopedEnv asan("ASAN_OPTIONS", "detect_leaks=0");
-    run = program_output(std::string(DUSTREK_PROGRAM) + " --editor --frames 1500 --input-script '" +
+    run = program_output(std::string(DUSTREK_PROGRAM) + " --editor --frames 1800 --input-script '" +
                          script_path + "' --last-frame '" + picture + "' 2>&1");
   }
   ASSERT_EQ(run.exit_code, 0) << run.printed;

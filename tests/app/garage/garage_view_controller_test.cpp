@@ -1,0 +1,646 @@
+// The garage screen under the root controller on the hand-driven clock, over the garage fixture fleet
+// (and the bundle's fleet where that matters) with a recording scene: the cars it offers and shows
+// first, switching, prices, purchases as the saved profile sees them, the welcome funds, the view
+// states and the ways out.
+#include "app/garage/garage_view_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/garage/garage_arrow_button.h"
+#include "app/garage/garage_owned_view.h"
+#include "app/garage/garage_purchase_view.h"
+#include "app/garage/garage_side_panel.h"
+#include "app/garage/garage_stage.h"
+#include "app/garage/owned_car_label.h"
+#include "app/player/player_save.h"
+#include "app/player/td_career.h"
+#include "app/player/td_fleet.h"
+#include "app/player/td_player.h"
+#include "app/shell/settings_keys.h"
+#include "app/toolkit/colored_arrow_label.h"
+#include "app/toolkit/purchase_alert.h"
+#include "tests/app/shell/root_controller_fixture.h"
+#include "tests/support/garage_world.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/recording_gl_screen.h"
+#include "ui/button.h"
+#include "ui/label.h"
+#include "ui/scroll_view.h"
+
+namespace {
+
+// Like the engine's scene, a car switch answers enableGui at once.
+class RecordingGarageStage : public GarageStage {
+ public:
+  explicit RecordingGarageStage(std::shared_ptr<std::vector<std::string>> calls) : calls_(std::move(calls)) {}
+  void init(std::weak_ptr<GarageSceneDelegate> delegate, const Json& /*model*/,
+            const std::string& paint) override {
+    delegate_ = std::move(delegate);
+    calls_->push_back("init " + paint);
+  }
+  void setCar(const Json& /*model*/, const std::string& paint, bool previous) override {
+    calls_->push_back(std::string(previous ? "previous " : "next ") + paint);
+    if (auto delegate = delegate_.lock()) delegate->enableGui();
+  }
+  void setPaintTexture(const std::string& texture) override { calls_->push_back("paint " + texture); }
+  void draw(int, int, float, float) override {}
+  void free() override { calls_->push_back("free"); }
+
+ private:
+  std::shared_ptr<std::vector<std::string>> calls_;
+  std::weak_ptr<GarageSceneDelegate> delegate_;
+};
+
+class GarageTestEditor : public ViewController {
+ public:
+  ~GarageTestEditor() override { NotificationCenter::defaultCenter().postNotificationName("editorDealloc"); }
+};
+
+constexpr double kFade = 0.3;
+
+class GarageScreenTest : public RootControllerTest {
+ protected:
+  // `funded`: the player has had the welcome funds.
+  explicit GarageScreenTest(bool funded = true) {
+    test_install_garage_fleet();
+    TorvandaController::GLScreenMakers makers;
+    makers.garage = [this](const Json& options) {
+      return std::make_shared<GarageViewController>(options,
+                                                    std::make_unique<RecordingGarageStage>(sceneCalls));
+    };
+    makers.race = [this](const Json& options) -> std::shared_ptr<RaceScreenController> {
+      races.push_back(options);
+      return std::make_shared<RecordingRaceScreen>("raceDealloc");
+    };
+    makers.editor = [this](const Json& options) {
+      editors.push_back(options);
+      return std::make_shared<GarageTestEditor>();
+    };
+    controller->setGLScreenMakers(makers);
+    if (funded) TDPlayer::currentPlayer().saveCareerMilestone("gotFunds");
+    reachHome();
+  }
+  ~GarageScreenTest() override { TDFleet::resetFleetForTesting(); }
+
+  std::shared_ptr<GarageViewController> open(const Json& options = nullptr) {
+    controller->showGarageWithOptions(options);
+    loop.advance(2 * kFade + 0.01);
+    return std::dynamic_pointer_cast<GarageViewController>(controller->garage());
+  }
+  // Back out of the car list and wait until the garage has gone.
+  void leave(std::shared_ptr<GarageViewController>& garage) {
+    garage->back();
+    garage.reset();
+    loop.advance(2 * kFade + 0.01);
+  }
+  static std::vector<std::string> keys(const GarageViewController& garage) {
+    std::vector<std::string> list;
+    for (const Json* car : garage.cars()) list.push_back((*car)["car_key"].get<std::string>());
+    return list;
+  }
+  static std::string shownKey(const GarageViewController& garage) {
+    return garage.car().value("car_key", std::string());
+  }
+  std::shared_ptr<TDAlert> topAlert() const {
+    const std::shared_ptr<View>& layer = controller->alertsView();
+    if (!layer || layer->subviews().empty()) return nullptr;
+    return std::dynamic_pointer_cast<TDAlert>(layer->subviews().back());
+  }
+  // An alert's full fade in.
+  void alertIn() { loop.advance(TDAlert::kAnimationSeconds + 0.01); }
+  // A car switch's fades, out and in.
+  void switchDone() {
+    loop.advance(GarageViewController::kFadeOutSeconds + GarageViewController::kFadeInSeconds + 0.02);
+  }
+  static std::string addEvent(const std::string& key, const std::string& carClass) {
+    TDCareer::career().events()[key] = {{"event_key", key}, {"car_class_allowed", carClass}};
+    return key;
+  }
+  static Json stageOptions(const std::string& eventKey, int raceType = 8) {
+    return {{"race_options",
+             {{"race_type", raceType}, {"track_type", 1}, {"career_stage", {{"event_key", eventKey}}}}}};
+  }
+  void own(const std::string& key) { TDPlayer::currentPlayer().savePurchasedCarToGarage(key, 1700000000); }
+  // The profile as its stores hold it now. The career, which follows the profile's loads, goes
+  // first and comes back with the next use.
+  TDPlayer& reloaded() {
+    loop.advance(0.0);
+    TDCareer::resetCareerForTesting();
+    return world.makePlayer();
+  }
+  // A new player: nothing saved in either store.
+  TDPlayer& freshProfile() {
+    loop.advance(0.0);
+    for (KeyValueStore* store :
+         {static_cast<KeyValueStore*>(world.settings.get()), static_cast<KeyValueStore*>(world.cloud.get())})
+      for (const char* key :
+           {kPlayerSaveTextKey, kPlayerSaveChecksumKey, kPlayerSaveTimeKey, kPlayerSaveFameKey})
+        store->removeObjectForKey(key);
+    return reloaded();
+  }
+  // Replaces a fixture car's values.
+  static void setCar(const std::string& key, const Json& values) {
+    Json cars = TDFleet::fleet().cars();
+    cars[key].update(values);
+    TDFleet::fleet().setCars(cars);
+  }
+
+  std::shared_ptr<std::vector<std::string>> sceneCalls = std::make_shared<std::vector<std::string>>();
+  std::vector<Json> races;
+  std::vector<Json> editors;
+};
+
+const std::vector<std::string> kEveryFixtureCar = {"T1C2", "A1", "A2", "A3", "A4", "B1", "S1", "S2"};
+const std::vector<std::string> kClassA = {"A1", "A2", "A3", "A4"};
+
+struct CarListRow {
+  const char* name;
+  Json options;
+  std::vector<std::string> owned;
+  std::optional<std::string> lastUsed;
+  std::vector<std::string> listed;
+  std::string first;
+};
+
+TEST_F(GarageScreenTest, OffersTheCarsOfTheRaceAndStartsOnTheRightOne) {
+  const std::string all = "GT_ALL", classA = "GT_A";
+  const Json downloaded = {{"race_options", {{"race_type", 2}, {"track_type", 2}, {"track_id", "77"}}}};
+  const Json bundled = {{"race_options", {{"race_type", 2}, {"track_type", 1}, {"data_file", "x"}}}};
+  const Json testRace = {{"race_options", {{"race_type", 1}, {"on_close_action", 1}, {"id", 4}}}};
+  const std::vector<CarListRow> rows = {
+      {"no options: every car from the first", nullptr, {"A2"}, std::nullopt, kEveryFixtureCar, "T1C2"},
+      {"an ALL stage starts on the first owned",
+       stageOptions(all),
+       {"A3", "S1"},
+       std::nullopt,
+       kEveryFixtureCar,
+       "A3"},
+      {"a class without an owned car starts on its first",
+       stageOptions(classA),
+       {"B1"},
+       std::nullopt,
+       kClassA,
+       "A1"},
+      {"a class starts on its first owned", stageOptions(classA), {"A4", "A2"}, std::nullopt, kClassA, "A2"},
+      {"an unknown event offers every car",
+       stageOptions("NO_SUCH"),
+       {"B1"},
+       std::nullopt,
+       kEveryFixtureCar,
+       "B1"},
+      {"a downloaded track's race: the last car used",
+       downloaded,
+       {"A2", "A4"},
+       "A4",
+       kEveryFixtureCar,
+       "A4"},
+      {"the last car used but not owned is ignored", downloaded, {"A2"}, "A4", kEveryFixtureCar, "A2"},
+      {"an unknown last car is ignored", downloaded, {"A2"}, "ZZ", kEveryFixtureCar, "A2"},
+      {"a bundle track's race ignores the last car", bundled, {"A2", "A4"}, "A4", kEveryFixtureCar, "A2"},
+      {"a test race starts on the first owned", testRace, {"S2", "B1"}, "S2", kEveryFixtureCar, "B1"},
+  };
+  for (const CarListRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    TDPlayer& player = freshProfile();
+    addEvent(all, "ALL");
+    addEvent(classA, "A");
+    player.saveCareerMilestone("gotFunds");
+    for (const std::string& key : row.owned) own(key);
+    if (row.lastUsed)
+      settings.setString(*row.lastUsed, kLastUsedCarSetting);
+    else
+      settings.removeObjectForKey(kLastUsedCarSetting);
+    std::shared_ptr<GarageViewController> garage = open(row.options);
+    ASSERT_TRUE(garage);
+    EXPECT_EQ(keys(*garage), row.listed);
+    EXPECT_EQ(shownKey(*garage), row.first);
+    leave(garage);
+    ASSERT_EQ(controller->garage(), nullptr);
+  }
+}
+
+TEST_F(GarageScreenTest, TheBundleFleetIsOfferedByIndexAndAClassEventByItsClass) {
+  TDFleet::installFleetForTesting();
+  std::shared_ptr<GarageViewController> garage = open();
+  const std::vector<const Json*> sorted = TDFleet::fleet().sortedCars();
+  ASSERT_EQ(garage->cars().size(), sorted.size());
+  ASSERT_GE(sorted.size(), 13u);
+  for (size_t i = 1; i < sorted.size(); ++i)
+    EXPECT_LT((*garage->cars()[i - 1])["index"].get<int>(), (*garage->cars()[i])["index"].get<int>());
+  leave(garage);
+
+  const std::string classB = addEvent("GT_B", "B");
+  garage = open(stageOptions(classB));
+  ASSERT_FALSE(garage->cars().empty());
+  for (const Json* car : garage->cars()) EXPECT_EQ((*car)["class"], "B");
+}
+
+TEST_F(GarageScreenTest, ArrowsWrapAndEachTapSwitchesOneCarWithTheLabelsFading) {
+  std::shared_ptr<GarageViewController> garage = open();
+  switchDone();
+  const size_t last = garage->cars().size() - 1;
+  garage->previousButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_EQ(garage->carIndex(), last);
+  EXPECT_EQ(sceneCalls->back(), "previous default");
+  switchDone();
+  garage->nextButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_EQ(garage->carIndex(), 0u);
+  EXPECT_EQ(sceneCalls->back(), "next default");
+  switchDone();
+
+  // Three quick taps: three cars on, one scene change each.
+  const size_t changesBefore = sceneCalls->size();
+  for (int tap = 0; tap < 3; ++tap) {
+    garage->nextCar();
+    loop.advance(0.02);
+  }
+  EXPECT_EQ(garage->carIndex(), 3u);
+  EXPECT_EQ(sceneCalls->size(), changesBefore + 3);
+
+  // The title fades out over 0.2 s, shows the new car and fades in over 0.3 s.
+  switchDone();
+  garage->nextCar();
+  loop.advance(0.1);
+  const float half = garage->carTitleLabel()->presentation().alpha;
+  EXPECT_GT(half, 0.05f);
+  EXPECT_LT(half, 0.95f);
+  EXPECT_EQ(garage->carTitleLabel()->text(), "Buggy") << "the old title until it has faded";
+  loop.advance(0.11);
+  EXPECT_EQ(garage->carTitleLabel()->text(), "Hatch Sport");
+  EXPECT_LT(garage->carTitleLabel()->presentation().alpha, 0.2f);
+  loop.advance(0.15);
+  const float rising = garage->carTitleLabel()->presentation().alpha;
+  EXPECT_GT(rising, 0.2f);
+  EXPECT_LT(rising, 0.95f);
+  loop.advance(0.16);
+  EXPECT_FLOAT_EQ(garage->carTitleLabel()->presentation().alpha, 1);
+}
+
+TEST_F(GarageScreenTest, NothingSwitchesWhileAPurchaseConfirmationIsOpen) {
+  std::shared_ptr<GarageViewController> garage = open();
+  switchDone();
+  garage->purchaseCar();
+  alertIn();
+  ASSERT_TRUE(std::dynamic_pointer_cast<PurchaseAlert>(topAlert()));
+  garage->nextCar();
+  garage->previousCar();
+  EXPECT_EQ(garage->carIndex(), 0u);
+  topAlert()->cancel();
+  alertIn();
+  garage->nextCar();
+  EXPECT_EQ(garage->carIndex(), 1u);
+}
+
+struct PriceRow {
+  const char* name;
+  int cash;
+  Json discount;  // {"amount", "type"} or null
+  int shown;
+};
+
+TEST_F(GarageScreenTest, ThePriceShownIsThePriceCharged) {
+  const std::vector<PriceRow> rows = {
+      {"no discount", 30001, nullptr, 30001},
+      {"25 % on every car", 30001, {{"amount", 25}, {"type", "all"}}, 22500},
+      {"25 % on this car", 30001, {{"amount", 25}, {"type", "A1"}}, 22500},
+      {"a discount for another car", 30001, {{"amount", 25}, {"type", "A2"}}, 30001},
+  };
+  for (const PriceRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    setCar("A1", {{"price", {{"cash", row.cash}}}});
+    TDPlayer& player = freshProfile();
+    player.saveCareerMilestone("gotFunds");
+    player.adjustCash(100000 - player.getCash());
+    if (row.discount.is_object())
+      player.setCarDiscount(row.discount["amount"], row.discount["type"].get<std::string>());
+    else
+      player.removeCarDiscount();
+    std::shared_ptr<GarageViewController> garage = open();
+    garage->nextCar();
+    switchDone();
+    ASSERT_EQ(shownKey(*garage), "A1");
+    ASSERT_TRUE(garage->purchaseView());
+    EXPECT_EQ(garage->purchaseView()->priceLabel()->text(), "$" + std::to_string(row.shown));
+    EXPECT_EQ(garage->getCarPrice(), row.shown);
+    settings.setBool(true, kSkipPurchaseConfirmSetting);
+    garage->purchaseCar();
+    EXPECT_EQ(reloaded().getCash(), 100000 - row.shown);
+    settings.setBool(false, kSkipPurchaseConfirmSetting);
+    leave(garage);
+  }
+}
+
+TEST_F(GarageScreenTest, ACarAboveTheNextLevelIsLocked) {
+  setCar("A1", {{"required_level", 5}});
+  TDPlayer& player = TDPlayer::currentPlayer();
+  player.adjustFame(300 - player.getFame());
+  ASSERT_EQ(player.getPlayerLevel(), 3);
+  std::shared_ptr<GarageViewController> garage = open();
+  garage->nextCar();
+  switchDone();
+  std::shared_ptr<GaragePurchaseView> panel = garage->purchaseView();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->purchaseButton()->titleForState(kControlStateNormal), "LOCKED");
+  EXPECT_FALSE(panel->purchaseButton()->isEnabled());
+  EXPECT_EQ(panel->buyLabel()->text(), "PLAYER LEVEL 5 REQUIRED TO PURCHASE");
+
+  player.adjustFame(540 - player.getFame());
+  ASSERT_EQ(player.getPlayerLevel(), 4);
+  garage->nextCar();
+  switchDone();
+  garage->previousCar();
+  switchDone();
+  panel = garage->purchaseView();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->purchaseButton()->titleForState(kControlStateNormal), "BUY CAR");
+  EXPECT_TRUE(panel->purchaseButton()->isEnabled());
+  EXPECT_EQ(panel->buyLabel()->text(), "AVAILABLE FOR PURCHASE");
+}
+
+TEST_F(GarageScreenTest, AConfirmedPurchaseChangesTheSavedProfileOnce) {
+  TDPlayer& player = TDPlayer::currentPlayer();
+  player.adjustCash(20000 - player.getCash());
+  player.setCarDiscount(20, std::string("all"));
+  std::shared_ptr<GarageViewController> garage = open();
+  garage->nextCar();
+  switchDone();
+  ASSERT_EQ(shownKey(*garage), "A1");  // 5000, 4000 after the discount
+  const int purchasedBefore = world.postedCount("kGameCarPurchasedNotification");
+
+  garage->purchaseView()->purchaseButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  // A second tap while the confirmation is open asks nothing more.
+  garage->purchaseCar();
+  alertIn();
+  ASSERT_EQ(controller->alertsView()->subviews().size(), 1u);
+  std::shared_ptr<TDAlert> alert = topAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->label()->text(), "Do you want to use $4000 game credits to buy Hatch?");
+  alert->confirm();
+  alert->confirm();
+  alertIn();
+  switchDone();
+
+  TDPlayer& saved = reloaded();
+  EXPECT_EQ(saved.getCash(), 16000);
+  EXPECT_TRUE(saved.hasPurchasedCar("A1"));
+  EXPECT_EQ(saved.getActiveCar(), "A1");
+  EXPECT_TRUE(saved.getCarDiscount().is_null());
+  EXPECT_EQ(world.postedCount("kGameCarPurchasedNotification"), purchasedBefore + 1);
+  EXPECT_TRUE(garage->guiEnabled());
+  EXPECT_EQ(garage->alertAction(), GarageViewController::kNoAlert);
+  // The owned car now shows its panel and tag.
+  EXPECT_TRUE(garage->ownedView());
+  EXPECT_FALSE(garage->ownedCarLabel()->isHidden());
+}
+
+TEST_F(GarageScreenTest, WithoutConfirmationTwoQuickTapsBuyOnce) {
+  settings.setBool(true, kSkipPurchaseConfirmSetting);
+  TDPlayer& player = TDPlayer::currentPlayer();
+  player.adjustCash(20000 - player.getCash());
+  std::shared_ptr<GarageViewController> garage = open();
+  garage->nextCar();
+  switchDone();
+  std::shared_ptr<GaragePurchaseView> panel = garage->purchaseView();
+  panel->purchaseButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  panel->purchaseButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_EQ(topAlert(), nullptr);
+  EXPECT_EQ(reloaded().getCash(), 15000);
+}
+
+TEST_F(GarageScreenTest, AnUnaffordableOrFreeCarGivesTheNotEnoughCashNotice) {
+  struct Row {
+    const char* name;
+    int price;
+    int cash;
+  };
+  for (const Row& row : {Row{"too dear", 5000, 4999}, Row{"free", 0, 50000}}) {
+    SCOPED_TRACE(row.name);
+    setCar("A1", {{"price", {{"cash", row.price}}}});
+    TDPlayer& player = freshProfile();
+    player.saveCareerMilestone("gotFunds");
+    player.adjustCash(row.cash - player.getCash());
+    std::shared_ptr<GarageViewController> garage = open();
+    garage->nextCar();
+    switchDone();
+    garage->purchaseCar();
+    alertIn();
+    topAlert()->confirm();
+    alertIn();
+    std::shared_ptr<TDAlert> notice = topAlert();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->captionLabel()->text(), "Not enough cash");
+    TDPlayer& saved = reloaded();
+    EXPECT_EQ(saved.getCash(), row.cash);
+    EXPECT_FALSE(saved.hasPurchasedCar("A1"));
+    notice->cancel();
+    alertIn();
+    leave(garage);
+  }
+}
+
+class GarageWelcomeTest : public GarageScreenTest {
+ protected:
+  GarageWelcomeTest() : GarageScreenTest(false) {}
+};
+
+TEST_F(GarageWelcomeTest, TheWelcomeFundsComeOnceOverTwoVisitsAndARestart) {
+  const int cash = TDPlayer::currentPlayer().getCash();
+  controller->showGarageWithOptions(nullptr);
+  // The garage is set up once the cover is in; the welcome comes 0.7 s later.
+  loop.advance(kFade + 0.001);
+  std::shared_ptr<GarageViewController> garage =
+      std::dynamic_pointer_cast<GarageViewController>(controller->garage());
+  ASSERT_TRUE(garage);
+  loop.advance(0.68);
+  EXPECT_EQ(topAlert(), nullptr);
+  loop.advance(0.03);
+  std::shared_ptr<TDAlert> welcome = topAlert();
+  ASSERT_TRUE(welcome);
+  EXPECT_EQ(welcome->alertAction(), TorvandaController::kAlertWelcomeToTheTeam);
+  EXPECT_EQ(welcome->captionLabel()->text(), "Welcome to the team");
+  alertIn();
+  welcome->cancel();
+  alertIn();
+  EXPECT_EQ(TDPlayer::currentPlayer().getCash(), cash + 105000);
+
+  // A second visit, and one after a restart (the profile loaded again from its stores).
+  for (bool restart : {false, true}) {
+    leave(garage);
+    if (restart) reloaded();
+    garage = open();
+    loop.advance(1.0);
+    EXPECT_EQ(topAlert(), nullptr);
+    EXPECT_EQ(TDPlayer::currentPlayer().getCash(), cash + 105000);
+  }
+}
+
+TEST_F(GarageWelcomeTest, AGarageClosedWithinTheDelayShowsNoWelcome) {
+  controller->showGarageWithOptions(nullptr);
+  loop.advance(kFade + 0.05);
+  ASSERT_TRUE(controller->garage());
+  // The cover's fade-out must end before back is taken.
+  loop.advance(kFade);
+  controller->back();
+  loop.advance(2.0);
+  EXPECT_EQ(controller->garage(), nullptr);
+  EXPECT_EQ(topAlert(), nullptr);
+}
+
+TEST_F(GarageScreenTest, PanelStatesAndBack) {
+  own("T1C2");
+  std::shared_ptr<GarageViewController> garage = open({{"race_options", {{"race_type", 8}}}});
+  switchDone();
+  ASSERT_TRUE(garage->ownedView());
+  ASSERT_TRUE(garage->rallySelectLabel());
+  EXPECT_EQ(garage->rallySelectLabel()->text(), "Select car for this rally");
+
+  for (const auto& [name, enter, state, performanceShown] :
+       {std::tuple{"PAINT", &GarageViewController::paintCar, 3, false},
+        std::tuple{"UPGRADE", &GarageViewController::upgradeCar, 4, true}}) {
+    SCOPED_TRACE(name);
+    ((*garage).*enter)();
+    loop.advance(0.31);
+    EXPECT_EQ(garage->viewState(), state);
+    EXPECT_TRUE(garage->rallySelectLabel()->isHidden());
+    EXPECT_TRUE(garage->nextButton()->isHidden());
+    EXPECT_TRUE(garage->previousButton()->isHidden());
+    EXPECT_EQ(garage->performanceView()->isHidden(), !performanceShown);
+    EXPECT_EQ(garage->ownedView(), nullptr) << "the owned panel hid and went";
+    EXPECT_EQ(garage->purchaseView(), nullptr);
+    const std::shared_ptr<GarageSidePanel>& panel = state == 3 ? garage->paintView() : garage->upgradeView();
+    ASSERT_TRUE(panel);
+    EXPECT_FLOAT_EQ(panel->frame().maxX(), static_cast<float>(TorvandaController::w()));
+    // A tap on the car closes the panel.
+    garage->tap();
+    loop.advance(0.31);
+    EXPECT_EQ(garage->viewState(), 2);
+    EXPECT_EQ(garage->paintView(), nullptr);
+    EXPECT_EQ(garage->upgradeView(), nullptr);
+    EXPECT_FALSE(garage->rallySelectLabel()->isHidden());
+    EXPECT_FALSE(garage->nextButton()->isHidden());
+    EXPECT_FALSE(garage->performanceView()->isHidden());
+    EXPECT_TRUE(garage->ownedView());
+    // Back from a panel returns to the list too.
+    ((*garage).*enter)();
+    loop.advance(0.31);
+    controller->back();
+    loop.advance(0.31);
+    EXPECT_EQ(garage->viewState(), 2);
+    EXPECT_EQ(controller->garage(), garage);
+  }
+  // In the list a tap does nothing; back does nothing during a switch, then closes the garage.
+  garage->tap();
+  EXPECT_EQ(garage->viewState(), 2);
+  controller->setTransitionActive(true);
+  garage->back();
+  garage->selectCar();
+  controller->setTransitionActive(false);
+  EXPECT_EQ(controller->garage(), garage);
+  EXPECT_TRUE(races.empty());
+  leave(garage);
+  EXPECT_EQ(controller->garage(), nullptr);
+}
+
+TEST_F(GarageScreenTest, BackFromAnEditorTestRaceReopensTheEditor) {
+  std::shared_ptr<GarageViewController> garage =
+      open({{"race_options", {{"race_type", 1}, {"on_close_action", 1}, {"id", 9}}}});
+  garage->back();
+  garage.reset();
+  loop.advance(4 * kFade);
+  ASSERT_EQ(editors.size(), 1u);
+  // The root controller takes "test_race_cancelled" for itself and opens the editor on the track.
+  EXPECT_EQ(editors[0], (Json{{"start_type", 3}, {"id", 9}}));
+}
+
+TEST_F(GarageScreenTest, RaceActivatesTheCarAndHandsTheOptionsOnUnchanged) {
+  own("A2");
+  own("A4");
+  const Json options = {{"race_type", 2}, {"track_type", 2}, {"track_id", "4711"}, {"race_direction", 1}};
+  std::shared_ptr<GarageViewController> garage = open({{"race_options", options}});
+  switchDone();
+  ASSERT_EQ(shownKey(*garage), "A2");
+  garage->nextCar();
+  switchDone();
+  garage->nextCar();
+  switchDone();
+  ASSERT_EQ(shownKey(*garage), "A4");
+  ASSERT_TRUE(garage->ownedView());
+  garage->ownedView()->raceButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_FALSE(garage->ownedView()->raceButton()->isEnabled());
+  garage.reset();
+  loop.advance(4 * kFade);
+  ASSERT_EQ(races.size(), 1u);
+  EXPECT_EQ(races[0], options);
+  EXPECT_EQ(TDPlayer::currentPlayer().getActiveCar(), "A4");
+  EXPECT_EQ(settings.stringForKey(kLastUsedCarSetting), "A4");
+}
+
+TEST_F(GarageScreenTest, RaceWithoutOptionsShowsTheCareer) {
+  own("T1C2");
+  std::shared_ptr<GarageViewController> garage = open();
+  garage->selectCar();
+  garage.reset();
+  loop.advance(4 * kFade);
+  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenCareer);
+  EXPECT_TRUE(races.empty());
+}
+
+TEST_F(GarageScreenTest, TheUpgradeNoticeFollowsTheProfile) {
+  // A1's first step needs level 2 (shown from level 1), its second level 5.
+  own("A1");
+  own("A2");
+  std::shared_ptr<GarageViewController> garage = open();
+  garage->nextCar();
+  switchDone();
+  ASSERT_EQ(shownKey(*garage), "A1");
+  ASSERT_TRUE(garage->ownedView());
+  TDPlayer& player = TDPlayer::currentPlayer();
+  player.adjustFame(60 - player.getFame());  // level 1
+  garage->nextCar();
+  switchDone();
+  garage->previousCar();
+  switchDone();
+  // The panel's slide-in, then the notice's rise.
+  loop.advance(0.61);
+  std::shared_ptr<ColoredArrowLabel> notice = garage->ownedView()->upgradeNotify();
+  EXPECT_FALSE(notice->isHidden());
+  EXPECT_FLOAT_EQ(notice->presentation().alpha, 1);
+  EXPECT_EQ(notice->label()->text(), "NEW AVAILABLE!");
+  // A2 has no upgrade steps: the notice sinks and fades on the same panel.
+  garage->nextCar();
+  switchDone();
+  loop.advance(0.61);
+  ASSERT_EQ(shownKey(*garage), "A2");
+  EXPECT_FLOAT_EQ(garage->ownedView()->upgradeNotify()->presentation().alpha, 0);
+}
+
+TEST_F(GarageScreenTest, TheGarageTearsItsSceneDownBeforeItsDeallocNotice) {
+  std::vector<std::string> order;
+  auto observer = std::make_shared<int>(0);
+  NotificationCenter::defaultCenter().addObserver(
+      observer, "garageDealloc", nullptr, [&](const Notification&) { order.push_back("garageDealloc"); });
+  std::shared_ptr<GarageViewController> garage = open();
+  EXPECT_EQ(sceneCalls->front(), "init default");
+  leave(garage);
+  ASSERT_EQ(controller->garage(), nullptr);
+  ASSERT_EQ(order.size(), 1u);
+  EXPECT_EQ(sceneCalls->back(), "free");
+  EXPECT_EQ(std::count(sceneCalls->begin(), sceneCalls->end(), "free"), 1);
+}
+
+TEST_F(GarageScreenTest, DraggingThePanSurfaceTurnsTheCamera) {
+  std::shared_ptr<GarageViewController> garage = open();
+  loop.advance(0.2);
+  const float start = garage->orbitAngle();
+  const Point offset = garage->scrollView()->contentOffset();
+  garage->scrollView()->setContentOffset({offset.x + 100, offset.y});
+  loop.advance(0.1);
+  EXPECT_NEAR(garage->orbitAngle() - start, 0.2f, 1e-3f);
+}
+
+}  // namespace
