@@ -95,6 +95,14 @@ class GarageViewController : public GLViewController,
   // The shown car again from the profile (see the class comment's parts).
   void updateCar();
   void updateViewState();
+  // The upgrade panel's preview of a step: the bars show the first performance dictionary, and with
+  // an upgraded one its values behind (state 4 only); the step names over the speed bar (null: hidden).
+  void updatePerformance(const Json& performance, const Json* upgraded);
+  void updateNormalLabel(const std::optional<std::string>& normal, const std::optional<std::string>& upgrade);
+  // The paint panel: a paint shown on the car while browsing (state 3 only), and a paint made the
+  // car's active one, unlocked first when it was not (paints cost nothing).
+  void previewCarPaint(const Json& paint);
+  void selectCarPaint(const Json& paint);
   // The car's price after the player's discount, and whether that discount applies to it.
   int getCarPrice() const;
   bool isDiscount() const;
@@ -118,6 +126,8 @@ class GarageViewController : public GLViewController,
   const std::shared_ptr<Label>& rallySelectLabel() const { return rallySelectLabel_; }
   const std::shared_ptr<View>& performanceView() const { return performanceView_; }
   const std::array<std::shared_ptr<TDLabeledProgressView>, 4>& bars() const { return bars_; }
+  const std::shared_ptr<Label>& perfNormalLabel() const { return perfNormalLabel_; }
+  const std::shared_ptr<Label>& perfUpgradeLabel() const { return perfUpgradeLabel_; }
   const std::shared_ptr<GarageArrowButton>& nextButton() const { return nextButton_; }
   const std::shared_ptr<GarageArrowButton>& previousButton() const { return previousButton_; }
   const std::shared_ptr<GarageOwnedView>& ownedView() const { return ownedView_; }
@@ -133,6 +143,10 @@ class GarageViewController : public GLViewController,
   void animateOut();
   void animateIn();
   void showCarPanel(bool owned);
+  // Each bar from the performance dictionary, as the car list shows it.
+  void showPerformance(const Json& performance);
+  // Names the step over the bar's value label, or hides the name.
+  void placeStepLabel(Label& label, const std::optional<std::string>& text, const Label& over);
   std::shared_ptr<GarageSidePanel> sidePanel(std::shared_ptr<GarageSidePanel>& panel);
   void observeProfile();
 
@@ -151,6 +165,8 @@ class GarageViewController : public GLViewController,
   std::shared_ptr<Label> rallySelectLabel_;
   // Speed, acceleration, braking, grip.
   std::array<std::shared_ptr<TDLabeledProgressView>, 4> bars_;
+  std::shared_ptr<Label> perfNormalLabel_;
+  std::shared_ptr<Label> perfUpgradeLabel_;
   std::unique_ptr<Json> raceOptions_;
   int groupIndexToPurchase_ = -1;
   int alertAction_ = kNoAlert;

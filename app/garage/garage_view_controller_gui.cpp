@@ -34,6 +34,14 @@ constexpr int kRallyStage = 8;
 constexpr float kOwnedPanelPhoneWidth = 350;
 constexpr float kOwnedPanelTabletWidth = 660;
 constexpr float kPurchasePanelWidth = 350;
+constexpr int kNoShadow = 0;
+constexpr uint32_t kNormalStepColor = 0x69CDF3;
+constexpr uint32_t kUpgradeStepColor = 0xD8FF39;
+constexpr float kStepTextGrey = 0.15f;
+constexpr uint32_t kFrontValueColor = 0x32D1FF;
+constexpr uint32_t kBackValueColor = 0xDDFC0E;
+constexpr int kGreenBar = 3;
+constexpr float kStepLabelRise = 45;
 
 bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
 
@@ -55,6 +63,10 @@ constexpr BarRow kBarRows[4] = {
 float number_of(const Json& dictionary, const char* key) {
   const Json* value = json_member(dictionary, key);
   return value && value->is_number() ? value->get<float>() : 0.0f;
+}
+
+std::string bar_text(const BarRow& row, const Json& performance) {
+  return utils_format_string(row.format, static_cast<double>(number_of(performance, row.display)));
 }
 
 std::string car_key_of(const Json& car) { return json_text(json_member(car, "car_key")).value_or(""); }
@@ -142,6 +154,15 @@ void GarageViewController::createPerformanceView(float /*w*/, float h) {
     bars_[i]->setValueColor(Color::white(1, 1));
     performanceView_->addSubview(bars_[i]);
   }
+  for (auto [label, background] :
+       {std::pair{&perfNormalLabel_, kNormalStepColor}, std::pair{&perfUpgradeLabel_, kUpgradeStepColor}}) {
+    *label = TDGUIHelper::sharedInstance().labelWithFrame(rect_make(0, 0, 50, 22), kBoldFont, 15,
+                                                          Color::white(kStepTextGrey, 1), kNoShadow);
+    (*label)->setTextAlignment(TextAlignment::Center);
+    (*label)->setBackgroundColor(colorWithHex(background));
+    (*label)->setHidden(true);
+    performanceView_->addSubview(*label);
+  }
   performanceView_->setTransform(AffineTransform::scale(scale, scale));
   const Rect shown = performanceView_->frame();
   performanceView_->setCenter({shown.size.width / 2, h - shown.size.height / 2});
@@ -177,6 +198,71 @@ void GarageViewController::updateCar() {
   if (sceneBuilt_ && paint)
     stage_->setPaintTexture(json_text(json_member(*paint, "garage_texture")).value_or(""));
   showCarPanel(owned);
+}
+
+void GarageViewController::showPerformance(const Json& performance) {
+  for (size_t i = 0; i < bars_.size(); ++i) {
+    const BarRow& row = kBarRows[i];
+    bars_[i]->setProgressValue(number_of(performance, row.value), bar_text(row, performance));
+    bars_[i]->setProgressStyle(kBlueBar);
+    bars_[i]->setValueColor(Color::white(1, 1));
+  }
+}
+
+void GarageViewController::updatePerformance(const Json& performance, const Json* upgraded) {
+  if (viewState_ != kUpgrades) return;
+  if (!upgraded) {
+    for (const auto& bar : bars_) bar->setFrontValueColor(Color::white(1, 1), std::nullopt);
+    for (size_t i = 0; i < bars_.size(); ++i)
+      bars_[i]->setProgressValue(number_of(performance, kBarRows[i].value),
+                                 bar_text(kBarRows[i], performance));
+    return;
+  }
+  for (size_t i = 0; i < bars_.size(); ++i) {
+    const BarRow& row = kBarRows[i];
+    bars_[i]->setFrontProgressStyle(kBlueBar, kGreenBar);
+    bars_[i]->setFrontValueColor(colorWithHex(kFrontValueColor), colorWithHex(kBackValueColor));
+    bars_[i]->setFrontProgressValue(number_of(performance, row.value), bar_text(row, performance),
+                                    number_of(*upgraded, row.value), bar_text(row, *upgraded));
+  }
+}
+
+void GarageViewController::updateNormalLabel(const std::optional<std::string>& normal,
+                                             const std::optional<std::string>& upgrade) {
+  const TDLabeledProgressView& speed = *bars_[0];
+  placeStepLabel(*perfNormalLabel_, normal, *speed.frontLabel());
+  if (speed.backLabel()) {
+    placeStepLabel(*perfUpgradeLabel_, upgrade, *speed.backLabel());
+  } else {
+    perfUpgradeLabel_->setHidden(true);
+  }
+}
+
+void GarageViewController::placeStepLabel(Label& label, const std::optional<std::string>& text,
+                                          const Label& over) {
+  if (!text) {
+    label.setHidden(true);
+    return;
+  }
+  label.setText(*text);
+  label.setHidden(false);
+  TDGUIHelper::sharedInstance().updateLabelFrame(label, 10, 50);
+  const Point centre =
+      over.convertPointToView({over.bounds().midX(), over.bounds().midY()}, performanceView_.get());
+  label.setCenter({centre.x, centre.y - kStepLabelRise});
+}
+
+void GarageViewController::previewCarPaint(const Json& paint) {
+  if (viewState_ != kPaints || !sceneBuilt_) return;
+  stage_->setPaintTexture(json_text(json_member(paint, "garage_texture")).value_or(""));
+}
+
+void GarageViewController::selectCarPaint(const Json& paint) {
+  const std::string paintKey = json_text(json_member(paint, "paint_key")).value_or("");
+  const std::string key = car_key_of(car());
+  TDPlayer& player = TDPlayer::currentPlayer();
+  if (!player.isPaintUnlocked(paintKey, key)) player.unlockPaint(paintKey, key);
+  player.setActivePaint(paintKey, key);
 }
 
 void GarageViewController::showCarPanel(bool owned) {

@@ -24,6 +24,7 @@
 #include "app/shell/settings_keys.h"
 #include "app/toolkit/colored_arrow_label.h"
 #include "app/toolkit/purchase_alert.h"
+#include "app/toolkit/td_labeled_progress_view.h"
 #include "tests/app/shell/root_controller_fixture.h"
 #include "tests/support/garage_world.h"
 #include "tests/support/log_capture.h"
@@ -641,6 +642,63 @@ TEST_F(GarageScreenTest, DraggingThePanSurfaceTurnsTheCamera) {
   garage->scrollView()->setContentOffset({offset.x + 100, offset.y});
   loop.advance(0.1);
   EXPECT_NEAR(garage->orbitAngle() - start, 0.2f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GarageScreenTest, TheUpgradePanelsPreviewShowsAStepOnTheBarsInItsStateOnly) {
+  own("T1C2");
+  std::shared_ptr<GarageViewController> garage = open();
+  switchDone();
+  const Json normal = {{"speed_max_normalized", 0.5}, {"speed_max_human", 150.4}, {"grip_normalized", 0.2},
+                       {"grip_human", 1.234}};
+  const Json upgraded = {{"speed_max_normalized", 0.6}, {"speed_max_human", 171.6}, {"grip_normalized", 0.3},
+                         {"grip_human", 1.5}};
+  const std::string listed = garage->bars()[0]->frontLabel()->text();
+  garage->updatePerformance(normal, &upgraded);
+  EXPECT_EQ(garage->bars()[0]->frontLabel()->text(), listed) << "the car list ignores it";
+
+  garage->upgradeCar();
+  garage->updatePerformance(normal, &upgraded);
+  const auto& speed = garage->bars()[0];
+  EXPECT_EQ(speed->frontLabel()->text(), "150 kph");
+  ASSERT_TRUE(speed->backLabel());
+  EXPECT_EQ(speed->backLabel()->text(), "172 kph");
+  EXPECT_FALSE(speed->backLabel()->isHidden());
+  EXPECT_EQ(garage->bars()[3]->backLabel()->text(), "1.50 g");
+  garage->updateNormalLabel(std::string("STOCK"), std::string("LEVEL 1"));
+  EXPECT_FALSE(garage->perfNormalLabel()->isHidden());
+  EXPECT_EQ(garage->perfNormalLabel()->text(), "STOCK");
+  EXPECT_EQ(garage->perfUpgradeLabel()->text(), "LEVEL 1");
+  EXPECT_LT(garage->perfNormalLabel()->center().x, garage->perfUpgradeLabel()->center().x);
+
+  garage->updatePerformance(normal, nullptr);
+  EXPECT_EQ(speed->frontLabel()->text(), "150 kph");
+  EXPECT_TRUE(speed->backLabel()->isHidden());
+  garage->updateNormalLabel(std::nullopt, std::nullopt);
+  EXPECT_TRUE(garage->perfNormalLabel()->isHidden());
+  EXPECT_TRUE(garage->perfUpgradeLabel()->isHidden());
+}
+
+TEST_F(GarageScreenTest, APaintIsPreviewedInThePaintStateAndSelectingItUnlocksAndActivatesIt) {
+  own("A1");
+  std::shared_ptr<GarageViewController> garage = open();
+  garage->nextCar();
+  switchDone();
+  ASSERT_EQ(shownKey(*garage), "A1");
+  const Json gold = {{"paint_key", "gold"}, {"garage_texture", "car_gold.plz"}};
+  garage->previewCarPaint(gold);
+  EXPECT_NE(sceneCalls->back(), "paint car_gold.plz") << "not in the car list";
+  garage->paintCar();
+  garage->previewCarPaint(gold);
+  EXPECT_EQ(sceneCalls->back(), "paint car_gold.plz");
+
+  garage->selectCarPaint(gold);
+  TDPlayer& saved = reloaded();
+  EXPECT_TRUE(saved.isPaintUnlocked("gold", "A1"));
+  EXPECT_EQ(saved.getActivePaintOnCar("A1"), "gold");
 }
 
 }  // namespace
