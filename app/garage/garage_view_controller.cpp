@@ -130,7 +130,10 @@ void GarageViewController::viewWillAppear(bool animated) {
 }
 
 void GarageViewController::update() {
+  // The scene is still unless the camera turns (or the car or its paint changes, which ask for
+  // their frame themselves).
   const float x = scrollView_->contentOffset().x;
+  if (x == previousPanOffset_) return;
   orbitAngle_ += (x - previousPanOffset_) * kRadiansPerPoint;
   previousPanOffset_ = x;
   glView()->setNeedsDisplay();

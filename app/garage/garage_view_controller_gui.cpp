@@ -183,20 +183,15 @@ void GarageViewController::updateCar() {
   carClassIcon_->setRating(json_int32(json_member(perf, "rating")),
                            json_text(json_member(perf, "car_class")).value_or(""));
   ownedCarLabel_->setHidden(true);
-  for (size_t i = 0; i < bars_.size(); ++i) {
-    const BarRow& row = kBarRows[i];
-    bars_[i]->setProgressValue(
-        number_of(perf, row.value),
-        utils_format_string(row.format, static_cast<double>(number_of(perf, row.display))));
-    bars_[i]->setProgressStyle(kBlueBar);
-    bars_[i]->setValueColor(Color::white(1, 1));
-  }
+  showPerformance(perf);
   const bool owned = player.hasPurchasedCar(key);
   if (viewState_ == kCarList || viewState_ == kUpgrades) ownedCarLabel_->setHidden(!owned);
   if (viewState_ != kCarList) return;
   const Json* paint = json_member((*car_)["model"]["paint"], activePaint());
-  if (sceneBuilt_ && paint)
+  if (sceneBuilt_ && paint) {
     stage_->setPaintTexture(json_text(json_member(*paint, "garage_texture")).value_or(""));
+    glView()->setNeedsDisplay();
+  }
   showCarPanel(owned);
 }
 
@@ -213,9 +208,7 @@ void GarageViewController::updatePerformance(const Json& performance, const Json
   if (viewState_ != kUpgrades) return;
   if (!upgraded) {
     for (const auto& bar : bars_) bar->setFrontValueColor(Color::white(1, 1), std::nullopt);
-    for (size_t i = 0; i < bars_.size(); ++i)
-      bars_[i]->setProgressValue(number_of(performance, kBarRows[i].value),
-                                 bar_text(kBarRows[i], performance));
+    showPerformance(performance);
     return;
   }
   for (size_t i = 0; i < bars_.size(); ++i) {
@@ -255,6 +248,7 @@ void GarageViewController::placeStepLabel(Label& label, const std::optional<std:
 void GarageViewController::previewCarPaint(const Json& paint) {
   if (viewState_ != kPaints || !sceneBuilt_) return;
   stage_->setPaintTexture(json_text(json_member(paint, "garage_texture")).value_or(""));
+  glView()->setNeedsDisplay();
 }
 
 void GarageViewController::selectCarPaint(const Json& paint) {
@@ -311,6 +305,7 @@ void GarageViewController::switchCar(size_t index, bool previous) {
   guiEnabled_ = false;
   carIndex_ = index;
   stage_->setCar((*cars_[carIndex_])["model"], activePaint(), previous);
+  glView()->setNeedsDisplay();
   animateOut();
 }
 
