@@ -34,6 +34,7 @@
 #include "ui/scroll_view.h"
 
 namespace {
+namespace garage_screen {
 
 // Like the engine's scene, a car switch answers enableGui at once.
 class RecordingGarageStage : public GarageStage {
@@ -61,8 +62,6 @@ class GarageTestEditor : public ViewController {
  public:
   ~GarageTestEditor() override { NotificationCenter::defaultCenter().postNotificationName("editorDealloc"); }
 };
-
-constexpr double kFade = 0.3;
 
 class GarageScreenTest : public RootControllerTest {
  protected:
@@ -644,17 +643,17 @@ TEST_F(GarageScreenTest, DraggingThePanSurfaceTurnsTheCamera) {
   EXPECT_NEAR(garage->orbitAngle() - start, 0.2f, 1e-3f);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(GarageScreenTest, TheUpgradePanelsPreviewShowsAStepOnTheBarsInItsStateOnly) {
   own("T1C2");
   std::shared_ptr<GarageViewController> garage = open();
   switchDone();
-  const Json normal = {{"speed_max_normalized", 0.5}, {"speed_max_human", 150.4}, {"grip_normalized", 0.2},
+  const Json normal = {{"speed_max_normalized", 0.5},
+                       {"speed_max_human", 150.4},
+                       {"grip_normalized", 0.2},
                        {"grip_human", 1.234}};
-  const Json upgraded = {{"speed_max_normalized", 0.6}, {"speed_max_human", 171.6}, {"grip_normalized", 0.3},
+  const Json upgraded = {{"speed_max_normalized", 0.6},
+                         {"speed_max_human", 171.6},
+                         {"grip_normalized", 0.3},
                          {"grip_human", 1.5}};
   const std::string listed = garage->bars()[0]->frontLabel()->text();
   garage->updatePerformance(normal, &upgraded);
@@ -701,4 +700,5 @@ TEST_F(GarageScreenTest, APaintIsPreviewedInThePaintStateAndSelectingItUnlocksAn
   EXPECT_EQ(saved.getActivePaintOnCar("A1"), "gold");
 }
 
+}  // namespace garage_screen
 }  // namespace
