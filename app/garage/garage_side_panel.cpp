@@ -1,5 +1,7 @@
 #include "app/garage/garage_side_panel.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/garage/garage_panel_slide.h"
 #include "app/shell/torvanda_controller.h"
 
@@ -11,6 +13,11 @@ constexpr float kBackingAlpha = 0.6f;
 
 GarageSidePanel::GarageSidePanel(const Rect& frame) : View(frame) {
   setBackgroundColor(Color::white(0, kBackingAlpha));
+}
+
+const Json& GarageSidePanel::upgradeGroups() const {
+  static const Json none = Json::array();
+  return none;
 }
 
 void GarageSidePanel::show() {

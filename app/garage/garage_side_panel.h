@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/foundation/json_fwd.h"
 #include "ui/view.h"
 
 // A panel of the garage's side (upgrades, paints) that slides in from the right edge over 0.3 s
@@ -13,6 +14,11 @@ class GarageSidePanel : public View {
   virtual void show();
   virtual void hide();
   void setHiddenHandler(std::function<void()> handler) { hiddenHandler_ = std::move(handler); }
+
+  // The upgrade panel's steps as it shows them ("upgrade_groups": {"index", "price", "title"} each)
+  // and its refresh once one of them was bought; a panel without steps has none.
+  virtual const Json& upgradeGroups() const;
+  virtual void upgradesPurchased() {}
 
  private:
   std::function<void()> hiddenHandler_;

@@ -79,6 +79,12 @@ class GarageViewController : public GLViewController,
   void purchaseCar() override;
   void setOwnedView(std::shared_ptr<GarageOwnedView> view) override { ownedView_ = std::move(view); }
   void setPurchaseView(std::shared_ptr<GaragePurchaseView> view) override { purchaseView_ = std::move(view); }
+  void setUpgradeView(std::shared_ptr<GarageSidePanel> view) { upgradeView_ = std::move(view); }
+  void setPaintView(std::shared_ptr<GarageSidePanel> view) { paintView_ = std::move(view); }
+  // The upgrade panel's step of that position: bought after a confirmation (none with
+  // "kSkipUpgradePurchaseConfirm" set).
+  void purchaseGroup(int index);
+  void purchaseGroupConfirmed();
 
   // GarageSceneDelegate: the new car model stands.
   void enableGui() override { guiEnabled_ = true; }
@@ -117,6 +123,7 @@ class GarageViewController : public GLViewController,
   int viewState() const { return viewState_; }
   bool guiEnabled() const { return guiEnabled_; }
   int alertAction() const { return alertAction_; }
+  int groupIndexToPurchase() const { return groupIndexToPurchase_; }
   float orbitAngle() const { return orbitAngle_; }
   const std::shared_ptr<View>& guiView() const { return guiView_; }
   const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
@@ -149,6 +156,8 @@ class GarageViewController : public GLViewController,
   void placeStepLabel(Label& label, const std::optional<std::string>& text, const Label& over);
   std::shared_ptr<GarageSidePanel> sidePanel(std::shared_ptr<GarageSidePanel>& panel);
   void observeProfile();
+  // The upgrade panel's step at the position, or null.
+  const Json* upgradeStep(int index) const;
 
   float ips_ = 1;
   int viewState_ = kCarList;

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/garage/garage_car_list.h"
+#include "app/garage/garage_side_panel.h"
 #include "app/garage/garage_view_controller.h"
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
@@ -10,6 +11,7 @@
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/purchase_alert.h"
 #include "app/toolkit/td_status_bar.h"
+#include "common/sound/sound.h"
 #include "common/utils/text.h"
 #include "platform/base/log.h"
 #include "platform/foundation/date.h"
@@ -53,7 +55,10 @@ void GarageViewController::purchaseCar() {
 }
 
 void GarageViewController::alertConfirmed(TDAlert& /*alert*/) {
-  if (alertAction_ == kCarConfirmation) purchaseCarConfirmed();
+  if (alertAction_ == kCarConfirmation)
+    purchaseCarConfirmed();
+  else if (alertAction_ == kUpgradeConfirmation)
+    purchaseGroupConfirmed();
   alertAction_ = kNoAlert;
   guiEnabled_ = true;
   if (TorvandaController* root = TorvandaController::sharedInstance()) root->alertHidden();
@@ -90,6 +95,56 @@ void GarageViewController::purchaseCarConfirmed() {
   player.activateCar(key);
   updateCar();
   animateIn();
+}
+
+const Json* GarageViewController::upgradeStep(int index) const {
+  if (!upgradeView_ || index < 0) return nullptr;
+  return json_element(upgradeView_->upgradeGroups(), static_cast<size_t>(index));
+}
+
+void GarageViewController::purchaseGroup(int index) {
+  groupIndexToPurchase_ = index;
+  TorvandaController* root = TorvandaController::sharedInstance();
+  if (root && root->settings().boolForKey(kSkipUpgradePurchaseConfirmSetting)) {
+    purchaseGroupConfirmed();
+    return;
+  }
+  const Json* step = upgradeStep(index);
+  // One confirmation at a time.
+  if (!guiEnabled_ || !step || !root) return;
+  const std::string title = json_id_text(json_member(*step, "title")).value_or("");
+  auto alert = std::make_shared<PurchaseAlert>(
+      "Confirm upgrade purchase",
+      utils_format_string("Do you want to use $%d game credits to buy UPGRADE %s?",
+                          json_int32(json_member(*step, "price")), title.c_str()),
+      kMechanicFigure, PurchaseAlert::kUpgradePurchase);
+  alertAction_ = kUpgradeConfirmation;
+  guiEnabled_ = false;
+  root->showAlert(alert, std::weak_ptr<TDAlertDelegate>(weakSelf()));
+}
+
+void GarageViewController::purchaseGroupConfirmed() {
+  const Json* step = upgradeStep(groupIndexToPurchase_);
+  groupIndexToPurchase_ = -1;
+  if (!step) return;
+  const int price = json_int32(json_member(*step, "price"));
+  const int group = json_int32(json_member(*step, "index"));
+  const std::string key = key_of(car());
+  TDPlayer& player = TDPlayer::currentPlayer();
+  TorvandaController* root = TorvandaController::sharedInstance();
+  if (!player.canMakePurchase(price, 0, 0)) {
+    if (root) root->offerCashRefill();
+    return;
+  }
+  if (!player.makePurchase(price, 0, 0,
+                           utils_format_string("Upgrade group %d on car %s", group, key.c_str())))
+    return;
+  player.savePurchasedGroup(group, key);
+  if (root) root->updateStatusBarAnimated();
+  shell_answer(&AppShell::registerEventCategory, std::string("gameplay"), std::string("car_upgrade"),
+               Json{{"cd2", key}, {"cd7", utils_format_string("level%d", group)}});
+  upgradeView_->upgradesPurchased();
+  sound_start_effect(SOUND_UI_GARAGE_DRILL);
 }
 
 void GarageViewController::giveFunds() {

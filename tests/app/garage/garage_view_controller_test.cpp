@@ -700,5 +700,54 @@ TEST_F(GarageScreenTest, APaintIsPreviewedInThePaintStateAndSelectingItUnlocksAn
   EXPECT_EQ(saved.getActivePaintOnCar("A1"), "gold");
 }
 
+// An upgrade panel with the steps of a car, as the upgrade panel lists them.
+class SteppedPanel : public GarageSidePanel {
+ public:
+  explicit SteppedPanel(Json steps) : GarageSidePanel(rect_make(0, 0, 100, 100)), steps_(std::move(steps)) {}
+  const Json& upgradeGroups() const override { return steps_; }
+  void upgradesPurchased() override { ++refreshed; }
+  int refreshed = 0;
+
+ private:
+  Json steps_;
+};
+
+TEST_F(GarageScreenTest, AnUpgradeStepIsBoughtOnceAfterItsConfirmation) {
+  own("A1");
+  TDPlayer& player = TDPlayer::currentPlayer();
+  player.adjustCash(1000 - player.getCash());
+  std::shared_ptr<GarageViewController> garage = open();
+  garage->nextCar();
+  switchDone();
+  ASSERT_EQ(shownKey(*garage), "A1");
+  auto panel = std::make_shared<SteppedPanel>(Json::array(
+      {{{"index", 0}, {"price", 100}, {"title", "1"}}, {{"index", 2}, {"price", 5000}, {"title", "3"}}}));
+  garage->setUpgradeView(panel);
+  garage->upgradeCar();
+
+  garage->purchaseGroup(0);
+  garage->purchaseGroup(0);  // a second request while the first is asked does nothing
+  alertIn();
+  ASSERT_EQ(controller->alertsView()->subviews().size(), 1u);
+  std::shared_ptr<TDAlert> alert = topAlert();
+  EXPECT_EQ(alert->label()->text(), "Do you want to use $100 game credits to buy UPGRADE 1?");
+  alert->confirm();
+  alertIn();
+  EXPECT_EQ(panel->refreshed, 1);
+  EXPECT_EQ(garage->groupIndexToPurchase(), -1);
+  TDPlayer& saved = reloaded();
+  EXPECT_EQ(saved.getCash(), 900);
+  EXPECT_TRUE(saved.isGroupPurchasedOnCar(0, "A1"));
+
+  // A step the player cannot pay: the notice, nothing bought.
+  settings.setBool(true, kSkipUpgradePurchaseConfirmSetting);
+  garage->purchaseGroup(1);
+  alertIn();
+  ASSERT_TRUE(topAlert());
+  EXPECT_EQ(topAlert()->captionLabel()->text(), "Not enough cash");
+  EXPECT_EQ(panel->refreshed, 1);
+  EXPECT_FALSE(reloaded().isGroupPurchasedOnCar(2, "A1"));
+}
+
 }  // namespace garage_screen
 }  // namespace
