@@ -611,12 +611,16 @@ TEST_F(GarageScreenTest, TheUpgradeNoticeFollowsTheProfile) {
   EXPECT_FALSE(notice->isHidden());
   EXPECT_FLOAT_EQ(notice->presentation().alpha, 1);
   EXPECT_EQ(notice->label()->text(), "NEW AVAILABLE!");
+  // A1's gold paint (level 1, a higher multiplier than the default) is within reach: "!".
+  EXPECT_FALSE(garage->ownedView()->paintNotify()->isHidden());
+  EXPECT_FLOAT_EQ(garage->ownedView()->paintNotify()->presentation().alpha, 1);
   // A2 has no upgrade steps: the notice sinks and fades on the same panel.
   garage->nextCar();
   switchDone();
   loop.advance(0.61);
   ASSERT_EQ(shownKey(*garage), "A2");
   EXPECT_FLOAT_EQ(garage->ownedView()->upgradeNotify()->presentation().alpha, 0);
+  EXPECT_FLOAT_EQ(garage->ownedView()->paintNotify()->presentation().alpha, 0);
 }
 
 TEST_F(GarageScreenTest, TheGarageTearsItsSceneDownBeforeItsDeallocNotice) {
