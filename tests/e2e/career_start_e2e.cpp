@@ -1,6 +1,8 @@
 // A new player's way into the career, as the game runs it headless: the splash runs out, home offers
-// the career's start, a tap on that panel opens the garage, its RACE button the first stage's race,
-// whose first frames are drawn with the cover gone; the rally of the first event is then in progress.
+// the career's start, a tap on that panel opens the garage, where the player takes the welcome funds,
+// buys the first car of the event's class and races it: its RACE button opens the first stage's
+// race, whose first frames are drawn with the cover gone; the rally of the first event is then in
+// progress.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,11 +21,15 @@ namespace {
 namespace career_start {
 
 // In the 1280 x 720 frame of the default phone (667 x 375 points): the middle of the career-start
-// panel (about 12 to 327 x 208 to 307 points) and the garage's RACE button.
+// panel (about 12 to 327 x 208 to 307 points); in the garage the welcome alert's "Continue" at the
+// bottom middle, BUY CAR at the bottom right, the confirmation's "PURCHASE" right of the middle and
+// the owned car's RACE.
 constexpr int kCareerStartX = 325;
 constexpr int kCareerStartY = 495;
-constexpr int kRaceButtonX = 1105;
-constexpr int kRaceButtonY = 645;
+constexpr int kContinueX = 638, kContinueY = 645;
+constexpr int kBuyCarX = 1065, kBuyCarY = 645;
+constexpr int kPurchaseX = 850, kPurchaseY = 655;
+constexpr int kRaceButtonX = 1145, kRaceButtonY = 641;
 
 // The profile's saved career, from the settings store the run left.
 Json saved_career(const std::string& configHome) {
@@ -39,7 +45,10 @@ TEST(CareerStart, HomesCareerStartPanelLeadsThroughTheGarageIntoTheFirstStagesRa
   // Times count from the first frame; home comes about 3 s later, a loaded machine later still.
   const Json script = Json::array({
       {{"at", 6.0}, {"type", "tap"}, {"x", kCareerStartX}, {"y", kCareerStartY}},
-      {{"at", 11.0}, {"type", "tap"}, {"x", kRaceButtonX}, {"y", kRaceButtonY}},
+      {{"at", 11.0}, {"type", "tap"}, {"x", kContinueX}, {"y", kContinueY}},
+      {{"at", 12.5}, {"type", "tap"}, {"x", kBuyCarX}, {"y", kBuyCarY}},
+      {{"at", 14.0}, {"type", "tap"}, {"x", kPurchaseX}, {"y", kPurchaseY}},
+      {{"at", 16.0}, {"type", "tap"}, {"x", kRaceButtonX}, {"y", kRaceButtonY}},
   });
   const std::string script_path = home.path() + "/input.json";
   std::ofstream(script_path) << script.dump();
@@ -47,7 +56,7 @@ TEST(CareerStart, HomesCareerStartPanelLeadsThroughTheGarageIntoTheFirstStagesRa
   const std::string picture = "career_start_race.png";
 
   const ProgramOutput run = run_headless_game(
-      "--frames 1500 --input-script '" + script_path + "' --last-frame '" + picture + "'", home.path());
+      "--frames 1800 --input-script '" + script_path + "' --last-frame '" + picture + "'", home.path());
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   const std::string& log = run.printed;
   // Home, then the garage (gone before the race is made), then the race prepared.
