@@ -8,6 +8,7 @@ bool ViewTreeChanges::update(const View& root) {
   bool changed = first_ || records_ != previous_;
   first_ = false;
   animating_ = changed || animations;
+  had_animations_ = animations;
   return changed;
 }
 

@@ -16,6 +16,8 @@ class ViewTreeChanges {
   // Whether the tree may change on its own: it changed at the last update, or one of its views
   // has an animation (perhaps still waiting for its delay).
   bool animating() const { return animating_; }
+  // Whether one of its views had an animation at the last update.
+  bool hadAnimations() const { return had_animations_; }
 
  private:
   struct Record {
@@ -37,5 +39,6 @@ class ViewTreeChanges {
   std::vector<Record> records_;
   std::vector<Record> previous_;
   bool animating_ = false;
+  bool had_animations_ = false;
   bool first_ = true;
 };

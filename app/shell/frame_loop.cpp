@@ -157,10 +157,13 @@ bool FrameLoop::writeFrame(const std::string& path) {
 }
 
 bool FrameLoop::drawFrame() {
+  // An animation under way may reach its end while a slow frame is drawn; the tree is then compared
+  // as it stands after drawing, so one more frame shows where the animation ended.
+  const bool animated = changes_.hadAnimations();
   if (!compose(true)) return false;
   // What was drawn, GL views' new frames included, is what later frames are compared with.
   changes_.update(*window_);
-  needs_frame_ = false;
+  needs_frame_ = animated;
   ++frames_drawn_;
   if (frames_drawn_ == 1 && first_frame_handler_) first_frame_handler_();
 

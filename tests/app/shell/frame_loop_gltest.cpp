@@ -12,9 +12,9 @@
 #include "common/utils/files.h"
 #include "platform/device/device_profile.h"
 #include "platform/services/game_controllers.h"
+#include "platform/services/virtual_gamepad.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/temp_dir.h"
-#include "platform/services/virtual_gamepad.h"
 #include "tests/ui/ui_test_loop.h"
 #include "ui/button.h"
 #include "ui/gl_view.h"
@@ -188,6 +188,55 @@ TEST_F(FrameLoopGlTest, ComposesTheGlSceneUnderTheOverlayAndDrawsTheSceneOnlyWhe
   expect_near(pixel(turned, 160, 18), 255, 0, 0, "the tip, a quarter on");
   expect_near(pixel(turned, 60, 150), 0, 128, 128, "the button, released");
   EXPECT_EQ(frame_loop.framesDrawn(), 4);
+}
+
+// A white square whose first drawing takes `cost` seconds of the loop's clock (a slow
+// rasterisation), in a root that fades in over `fade` seconds.
+class SlowFadeController : public ViewController {
+ public:
+  class SlowSquare : public View {
+   public:
+    using View::View;
+    bool drawsContent() const override { return true; }
+    void drawRect(GraphicsContext& /*context*/, const Rect& /*rect*/) override {
+      if (drawn_) return;
+      drawn_ = true;
+      ui_run_loop().advance(0.4);
+    }
+
+   private:
+    bool drawn_ = false;
+  };
+
+  std::shared_ptr<View> faded;
+
+ protected:
+  void loadView() override {
+    auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
+    faded = std::make_shared<View>(root->bounds());
+    faded->setBackgroundColor(Color::rgba(1, 1, 1, 1));
+    faded->setAlpha(0);
+    faded->addSubview(std::make_shared<SlowSquare>(rect_make(0, 0, 10, 10)));
+    root->addSubview(faded);
+    setView(root);
+  }
+};
+
+TEST_F(FrameLoopGlTest, AFrameThatOutlastsAnAnimationIsFollowedByOneShowingItsEnd) {
+  FrameLoop frame_loop(test_gl_context(), loop);
+  auto controller = std::make_shared<SlowFadeController>();
+  frame_loop.setRootViewController(controller);
+  controller->view();
+  View::animateWithDuration(0.3, [&] { controller->faded->setAlpha(1); });
+  loop.advance(0.05);
+  // Drawn a sixth of the way in; the drawing itself takes the fade past its end.
+  ASSERT_TRUE(frame_loop.drawFrameIfNeeded());
+  EXPECT_LT(pixel(frameAsPng("slow"), 100, 100).r, 128);
+  loop.advance(0.02);
+  ASSERT_TRUE(frame_loop.drawFrameIfNeeded()) << "the end of the fade was never drawn";
+  expect_near(pixel(frameAsPng("ended"), 100, 100), 255, 255, 255, "the faded-in view");
+  loop.advance(0.02);
+  EXPECT_FALSE(frame_loop.drawFrameIfNeeded());
 }
 
 TEST_F(FrameLoopGlTest, AFrameLeavesTheEngineTheViewSizeAndScaleAScreenGaveIt) {
