@@ -412,6 +412,7 @@ ViewPresentation View::presentation() const {
     parts.rotation = turn;
     p.transform = affine_compose(parts);
   }
+  p.rotationX = presentationValue("transform.rotation.x", rotation_x_);
   p.rotationY = presentationValue("transform.rotation.y", rotation_y_);
   p.perspective = perspective_;
   return p;

@@ -28,6 +28,7 @@ struct ViewPresentation {
   float alpha = 1;
   Color backgroundColor;
   Color tintColor;
+  float rotationX = 0;
   float rotationY = 0;
   float perspective = 0;
 
@@ -61,8 +62,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void setCenter(Point center);
   const AffineTransform& transform() const { return transform_; }
   void setTransform(const AffineTransform& transform);
-  // The 3-D look of the layer: a turn about the vertical axis through the centre, seen with the
-  // perspective term m34 (0: none, -0.002 for a gentle depth). Drawing only; hit tests ignore it.
+  // The 3-D look of the layer: a turn about the horizontal axis through the centre (top edge away
+  // for a positive angle), then about the vertical axis, seen with the perspective term m34 (0:
+  // none, -0.002 for a gentle depth). Drawing only; hit tests ignore it.
+  float rotationX() const { return rotation_x_; }
+  void setRotationX(float radians) { rotation_x_ = radians; }
   float rotationY() const { return rotation_y_; }
   void setRotationY(float radians) { rotation_y_ = radians; }
   float perspective() const { return perspective_; }
@@ -226,6 +230,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   Rect bounds_;
   Point center_;
   AffineTransform transform_;
+  float rotation_x_ = 0;
   float rotation_y_ = 0;
   float perspective_ = 0;
   float alpha_ = 1;

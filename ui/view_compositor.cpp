@@ -249,12 +249,18 @@ void ViewCompositor::drawTree(View& view, const ViewPresentation& p, const Mat4&
     Mat4 local =
         mat4_multiply(mat_from_affine(sp.transform),
                       mat_from_affine(AffineTransform::translation(-sp.bounds.midX(), -sp.bounds.midY())));
-    if (sp.rotationY != 0 || sp.perspective != 0) {
+    if (sp.rotationX != 0 || sp.rotationY != 0 || sp.perspective != 0) {
       Mat4 depth = mat4_identity();
       depth.m[0] = std::cos(sp.rotationY);
       depth.m[2] = -std::sin(sp.rotationY);
       depth.m[8] = std::sin(sp.rotationY);
       depth.m[10] = std::cos(sp.rotationY);
+      Mat4 pitch = mat4_identity();
+      pitch.m[5] = std::cos(sp.rotationX);
+      pitch.m[6] = std::sin(sp.rotationX);
+      pitch.m[9] = -std::sin(sp.rotationX);
+      pitch.m[10] = std::cos(sp.rotationX);
+      depth = mat4_multiply(depth, pitch);
       Mat4 perspective = mat4_identity();
       perspective.m[11] = sp.perspective;
       depth = mat4_multiply(perspective, depth);

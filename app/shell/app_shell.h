@@ -57,6 +57,11 @@ class AppShell {
   virtual void showRaceWithOptions(const Json& /*options*/) {}
   virtual void closeRace() {}
   virtual void closeGarage() {}
+  // The career event screen of the event, and the championship qualification screen of the season
+  // (positions from 0) with the event just completed and the event just unlocked (null: none).
+  virtual void showEventDetail(const Json& /*event*/) {}
+  virtual void showChampionshipsScreen(int /*season*/, const Json& /*completedEvent*/,
+                                       const Json& /*unlockedEvent*/) {}
   virtual bool isRaceInProgress() = 0;
   virtual void gameSaveLoaded() = 0;
   virtual void showStatusBarAnimated(bool animated) = 0;

@@ -58,6 +58,10 @@ class TorvandaShell : public AppShell {
   void showRaceWithOptions(const Json& options) override { controller_.showRaceWithOptions(options); }
   void closeRace() override { controller_.closeRace(); }
   void closeGarage() override { controller_.closeGarage(); }
+  void showEventDetail(const Json& event) override { controller_.showEventDetail(event); }
+  void showChampionshipsScreen(int season, const Json& completedEvent, const Json& unlockedEvent) override {
+    controller_.showChampionshipsScreen(season, completedEvent, unlockedEvent);
+  }
   bool isRaceInProgress() override { return controller_.isRaceInProgress(); }
   Json featuredTracks() override { return controller_.featuredTracks(); }
   void setFeaturedTracks(const Json& tracks) override { controller_.setFeaturedTracks(tracks); }

@@ -141,7 +141,8 @@ void TorvandaController::switchToCareer(const Json& event, bool showUnlock) {
   if (active_screen_id_ == kScreenRace) dropRace();
   if (active_screen_id_ == kScreenGarage) dropGarage();
   if (!careerScreen_) {
-    careerScreen_ = std::make_shared<CareerScreen>(screen_view_->frame());
+    careerScreen_ =
+        std::make_shared<CareerScreen>(screen_view_->frame(), *services_.settings, *services_.center);
     screen_view_->addSubview(careerScreen_);
   }
   active_screen_id_ = kScreenCareer;

@@ -56,6 +56,12 @@ void FakeAppShell::showEditorWithOptions(const Json& options) {
 void FakeAppShell::showRaceWithOptions(const Json& options) { record("showRaceWithOptions", options.dump()); }
 void FakeAppShell::closeRace() { record("closeRace"); }
 void FakeAppShell::closeGarage() { record("closeGarage"); }
+void FakeAppShell::showEventDetail(const Json& event) { record("showEventDetail", event.dump()); }
+void FakeAppShell::showChampionshipsScreen(int season, const Json& completedEvent,
+                                           const Json& unlockedEvent) {
+  record("showChampionshipsScreen",
+         Json{{"season", season}, {"completed", completedEvent}, {"unlocked", unlockedEvent}}.dump());
+}
 void FakeAppShell::showGarageWithOptions(const Json& options) {
   record("showGarageWithOptions", options.dump());
 }

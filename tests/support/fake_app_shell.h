@@ -47,6 +47,8 @@ class FakeAppShell : public AppShell {
   void showRaceWithOptions(const Json& options) override;
   void closeRace() override;
   void closeGarage() override;
+  void showEventDetail(const Json& event) override;
+  void showChampionshipsScreen(int season, const Json& completedEvent, const Json& unlockedEvent) override;
   bool isRaceInProgress() override;
   void gameSaveLoaded() override;
   void showStatusBarAnimated(bool animated) override;

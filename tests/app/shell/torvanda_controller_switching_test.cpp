@@ -263,19 +263,18 @@ TEST_F(SwitchingTest, TheBackPressLeavesOnlyFromHome) {
 }
 
 TEST_F(SwitchingTest, TheCareerOpensAtTheRallyInProgressElseTheEventVisitedLast) {
-  TDCareer::career().setEvents({{"e1_1", {{"event_key", "e1_1"}}}, {"e2_3", {{"event_key", "e2_3"}}}});
   const struct {
     std::optional<std::string> inProgress;
     std::optional<std::string> visitedLast;
-    const char* shown;  // the event the career shows ("": none)
+    int season;  // the season the career opens ( -1: the season level)
   } rows[] = {
-      {"e2_3", "e1_1", "e2_3"},
-      {std::nullopt, "e1_1", "e1_1"},
-      {std::nullopt, "e9_9", ""},  // not in the career
-      {std::nullopt, std::nullopt, ""},
+      {"E8", "E2", 1},
+      {std::nullopt, "E2", 0},
+      {std::nullopt, "e9_9", -1},  // not in the career
+      {std::nullopt, std::nullopt, -1},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.shown);
+    SCOPED_TRACE(row.season);
     controller = TorvandaController::create(world.shellServices(settings));
     window->setRootViewController(controller);
     reachHome();
@@ -288,8 +287,8 @@ TEST_F(SwitchingTest, TheCareerOpensAtTheRallyInProgressElseTheEventVisitedLast)
     finishSwitch();
     EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenCareer);
     ASSERT_TRUE(active<CareerScreen>());
-    EXPECT_EQ(active<CareerScreen>()->detail(), row.shown);
-    EXPECT_FALSE(active<CareerScreen>()->showsUnlock());
+    EXPECT_EQ(active<CareerScreen>()->selected_season_index(), row.season);
+    EXPECT_FALSE(active<CareerScreen>()->show_unlock());
   }
   TDCareer::resetCareerForTesting();
 }
@@ -309,16 +308,19 @@ TEST_F(SwitchingTest, TheCareerLetsGoOfTheRaceOrGarageItReplaces) {
       controller->setGarage(garage);
     }
     controller->setActiveScreenIdForTesting(id);
-    controller->showCareerWithUnlockedEvent({{"event_key", "e1_1"}});
+    controller->showCareerWithUnlockedEvent({{"event_key", "E2"}});
     finishSwitch();
     EXPECT_EQ(isRace ? race->calls : garage->calls, std::vector<std::string>{"cleanup"});
     EXPECT_EQ(shown->superview(), nullptr);
     EXPECT_EQ(isRace ? race.use_count() : garage.use_count(), 1) << "the controller let it go";
     ASSERT_TRUE(active<CareerScreen>());
-    EXPECT_TRUE(active<CareerScreen>()->showsUnlock());
-    EXPECT_EQ(active<CareerScreen>()->detail(), "e1_1");
-    controller->back();
-    finishSwitch();
+    EXPECT_TRUE(active<CareerScreen>()->show_unlock());
+    EXPECT_EQ(active<CareerScreen>()->selected_season_index(), 0);
+    // Past the announcement and the season, home again.
+    for (int i = 0; i < 4 && controller->getActiveScreen() != TorvandaController::kScreenHome; ++i) {
+      controller->back();
+      finishSwitch();
+    }
   }
 }
 
