@@ -1,8 +1,12 @@
 #include "app/career/career_card_look.h"
 
+#include <nlohmann/json.hpp>
+
+#include "app/player/player_json.h"
 #include "app/shell/td_gui_helper.h"
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
+#include "ui/image_view.h"
 #include "ui/view.h"
 
 namespace {
@@ -38,4 +42,31 @@ void career_card_highlight(View& card, View& picture, bool highlighted, double d
   View::animateWithDuration(kPictureZoomTime, 0, kAnimationBeginFromCurrentState, [&picture, pictureScale] {
     picture.setTransform(AffineTransform::scale(pictureScale, pictureScale));
   });
+}
+
+CareerCardFrame career_card_frame(View& cell, const Rect& frame, float radius) {
+  const Rect bounds = rect_make(0, 0, frame.size.width, frame.size.height);
+  CareerCardFrame built;
+  built.card = std::make_shared<View>(frame);
+  built.card->layer().cornerRadius = radius;
+  cell.addSubview(built.card);
+  built.container = std::make_shared<View>(bounds);
+  TDGUIHelper::sharedInstance().addRoudedCornersToView(*built.container, radius);
+  built.card->addSubview(built.container);
+  built.picture = std::make_shared<ImageView>(bounds);
+  built.picture->setContentMode(ContentMode::ScaleAspectFill);
+  built.container->addSubview(built.picture);
+  built.stroke = std::make_shared<View>(bounds);
+  built.stroke->layer().cornerRadius = radius;
+  built.stroke->setUserInteractionEnabled(false);
+  built.container->addSubview(built.stroke);
+  return built;
+}
+
+std::string career_text(const Json& dictionary, const char* key) {
+  return json_text(json_member(dictionary, key)).value_or("");
+}
+
+bool career_flag(const Json& dictionary, const char* key) {
+  return json_int32(json_member(dictionary, key)) != 0;
 }

@@ -1,5 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "platform/foundation/json_fwd.h"
+#include "ui/geometry.h"
+
+class ImageView;
 class View;
 
 // What the season and the event cards share: their size at rest and highlighted, their shadows and
@@ -20,3 +27,21 @@ void career_card_rest(View& card, View& picture, float restShadow = kCareerCardR
 // times.
 void career_card_highlight(View& card, View& picture, bool highlighted, double duration,
                            float restShadow = kCareerCardRestShadow);
+
+// The views every card is built on: the card at `frame` in the cell with rounded corners, the
+// picture's frame clipping it to those corners, the picture filling it, and over the picture the
+// view that carries the card's stroke (a layer's border lies under its subviews here).
+struct CareerCardFrame {
+  std::shared_ptr<View> card;
+  std::shared_ptr<View> container;
+  std::shared_ptr<ImageView> picture;
+  std::shared_ptr<View> stroke;
+};
+// Builds them into `cell`; the card's own content goes into `container` under the stroke (with
+// insertSubviewBelowSubview) or onto `card`.
+CareerCardFrame career_card_frame(View& cell, const Rect& frame, float radius);
+
+// A text of a career dictionary ("" when absent or not a text), and a flag (a number or a flag; off
+// when absent).
+std::string career_text(const Json& dictionary, const char* key);
+bool career_flag(const Json& dictionary, const char* key);

@@ -36,18 +36,10 @@ constexpr double kAnnouncementDelay = 0.3;
 constexpr const char* kLastVisitedEventKey = "kGameLastVisitedEventKey";
 constexpr const char* kLockedEventMessage = "Complete the events before this one to unlock it.";
 
-std::string text_of(const Json& dictionary, const char* key) {
-  return json_text(json_member(dictionary, key)).value_or("");
-}
-
-bool flag_of(const Json& dictionary, const char* key) {
-  return json_int32(json_member(dictionary, key)) != 0;
-}
-
 // The one unlock test of the cards and the taps: the career's flag, else the player's saved unlock.
 bool is_event_open(const std::string& eventKey) {
   const Json* event = TDCareer::career().event(eventKey);
-  if (event && flag_of(*event, "unlocked")) return true;
+  if (event && career_flag(*event, "unlocked")) return true;
   return TDPlayer::currentPlayer().isEventUnlocked(eventKey);
 }
 
@@ -140,14 +132,14 @@ Json CareerScreen::openDueChampionships(const Json& event) {
     if (!player.shouldUnlockChampionshipInSeason(i)) continue;
     const Json* championship = career.championshipsEventInSeason(i);
     if (!championship) continue;
-    const std::string key = text_of(*championship, "event_key");
+    const std::string key = career_text(*championship, "event_key");
     player.saveEventUnlock(key);
     career.refreshEventsUnlock();
     career.refreshSeasonsCompletion();
     center_.postNotificationName(kGameEventUnlockedNotification);
     settings_.setString(key, kLastVisitedEventKey);
     // An event replaced here keeps its own announcement.
-    if (!announced.is_null()) earlier.push_back(text_of(announced, "event_key"));
+    if (!announced.is_null()) earlier.push_back(career_text(announced, "event_key"));
     announced = *championship;
   }
   if (show_unlock_) {
@@ -177,7 +169,7 @@ void CareerScreen::updateSeasonsWithUnlockEvent(const Json& event) {
     }
   }
   if (!event.is_null()) {
-    selectSeason(career.seasonIndexOfEvent(text_of(event, "event_key")), event);
+    selectSeason(career.seasonIndexOfEvent(career_text(event, "event_key")), event);
     return;
   }
   if (onEventLevel()) updateEventsWithUnlockEvent(nullptr);
@@ -201,7 +193,7 @@ void CareerScreen::updateEventsWithUnlockEvent(const Json& event) {
   *events_ = Json::array();
   show_item_index_ = 0;
   const std::optional<std::string> inProgress = player.getRallyEventInProgress();
-  const std::string announcedKey = event.is_null() ? std::string() : text_of(event, "event_key");
+  const std::string announcedKey = event.is_null() ? std::string() : career_text(event, "event_key");
   int scrollTo = 0;
   int n = 0;
   for (const Json& keyValue : keys && keys->is_array() ? *keys : Json::array()) {
@@ -210,7 +202,7 @@ void CareerScreen::updateEventsWithUnlockEvent(const Json& event) {
     if (!found || !found->is_object()) continue;
     Json& entry = *found;
     entry["in_progress"] = inProgress && *inProgress == key;
-    const bool unlocked = flag_of(entry, "unlocked");
+    const bool unlocked = career_flag(entry, "unlocked");
     if (unlocked) entry["new"] = player.isEventNew(key);
     entry["index"] = n;
     const Json best = player.getRallyBestResult(key);
@@ -303,7 +295,7 @@ void CareerScreen::updateCaption() {
         if (eventLevel) {
           const Json* season =
               json_element(*screen->seasons_, static_cast<size_t>(screen->selected_season_index_));
-          const std::string title = season ? text_of(*season, "title") : std::string();
+          const std::string title = season ? career_text(*season, "title") : std::string();
           screen->caption_->setText(text_uppercase(utils_format_string("%s Season", title.c_str())));
           screen->captionBg_->setColor(gui.primaryColorForSeason(screen->selected_season_index_));
           screen->caption_->setTextColor(gui.secondaryColorForSeason(screen->selected_season_index_));
@@ -366,12 +358,12 @@ void CareerScreen::didSelectItem(int item) {
     const Json* event = json_element(*events_, static_cast<size_t>(item));
     if (!event) return;
     last_item_index_ = item;
-    const std::string key = text_of(*event, "event_key");
-    if (flag_of(*event, "unlocked")) {
+    const std::string key = career_text(*event, "event_key");
+    if (career_flag(*event, "unlocked")) {
       shell_answer(&AppShell::showEventDetail, *event);
       return;
     }
-    const std::string type = text_of(*event, "type");
+    const std::string type = career_text(*event, "type");
     if (type == "CH") {
       shell_answer(&AppShell::showChampionshipsScreen, career.seasonIndexOfEvent(key), Json(), Json());
       return;
@@ -379,8 +371,8 @@ void CareerScreen::didSelectItem(int item) {
     std::string message;
     if (type == "R") {
       const Json* previous = career.event(
-          text_of(json_member(*event, "unlocked_from") ? *json_member(*event, "unlocked_from") : Json(),
-                  "event_key"));
+          career_text(json_member(*event, "unlocked_from") ? *json_member(*event, "unlocked_from") : Json(),
+                      "event_key"));
       message = previous ? career.requirementMessageForEvent(*previous, false) : kLockedEventMessage;
     }
     showLockedAlert("RALLY LOCKED", message);
@@ -388,7 +380,7 @@ void CareerScreen::didSelectItem(int item) {
   }
   const Json* season = json_element(*seasons_, static_cast<size_t>(item));
   if (!season) return;
-  if (flag_of(*season, "unlocked")) {
+  if (career_flag(*season, "unlocked")) {
     selectSeason(item, nullptr);
     return;
   }

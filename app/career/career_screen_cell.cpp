@@ -36,16 +36,6 @@ std::shared_ptr<UIImage> template_named(const char* name) {
   return image ? image->imageWithRenderingMode(ImageRenderingMode::Template) : nullptr;
 }
 
-std::string text_of(const Json& event, const char* key) {
-  const Json* value = json_member(event, key);
-  return value && value->is_string() ? value->get<std::string>() : std::string();
-}
-
-bool flag_of(const Json& event, const char* key) {
-  const Json* value = json_member(event, key);
-  return value && value->is_boolean() && value->get<bool>();
-}
-
 Color with_alpha(Color color, float alpha) {
   color.a = alpha;
   return color;
@@ -105,24 +95,14 @@ CareerScreenCell::CareerScreenCell(const Rect& frame)
                                  : rect_make(-14 * s, -16.5f * s, 174 * s, 212 * s);
   const float radius = tablet_ ? 20 * d : 10;
   const Rect cardBounds = rect_make(0, 0, cardFrame.size.width, cardFrame.size.height);
-  v_ = std::make_shared<View>(cardFrame);
-  v_->layer().cornerRadius = radius;
-  addSubview(v_);
-
-  imgContainer_ = std::make_shared<View>(cardBounds);
-  gui.addRoudedCornersToView(*imgContainer_, radius);
-  v_->addSubview(imgContainer_);
-  sharpBg_ = std::make_shared<ImageView>(cardBounds);
-  sharpBg_->setContentMode(ContentMode::ScaleAspectFill);
-  imgContainer_->addSubview(sharpBg_);
+  const CareerCardFrame built = career_card_frame(*this, cardFrame, radius);
+  v_ = built.card;
+  imgContainer_ = built.container;
+  sharpBg_ = built.picture;
+  stroke_ = built.stroke;
   cover_ = std::make_shared<View>(cardBounds);
   cover_->setBackgroundColor(kLockedCover);
-  imgContainer_->addSubview(cover_);
-  // The picture's stroke, over the picture (a layer's border lies under its subviews here).
-  stroke_ = std::make_shared<View>(cardBounds);
-  stroke_->layer().cornerRadius = radius;
-  stroke_->setUserInteractionEnabled(false);
-  imgContainer_->addSubview(stroke_);
+  imgContainer_->insertSubviewBelowSubview(cover_, *stroke_);
 
   icon_ = std::make_shared<ImageView>(tablet_ ? rect_make(25 * d, 325 * d, 65 * d, 65 * d)
                                               : rect_make(10 * s, 100 * s, 40 * s, 40 * s));
@@ -188,13 +168,13 @@ void CareerScreenCell::setOnPress(std::function<void()> action) { focus_->setOnP
 
 void CareerScreenCell::setEvent(const Json& event) {
   *event_ = event;
-  colors_ = &TDGUIHelper::sharedInstance().colorsForThemeKey(text_of(event, "theme"));
+  colors_ = &TDGUIHelper::sharedInstance().colorsForThemeKey(career_text(event, "theme"));
   sharpBg_->setAlpha(1);
-  placeTitles(text_uppercase(text_of(event, "title")));
+  placeTitles(text_uppercase(career_text(event, "title")));
   if (newBg_) newBg_->setHidden(true);
   if (newLabel_) newLabel_->setHidden(true);
-  carLabel_->setText(text_of(event, "car_class_allowed"));
-  if (flag_of(event, "unlocked")) {
+  carLabel_->setText(career_text(event, "car_class_allowed"));
+  if (career_flag(event, "unlocked")) {
     showUnlocked();
   } else {
     showLocked();
@@ -229,7 +209,7 @@ void CareerScreenCell::placeTitles(const std::string& title) {
 void CareerScreenCell::showUnlocked() {
   const ThemeColors& colors = *colors_;
   const std::shared_ptr<CareerScreen> parent = parent_.lock();
-  const std::string key = text_of(*event_, "event_key");
+  const std::string key = career_text(*event_, "event_key");
   circle_->setAlpha(1);
   cover_->setHidden(true);
   sharpBg_->setImage(parent ? parent->imageForEventKey(key) : nullptr);
@@ -247,17 +227,17 @@ void CareerScreenCell::showUnlocked() {
   circle_->setColor(colors.eventUnlockKeyColor);
   lock_->setHidden(true);
   medal_->setHidden(false);
-  if (flag_of(*event_, "completed")) {
+  if (career_flag(*event_, "completed")) {
     circle_->setHidden(false);
     medal_->setImage(UIImage::imageNamed(medal_for_result(json_int32(json_member(*event_, "best_result")))));
   } else {
     circle_->setHidden(true);
     medal_->setImage(nullptr);
   }
-  if (flag_of(*event_, "new")) {
+  if (career_flag(*event_, "new")) {
     circle_->setHidden(true);
     showBadge("NEW");
-  } else if (flag_of(*event_, "in_progress")) {
+  } else if (career_flag(*event_, "in_progress")) {
     showBadge("IN PROGRESS");
   }
 }
@@ -266,7 +246,7 @@ void CareerScreenCell::showLocked() {
   const std::shared_ptr<CareerScreen> parent = parent_.lock();
   cover_->setHidden(false);
   circle_->setAlpha(0.7f);
-  sharpBg_->setImage(parent ? parent->greyImageForEventKey(text_of(*event_, "event_key")) : nullptr);
+  sharpBg_->setImage(parent ? parent->greyImageForEventKey(career_text(*event_, "event_key")) : nullptr);
   icon_->setImage(iconForEventType());
   for (Label* label : {titleLabel_.get(), titleLabel2_.get()}) {
     if (!label) continue;
@@ -329,7 +309,7 @@ void CareerScreenCell::showBadge(const std::string& text) {
 }
 
 std::shared_ptr<UIImage> CareerScreenCell::iconForEventType() const {
-  const std::string type = text_of(*event_, "type");
+  const std::string type = career_text(*event_, "type");
   if (type == "R") return template_named("event_icon_cup");
   if (type == "CH") return template_named("event_icon_crown");
   if (type == "TT") return template_named("event_icon_clock");

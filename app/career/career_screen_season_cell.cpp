@@ -44,21 +44,11 @@ CareerScreenSeasonCell::CareerScreenSeasonCell(const Rect& frame)
   const Rect cardFrame = tablet_ ? rect_make(-20 * d, -12.5f * d, 430 * d, 265 * d)
                                  : rect_make(-14 * s, -16.5f * s, 174 * s, 212 * s);
   const float radius = tablet_ ? 15 * d : 10;
-  const Rect cardBounds = rect_make(0, 0, cardFrame.size.width, cardFrame.size.height);
-  v_ = std::make_shared<View>(cardFrame);
-  v_->layer().cornerRadius = radius;
-  addSubview(v_);
-  bgContainer_ = std::make_shared<View>(cardBounds);
-  gui.addRoudedCornersToView(*bgContainer_, radius);
-  v_->addSubview(bgContainer_);
-  bg_ = std::make_shared<ImageView>(cardBounds);
-  bg_->setContentMode(ContentMode::ScaleAspectFill);
-  bgContainer_->addSubview(bg_);
-  // The picture's stroke, over the picture (a layer's border lies under its subviews here).
-  stroke_ = std::make_shared<View>(cardBounds);
-  stroke_->layer().cornerRadius = radius;
-  stroke_->setUserInteractionEnabled(false);
-  bgContainer_->addSubview(stroke_);
+  const CareerCardFrame built = career_card_frame(*this, cardFrame, radius);
+  v_ = built.card;
+  bgContainer_ = built.container;
+  bg_ = built.picture;
+  stroke_ = built.stroke;
 
   const Color white = Color::white(1, 1);
   if (tablet_) {
@@ -140,8 +130,7 @@ void CareerScreenSeasonCell::setSeason(const Json& season) {
   gui.updateLabelFrame(*titleLabel_, static_cast<int>(5 * ips_), static_cast<int>(50 * ips_));
   gui.updateLabelFrame(*seasonLabel_, static_cast<int>(5 * ips_), static_cast<int>(30 * ips_));
 
-  const Json* unlockedValue = json_member(season, "unlocked");
-  const bool unlocked = unlockedValue && unlockedValue->is_boolean() && unlockedValue->get<bool>();
+  const bool unlocked = career_flag(season, "unlocked");
   circle_->setHidden(unlocked);
   lock_->setHidden(unlocked);
   progressView_->setHidden(!unlocked);

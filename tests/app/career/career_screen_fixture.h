@@ -8,10 +8,16 @@
 #include "app/career/career_screen_season_cell.h"
 #include "app/shell/app_shell.h"
 #include "tests/app/shell/root_controller_fixture.h"
+#include "tests/support/scoped_device.h"
+
+// A phone, set before the root controller takes the screen's metrics.
+struct CareerPhone {
+  ScopedDevice device{"iPhone8,1"};
+};
 
 // A career screen of its own over the bundle's career, in the root controller's window at home, its
 // requests going to the world's shell fake on the hand-driven clock.
-class CareerScreenTest : public RootControllerTest {
+class CareerScreenTest : private CareerPhone, public RootControllerTest {
  public:
   // A faded reload: out, reload, in.
   static constexpr double kReload = 0.61;
