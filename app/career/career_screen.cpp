@@ -249,7 +249,8 @@ void CareerScreen::applyLevelLayout() {
 
 void CareerScreen::scrollToPreferredItem() {
   colView_->layoutIfNeeded();
-  colView_->scrollToItemAtIndexPath({0, preferredItem()}, ListScrollPosition::Center, false);
+  scrolled_item_ = preferredItem();
+  colView_->scrollToItemAtIndexPath({0, scrolled_item_}, ListScrollPosition::Center, false);
 }
 
 void CareerScreen::reloadWithAlpha(bool faded) {
@@ -425,8 +426,7 @@ std::shared_ptr<ListCell> CareerScreen::cellForItemAtIndexPath(ListView& list, I
 void CareerScreen::didSelectItemAtIndexPath(ListView& /*list*/, IndexPath path) { didSelectItem(path.item); }
 
 std::shared_ptr<View> CareerScreen::preferredFocusedView() {
-  const int item = onEventLevel() ? (last_item_index_ >= 0 ? last_item_index_ : std::max(0, show_item_index_))
-                                  : std::max(0, last_selected_season_index_);
+  const int item = onEventLevel() && last_item_index_ >= 0 ? last_item_index_ : scrolled_item_;
   std::shared_ptr<ListCell> cell = colView_->cellForItemAtIndexPath({0, item});
   if (auto event = std::dynamic_pointer_cast<CareerScreenCell>(cell)) return event->focus();
   if (auto season = std::dynamic_pointer_cast<CareerScreenSeasonCell>(cell)) return season->focus();

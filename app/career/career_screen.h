@@ -109,6 +109,8 @@ class CareerScreen : public TDScreen, private ListViewDataSource, private ListVi
   int last_selected_season_index_ = -1;
   bool show_unlock_ = false;
   bool ui_enabled_ = true;
+  // The item the last faded reload brought into view.
+  int scrolled_item_ = 0;
   // Each reload's fade goes on only while no later reload has begun.
   uint64_t reload_generation_ = 0;
   std::map<std::string, std::shared_ptr<UIImage>> sharpImages_;

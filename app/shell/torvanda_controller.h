@@ -138,6 +138,8 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   // The platform's back press: passed on only at home (the platform's own handling), swallowed under
   // an alert and on every other screen.
   void pressesBegan() override;
+  // The first focus of a controller or the keyboard: the one the active screen names.
+  std::shared_ptr<View> preferredFocusedView() override;
   // Keys go on to the race while one is shown (its keyboard controller).
   void keyDown(int scancode) override;
   void keyUp(int scancode) override;

@@ -50,6 +50,11 @@ void TorvandaController::back() {
   }
 }
 
+std::shared_ptr<View> TorvandaController::preferredFocusedView() {
+  std::shared_ptr<TDScreen> active = active_screen_.lock();
+  return active && !active->isHidden() ? active->preferredFocusedView() : nullptr;
+}
+
 void TorvandaController::pressesBegan() {
   if (holds_alert(alertsView_)) return;
   // The race pauses on it and the editor leaves (the desktop's stand-ins for their menus).

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/career/career_card_focus.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
 #include "tests/app/career/career_screen_fixture.h"
@@ -118,6 +119,21 @@ TEST_F(CareerScreenFixtureTest, HidingKeepsTheLevelButForgetsTheAnnouncedPositio
   loop.advance(kReload);
   EXPECT_EQ(screen->selected_season_index(), 1);
   EXPECT_EQ(screen->colView()->numberOfItemsInSection(0), 5);
+}
+
+TEST_F(CareerScreenFixtureTest, TheKeyboardsFirstFocusIsTheCardInViewAndAPressOpensIt) {
+  screen->showWithEvent(event_of("E8"), false);
+  loop.advance(kReload);
+  controller->setActive_screen(screen);
+  window->moveFocus(FocusDirection::Right);
+  auto card = cellAt<CareerScreenCell>(2);
+  ASSERT_TRUE(card);
+  EXPECT_EQ(window->focusedControl(), std::static_pointer_cast<Control>(card->focus()));
+  EXPECT_TRUE(card->isHighlighted());
+  window->moveFocus(FocusDirection::Right);
+  EXPECT_FALSE(card->isHighlighted());
+  window->pressFocused();
+  EXPECT_EQ(shell().lastArgument("showEventDetail")["event_key"], "E9");
 }
 
 // What each listing writes into the career's shared events.
