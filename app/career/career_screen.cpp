@@ -21,7 +21,6 @@
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/user_defaults.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/text_layout.h"
@@ -46,9 +45,6 @@ bool is_event_open(const std::string& eventKey) {
 Json* career_event(const std::string& eventKey) { return json_member(TDCareer::career().events(), eventKey); }
 
 }  // namespace
-
-CareerScreen::CareerScreen(const Rect& frame)
-    : CareerScreen(frame, UserDefaults::standardUserDefaults(), NotificationCenter::defaultCenter()) {}
 
 CareerScreen::CareerScreen(const Rect& frame, KeyValueStore& settings, NotificationCenter& center)
     : TDScreen(frame),

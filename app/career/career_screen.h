@@ -30,7 +30,6 @@ class CareerScreen : public TDScreen, private ListViewDataSource, private ListVi
  public:
   static constexpr int kScreenId = 11;
 
-  explicit CareerScreen(const Rect& frame);
   CareerScreen(const Rect& frame, KeyValueStore& settings, NotificationCenter& center);
   ~CareerScreen() override;
 
