@@ -5,6 +5,7 @@
 #include "app/editor/editor_gui.h"
 #include "app/shell/td_image.h"
 #include "app/toolkit/td_ui_sounds.h"
+#include "common/resources/theme.h"
 #include "common/sound/sound.h"
 #include "platform/foundation/bundle.h"
 #include "ui/image_view.h"
@@ -142,6 +143,16 @@ void EditorPickerList::add(const std::shared_ptr<EditorPickerOptionButton>& butt
   buttons_.push_back(button);
   const Size content = scrollView_->contentSize();
   scrollView_->setContentSize({kListWidth, std::max(content.height, button->frame().maxY())});
+}
+
+void EditorPickerList::fillForCurrentTheme(const std::function<void(const Theme&)>& fill) {
+  if (!current_theme || themeName_ == current_theme->name) return;
+  for (const std::shared_ptr<EditorPickerOptionButton>& button : buttons_) button->removeFromSuperview();
+  buttons_.clear();
+  chosen_.reset();
+  scrollView_->setContentSize({kListWidth, 0});
+  themeName_ = current_theme->name;
+  fill(*current_theme);
 }
 
 void EditorPickerList::choose(EditorPickerOptionButton& button) {

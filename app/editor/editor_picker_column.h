@@ -7,6 +7,7 @@
 
 #include "ui/button.h"
 
+struct Theme;
 class ImageView;
 class Label;
 class ScrollView;
@@ -93,6 +94,9 @@ class EditorPickerList {
         kControlEventTouchUpInside);
     add(button, picture, value, sound);
   }
+  // Makes the options again with `fill` when the current theme is not the one they were made for;
+  // with no current theme the list stays as it is. The list keeps the theme's name, never the theme.
+  void fillForCurrentTheme(const std::function<void(const Theme&)>& fill);
   // Marks the option chosen (the previous one unmarked) and keeps it and its value.
   void choose(EditorPickerOptionButton& button);
   // Unmarks every option.
@@ -113,4 +117,5 @@ class EditorPickerList {
   std::vector<std::shared_ptr<EditorPickerOptionButton>> buttons_;
   std::string chosenValue_;
   std::weak_ptr<EditorPickerOptionButton> chosen_;
+  std::string themeName_;
 };

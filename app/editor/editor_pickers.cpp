@@ -23,8 +23,6 @@ constexpr float kRoadOptionHeight = 51;
 constexpr float kSurfaceOptionHeight = 75;
 constexpr float kWidthLabelFontSize = 18;
 
-const Theme& theme() { return res_require_current_theme("editor picker"); }
-
 void report(EditorPicker& picker, const std::function<void(EditorPickerDelegate&)>& call) {
   if (std::shared_ptr<EditorPickerDelegate> delegate = picker.delegate()) call(*delegate);
 }
@@ -41,17 +39,24 @@ std::shared_ptr<UIImage> slider_track(const char* name) {
 TorvandaEditorRoadTypePicker::TorvandaEditorRoadTypePicker(const Rect& frame)
     : EditorRoadTypePicker(frame), column_(*this, kListCaptionWidth), list_(*this, 0) {
   column_.setCaption("RoadSurface");
-  const Theme& current = theme();
-  for (uint32_t i = 0; i < current.road_surfaces.size; ++i) {
-    const ThemeRoadSurface& surface = current.road_surfaces[i];
-    list_.addOption(rect_make(0, kRoadOptionHeight * static_cast<float>(i), kOptionWidth, kRoadOptionHeight),
-                    TDImage::imageNamed(surface.thumb, nullptr), surface.name, true,
-                    &TorvandaEditorRoadTypePicker::selectRoadType);
-  }
+  fillOptions();
   setHidden(true);
 }
 
+void TorvandaEditorRoadTypePicker::fillOptions() {
+  list_.fillForCurrentTheme([this](const Theme& theme) {
+    for (uint32_t i = 0; i < theme.road_surfaces.size; ++i) {
+      const ThemeRoadSurface& surface = theme.road_surfaces[i];
+      list_.addOption(
+          rect_make(0, kRoadOptionHeight * static_cast<float>(i), kOptionWidth, kRoadOptionHeight),
+          TDImage::imageNamed(surface.thumb, nullptr), surface.name, true,
+          &TorvandaEditorRoadTypePicker::selectRoadType);
+    }
+  });
+}
+
 void TorvandaEditorRoadTypePicker::show() {
+  fillOptions();
   column_.place();
   EditorPickerColumn::playSlideSound();
   report(*this, [](EditorPickerDelegate& delegate) { delegate.roadTypePickerDidShow(); });
@@ -89,21 +94,27 @@ void TorvandaEditorRoadTypePicker::selectRoadType(RoadTypeButton& button) {
 
 TorvandaEditorRoadBordersPicker::TorvandaEditorRoadBordersPicker(const Rect& frame)
     : EditorRoadBordersPicker(frame), column_(*this, kListCaptionWidth), list_(*this, 0) {
-  list_.addOption(rect_make(0, 0, kOptionWidth, kRoadOptionHeight),
-                  TDImage::imageNamed("editor_border_picker_none"), "", false,
-                  &TorvandaEditorRoadBordersPicker::selectBorderType);
-  const Theme& current = theme();
-  for (uint32_t i = 0; i < current.road_borders.size; ++i) {
-    const ThemeRoadBorder& border = current.road_borders[i];
-    list_.addOption(
-        rect_make(0, kRoadOptionHeight * static_cast<float>(i + 1), kOptionWidth, kRoadOptionHeight),
-        TDImage::imageNamed(border.name), border.name, true,
-        &TorvandaEditorRoadBordersPicker::selectBorderType);
-  }
+  fillOptions();
   setHidden(true);
 }
 
+void TorvandaEditorRoadBordersPicker::fillOptions() {
+  list_.fillForCurrentTheme([this](const Theme& theme) {
+    list_.addOption(rect_make(0, 0, kOptionWidth, kRoadOptionHeight),
+                    TDImage::imageNamed("editor_border_picker_none"), "", false,
+                    &TorvandaEditorRoadBordersPicker::selectBorderType);
+    for (uint32_t i = 0; i < theme.road_borders.size; ++i) {
+      const ThemeRoadBorder& border = theme.road_borders[i];
+      list_.addOption(
+          rect_make(0, kRoadOptionHeight * static_cast<float>(i + 1), kOptionWidth, kRoadOptionHeight),
+          TDImage::imageNamed(border.name), border.name, true,
+          &TorvandaEditorRoadBordersPicker::selectBorderType);
+    }
+  });
+}
+
 void TorvandaEditorRoadBordersPicker::show() {
+  fillOptions();
   report(*this, [this](EditorPickerDelegate& delegate) { delegate.roadBordersPickerDidShow(*this); });
   column_.takeTouches();
   column_.place();
@@ -200,19 +211,25 @@ TorvandaEditorSurfacePicker::TorvandaEditorSurfacePicker(const Rect& frame)
     : EditorSurfacePicker(frame), column_(*this, kSurfaceCaptionWidth), list_(*this, -1) {
   column_.setCaption("SurfaceGlobalLabel");
   list_.scrollView()->setShowsVerticalScrollIndicator(false);
-  const Theme& current = theme();
-  float y = 0;
-  for (const ThemeSurface& surface : current.surfaces) {
-    if (surface.global[0] == '\0') continue;
-    list_.addOption(rect_make(0, y, kOptionWidth, kSurfaceOptionHeight),
-                    TDImage::imageNamed(surface.global, nullptr), surface.name, true,
-                    &TorvandaEditorSurfacePicker::selectSurfaceType);
-    y += kSurfaceOptionHeight;
-  }
+  fillOptions();
   setHidden(true);
 }
 
+void TorvandaEditorSurfacePicker::fillOptions() {
+  list_.fillForCurrentTheme([this](const Theme& theme) {
+    float y = 0;
+    for (const ThemeSurface& surface : theme.surfaces) {
+      if (surface.global[0] == '\0') continue;
+      list_.addOption(rect_make(0, y, kOptionWidth, kSurfaceOptionHeight),
+                      TDImage::imageNamed(surface.global, nullptr), surface.name, true,
+                      &TorvandaEditorSurfacePicker::selectSurfaceType);
+      y += kSurfaceOptionHeight;
+    }
+  });
+}
+
 void TorvandaEditorSurfacePicker::show() {
+  fillOptions();
   EditorPickerColumn::playSlideSound();
   report(*this, [this](EditorPickerDelegate& delegate) { delegate.surfacePickerDidShow(*this); });
   column_.takeTouches();

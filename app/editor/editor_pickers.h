@@ -50,6 +50,8 @@ class TorvandaEditorRoadTypePicker final : public EditorRoadTypePicker {
   const std::string& selectedRoadType() const { return list_.chosenValue(); }
 
  private:
+  // The options of the current theme (made again only when the theme changed).
+  void fillOptions();
   EditorPickerColumn column_;
   EditorPickerList list_;
 };
@@ -75,6 +77,8 @@ class TorvandaEditorRoadBordersPicker final : public EditorRoadBordersPicker {
   const std::string& selectedBorderType() const { return list_.chosenValue(); }
 
  private:
+  // The options of the current theme (made again only when the theme changed).
+  void fillOptions();
   EditorPickerColumn column_;
   EditorPickerList list_;
   int borderSide_ = 0;
@@ -127,6 +131,8 @@ class TorvandaEditorSurfacePicker final : public EditorSurfacePicker {
   const std::string& selectedSurfaceType() const { return list_.chosenValue(); }
 
  private:
+  // The options of the current theme (made again only when the theme changed).
+  void fillOptions();
   EditorPickerColumn column_;
   EditorPickerList list_;
 };

@@ -78,11 +78,11 @@ class EditorViewController : public GLViewController, public EditorDelegate, pub
   void optionsMenuDidHide() override;
 
   // Right-menu actions.
-  void topMenuSelectedHelpVisible(bool visible);
-  void topMenuSelectedQuitButton();
-  void topMenuSelectedSaveButton();
-  void topMenuSelectedRestoreButton();
-  void topMenuSelectedTestButton();
+  virtual void topMenuSelectedHelpVisible(bool visible);
+  virtual void topMenuSelectedQuitButton();
+  virtual void topMenuSelectedSaveButton();
+  virtual void topMenuSelectedRestoreButton();
+  virtual void topMenuSelectedTestButton();
 
   // The modal cover behind an open picker.
   void showModalOverlay(float alpha);
@@ -123,6 +123,8 @@ class EditorViewController : public GLViewController, public EditorDelegate, pub
   int screenHeight() const { return h_; }
   // Whether the editor tutorial runs now.
   static bool tutorialActive();
+  // The store the editor's options live in.
+  KeyValueStore& settings() const { return settings_; }
 
  private:
   std::shared_ptr<EditorViewController> self();

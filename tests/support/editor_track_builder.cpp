@@ -65,6 +65,17 @@ BuilderRoad straight_race_road() {
   return road;
 }
 
+BuilderTrack crossing_roads_track(bool bridges) {
+  BuilderTrack track;
+  track.roads.push_back(straight_race_road());
+  BuilderRoad side;
+  side.points = {{220, 120}, {220, 180}, {220, 220}, {220, 280}};
+  track.roads.push_back(side);
+  track.roads[0].points[4].bridge = bridges;
+  track.roads[1].points[1].bridge = bridges;
+  return track;
+}
+
 BuilderRoad serpentine_race_road(int points, int per_row, float spacing, float row_gap) {
   BuilderRoad road;
   for (int n = 0; n < points; ++n) {

@@ -60,6 +60,11 @@ Json build_track_document(const BuilderTrack& track);
 // 1 and finish at 7.
 BuilderRoad straight_race_road();
 
+// The straight race road (start 1, finish 7, 240 units apart) and a side road crossing it at x = 220
+// in segment 4 of the race road and segment 1 of its own; `bridges` makes both crossing segments
+// bridges.
+BuilderTrack crossing_roads_track(bool bridges);
+
 // A race road winding across the area from (100, 100): rows of per_row points spacing apart, each
 // row row_gap above the last and run the other way, every tenth segment (from the sixth) a hill of
 // level 4 and every 25th (from the 13th) a bridge; start at 2, finish 5 before the end, checkpoints

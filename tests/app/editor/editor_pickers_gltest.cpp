@@ -200,6 +200,50 @@ TEST_F(EditorPickersTest, AThemeWithoutGlobalGroundsGivesAnEmptySurfacePicker) {
   EXPECT_EQ(picker.list().scrollView()->contentSize().height, 0);
 }
 
+// The GUI may be built before any theme is current; the pickers take their options from the theme
+// current when they are shown, and again when another theme has become current since.
+TEST_F(EditorPickersTest, PickersBuiltWithoutAThemeTakeTheirOptionsWhenShown) {
+  auto editor = std::make_shared<EditorViewController>(
+      Json{{"start_type", 1}, {"width", 2}, {"height", 1}, {"theme", "theme1"}},
+      std::make_shared<TorvandaEditorScreens>(), store.settings());
+  std::unique_ptr<TorvandaEditorSurfacePicker> surface;
+  std::unique_ptr<TorvandaEditorRoadTypePicker> type;
+  std::unique_ptr<TorvandaEditorRoadBordersPicker> borders;
+  {
+    ScopedScene none(nullptr, 0, 0);
+    editor->view();
+    EXPECT_NE(TorvandaEditorScreens().makeGUI(*editor), nullptr);
+    surface = std::make_unique<TorvandaEditorSurfacePicker>(rect_make(0, kH, 144, 300));
+    type = std::make_unique<TorvandaEditorRoadTypePicker>(rect_make(0, kH, 110, 300));
+    borders = std::make_unique<TorvandaEditorRoadBordersPicker>(rect_make(0, kH, 110, 300));
+    EXPECT_TRUE(surface->list().buttons().empty());
+  }
+  const auto values = [](const EditorPickerList& list) {
+    std::vector<std::string> all;
+    for (const auto& button : list.buttons()) all.push_back(button->value());
+    return all;
+  };
+  for (const char* name : {"theme1", "theme2"}) {
+    SCOPED_TRACE(name);
+    Theme* theme = res_find_theme(name);
+    ASSERT_NE(theme, nullptr);
+    ScopedScene scene(theme, 1, 1);
+    surface->show();
+    type->show();
+    borders->show();
+    std::vector<std::string> grounds, roads, borderNames{""};
+    for (const ThemeSurface& ground : theme->surfaces)
+      if (ground.global[0]) grounds.emplace_back(ground.name);
+    for (uint32_t i = 0; i < theme->road_surfaces.size; ++i) roads.emplace_back(theme->road_surfaces[i].name);
+    for (uint32_t i = 0; i < theme->road_borders.size; ++i)
+      borderNames.emplace_back(theme->road_borders[i].name);
+    EXPECT_EQ(values(surface->list()), grounds);
+    EXPECT_EQ(values(type->list()), roads);
+    EXPECT_EQ(values(borders->list()), borderNames);
+    EXPECT_EQ(surface->list().scrollView()->contentSize().height, 75.0f * static_cast<float>(grounds.size()));
+  }
+}
+
 TEST_F(EditorPickersTest, EachPickerRisesToTheCentreLineAndSinksAfterItsChoice) {
   openRecording();
   struct Case {

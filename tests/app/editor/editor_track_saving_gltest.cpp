@@ -44,20 +44,6 @@ class RecordingSavingHost : public EditorSavingHost {
   std::vector<std::pair<std::string, double>> messages;
 };
 
-// The straight race road (start 1, finish 7, 240 units apart) and a side road crossing it at x = 220
-// in segment 4 of the race road and segment 1 of its own; `bridges` makes both crossing segments
-// bridges.
-BuilderTrack crossing_track(bool bridges) {
-  BuilderTrack track;
-  track.roads.push_back(straight_race_road());
-  BuilderRoad side;
-  side.points = {{220, 120}, {220, 180}, {220, 220}, {220, 280}};
-  track.roads.push_back(side);
-  track.roads[0].points[4].bridge = bridges;
-  track.roads[1].points[1].bridge = bridges;
-  return track;
-}
-
 class EditorTrackSavingTest : public testing::Test {
  protected:
   EditorTrackSavingTest() { world.makePlayer(); }
@@ -122,7 +108,7 @@ class EditorTrackSavingTest : public testing::Test {
 TEST_F(EditorTrackSavingTest, ANewTrackGetsAnUntitledRowWithItsStretchLengthAndIsCounted) {
   Database::sharedDatabase().setRecordOnTrack("downloaded", 1234, "{}", 1, false);
   TDPlayer::currentPlayer().setIsFacebookSignedIn(true);
-  openNew(build_track_document(crossing_track(false)));
+  openNew(build_track_document(crossing_roads_track(false)));
 
   ASSERT_TRUE(saving->saveTrack(true));
   const int32_t id = saving->track_database_id();
@@ -165,7 +151,7 @@ TEST_F(EditorTrackSavingTest, ANewTrackGetsAnUntitledRowWithItsStretchLengthAndI
 }
 
 TEST_F(EditorTrackSavingTest, AnUnchangedTrackKeepsItsRecordAndEveryChangedSaveResetsIt) {
-  openNew(build_track_document(crossing_track(false)));
+  openNew(build_track_document(crossing_roads_track(false)));
   ASSERT_TRUE(saving->saveTrack(false));
   const int32_t id = saving->track_database_id();
   setRecord(id, 4321);
@@ -191,7 +177,7 @@ TEST_F(EditorTrackSavingTest, AnUnchangedTrackKeepsItsRecordAndEveryChangedSaveR
 
 TEST_F(EditorTrackSavingTest, ATrackEditedBackToItsOpenedStateIsSavedAsItIsNow) {
   // A new track opened on a document in the editor's own form, so its text is the opened text.
-  openNew(build_track_document(crossing_track(false)));
+  openNew(build_track_document(crossing_roads_track(false)));
   openNew(editor_build_track_document());
   const std::string opened = editor_test_document_text();
   ASSERT_EQ(opened, saving->original_data());
@@ -208,7 +194,7 @@ TEST_F(EditorTrackSavingTest, ATrackEditedBackToItsOpenedStateIsSavedAsItIsNow) 
 }
 
 TEST_F(EditorTrackSavingTest, IntersectingBridgesRefuseSavingTestingAndLeaving) {
-  openNew(build_track_document(crossing_track(true)));
+  openNew(build_track_document(crossing_roads_track(true)));
   EXPECT_FALSE(saving->saveTrack(false));
   EXPECT_EQ(world.shell->count("showAlert"), 0);  // no messages asked for
 
@@ -229,7 +215,7 @@ TEST_F(EditorTrackSavingTest, IntersectingBridgesRefuseSavingTestingAndLeaving) 
 }
 
 TEST_F(EditorTrackSavingTest, AFailedInsertIsReportedAndTheNextSaveTriesAgain) {
-  openNew(build_track_document(crossing_track(false)));
+  openNew(build_track_document(crossing_roads_track(false)));
   dropTrackTable();
   expectStoreRefusal();
   EXPECT_EQ(alerts(kSaveFailedMessage), 3);
@@ -238,7 +224,7 @@ TEST_F(EditorTrackSavingTest, AFailedInsertIsReportedAndTheNextSaveTriesAgain) {
 }
 
 TEST_F(EditorTrackSavingTest, AFailedUpdateIsReportedAndKeepsTheEditorOpen) {
-  openNew(build_track_document(crossing_track(false)));
+  openNew(build_track_document(crossing_roads_track(false)));
   ASSERT_TRUE(saving->saveTrack(false));
   dropTrackTable();
   expectStoreRefusal();
@@ -246,7 +232,7 @@ TEST_F(EditorTrackSavingTest, AFailedUpdateIsReportedAndKeepsTheEditorOpen) {
 }
 
 TEST_F(EditorTrackSavingTest, LeavingSavesABlankTrackAndClosesTheEditor) {
-  openNew(build_track_document(crossing_track(false)));
+  openNew(build_track_document(crossing_roads_track(false)));
   saving->quitEditorFunction();
   EXPECT_EQ(Database::sharedDatabase().getConstructionTracksCount(), 1);
   EXPECT_EQ(row(saving->track_database_id())["title"], "Untitled track");
@@ -255,7 +241,7 @@ TEST_F(EditorTrackSavingTest, LeavingSavesABlankTrackAndClosesTheEditor) {
 }
 
 TEST_F(EditorTrackSavingTest, WhileTheTutorialRunsLeavingDoesNothingAndTheTestRaceHidesItsBubble) {
-  openNew(build_track_document(crossing_track(false)));
+  openNew(build_track_document(crossing_roads_track(false)));
   host.tutorial_active = true;
   saving->quitEditorFunction();
   EXPECT_TRUE(world.shell->calls.empty());
@@ -267,7 +253,7 @@ TEST_F(EditorTrackSavingTest, WhileTheTutorialRunsLeavingDoesNothingAndTheTestRa
 }
 
 TEST_F(EditorTrackSavingTest, TheTestRaceRunsOnTheSavedRowAndItsCloseReopensTheEditorThere) {
-  openNew(build_track_document(crossing_track(false)));
+  openNew(build_track_document(crossing_roads_track(false)));
   editor_test_move_point(editor_race_road(), 3, {160, 230});
   saving->optionsMenuTestRace();
   const int32_t id = saving->track_database_id();
@@ -289,7 +275,7 @@ TEST_F(EditorTrackSavingTest, TheTestRaceRunsOnTheSavedRowAndItsCloseReopensTheE
 }
 
 TEST_F(EditorTrackSavingTest, ASavedTrackSurvivesARestart) {
-  openNew(build_track_document(crossing_track(false)));
+  openNew(build_track_document(crossing_roads_track(false)));
   editor_test_move_point(editor_race_road(), 3, {160, 230});
   ASSERT_TRUE(saving->saveTrack(true));
   const int32_t id = saving->track_database_id();
@@ -309,7 +295,7 @@ TEST_F(EditorTrackSavingTest, ASavedTrackSurvivesARestart) {
 }
 
 TEST_F(EditorTrackSavingTest, FileNamesAreTheMomentInUniversalTime) {
-  openNew(build_track_document(crossing_track(false)));
+  openNew(build_track_document(crossing_roads_track(false)));
   {
     ScopedEnv zone("TZ", "America/New_York");
     tzset();
