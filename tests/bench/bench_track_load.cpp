@@ -2,8 +2,9 @@
 // batches, collision world, cars and HUDs) of three tracks: the bundle's default track, the
 // editor-made large track (200 segments, 2,000 objects, forest rows, painted ground) and the largest
 // legal track (8,192 road points, 2,000 objects, forest over the whole area).
-//  - Cold: the first load of a fresh program (`dustrek --headless --frames 1 --race <track>`, the load
-//    time it prints), which also reads the theme's textures and models for the first time.
+//  - Cold: the first load of a fresh program (`dustrek --headless --frames 30 --race <track>`, the load
+//    time it prints; the race is prepared after the pre-race view's first frames), which also reads
+//    the theme's textures and models for the first time.
 //  - Warm: a repeated load in one process, the meshes released first; the textures stay cached.
 // Min, median and max of the repetitions; the cold load also reports the whole process's CPU time.
 
@@ -33,7 +34,7 @@ void BM_TrackLoadCold(benchmark::State& state) {
   if (!bench_track_files().ok()) return state.SkipWithError("no headless GL context");
   const std::string& track = track_path(state.range(0));
   for (auto _ : state) {
-    const ProgramRun run = bench_run_program(DUSTREK_PROGRAM, "--headless --frames 1 --race '" + track + "'");
+    const ProgramRun run = bench_run_program(DUSTREK_PROGRAM, "--headless --frames 30 --race '" + track + "'");
     const std::optional<double> seconds = bench_printed_number(run.printed, "RACE_PREPARE: ");
     if (!run.ok || !seconds) return state.SkipWithError("the program failed or loaded no race");
     state.SetIterationTime(*seconds);
