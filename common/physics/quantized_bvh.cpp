@@ -107,9 +107,16 @@ void QuantizedBvh::set_quantization(const Vector3& aabb_min, const Vector3& aabb
   set_quantization_steps();
 }
 
-Vector3 QuantizedBvh::leaf_centre(int leaf) const {
-  const QuantizedBvhNode& node = leaf_nodes[leaf];
-  return (unquantize(node.quantized_aabb_min) + unquantize(node.quantized_aabb_max)) / 2.0f;
+void QuantizedBvh::measure_leaves() {
+  leaf_measures.resize(leaf_nodes.size());
+  for (int i = 0; i < leaf_nodes.size(); ++i) {
+    const QuantizedBvhNode& leaf = leaf_nodes[i];
+    LeafMeasure& m = leaf_measures[i];
+    const Vector3 low = unquantize(leaf.quantized_aabb_min), high = unquantize(leaf.quantized_aabb_max);
+    m.centre = (low + high) / 2.0f;
+    quantize(m.box_min, low, false);
+    quantize(m.box_max, high, true);
+  }
 }
 
 void QuantizedBvh::push_subtree_header(int node_index) {
@@ -134,11 +141,11 @@ void QuantizedBvh::build_tree(int start, int end) {
   }
 
   Vector3 mean;
-  for (int i = start; i < end; ++i) mean += leaf_centre(i);
+  for (int i = start; i < end; ++i) mean += leaf_measures[i].centre;
   mean = mean / static_cast<float>(m);
   Vector3 variance;
   for (int i = start; i < end; ++i) {
-    Vector3 offset = leaf_centre(i) - mean;
+    Vector3 offset = leaf_measures[i].centre - mean;
     variance += offset * offset;
   }
   variance = variance / static_cast<float>(m - 1);
@@ -146,8 +153,9 @@ void QuantizedBvh::build_tree(int start, int end) {
 
   int split = start;
   for (int i = start; i < end; ++i) {
-    if (leaf_centre(i)[axis] > mean[axis]) {
+    if (leaf_measures[i].centre[axis] > mean[axis]) {
       std::swap(leaf_nodes[i], leaf_nodes[split]);
+      std::swap(leaf_measures[i], leaf_measures[split]);
       ++split;
     }
   }
@@ -159,12 +167,10 @@ void QuantizedBvh::build_tree(int start, int end) {
   quantize(node.quantized_aabb_min, bvh_aabb_max, false);
   quantize(node.quantized_aabb_max, bvh_aabb_min, true);
   for (int i = start; i < end; ++i) {
-    uint16_t leaf_min[3], leaf_max[3];
-    quantize(leaf_min, unquantize(leaf_nodes[i].quantized_aabb_min), false);
-    quantize(leaf_max, unquantize(leaf_nodes[i].quantized_aabb_max), true);
+    const LeafMeasure& leaf = leaf_measures[i];
     for (int a = 0; a < 3; ++a) {
-      node.quantized_aabb_min[a] = std::min(node.quantized_aabb_min[a], leaf_min[a]);
-      node.quantized_aabb_max[a] = std::max(node.quantized_aabb_max[a], leaf_max[a]);
+      node.quantized_aabb_min[a] = std::min(node.quantized_aabb_min[a], leaf.box_min[a]);
+      node.quantized_aabb_max[a] = std::max(node.quantized_aabb_max[a], leaf.box_max[a]);
     }
   }
 
@@ -202,6 +208,7 @@ void phys_optimized_bvh_build(QuantizedBvh* bvh, const IndexedTriangleMesh* mesh
   bvh->nodes.resize(2 * n, QuantizedBvhNode{});
   bvh->current_node_index = 0;
   if (n > 0) {
+    bvh->measure_leaves();
     bvh->build_tree(0, n);
     if (bvh->subtree_headers.empty()) {
       const QuantizedBvhNode& root = bvh->nodes[0];
@@ -214,6 +221,7 @@ void phys_optimized_bvh_build(QuantizedBvh* bvh, const IndexedTriangleMesh* mesh
     }
   }
   bvh->leaf_nodes.clear();
+  bvh->leaf_measures.clear();
 }
 
 void phys_bvh_report_aabb_overlap(const QuantizedBvh* bvh, const BvhMeshCallback& record,

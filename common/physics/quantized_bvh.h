@@ -51,7 +51,17 @@ class QuantizedBvh : public PhysAlignedObject {
   // The tree's box: the given box grown by 1 on every side, then by one more quantization step so
   // that its corners quantize inside the 16-bit range.
   void set_quantization(const Vector3& aabb_min, const Vector3& aabb_max);
-  // Builds the subtree over leaf_nodes[start, end) (end > start) at the current node index.
+  // What the build reads of each leaf, worked out once: the centre of its box, and its box quantized
+  // again from the box's corners, as a node around it takes it.
+  struct LeafMeasure {
+    Vector3 centre;
+    uint16_t box_min[3];
+    uint16_t box_max[3];
+  };
+  // Fills leaf_measures from leaf_nodes, before the build.
+  void measure_leaves();
+  // Builds the subtree over leaf_nodes[start, end) (end > start) at the current node index; the
+  // leaves' measures move with them.
   void build_tree(int start, int end);
   // Reports every leaf in nodes [start, end) whose box overlaps the quantized box.
   void walk_aabb(const BvhMeshCallback& record, const uint16_t quantized_min[3],
@@ -74,13 +84,13 @@ class QuantizedBvh : public PhysAlignedObject {
   Vector3 inverse_quantization;               // 1 / quantization
   int32_t current_node_index = 0;             // nodes in use
   AlignedArray<QuantizedBvhNode> leaf_nodes;  // only while building
+  AlignedArray<LeafMeasure> leaf_measures;    // only while building
   AlignedArray<QuantizedBvhNode> nodes;
   AlignedArray<BvhSubtreeHeader> subtree_headers;
   int32_t subtree_header_count = 0;  // as read from a stream; 0 for a tree built in memory
 
  private:
   void set_quantization_steps();
-  Vector3 leaf_centre(int leaf) const;
   void push_subtree_header(int node_index);
 };
 
