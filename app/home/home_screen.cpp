@@ -168,6 +168,7 @@ void HomeScreen::show() {
     showKickstart();
   }
   loadTOD();
+  if (root()) root()->homeShownTermsCheck();
 }
 
 void HomeScreen::hide() {

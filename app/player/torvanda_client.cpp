@@ -336,7 +336,7 @@ std::optional<ServerRequest> TorvandaClient::eventActionHit(const AnalyticsConte
 std::optional<ServerRequest> TorvandaClient::categoryHit(const AnalyticsContext& context,
                                                          const std::string& category,
                                                          const std::string& action, int level,
-                                                         double sessionLength, int retention,
+                                                         int sessionLength, int retention,
                                                          const Json& metrics) {
   if (!hit_allowed(context)) return std::nullopt;
   Json params = hit_base(context, "Dustrek", "Dustrek");

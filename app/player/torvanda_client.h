@@ -153,7 +153,7 @@ class TorvandaClient {
   // `metrics` entries replace the keys of the same name.
   static std::optional<ServerRequest> categoryHit(const AnalyticsContext& context,
                                                   const std::string& category, const std::string& action,
-                                                  int level, double sessionLength, int retention,
+                                                  int level, int sessionLength, int retention,
                                                   const Json& metrics);
 
  private:

@@ -57,6 +57,10 @@ std::shared_ptr<TorvandaController> TorvandaController::create(const ShellServic
   // Transparent under the splash; the first showHome fades it in.
   controller->setupTransition(kTransitionMenu);
   controller->showSplash();
+  std::weak_ptr<TorvandaController> weak = controller;
+  services.social->setLoggedOutHandler([weak] {
+    if (std::shared_ptr<TorvandaController> self = weak.lock()) self->loginButtonDidLogOut();
+  });
   return controller;
 }
 

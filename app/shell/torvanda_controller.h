@@ -15,6 +15,9 @@
 #include "ui/view_controller.h"
 
 class AchievementsScreen;
+struct AnalyticsContext;
+struct ServerReply;
+struct SocialLoginResult;
 class AppShell;
 class CareerEventScreen;
 class CareerScreen;
@@ -246,6 +249,27 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   // the sign-in offer to a game centre player, else the note that game centre comes first.
   void showFacebookUpsell();
 
+  // The social sign-in (torvanda_controller_sign_in.cpp). fbLoginViewTap starts the kit's sign-in
+  // with the read permissions; its end comes to loginButtonDidComplete: an error signs the player
+  // out, a token signs them in, a cancel changes nothing. Each change posts "kFacebookUpdate".
+  void fbLoginViewTap();
+  void loginButtonDidComplete(const SocialLoginResult& result);
+  void loginButtonDidLogOut();
+  // Signed in with the kit: the profile checks whether the account is new to this device (then the
+  // server is asked), loads the picture and the friends.
+  void facebookLogin();
+  // Signed out: the profile forgets the signed-in account but keeps its server id and key.
+  void facebookLogout();
+  // The friends the social graph's "me" answers; an empty list or an error keeps the stored ones.
+  void loadFacebookFriends();
+  // The game server's check of the signed-in account, only while the server is reachable, behind
+  // the modal loader. sendPlayerCheck is the check itself.
+  void checkPlayerOnServer();
+  void sendPlayerCheck();
+  // Code 104 opens the registration; code 0 restores the account's server identity on this device
+  // ("WELCOME BACK"), taken only whole and only for this account; anything else is ignored.
+  void getRemotePlayerResult(const ServerReply& reply);
+
   // The full-screen wait, made on first use and put on top of everything by each show.
   void showModalLoaderWithCaption(const std::string& caption);
   void hideModalLoader();
@@ -306,6 +330,29 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
 
   bool canUseAnalytics() const { return canUseAnalytics_; }
   void setCanUseAnalytics(bool allowed) { canUseAnalytics_ = allowed; }
+  // Analytics (torvanda_controller_analytics.cpp). An event goes to the analytics service only while
+  // analytics are allowed and the player has an id: the fixed parameters, the player's level, session
+  // length and retention, each overridden by an entry of `metrics` of the same name (null: none). A
+  // hit that fails is logged and dropped.
+  void registerEventCategory(const std::string& category, const std::string& action, const Json& metrics);
+  // The plain and the action hits of the same service, under the same consent and player id.
+  void registerEvent(const std::string& event);
+  void registerEvent(const std::string& event, const std::string& action, const std::string& label,
+                     const Json& value);
+  // The older events: two log lines while analytics are allowed, nothing sent.
+  void registerFuseEvent(const std::string& event, const std::string& paramName,
+                         const std::string& paramValue, const Json& variables);
+  std::string getAnalyticsTid() const;
+  // The player's answer to the age and terms question: yes allows analytics (kept in the settings),
+  // announces the launch and starts the game centre sign-in and the cloud warning; no forbids them.
+  void ageVerificationCriteriaMet();
+  void ageVerificationCriteriaNotMet();
+  void ageVerificationPendingDialogDisplay();
+  // Each show of home: with the player's own yes already stored it counts as that yes; otherwise
+  // analytics stay off and only the game centre sign-in starts and the cloud warning is scheduled.
+  void homeShownTermsCheck();
+  // The cloud warning of a device without a cloud account, unless the player asked not to see it.
+  void checkICLOUD();
   // The name of the home screen's background, chosen at launch, and its picture, decoded when first
   // asked for (the large JPEG would cost the launch a tenth of its time).
   const std::string& homeBackgroundName() const { return home_bg_name_; }
@@ -370,6 +417,8 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   // The message that a problem report was sent.
   void showReportProblemDone();
   std::weak_ptr<TorvandaController> weakSelf();
+  // Who an analytics hit comes from now.
+  AnalyticsContext analyticsContext() const;
 
   void switchToHome();
   void switchToCareer(const Json& event, bool showUnlock);

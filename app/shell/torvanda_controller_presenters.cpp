@@ -76,12 +76,12 @@ void TorvandaController::showFacebookUpsell() {
   } else if (player.getLocalPlayer().isAuthenticated()) {
     showAlert(std::make_shared<FacebookUpsellAlert>(full_screen()), kAlertNone);
   } else {
-    showAlert(std::make_shared<TDAlert>(
-                  TDAlert::Content{.message = "Please, first login to Game Center in your iOS settings.",
-                                   .caption = "Game Center account required",
-                                   .cancelLabel = "OK",
-                                   .figure = kAgentFigure}),
-              kAlertNone);
+    showAlert(
+        std::make_shared<TDAlert>(TDAlert::Content{.message = "Please, first sign in to the game centre.",
+                                                   .caption = "Game centre account required",
+                                                   .cancelLabel = "OK",
+                                                   .figure = kAgentFigure}),
+        kAlertNone);
   }
 }
 

@@ -43,6 +43,21 @@ class TorvandaShell : public AppShell {
   }
   void hideModalLoader() override { controller_.hideModalLoader(); }
   std::string versionString() override { return controller_.versionString(); }
+  std::string getAnalyticsTid() override { return controller_.getAnalyticsTid(); }
+  void registerEventCategory(const std::string& category, const std::string& action,
+                             const Json& metrics) override {
+    controller_.registerEventCategory(category, action, metrics);
+  }
+  void registerEvent(const std::string& event, const Json&) override { controller_.registerEvent(event); }
+  void registerEvent(const std::string& event, const std::string& action, const std::string& label,
+                     const Json& value) override {
+    controller_.registerEvent(event, action, label, value);
+  }
+  void logNamedEvent(const std::string& event, const std::string& paramName, const std::string& paramValue,
+                     const Json& variables) override {
+    controller_.registerFuseEvent(event, paramName, paramValue, variables);
+  }
+  void facebookLogin() override { controller_.facebookLogin(); }
   void showErrorMessage(const std::string& message) override { controller_.showErrorMessage(message); }
   void showLevelupAlertWithTokens(int tokens, int coins, int fuel, int levelBefore, int levelAfter,
                                   int upgrades) override {
@@ -72,12 +87,6 @@ class TorvandaShell : public AppShell {
   bool getNetworkReachable() override { return false; }
   void reachabilityChanged(bool) override {}
   void checkPlayerOnServer() override {}
-  void facebookLogin() override {}
-  std::string getAnalyticsTid() override { return {}; }
-  void registerEvent(const std::string&, const Json&) override {}
-  void registerEvent(const std::string&, const std::string&, const std::string&, const Json&) override {}
-  void registerEventCategory(const std::string&, const std::string&, const Json&) override {}
-  void logNamedEvent(const std::string&, const std::string&, const std::string&, const Json&) override {}
 
  private:
   TorvandaController& controller_;

@@ -39,8 +39,10 @@ class CloudKeyValueStore : public KeyValueStore {
   // Writes what is still pending.
   ~CloudKeyValueStore() override;
 
-  // Whether the device is signed in to the cloud: the local stand-in always is.
-  static bool accountAvailable() { return true; }
+  // Whether the device is signed in to the cloud: the local stand-in is, unless switched off to
+  // stand for a device without an account.
+  static bool accountAvailable() { return account_available_; }
+  static void setAccountAvailable(bool available) { account_available_ = available; }
 
   // Takes in changes by other writers, then writes this store's own.
   bool synchronize() override;
@@ -63,4 +65,5 @@ class CloudKeyValueStore : public KeyValueStore {
   std::unique_ptr<Json> values_;   // what this store shows: on_disk_ with its own pending changes
   std::set<std::string> changed_keys_;
   RunLoopHandle watch_;
+  static inline bool account_available_ = true;
 };

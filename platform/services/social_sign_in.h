@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/foundation/json_fwd.h"
 
 // The social network's access token: the signed-in user's id and the token text the game server
 // checks. The text is a credential: it goes only where a request needs it, never to a log.
@@ -10,10 +14,22 @@ struct SocialAccessToken {
   std::string tokenString;
 };
 
+// How a sign-in ended: cancelled by the player, failed with the kit's error, or done (a token is
+// then current).
+struct SocialLoginResult {
+  bool cancelled = false;
+  std::optional<std::string> error;
+};
+
 // The social sign-in service as the program uses it: the current token (the service keeps it between
-// runs) and where a user's profile picture is fetched.
+// runs), where a user's profile picture is fetched, the sign-in behind its login button, the
+// log-out and the requests of the user graph.
 class SocialSignIn {
  public:
+  using LoginDone = std::function<void(const SocialLoginResult& result)>;
+  // The graph's answer (a JSON object) or the error that stopped it.
+  using GraphDone = std::function<void(const Json& result, const std::optional<std::string>& error)>;
+
   virtual ~SocialSignIn() = default;
 
   // The program's service: this platform has no social kit, so nobody is ever signed in.
@@ -29,13 +45,33 @@ class SocialSignIn {
   virtual void applicationDidFinishLaunching() = 0;
   // The application became active while analytics are allowed (the service counts the activation).
   virtual void activateApp() = 0;
+
+  // The login button's tap: the kit's sign-in asking for the read permissions; `done` gets its end.
+  virtual void logIn(const std::vector<std::string>& readPermissions, LoginDone done) = 0;
+  // Signs out; the handler set here hears of every log-out.
+  virtual void logOut() = 0;
+  void setLoggedOutHandler(std::function<void()> handler) { loggedOut_ = std::move(handler); }
+  // A request of the user graph ("me" with {"fields": "friends"}, for instance).
+  virtual void graphRequest(const std::string& path, const Json& parameters, GraphDone done) = 0;
+
+ protected:
+  void notifyLoggedOut() const {
+    if (loggedOut_) loggedOut_();
+  }
+
+ private:
+  std::function<void()> loggedOut_;
 };
 
-// The stand-in: no token, no graph, and nothing to restore or count.
+// The stand-in: no token and no graph; a sign-in fails with the kit's error that no service is
+// there, and nothing is restored or counted.
 class SignedOutSocialSignIn : public SocialSignIn {
  public:
   std::optional<SocialAccessToken> currentAccessToken() const override { return std::nullopt; }
   std::string graphAddress() const override { return {}; }
   void applicationDidFinishLaunching() override {}
   void activateApp() override {}
+  void logIn(const std::vector<std::string>& readPermissions, LoginDone done) override;
+  void logOut() override {}
+  void graphRequest(const std::string& path, const Json& parameters, GraphDone done) override;
 };

@@ -143,14 +143,6 @@ class HomeOffersTest : public RootControllerTest {
     ASSERT_EQ(world.client->http().pendingCount(), 0u) << "the server did not answer";
     loop.advance(0.4);  // the panels' fade-in
   }
-  // Home is shown again after another screen.
-  void showHomeAgain() {
-    controller->showMultiplayer();
-    finishSwitch();
-    controller->back();
-    finishSwitch();
-    ASSERT_EQ(controller->getActiveScreen(), TorvandaController::kScreenHome);
-  }
   std::shared_ptr<HomeScreen> home() const { return active<HomeScreen>(); }
   size_t requestsForFeatured() const { return server.requestsTo("tracks/featured").size(); }
   // The offer panels on home's left (all but the track of the day's).

@@ -316,7 +316,7 @@ TEST_F(HomeScreenTest, EveryButtonReachesTheRootController) {
   auto alert = std::dynamic_pointer_cast<TDAlert>(controller->alertsView()->subviews()[0]);
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->alertAction(), 0);
-  EXPECT_EQ(alert->captionLabel()->text(), "Game Center account required");
+  EXPECT_EQ(alert->captionLabel()->text(), "Game centre account required");
 }
 
 TEST_F(HomeScreenTest, ATouchedButtonComesToTheFrontOfTheRow) {

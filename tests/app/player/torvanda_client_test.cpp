@@ -553,7 +553,7 @@ TEST_F(AnalyticsHitTest, HitsCarryTheirParameters) {
         {"ec", "shop"},
         {"ea", "open"}}},
       {"category with metrics replacing keys",
-       TorvandaClient::categoryHit(context(), "gameplay", "levelup", 3, 12.5, 4, metrics),
+       TorvandaClient::categoryHit(context(), "gameplay", "levelup", 3, 12, 4, metrics),
        "GET",
        {{"v", "1"},
         {"cid", "VENDOR-UUID-1"},

@@ -41,6 +41,14 @@ class RootControllerTest : public UiScreenTest {
   }
   // A request's fade-in, its switch and the new screen's fade-out.
   void finishSwitch() { loop.advance(2 * kFade + 0.01); }
+  // Home is shown again after another screen.
+  void showHomeAgain() {
+    controller->showMultiplayer();
+    finishSwitch();
+    controller->back();
+    finishSwitch();
+    ASSERT_EQ(controller->getActiveScreen(), TorvandaController::kScreenHome);
+  }
 
   template <typename Screen>
   std::shared_ptr<Screen> active() const {

@@ -168,7 +168,7 @@ TEST_F(RootServicesTest, TheSignInOfferDependsOnWhoIsSignedIn) {
   controller->showFacebookUpsell();
   ASSERT_EQ(alerts().size(), 1u);
   EXPECT_EQ(alerts().back()->figure(), 4);
-  EXPECT_EQ(alerts().back()->label()->text(), "Please, first login to Game Center in your iOS settings.");
+  EXPECT_EQ(alerts().back()->label()->text(), "Please, first sign in to the game centre.");
 
   player.setIsFacebookSignedIn(true);
   controller->showFacebookUpsell();
