@@ -26,9 +26,10 @@ int64_t track_number(const Json& entry) {
   }
 }
 
-// The parameters as they may be logged: without the credentials.
+// The parameters as they may be logged: without the credentials and the hashed social id that
+// identifies the player.
 std::string loggable(Json params) {
-  for (const char* key : {"fbt", "auth_key", "server_auth"}) params.erase(key);
+  for (const char* key : {"fbt", "auth_key", "server_auth", "player_fbid"}) params.erase(key);
   return params.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

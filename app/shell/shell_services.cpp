@@ -5,7 +5,14 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/reachability.h"
 #include "platform/services/social_sign_in.h"
+
+namespace {
+
+constexpr double kReachabilityProbeInterval = 5.0;
+
+}  // namespace
 
 ShellServices ShellServices::standard() {
   ShellServices services;
@@ -15,5 +22,11 @@ ShellServices ShellServices::standard() {
   services.loop = &RunLoop::main();
   services.social = &SocialSignIn::standard();
   services.bundle = &Bundle::mainBundle();
+  services.reachability = [] {
+    // The game server's own address, asked afresh every few seconds.
+    return std::make_unique<HostReachability>(
+        http_client_config_from_settings(UserDefaults::standardUserDefaults(), "kTorvandaServerAddress"),
+        RunLoop::main(), kReachabilityProbeInterval);
+  };
   return services;
 }

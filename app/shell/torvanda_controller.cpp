@@ -10,10 +10,12 @@
 #include "app/player/player_cloud_changes.h"
 #include "app/player/td_player.h"
 #include "app/player/torvanda_client.h"
+#include "app/player/unsent_records.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/default_control_layouts.h"
 #include "app/shell/gl_screen_controller.h"
 #include "app/shell/settings_keys.h"
+#include "app/shell/shell_reachability.h"
 #include "app/shell/td_image.h"
 #include "common/utils/device.h"
 #include "platform/device/device_profile.h"
@@ -50,6 +52,7 @@ std::shared_ptr<TorvandaController> TorvandaController::create(const ShellServic
   auto controller = std::make_shared<TorvandaController>(ConstructionKey{}, services);
   controller->shell_ = makeShell(*controller);
   AppShell::setSharedInstance(std::shared_ptr<AppShell>(controller, controller->shell_.get()));
+  controller->initReachability();
   controller->screen_view_ =
       std::make_shared<View>(rect_make(0, 0, static_cast<float>(w()), static_cast<float>(h())));
   controller->screen_view_->setBackgroundColor(Color::clear());
@@ -96,6 +99,9 @@ const std::shared_ptr<UIImage>& TorvandaController::home_bg() {
 }
 
 TorvandaController::~TorvandaController() {
+  // The monitor and the send go before the rest of the controller they report to.
+  unsentRecords_.reset();
+  reach_.reset();
   if (shared_instance == this) shared_instance = nullptr;
 }
 

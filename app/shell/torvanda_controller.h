@@ -34,6 +34,8 @@ class MultiplayerScreen;
 class OptionsView;
 class RaceScreenController;
 class RunLoopHandle;
+class ShellReachability;
+class UnsentRecords;
 class SplashScreen;
 class TDModalLoaderView;
 class TDStatusBar;
@@ -115,6 +117,19 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   // tells the social service.
   void applicationWillResignActive();
   void applicationDidBecomeActive();
+
+  // The game server's reachability (torvanda_controller_reachability.cpp). The monitor is made once
+  // by the initialiser; getNetworkReachable asks it afresh. A change (from the one seen last) posts
+  // "kServerReachabilityChangedNotification" and, when the server is now reachable, starts a send of
+  // the unsent records and registers a player the server does not know yet. checkUnsentRecords
+  // starts that send while the server is reachable (one at a time: a send under way goes on).
+  void initReachability();
+  void reachabilityChanged();
+  bool getNetworkReachable() const;
+  bool isNetworkReachable() const { return isNetworkReachable_; }
+  void setIsNetworkReachable(bool reachable) { isNetworkReachable_ = reachable; }
+  void checkUnsentRecords();
+  const UnsentRecords& unsentRecords() const { return *unsentRecords_; }
 
   // Menu switches. Each (but showSplash and showCareer) fades the cover in over 0.3 s and then swaps
   // the screens; the new screen fades the cover out. showEventDetail, showMultiplayer and
@@ -483,6 +498,9 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   std::shared_ptr<UIImage> home_bg_;
   Locale default_locale_{"en_US"};
   bool canUseAnalytics_ = false;
+  std::unique_ptr<ShellReachability> reach_;
+  bool isNetworkReachable_ = false;
+  std::unique_ptr<UnsentRecords> unsentRecords_;
 };
 
 // The home background of a player with `retention` counted launches: "home_bg_outback" below 3,

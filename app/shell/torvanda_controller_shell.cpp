@@ -80,12 +80,12 @@ class TorvandaShell : public AppShell {
   bool isRaceInProgress() override { return controller_.isRaceInProgress(); }
   Json featuredTracks() override { return controller_.featuredTracks(); }
   void setFeaturedTracks(const Json& tracks) override { controller_.setFeaturedTracks(tracks); }
+  bool getNetworkReachable() override { return controller_.getNetworkReachable(); }
+  void reachabilityChanged(bool) override { controller_.reachabilityChanged(); }
 
   // Not offered yet.
   void gameSaveLoaded() override {}
   void alertConfirmed() override {}
-  bool getNetworkReachable() override { return false; }
-  void reachabilityChanged(bool) override {}
   void checkPlayerOnServer() override {}
 
  private:

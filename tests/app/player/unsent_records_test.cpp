@@ -83,7 +83,8 @@ TEST_F(UnsentRecordsTest, RecordsGoFromTheLastRowWithStagesSentAsOfficial) {
   for (const std::string& line : log.lines()) {
     if (line.find("uploading unsent record") == std::string::npos) continue;
     ++uploading;
-    for (const char* hidden : {"fbt", "auth_key", "server_auth", "tok-SECRET-1"}) {
+    for (const std::string& hidden : {std::string("fbt"), std::string("auth_key"), std::string("server_auth"),
+                                      std::string("tok-SECRET-1"), test_hashed_social_id("1001")}) {
       EXPECT_EQ(line.find(hidden), std::string::npos) << hidden;
     }
   }
