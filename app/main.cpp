@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
   LOG("Dustrek starting");
   GameWindowOptions window_options = game_window_options_from_launch(argc, argv);
+  // A stepped run moves the clock on by a fixed step each frame, from the start.
+  if (window_options.frame_step > 0) loop.useManualClock();
   RaceHeadlessArguments race_headless;
   const bool race_headless_run_wanted = race_headless_arguments(argc, argv, &race_headless);
   EditorFrameRequest editor_frame;
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
 
   int exit_code = EXIT_SUCCESS;
   FrameLoop& frame_loop = *delegate->frameLoop();
+  frame_loop.setFrameStep(window_options.frame_step);
   // Scripted input counts its times from the moment the screen shows itself: the developer's race
   // or editor once it lifts the cover, the game at the first frame.
   const char* input_script_path = input_script_argument(argc, argv);

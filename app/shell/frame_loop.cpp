@@ -84,7 +84,7 @@ void FrameLoop::showWindow() {
 }
 
 void FrameLoop::run(int refreshes) {
-  run_budget_ = refreshes > 0 ? refreshes * loop_.refreshPeriod() : 0;
+  run_budget_ = refreshes > 0 ? refreshes * (frame_step_ > 0 ? frame_step_ : loop_.refreshPeriod()) : 0;
   run_end_ = refreshes > 0 ? loop_.now() + run_budget_ : std::numeric_limits<double>::infinity();
   bool first_frame_done = false;
   running_ = true;
@@ -94,6 +94,15 @@ void FrameLoop::run(int refreshes) {
     const double end = run_end_;
     // A minimised or hidden window shows nothing: no frames until it is back.
     bool shown = Application::sharedApplication().applicationState() != ApplicationState::Background;
+    if (frame_step_ > 0) {
+      loop_.advance(frame_step_);
+      if (!running_ || !shown) continue;
+      next_frame_ = loop_.now();
+      drawFrameIfNeeded();
+      if (!first_frame_done) countRefreshesFromNow();
+      first_frame_done = true;
+      continue;
+    }
     bool busy = shown && (needs_frame_ || changes_.animating());
     double wait = busy ? next_frame_ - now : kIdleWait;
     loop_.runOnce(std::clamp(wait, 0.0, end - now));

@@ -41,6 +41,9 @@ class FrameLoop {
   // first frame (behind a switch's cover) gets as many as it would have had.
   void countRefreshesFromNow();
   void stop();
+  // A stepped clock (the loop's manual clock): each turn moves it on by `seconds` and draws a frame
+  // when one is needed, however long the frame took; a limit of refreshes then counts steps.
+  void setFrameStep(double seconds) { frame_step_ = seconds; }
 
   // Composites and presents a frame when the tree changed since the last one (or the window asked
   // for one); true when it did.
@@ -77,6 +80,7 @@ class FrameLoop {
   ViewTreeChanges changes_;
   SdlTouchInput touch_input_;
   bool running_ = false;
+  double frame_step_ = 0;
   double run_budget_ = 0;
   double run_end_ = 0;
   bool needs_frame_ = true;  // exposed or resized: the next frame is drawn whatever changed

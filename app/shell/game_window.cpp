@@ -21,6 +21,14 @@ GameWindowOptions game_window_options_from_launch(int argc, char** argv) {
       options.headless = true;
     } else if (std::strcmp(argv[i], "--last-frame") == 0 && i + 1 < argc) {
       options.last_frame = argv[++i];
+    } else if (std::strcmp(argv[i], "--frame-step") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      const double step = std::strtod(argv[++i], &end);
+      if (*end != '\0' || !(step > 0 && step <= 1)) {
+        LOG("--frame-step %s: expected seconds above 0 and at most 1; ignored", argv[i]);
+      } else {
+        options.frame_step = step;
+      }
     } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
       char* end = nullptr;
       long frames = std::strtol(argv[++i], &end, 10);

@@ -11,6 +11,9 @@ struct GameWindowOptions {
   bool headless = false;
   int frames = 0;          // 0: until the window closes (a headless run then stops after its default)
   std::string last_frame;  // empty: none written
+  // Seconds the clock moves on for each frame ("--frame-step"); 0: the steady clock, frames as the
+  // display paces them.
+  double frame_step = 0;
 };
 
 GameWindowOptions game_window_options_from_launch(int argc, char** argv);

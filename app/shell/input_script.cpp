@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/race_harness/reference_driver.h"
+#include "common/race/race_state.h"
 #include "common/utils/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/run_loop.h"
@@ -168,7 +170,7 @@ SDL_Keycode key_for_scancode(SDL_Scancode scancode) {
 
 bool input_script_is_pad(const InputScriptEvent& event) {
   return event.type == "pad_attach" || event.type == "pad_detach" || event.type == "pad_button" ||
-         event.type == "pad_press" || event.type == "pad_axis";
+         event.type == "pad_press" || event.type == "pad_axis" || event.type == "pad_driver";
 }
 
 SDL_Event input_script_sdl_event(const InputScriptEvent& e) {
@@ -236,11 +238,32 @@ struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
       return;
     } else if (event.type == "pad_button") {
       pad->setButton(SDL_GameControllerGetButtonFromString(event.control.c_str()), event.down);
+    } else if (event.type == "pad_driver") {
+      driving = loop.every(loop.refreshPeriod(), weak_from_this(), [this] { drive(); });
+      return;
     } else {
       const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(event.control.c_str());
       pad->setAxis(axis, static_cast<int>(std::lround(event.value * kAxisRange)));
     }
-    // Taken from SDL's queue first: in a window the delivery puts each back for the frame loop.
+    deliverPadEvents();
+  }
+
+  // The reference driver's command for the race on screen, on the controller's triggers and stick.
+  // A race that starts again (a new one, or a restart) gets a new driver.
+  void drive() {
+    if (!pad || !race_state.track_loaded) return;
+    if (race_state.state_code == RACE_PREPARED || race_state.race_time < last_race_time) driver.reset();
+    last_race_time = race_state.race_time;
+    if (!driver) driver = std::make_unique<ReferenceDriver>();
+    const RaceControllerInput input = driver_controller_input(driver->drive(race_state));
+    pad->setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, static_cast<int>(std::lround(input.gas * kAxisRange)));
+    pad->setAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, static_cast<int>(std::lround(input.brake * kAxisRange)));
+    pad->setAxis(SDL_CONTROLLER_AXIS_LEFTX, static_cast<int>(std::lround(input.steering * kAxisRange)));
+    deliverPadEvents();
+  }
+
+  // Taken from SDL's queue first: in a window the delivery puts each back for the frame loop.
+  void deliverPadEvents() {
     SDL_GameControllerUpdate();
     std::vector<SDL_Event> caused;
     SDL_Event polled;
@@ -252,6 +275,9 @@ struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
   std::vector<InputScriptEvent> events;
   std::function<void(const SDL_Event&)> deliver;
   std::unique_ptr<VirtualGamepad> pad;
+  RunLoopHandle driving;
+  std::unique_ptr<ReferenceDriver> driver;
+  double last_race_time = 0;
 };
 
 }  // namespace

@@ -23,7 +23,9 @@ union SDL_Event;
 // "pad_attach" plugs it in (a gamepad with triggers and sticks; with "basic": true buttons only),
 // "pad_detach" unplugs it, "pad_button" sets "button" (an SDL name: "a", "x", "start", "dpleft") to
 // "down" (true or false), "pad_press" presses it for 0.05 s, and "pad_axis" sets "axis" (an SDL name:
-// "leftx", "righttrigger") to "value" (-1 to 1, triggers 0 to 1). Events play in the order of their
+// "leftx", "righttrigger") to "value" (-1 to 1, triggers 0 to 1), and "pad_driver" hands the
+// controller's triggers and left stick to the reference driver, which drives the race on screen from
+// then on (each race or restart afresh). Events play in the order of their
 // times.
 struct InputScriptEvent {
   double at = 0;
