@@ -1,6 +1,7 @@
 #include "app/editor/editor_gui.h"
 
 #include "app/editor/editor_buttons.h"
+#include "app/editor/editor_tool_menus.h"
 #include "app/editor/editor_view_controller.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/td_gui_helper.h"
@@ -122,6 +123,7 @@ TorvandaEditorGUI::TorvandaEditorGUI(EditorViewController& parent)
   sunMenu_ = add_menu<EditorSunMenu>(guiView, parent_);
   surfaceMenu_ = add_menu<EditorSurfaceMenu2>(guiView, parent_);
   mainMenu_ = add_menu<TorvandaEditorMainMenu>(guiView, parent_);
+  mainMenu_->chooseFirstMode(*this);
 }
 
 std::vector<std::shared_ptr<View>> TorvandaEditorGUI::menuViews() const {

@@ -7,6 +7,7 @@
 #include "app/editor/editor_menus.h"
 #include "app/editor/editor_road_panels.h"
 #include "app/editor/editor_screens.h"
+#include "app/editor/editor_tool_menus.h"
 
 class Button;
 class UIImage;
@@ -46,6 +47,12 @@ class TorvandaEditorGUI final : public EditorGUI {
 
   const std::shared_ptr<EditorRoundButton>& mapButton() const { return mapButton_; }
   const std::shared_ptr<TorvandaEditorRightMenu>& rightMenuView() const { return rightMenu_; }
+  const std::shared_ptr<TorvandaEditorMainMenu>& mainMenuView() const { return mainMenu_; }
+  const std::shared_ptr<TorvandaEditorSubmenu>& submenuView() const { return submenu_; }
+  const std::shared_ptr<EditorForestMenu>& forestMenu() const { return forestMenu_; }
+  const std::shared_ptr<EditorObjectPicker>& objectPicker() const { return objectPicker_; }
+  const std::shared_ptr<EditorSunMenu>& sunMenu() const { return sunMenu_; }
+  const std::shared_ptr<EditorSurfaceMenu2>& surfaceMenu() const { return surfaceMenu_; }
   const std::shared_ptr<EditorRoadShapeMenu2>& roadShapeMenu() const { return roadShapeMenu_; }
   const std::shared_ptr<EditorRoadSegmentSelector2>& roadSegmentSelectorView() const {
     return roadSegmentSelector_;

@@ -52,28 +52,6 @@ class EditorSurfaceMenu2 final : public EditorMenuOf<> {
   using EditorMenuOf::EditorMenuOf;
 };
 
-class TorvandaEditorSubmenu final : public EditorMenuOf<EditorSubmenu> {
- public:
-  using EditorMenuOf::EditorMenuOf;
-  void showSubmenu(int /*index*/) override {}
-  std::shared_ptr<View> roadShapeButton() override { return nullptr; }
-  std::shared_ptr<View> roadPropertiesButton() override { return nullptr; }
-  std::shared_ptr<View> houseButton() override { return nullptr; }
-  std::shared_ptr<View> objectButton() override { return nullptr; }
-  std::shared_ptr<View> drawButton() override { return nullptr; }
-  std::shared_ptr<View> finishButton() override { return nullptr; }
-  std::shared_ptr<View> checkpointsButton() override { return nullptr; }
-};
-
-class TorvandaEditorMainMenu final : public EditorMenuOf<EditorMainMenu> {
- public:
-  using EditorMenuOf::EditorMenuOf;
-  std::shared_ptr<View> roadButton() override { return nullptr; }
-  std::shared_ptr<View> sceneryButton() override { return nullptr; }
-  std::shared_ptr<View> surfaceButton() override { return nullptr; }
-  std::shared_ptr<View> raceButton() override { return nullptr; }
-};
-
 // The column at the top right for what concerns the whole track: collapsed only the hamburger
 // shows; unfolded, below it, close, the context help switch, undo, save and test. Every command
 // goes to the controller; the help switch is kept here and in the settings store. During the

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "app/editor/editor_gui.h"
 #include "app/editor/torvanda_editor_screens.h"
 #include "common/editor/editor_modes.h"
 #include "common/editor/road_operations.h"
@@ -32,35 +31,6 @@ constexpr ModeKey kModeKeys[] = {
     {SDL_SCANCODE_9, editor_set_mode_forest},         {SDL_SCANCODE_0, editor_set_mode_ground_surface},
     {SDL_SCANCODE_R, editor_set_mode_draw_road},      {SDL_SCANCODE_M, editor_set_mode_minimap_segments},
     {SDL_SCANCODE_A, editor_select_all_segments},     {SDL_SCANCODE_D, editor_deselect_all_segments},
-};
-
-// The road tools as the submenu will offer them: the mode, then the panels in the order they show.
-struct RoadToolKey {
-  SDL_Scancode key;
-  void (*choose)();
-  std::vector<std::shared_ptr<EditorBottomMenu>> (*panels)(const TorvandaEditorGUI& gui);
-};
-
-const RoadToolKey kRoadToolKeys[] = {
-    {SDL_SCANCODE_1, editor_set_mode_road_shape,
-     [](const TorvandaEditorGUI& gui) {
-       return std::vector<std::shared_ptr<EditorBottomMenu>>{gui.roadShapeMenu()};
-     }},
-    {SDL_SCANCODE_2, editor_set_mode_road_properties,
-     [](const TorvandaEditorGUI& gui) {
-       return std::vector<std::shared_ptr<EditorBottomMenu>>{gui.roadPropertiesMenuView(),
-                                                             gui.roadSegmentSelectorView()};
-     }},
-    {SDL_SCANCODE_B, editor_set_mode_segment_select,
-     [](const TorvandaEditorGUI& gui) {
-       return std::vector<std::shared_ptr<EditorBottomMenu>>{gui.roadBridgeMenu(),
-                                                             gui.roadSegmentSelectorView()};
-     }},
-    {SDL_SCANCODE_H, editor_set_mode_segment_select,
-     [](const TorvandaEditorGUI& gui) {
-       return std::vector<std::shared_ptr<EditorBottomMenu>>{gui.roadHillsMenu(),
-                                                             gui.roadSegmentSelectorView()};
-     }},
 };
 
 }  // namespace
@@ -101,36 +71,9 @@ void EditorWindowController::keyPressed(int scancode) {
     topMenuSelectedTestButton();
     return;
   }
-  if (scancode == SDL_SCANCODE_G) {
-    if (auto* layer = dynamic_cast<TorvandaEditorGUI*>(gui()); layer && layer->surfacePicker())
-      layer->surfacePicker()->show();
-    return;
-  }
-  for (const RoadToolKey& tool : kRoadToolKeys) {
-    if (tool.key == scancode) {
-      showRoadTool(tool.choose, tool.panels);
-      return;
-    }
-  }
   for (const ModeKey& mode : kModeKeys) {
     if (mode.key == scancode) mode.choose();
   }
-}
-
-void EditorWindowController::showRoadTool(void (*choose)(), std::vector<std::shared_ptr<EditorBottomMenu>> (
-                                                                *panels)(const TorvandaEditorGUI& gui)) {
-  auto* layer = dynamic_cast<TorvandaEditorGUI*>(gui());
-  if (!layer) return;
-  for (const std::shared_ptr<EditorBottomMenu>& panel :
-       {std::static_pointer_cast<EditorBottomMenu>(layer->roadShapeMenu()),
-        std::static_pointer_cast<EditorBottomMenu>(layer->roadSegmentSelectorView()),
-        std::static_pointer_cast<EditorBottomMenu>(layer->roadHillsMenu()),
-        std::static_pointer_cast<EditorBottomMenu>(layer->roadBridgeMenu()),
-        std::static_pointer_cast<EditorBottomMenu>(layer->roadPropertiesMenuView())}) {
-    panel->hide();
-  }
-  choose();
-  for (const std::shared_ptr<EditorBottomMenu>& panel : panels(*layer)) panel->show();
 }
 
 void EditorWindowController::nextObject() {

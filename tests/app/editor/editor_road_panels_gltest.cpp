@@ -58,12 +58,17 @@ class EditorRoadPanelsTest : public EditorScreenTest {
 TEST_F(EditorRoadPanelsTest, ShowAndHideTwiceDuringTheSlideMoveOnce) {
   openRoads({race_road(5)});
   const float s = 2;
+  EXPECT_FALSE(gui().roadShapeMenu()->isDown()) << "the editor opens with the road shape tool";
+  gui().roadShapeMenu()->hide();
+  loop.advance(1);
   std::vector<std::shared_ptr<EditorBottomMenu>> panels = {
       gui().roadShapeMenu(), gui().roadSegmentSelectorView(), gui().roadBridgeMenu(), gui().roadHillsMenu(),
       gui().roadPropertiesMenuView()};
   for (const std::shared_ptr<EditorBottomMenu>& panel : panels) {
     EXPECT_TRUE(panel->isDown());
-    EXPECT_EQ(panel->frame().minY(), kH) << "made just below the screen";
+    if (panel != gui().roadShapeMenu()) {
+      EXPECT_EQ(panel->frame().minY(), kH) << "made just below the screen";
+    }
     EXPECT_EQ(panel->frame().size.height, 60 * s);
     const float x = editor_gui_trunc(panel->center().x);
     panel->show();
