@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "app/editor/editor_tool_menus.h"
 #include "app/editor/torvanda_editor_screens.h"
 #include "common/editor/editor_modes.h"
 #include "common/editor/road_operations.h"
@@ -69,6 +70,10 @@ void EditorWindowController::keyPressed(int scancode) {
   }
   if (scancode == SDL_SCANCODE_T) {
     topMenuSelectedTestButton();
+    return;
+  }
+  if (scancode == SDL_SCANCODE_1) {
+    if (gui()) gui()->submenu().showSubmenu(kEditorModeRoad);
     return;
   }
   for (const ModeKey& mode : kModeKeys) {

@@ -10,7 +10,8 @@ union SDL_Event;
 
 // The developer's editor of `dustrek --editor [theme]`: the editor view controller in the game window
 // on the theme's default track, with the game's editor screens (their menus choose the tools) and a
-// few shortcut keys: digits 3 to 0, R and M set engine modes directly, A and D select every segment
+// few shortcut keys: 1 opens the road strip with its shape tool, digits 3 to 0, R and M set engine
+// modes directly, A and D select every segment
 // or none, O takes the next object of the theme, Z undoes, T saves and test-races the track through
 // the garage, and Escape saves and leaves (quitEditorFunction).
 class EditorWindowController : public EditorViewController {

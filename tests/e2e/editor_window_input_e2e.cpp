@@ -145,7 +145,7 @@ TEST_F(EditorWindowInput, MouseEventsDragAControlPointAndPlaceAnObject) {
   const float drag_ground = ground_of_window({grab.x, grab.y + 120}).y - ground_of_window(grab).y;
 
   // O takes the theme's first house object and the objects mode; a click places it; 1 goes back to
-  // the road shape; a drag moves the point; Escape saves and leaves.
+  // the road strip (its shape tool); a drag moves the point; Escape saves and leaves.
   Json script = Json::array();
   // Times count from the editor showing its track.
   append(script, key_tap(0.2, "O"));
