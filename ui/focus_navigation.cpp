@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "ui/control.h"
@@ -17,12 +18,30 @@ bool shown(const View& view) {
   return !view.isHidden() && view.alpha() >= 0.01f && view.isUserInteractionEnabled();
 }
 
+// A shown subview over all of its superview takes every touch meant for those below it (an alert's
+// backing, a loader, a screen over another); the focus does not reach them either.
+bool covers(const View& sub, const View& superview) {
+  if (!shown(sub)) return false;
+  const Rect over = focus_frame_in_window(sub);
+  const Rect under = focus_frame_in_window(superview);
+  return over.minX() <= under.minX() && over.minY() <= under.minY() && over.maxX() >= under.maxX() &&
+         over.maxY() >= under.maxY();
+}
+
 void collect(View& view, std::vector<std::shared_ptr<Control>>& out) {
   if (!shown(view)) return;
   if (auto control = std::dynamic_pointer_cast<Control>(view.shared_from_this())) {
     if (control->canBecomeFocused()) out.push_back(control);
   }
-  for (const auto& sub : view.subviews()) collect(*sub, out);
+  const auto& subviews = view.subviews();
+  auto first = subviews.begin();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    if (covers(**it, view)) {
+      first = std::prev(it.base());
+      break;
+    }
+  }
+  for (auto it = first; it != subviews.end(); ++it) collect(**it, out);
 }
 
 }  // namespace

@@ -117,6 +117,31 @@ TEST_F(DesktopInputTest, ControllerAndKeyboardMoveTheFocusThroughButtonsAndPress
   }
 }
 
+TEST_F(DesktopInputTest, AWholeScreenDialogKeepsTheFocusFromTheButtonsItCovers) {
+  showThreeButtons();
+  // A dialog like an alert: a backing over the whole screen, which takes every touch, and one button.
+  auto dialog = std::make_shared<View>(screen->view()->bounds());
+  auto ok = std::make_shared<Button>(rect_make(560, 400, 160, 60));
+  int oks = 0;
+  ok->addTarget(
+      {}, [&oks](Control&) { ++oks; }, kControlEventTouchUpInside);
+  dialog->addSubview(ok);
+  screen->view()->addSubview(dialog);
+  SdlTouchInput input(window, {640, 360});
+  for (SDL_Event move : {key(SDLK_UP), key(SDLK_LEFT), key(SDLK_RIGHT), key(SDLK_UP)}) {
+    input.handleEvent(move);
+    EXPECT_EQ(focused(), -1);
+    EXPECT_TRUE(ok->isFocused());
+  }
+  input.handleEvent(pad(SDL_CONTROLLER_BUTTON_A));
+  EXPECT_EQ(oks, 1);
+  EXPECT_TRUE(screen->pressed.empty());
+  // Gone, it hands the screen's buttons back.
+  dialog->removeFromSuperview();
+  input.handleEvent(key(SDLK_RIGHT));
+  EXPECT_EQ(focused(), 0);
+}
+
 TEST_F(DesktopInputTest, StickMovesTheFocusOncePerPushAndTheScreenChoosesTheFirstFocus) {
   showThreeButtons();
   screen->preferred = screen->buttons[1];
