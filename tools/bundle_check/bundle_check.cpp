@@ -47,7 +47,8 @@ class Checker {
          {"transition_bg.jpg", "electric_pole_handle.mlz", "editor_road_point.png",
           "editor_road_point_draw.png", "editor_object_rotation_gizmo.png", "editor_road_point_selected.png",
           "editor_object_selection_glow.png", "editor_direction_arrow.png",
-          "track_preview_icon_start_white.png", "track_preview_icon_finish_white.png"}) {
+          "track_preview_icon_start_white.png", "track_preview_icon_finish_white.png",
+          "track_preview_icon_start_grey.png", "track_preview_icon_finish_grey.png"}) {
       if (!path_exists(path_join(bundle_, file)))
         fault(std::string("no \"") + file + "\" for the track editor");
     }

@@ -11,6 +11,8 @@
 // editor_direction_arrow.png: the race direction on a road segment, an arrow along +x.
 // track_preview_icon_start_white.png, track_preview_icon_finish_white.png: the minimap's start (a
 // white flag on a pole, its pole along the gate) and finish (a chequered disc) icons.
+// track_preview_icon_start_grey.png, track_preview_icon_finish_grey.png: the same in mid grey, for
+// outlines on light backgrounds.
 // The handles are PNGs with even sides; the editor measures them to size its hit tests.
 
 #include <stb_image_write.h>
@@ -91,6 +93,7 @@ struct Picture {
 };
 
 constexpr float kWhite[4] = {1, 1, 1, 1};
+constexpr float kGrey[4] = {0.55f, 0.55f, 0.55f, 1};
 constexpr float kShade[4] = {0.1f, 0.08f, 0.06f, 0.6f};
 constexpr float kAmber[4] = {1.0f, 0.75f, 0.25f, 1};
 
@@ -184,19 +187,19 @@ Picture direction_arrow() {
   return picture;
 }
 
-Picture start_icon() {
+Picture start_icon(const float (&colour)[4]) {
   Picture picture(kIconSize);
-  picture.paint(kWhite,
+  picture.paint(colour,
                 [](float x, float y) { return std::max(std::fabs(x + 9) - 1.5f, std::fabs(y) - 14); });
-  picture.paint(kWhite,
+  picture.paint(colour,
                 [](float x, float y) { return std::max(std::fabs(x - 2) - 10, std::fabs(y - 7) - 6); });
   return picture;
 }
 
-Picture finish_icon() {
+Picture finish_icon(const float (&colour)[4]) {
   Picture picture(kIconSize);
   const float dark[4] = {0.1f, 0.1f, 0.1f, 1};
-  picture.paint(kWhite, [](float x, float y) { return disc(x, y, 14); });
+  picture.paint(colour, [](float x, float y) { return disc(x, y, 14); });
   picture.paint(dark, [](float x, float y) {
     const bool odd = ((static_cast<int>(std::floor(x / 7)) + static_cast<int>(std::floor(y / 7))) & 1) != 0;
     return odd ? disc(x, y, 12) : 1e9f;
@@ -231,7 +234,9 @@ int main(int argc, char** argv) {
                        write_png(argv[1], "editor_road_point_selected.png", selected_road_point()) &&
                        write_png(argv[1], "editor_object_selection_glow.png", selection_glow()) &&
                        write_png(argv[1], "editor_direction_arrow.png", direction_arrow()) &&
-                       write_png(argv[1], "track_preview_icon_start_white.png", start_icon()) &&
-                       write_png(argv[1], "track_preview_icon_finish_white.png", finish_icon());
+                       write_png(argv[1], "track_preview_icon_start_white.png", start_icon(kWhite)) &&
+                       write_png(argv[1], "track_preview_icon_finish_white.png", finish_icon(kWhite)) &&
+                       write_png(argv[1], "track_preview_icon_start_grey.png", start_icon(kGrey)) &&
+                       write_png(argv[1], "track_preview_icon_finish_grey.png", finish_icon(kGrey));
   return written ? 0 : 1;
 }

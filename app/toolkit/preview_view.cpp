@@ -1,0 +1,276 @@
+#include "app/toolkit/preview_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <numbers>
+
+#include "app/shell/td_image.h"
+#include "common/microstl/string_hash_map.h"
+#include "common/resources/theme.h"
+#include "common/road/road_json.h"
+#include "platform/base/log.h"
+#include "platform/foundation/bundle.h"
+#include "ui/graphics_context.h"
+#include "ui/ui_image.h"
+
+namespace {
+
+constexpr float kIconSize = 27;
+constexpr float kCheckpointSize = 12;
+constexpr float kLongRoad = 10000;
+constexpr float kLongRoadLineShare = 0.6f;
+constexpr size_t kShareTextBytes = 200;
+
+// The roads of one drawing pass, released when the pass ends.
+struct PassRoads {
+  std::vector<std::unique_ptr<Road>> roads;
+  PassRoads() = default;
+  PassRoads(const PassRoads&) = delete;
+  PassRoads& operator=(const PassRoads&) = delete;
+  ~PassRoads() {
+    for (auto& road : roads) road_destroy(road.get());
+  }
+};
+
+float fraction_of(float t) { return t - std::floor(t); }
+
+// A main road shows the driven range between its gates with a margin of about a segment.
+bool segment_shown(const Road& road, bool main, uint32_t index) {
+  if (!road.segments[index].minimap) return false;
+  if (!main) return true;
+  const float lo = std::min(road.start, road.finish);
+  const float hi = std::max(road.start, road.finish);
+  const float i = static_cast<float>(index);
+  const float first = fraction_of(lo) >= 0.3f ? lo - 1 : lo - 2;
+  const float last = fraction_of(hi) > 0.7f ? hi + 1.5f : hi + 0.5f;
+  return i >= first && i <= last;
+}
+
+// The view's mapping of world points: fitted and centred, world y upwards.
+struct Fit {
+  float k = 1;
+  float width = 0, height = 0;
+  AxisBox box{};
+  Point map(Vec2 p) const {
+    return {(width - k * (box.max_x - box.min_x)) / 2 + k * (p.x - box.min_x),
+            (height + k * (box.max_y - box.min_y)) / 2 - k * (p.y - box.min_y)};
+  }
+};
+
+Fit fit_box(const AxisBox& box, float width, float height, float padding) {
+  Fit fit{1, width, height, box};
+  const float bw = box.max_x - box.min_x;
+  const float bh = box.max_y - box.min_y;
+  // A box without width (or height) limits the scale by its other side only.
+  const float kx = bw > 0 ? (width - 2 * padding) / bw : INFINITY;
+  const float ky = bh > 0 ? (height - 1.5f * padding) / bh : INFINITY;
+  fit.k = std::min(kx, ky);
+  if (!std::isfinite(fit.k)) fit.k = 1;
+  return fit;
+}
+
+std::string upper_case(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+void draw_icon(GraphicsContext& context, const char* name, Point centre, float size, float turn) {
+  const std::shared_ptr<UIImage> image = TDImage::imageNamed(name);
+  if (!image) return;
+  context.saveGState();
+  context.translate(centre.x, centre.y);
+  context.rotate(turn);
+  context.drawImage(*image, rect_make(-size / 2, -size / 2, size, size));
+  context.restoreGState();
+}
+
+Color checkpoint_colour(int style) {
+  if (style == 2) return Color::white(0.5f, 1);
+  if (style == 1) return Color::white(0.8f, 1);
+  return Color::rgba(0.82f, 0.95f, 0.41f, 1);
+}
+
+}  // namespace
+
+std::string preview_share_text(float percent, const std::string& name) {
+  char share[24];
+  std::snprintf(share, sizeof share, "%.0f%% ", percent);
+  std::string text = share + name;
+  if (text.size() <= kShareTextBytes) return text;
+  // Cut before the character that the limit would split.
+  size_t end = kShareTextBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  return text;
+}
+
+PreviewView::PreviewView(const Rect& frame) : View(frame) { setBackgroundColor(Color::clear()); }
+
+const Json& PreviewView::roadData() const {
+  static const Json none;
+  return roadData_ ? *roadData_ : none;
+}
+
+void PreviewView::updateRoad(const Json& road, const std::string& theme) {
+  if (road.is_object()) {
+    roadData_ = std::make_shared<Json>(Json::array({road}));
+  } else if (road.is_array()) {
+    roadData_ = std::make_shared<Json>(road);
+  } else {
+    LOG("track preview: the road is neither a dictionary nor an array");
+  }
+  if (!roadData_) return;
+  reqTheme_ = theme;
+  setNeedsDisplay();
+}
+
+void PreviewView::setStyle(int style) {
+  if (style == style_) return;
+  style_ = style;
+  setNeedsDisplay();
+}
+
+void PreviewView::setLineColor(const Color& color) {
+  lineColor_ = color;
+  colorAlpha_ = 1;
+  setNeedsDisplay();
+}
+
+void PreviewView::setLineColorAlpha(float alpha) {
+  colorAlpha_ = alpha;
+  setNeedsDisplay();
+}
+
+void PreviewView::setLineWidth(float width) {
+  lineWidth_ = width;
+  setNeedsDisplay();
+}
+
+void PreviewView::setPadding(float padding) {
+  padding_ = padding;
+  setNeedsDisplay();
+}
+
+void PreviewView::setIconsScale(float scale) {
+  iconsScale_ = scale;
+  setNeedsDisplay();
+}
+
+void PreviewView::setRenderCheckpoints(bool render) {
+  renderCheckpoints_ = render;
+  setNeedsDisplay();
+}
+
+void PreviewView::setDelegate(PreviewViewDelegate* delegate) {
+  delegate_ = delegate;
+  setNeedsDisplay();
+}
+
+bool PreviewView::drawsContent() const { return roadData_ && !roadData_->empty(); }
+
+void PreviewView::drawRect(GraphicsContext& context, const Rect& rect) {
+  if (!drawsContent()) return;
+  PassRoads pass;
+  for (const Json& dictionary : *roadData_) {
+    auto road = std::make_unique<Road>();
+    // A main road that does not load leaves nothing to fit the others to.
+    if (!road_load_json(dictionary, road.get())) {
+      if (pass.roads.empty()) return;
+      continue;
+    }
+    pass.roads.push_back(std::move(road));
+  }
+
+  AxisBox box = kRoadEmptyBox;
+  bool anyShown = false;
+  for (size_t r = 0; r < pass.roads.size(); ++r) {
+    const Road& road = *pass.roads[r];
+    for (uint32_t i = 0; i < road.segments.size; ++i) {
+      if (!segment_shown(road, r == 0, i)) continue;
+      box = geom_box_union(box, road.segments[i].road_outline.box);
+      anyShown = true;
+    }
+  }
+  if (!anyShown) return;
+
+  const Road& main = *pass.roads[0];
+  const float drivenLength = std::fabs(main.t2arcval(main.start) - main.t2arcval(main.finish));
+  context.setStrokeColor(colorByChangingAlphaTo(colorAlpha_, lineColor_));
+  context.setLineWidth(drivenLength > kLongRoad ? lineWidth_ * kLongRoadLineShare : lineWidth_);
+  context.setLineCap(LineCap::Round);
+  context.setLineJoin(LineJoin::Round);
+  const Fit fit = fit_box(box, rect.size.width, rect.size.height, padding_);
+  for (size_t r = 0; r < pass.roads.size(); ++r) {
+    const Road& road = *pass.roads[r];
+    for (uint32_t i = 0; i < road.segments.size; ++i) {
+      if (!segment_shown(road, r == 0, i)) continue;
+      const SplinePoint& from = road.points[i];
+      const SplinePoint& to = road.points[i + 1];
+      context.beginPath();
+      context.moveTo(fit.map(from.position));
+      context.addCurveTo(fit.map(to.position), fit.map(from.out_handle), fit.map(to.in_handle));
+      context.strokePath();
+    }
+  }
+
+  const float icon = kIconSize * iconsScale_;
+  if (!main.secondary) {
+    const Vec2 along = main.tangent(main.start);
+    // The view's y runs down, the world's up: the world angle turns the other way on screen.
+    float turn = -std::atan2(along.y, along.x);
+    if (main.finish < main.start) turn += std::numbers::pi_v<float>;
+    draw_icon(context, style_ == 2 ? "track_preview_icon_start_grey" : "track_preview_icon_start_white",
+              fit.map(main.eval(main.start)), icon, turn);
+    draw_icon(context, style_ == 2 ? "track_preview_icon_finish_grey" : "track_preview_icon_finish_white",
+              fit.map(main.eval(main.finish)), icon, 0);
+    if (renderCheckpoints_) {
+      const float dot = kCheckpointSize * iconsScale_;
+      context.setFillColor(checkpoint_colour(style_));
+      context.setStrokeColor(Color::white(0.3f, 1));
+      context.setLineWidth(1);
+      for (float t : main.checkpoints) {
+        const Point p = fit.map(main.eval(t));
+        const Rect circle = rect_make(p.x - dot / 2, p.y - dot / 2, dot, dot);
+        context.fillEllipseInRect(circle);
+        context.strokeEllipseInRect(circle);
+      }
+    }
+  }
+
+  if (!delegate_) return;
+  std::vector<std::string> materials;
+  const Theme* theme = res_find_theme(reqTheme_.c_str());
+  if (theme && !main.segments.empty() && main.total_length > 0) {
+    StringHashMap<float, sizeof(ThemeRoadSurface::type)> totals;
+    for (uint32_t i = 0; i < main.segments.size; ++i) {
+      const char* type = nullptr;
+      for (const ThemeRoadSurface& surface : theme->road_surfaces) {
+        if (std::strcmp(surface.name, main.segments[i].road_type) == 0) type = surface.type;
+      }
+      if (!type || !type[0]) {
+        if (reportedTypes_.insert(main.segments[i].road_type).second) {
+          LOG("track preview: road type \"%s\" is not in theme %s", main.segments[i].road_type, theme->name);
+        }
+        continue;
+      }
+      const MicroVector<ArcTableEntry>& table = main.arctables[i];
+      const float length = table.empty() ? 0 : table[table.size - 1].length;
+      if (float* total = totals.find(type)) {
+        *total += length;
+      } else {
+        totals.insert_or_assign(type, length);
+      }
+    }
+    for (const auto& slot : totals) {
+      const std::string name = upper_case(Bundle::mainBundle().localizedStringForKey(slot.key, "", "Editor"));
+      materials.push_back(preview_share_text(slot.value * 100 / main.total_length, name));
+    }
+  }
+  delegate_->previewViewAddMaterials(materials);
+}
