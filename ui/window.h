@@ -47,6 +47,8 @@ class Window : public View {
   // A or Return: the focused control's primary action (the first press only puts the focus).
   void pressFocused();
   std::shared_ptr<Control> focusedControl() const { return focused_.lock(); }
+  // Puts the focus on the control (null: nowhere), e.g. a screen's control that just became usable.
+  void setFocus(const std::shared_ptr<Control>& control);
 
   // The back press: to the root view controller (else the window itself).
   void pressBack();
@@ -73,7 +75,6 @@ class Window : public View {
   // The focused control while it is still on the front screen and can take the focus, else the
   // screen's first focus (put there); null when the front screen has no control.
   std::shared_ptr<Control> currentFocus(bool& moved_there);
-  void setFocus(const std::shared_ptr<Control>& control);
 
   std::shared_ptr<ViewController> root_view_controller_;
   std::function<void()> default_back_action_;

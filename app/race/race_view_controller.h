@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/prerace/rally_pre_race_view.h"
+#include "app/prerace/rally_single_race_view.h"
 #include "app/race/race_keys_and_pads.h"
 #include "app/results/race_pause_menu.h"
 #include "app/results/race_results_host.h"
@@ -59,7 +61,9 @@ class RaceViewController : public GLViewController,
                            public RaceHost,
                            public RaceScreenController,
                            public RacePauseMenuDelegate,
-                           public RaceResultsHost {
+                           public RaceResultsHost,
+                           public RaceRallyPreRaceViewDelegate,
+                           public RaceRallySingleRaceViewDelegate {
  protected:
   struct ConstructionKey {};
 
@@ -80,6 +84,8 @@ class RaceViewController : public GLViewController,
 
   // UIKit and the frame loop.
   void viewDidLoad() override;
+  // What the view over the race (a pre-race view, the pause menu) names for keys and controllers.
+  std::shared_ptr<View> preferredFocusedView() override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void update() override;
@@ -183,10 +189,10 @@ class RaceViewController : public GLViewController,
   // Start, restart and pause (race_view_controller_flow.cpp). The start callbacks of the pre-race
   // views; each ends in startRace, which waits for a control scheme to be chosen first.
   void editorRaceViewStartRace();
-  void singleRaceViewStartRace();
+  void singleRaceViewStartRace() override;
   void UGCRaceViewStartRace();
   void hotseatStartRace() override;
-  void rallyOpponentsViewStartRaceFirstTime(bool firstTime);
+  void rallyOpponentsViewStartRaceFirstTime(bool firstTime) override;
   void startRace();
   // The race stops behind the pause menu; resume takes the menu away and goes on. pause while paused
   // resumes; togglePause (a controller's pause button) acts only once the countdown began and while
@@ -313,7 +319,9 @@ class RaceViewController : public GLViewController,
   void showPreRaceView(const std::string& name, const std::string& detail,
                        void (RaceViewController::*start)());
   void startFromPreRaceView();
-  void rallyStageStart();
+  // The career stage as the pre-race views read it: its road from the track when it names none.
+  Json stageForPreRaceView() const;
+  void showCareerPreRaceView(const std::shared_ptr<View>& view);
   void idleEngineSound();
   void reportRaceStarted();
   void dropPauseMenu();

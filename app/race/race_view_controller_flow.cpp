@@ -7,6 +7,7 @@
 #include "app/options/controls/pick_controls_alert.h"
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
+#include "app/prerace/pre_race_layout.h"
 #include "app/race/pre_race_stand_in_view.h"
 #include "app/race/race_view_controller.h"
 #include "app/results/party_play.h"
@@ -19,6 +20,7 @@
 #include "common/race/race_state.h"
 #include "common/race_view/pause_blur.h"
 #include "common/sound/sound.h"
+#include "common/utils/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/user_defaults.h"
@@ -57,6 +59,20 @@ class ControlPickerDelegate : public TDAlertDelegate {
   std::weak_ptr<RaceViewController> race_;
 };
 
+// A career stage's pre-race view as the race fills it: the stage, its rally's times, the entrance,
+// the texts, then the race as its delegate.
+template <class CareerView, class Delegate>
+std::shared_ptr<CareerView> make_career_pre_race_view(const Rect& frame, const Json& stage,
+                                                      const std::shared_ptr<Delegate>& delegate) {
+  auto view = std::make_shared<CareerView>(frame);
+  view->setStage(stage);
+  view->setRallyTimes(TDPlayer::currentPlayer().loadRallyTimes(text_of(stage, "event_key")));
+  view->show();
+  view->update();
+  view->setDelegate(delegate);
+  return view;
+}
+
 }  // namespace
 
 Json RaceViewController::currentHotSeatPlayer() const {
@@ -83,7 +99,8 @@ void RaceViewController::showStartMenu() {
     UserDefaults& settings = UserDefaults::standardUserDefaults();
     settings.setObject(text_of(*career_stage_, "stage_key"), kLastVisitedStageKey);
     settings.setObject(text_of(*career_stage_, "event_key"), kLastVisitedEventKey);
-    showPreRaceView("SINGLE RACE", title, &RaceViewController::singleRaceViewStartRace);
+    showCareerPreRaceView(make_career_pre_race_view<RaceRallySingleRaceView>(
+        GLViewController::view()->frame(), stageForPreRaceView(), self()));
   } else if (race_type_ == kRaceHotSeat) {
     const std::string alias = text_of(currentHotSeatPlayer(), "alias");
     showPreRaceView("HOT SEAT", alias.empty() ? title : alias + " - " + title,
@@ -93,11 +110,34 @@ void RaceViewController::showStartMenu() {
     UserDefaults& settings = UserDefaults::standardUserDefaults();
     settings.setObject(text_of(*career_stage_, "stage_key"), kLastVisitedStageKey);
     settings.setObject(text_of(*career_stage_, "event_key"), kLastVisitedEventKey);
-    showPreRaceView("RALLY STAGE", title, &RaceViewController::rallyStageStart);
+    showCareerPreRaceView(make_career_pre_race_view<RaceRallyPreRaceView>(GLViewController::view()->frame(),
+                                                                          stageForPreRaceView(), self()));
   }
-  // The stand-in pre-race views have no way back yet, so the status bar (whose back they would
-  // answer) stays away.
   guiView_->setHidden(false);
+  // The stand-in pre-race views have no way back yet: the status bar, whose back the others answer,
+  // comes only with those.
+  if (std::dynamic_pointer_cast<PreRaceLayout>(displayedOverlay_)) {
+    shell_answer(&AppShell::showStatusBarAnimated, true);
+  }
+}
+
+std::shared_ptr<View> RaceViewController::preferredFocusedView() {
+  return displayedOverlay_ ? displayedOverlay_->preferredFocusedView() : nullptr;
+}
+
+Json RaceViewController::stageForPreRaceView() const {
+  Json stage = career_stage_->is_object() ? *career_stage_ : Json::object();
+  const Json* document = json_member(*track_, "track_data");
+  const Json* road = document ? json_member(*document, "road") : nullptr;
+  if (!stage.contains("road_data") && road && (road->is_object() || road->is_array())) {
+    stage["road_data"] = utils_json_to_string(*road).value_or("");
+  }
+  return stage;
+}
+
+void RaceViewController::showCareerPreRaceView(const std::shared_ptr<View>& view) {
+  guiView_->addSubview(view);
+  displayedOverlay_ = view;
 }
 
 void RaceViewController::showPreRaceView(const std::string& name, const std::string& detail,
@@ -127,8 +167,6 @@ void RaceViewController::hotseatStartRace() {
 void RaceViewController::singleRaceViewStartRace() { startFromPreRaceView(); }
 
 void RaceViewController::UGCRaceViewStartRace() { startFromPreRaceView(); }
-
-void RaceViewController::rallyStageStart() { rallyOpponentsViewStartRaceFirstTime(true); }
 
 void RaceViewController::rallyOpponentsViewStartRaceFirstTime(bool /*firstTime*/) {
   firstRideOnStage_ = true;

@@ -375,11 +375,15 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   // Wall-clock seconds since 1970, and the run loop's clock, when the controller was made.
   int32_t launchTimestamp() const { return launchTimestamp_; }
   double launch_time() const { return launch_time_; }
+  // The centre the root's views post to (the status bar's back among them).
+  NotificationCenter& notificationCenter() const { return *services_.center; }
   // The locale that names countries: always US English.
   const Locale& default_locale() const { return default_locale_; }
 
  protected:
   void loadView() override;
+  // The first focus for keys and controllers: what the topmost screen names.
+  std::shared_ptr<View> preferredFocusedView() override;
 
  private:
   // The game's own GL controllers (torvanda_controller_gl_screens.cpp).

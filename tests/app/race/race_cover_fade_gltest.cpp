@@ -109,6 +109,9 @@ TEST_P(RaceCoverFadeTest, TheFirstFrameShowsThePreparedRaceAsTheCoverFadesAway) 
   ASSERT_TRUE(race->getPreloaded());
   EXPECT_TRUE(race_state.track_loaded);
   EXPECT_TRUE(root->transitionBg() && root->transitionBg()->superview()) << "the cover is up";
+  // The pre-race view's panels cover the lower half of a phone's screen: the race is seen without it.
+  ASSERT_TRUE(race->displayedOverlay());
+  race->displayedOverlay()->setHidden(true);
 
   std::shared_ptr<UIImage> fading = frameAfter(kFade / 2, "race_cover_fading");
 
@@ -116,7 +119,7 @@ TEST_P(RaceCoverFadeTest, TheFirstFrameShowsThePreparedRaceAsTheCoverFadesAway) 
   EXPECT_FALSE(root->transitionBg() && root->transitionBg()->superview()) << "the cover has gone";
   ASSERT_TRUE(covered && fading && shown);
 
-  // The race alone under its pre-race view: the still of grass and road behind the theme's dirt, warm
+  // The race alone: the still of grass and road behind the theme's dirt, warm
   // in the lower half. Under the opaque cover none of it shows; half faded, the race shows through
   // darkened, between the two.
   const Mean cover = lower_half(*covered), half = lower_half(*fading), race_only = lower_half(*shown);

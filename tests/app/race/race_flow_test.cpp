@@ -154,7 +154,7 @@ TEST_F(RaceFlowTest, QuittingFromThePauseMenuLeadsByTheRaceType) {
     auto view = shown_pre_race_view(*race);
     EXPECT_EQ(view != nullptr, c.preRaceView != nullptr);
     if (view && c.preRaceView) {
-      EXPECT_EQ(view->name(), c.preRaceView);
+      EXPECT_EQ(pre_race_view_kind(*view), c.preRaceView);
     }
     EXPECT_EQ(world.shell->count("closeRace"), c.closes ? 1 : 0);
     bool finishedWithoutTime = false;

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "app/player/td_fleet.h"
-#include "app/race/pre_race_stand_in_view.h"
 #include "app/race/race_view_controller.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/torvanda_controller.h"
@@ -34,6 +33,7 @@
 #include "tests/support/recording_settings.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_screen_test.h"
+#include "ui/button.h"
 #include "ui/view_snapshot.h"
 #include "ui/window.h"
 
@@ -195,14 +195,35 @@ TEST_F(RaceWindowTest, AfterTheCountdownTheWindowShowsRoadCarAndHud) {
   EXPECT_GT(button.b, button.r + 40) << "the blue pause button";
 }
 
-TEST_F(RaceWindowTest, ReturnAndAClickPressStartOnThePreRaceView) {
+TEST_F(RaceWindowTest, ReturnPressesStartOnThePreRaceViewOnceItHasFadedIn) {
   run(kFrame);
   ASSERT_TRUE(shown_pre_race_view(*race_));
+  // The first Return puts the focus on START, which is not yet usable; the status bar's back stays
+  // unfocused and the race open.
+  key(SDL_SCANCODE_RETURN, true);
+  key(SDL_SCANCODE_RETURN, false);
+  EXPECT_EQ(race_state.state_code, RACE_PREPARED);
+  run(1);
   key(SDL_SCANCODE_RETURN, true);
   key(SDL_SCANCODE_RETURN, false);
   key(SDL_SCANCODE_RETURN, true);
   key(SDL_SCANCODE_RETURN, false);
   EXPECT_EQ(race_state.state_code, RACE_COUNTDOWN);
+}
+
+TEST_F(RaceWindowTest, AClickOnStartStartsTheRaceOnceItHasFadedIn) {
+  run(kFrame);
+  const std::shared_ptr<Button> start = pre_race_start_button(*race_);
+  ASSERT_TRUE(start);
+  const Point centre =
+      start->convertPointToView({start->bounds().size.width / 2, start->bounds().size.height / 2}, nullptr);
+  const auto clickStart = [&] { click(centre.x, centre.y); };
+  clickStart();
+  EXPECT_EQ(race_state.state_code, RACE_PREPARED) << "START waits for its fade-in";
+  run(1);
+  clickStart();
+  EXPECT_EQ(race_state.state_code, RACE_COUNTDOWN);
+  EXPECT_FALSE(race_->displayedOverlay());
 }
 
 TEST_F(RaceWindowTest, ClicksOnPauseAndRestartWorkAsTouches) {

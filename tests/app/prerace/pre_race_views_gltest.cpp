@@ -1,0 +1,449 @@
+// The career's pre-race views over a rally career on the hand-driven clock: the rally stage view's
+// captions, starting grid and standings, its start and back, the championship mission, the single
+// race's portraits, and both views as pictures on phones and a tablet after their entrance.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/player/td_career.h"
+#include "app/prerace/rally_opponent_item.h"
+#include "app/prerace/rally_opponent_showcase.h"
+#include "app/prerace/rally_pre_race_view.h"
+#include "app/prerace/rally_single_race_view.h"
+#include "app/shell/td_gui_helper.h"
+#include "app/shell/td_image.h"
+#include "app/shell/torvanda_controller.h"
+#include "app/toolkit/td_alert.h"
+#include "app/toolkit/td_zooming_button.h"
+#include "common/road/road.h"
+#include "common/road/road_json.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/notification_center.h"
+#include "tests/support/gl_test_context.h"
+#include "tests/support/picture_ink.h"
+#include "tests/support/rally_world.h"
+#include "tests/support/recording_settings.h"
+#include "tests/support/scoped_device.h"
+#include "tests/support/test_pictures.h"
+#include "tests/support/theme_fixture.h"
+#include "ui/label.h"
+#include "ui/scroll_view.h"
+#include "ui/ui_image.h"
+#include "ui/ui_run_loop.h"
+#include "ui/view_snapshot.h"
+
+namespace {
+namespace pre_race_views {
+
+constexpr const char* kPhone = "iPhone8,1";
+constexpr const char* kSmallPhone = "iPhone4,1";
+constexpr const char* kTablet = "iPad7,5";
+
+class StartRecorder : public RaceRallyPreRaceViewDelegate, public RaceRallySingleRaceViewDelegate {
+ public:
+  void rallyOpponentsViewStartRaceFirstTime(bool firstTime) override { firstTimes.push_back(firstTime); }
+  void singleRaceViewStartRace() override { ++singleStarts; }
+  std::vector<bool> firstTimes;
+  int singleStarts = 0;
+};
+
+// The labels of a view's subtree, in order.
+void collect_labels(View& view, std::vector<Label*>& labels) {
+  for (const auto& child : view.subviews()) {
+    if (auto* label = dynamic_cast<Label*>(child.get())) labels.push_back(label);
+    collect_labels(*child, labels);
+  }
+}
+std::vector<Label*> labels_of(View& view) {
+  std::vector<Label*> labels;
+  collect_labels(view, labels);
+  return labels;
+}
+
+// A winding road of gravel, every segment on the minimap, with a checkpoint, as stage text.
+std::string winding_road() {
+  Road road{};
+  const Vec2 points[] = {{0, 0}, {300, 120}, {600, -80}, {900, 200}, {1200, 0}, {1500, 150}};
+  for (const Vec2& p : points) road_append_point(&road, p);
+  for (RoadSegment& segment : road.segments) {
+    road_copy_name(segment.road_type, "gravel");
+    segment.minimap = 1;
+  }
+  road.start = 0.2f;
+  road.finish = 4.8f;
+  road.checkpoints.append(2.5f);
+  const std::string text = road_save_json(&road).dump();
+  road_destroy(&road);
+  return text;
+}
+
+// The child's bounds in the view's points.
+Rect rect_in(const View& view, const View& child) {
+  const Point a = child.convertPointToView({0, 0}, &view);
+  const Point b = child.convertPointToView({child.bounds().size.width, child.bounds().size.height}, &view);
+  return rect_make(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// The stage's light outline in its panel and the blue start button, faded in.
+void expect_outline_and_start(const UIImage& picture, PreRaceLayout& view) {
+  const Ink outline = ink(picture, rect_in(view, *view.previewView()),
+                          [](const UIImage::Pixel& p) { return p.r > 150 && p.g > 150 && p.b > 150; });
+  EXPECT_GT(outline.count, 100) << "the stage's outline";
+  const Ink button = ink(picture, rect_in(view, *view.startButton()),
+                         [](const UIImage::Pixel& p) { return p.b > p.r + 40; });
+  EXPECT_GT(button.count, 200) << "the blue start button has faded in";
+}
+
+// Keeps the picture in test_pictures/ when DUSTREK_KEEP_TEST_PICTURES is set or the test failed.
+void keep_picture(const std::string& name, const UIImage& picture) {
+  if (!std::getenv("DUSTREK_KEEP_TEST_PICTURES") && !testing::Test::HasFailure()) return;
+  const std::vector<uint8_t> rgba = picture.rgbaPixels();
+  test_save_picture(name, rgba.data(), picture.pixelWidth(), picture.pixelHeight());
+}
+
+// The country table is read once per run from the main bundle, which is fixed at its first use: the
+// built bundle's, before the rally career's own bundle comes.
+bool read_country_names() {
+  ScopedBundle built{DUSTREK_TEST_BUNDLE_DIR};
+  return !Locale("en_US").displayNameForCountryCode("GB").empty();
+}
+
+// A device, a rally career with a profile, the built bundle's pictures (a name it lacks fails the
+// test) and the root controller, on one hand-driven loop.
+class PreRaceViewsFixture {
+ protected:
+  explicit PreRaceViewsFixture(
+      const char* model, const std::function<void(Json&)>& edit = [](Json&) {})
+      : device(model), countriesRead(read_country_names()), rally(edit) {
+    test_gfx_prepare();
+    ui_set_run_loop(&rally.loop);
+    UIImage::clearNameCache();
+    TDImage::initInsetsCache();
+    UIImage::setMissHandler(
+        [](const std::string& name) { ADD_FAILURE() << "no picture \"" << name << "\""; });
+    root = TorvandaController::create(rally.world.shellServices(settings));
+    // No splash and no switch under way: the views come straight over the root's screen.
+    root->skipSplash();
+    root->setTransitionActive(false);
+    delegate = std::make_shared<StartRecorder>();
+  }
+  ~PreRaceViewsFixture() {
+    root.reset();
+    UIImage::setMissHandler({});
+    UIImage::clearNameCache();
+    ui_set_run_loop(nullptr);
+  }
+
+  // The career's stage with a road worth drawing.
+  Json stage(const std::string& eventKey, const std::string& stageKey) {
+    Json found = TDCareer::career().events()[eventKey]["stages"][stageKey];
+    found["road_data"] = winding_road();
+    return found;
+  }
+  Rect frame() const {
+    return rect_make(0, 0, static_cast<float>(TorvandaController::w()),
+                     static_cast<float>(TorvandaController::h()));
+  }
+  // The race screen's order: stage, rally times, show, update, delegate; in the root's view.
+  template <class CareerView>
+  std::shared_ptr<CareerView> careerView(const Json& stageDictionary) {
+    auto view = std::make_shared<CareerView>(frame());
+    view->setStage(stageDictionary);
+    view->setRallyTimes(rally.player.loadRallyTimes(stageDictionary["event_key"].get<std::string>()));
+    view->show();
+    view->update();
+    view->setDelegate(delegate);
+    root->view()->addSubview(view);
+    return view;
+  }
+  std::shared_ptr<RaceRallyPreRaceView> rallyView(const Json& stage) {
+    return careerView<RaceRallyPreRaceView>(stage);
+  }
+  std::shared_ptr<RaceRallySingleRaceView> singleView(const Json& stage) {
+    return careerView<RaceRallySingleRaceView>(stage);
+  }
+  void advance(double seconds) { rally.loop.advance(seconds); }
+  std::shared_ptr<TDAlert> shownAlert() const {
+    if (!root->alertsView()) return nullptr;
+    for (const auto& child : root->alertsView()->subviews()) {
+      if (auto alert = std::dynamic_pointer_cast<TDAlert>(child)) return alert;
+    }
+    return nullptr;
+  }
+  // The status bar's back, posted where the root's views post.
+  void back() { rally.world.center.postNotificationName("navbarBackTap"); }
+
+  ScopedDevice device;
+  bool countriesRead;
+  RallyWorld rally;
+  ScopedBundle pictures{DUSTREK_TEST_BUNDLE_DIR};
+  RecordingSettings settings{rally.loop};
+  std::shared_ptr<TorvandaController> root;
+  std::shared_ptr<StartRecorder> delegate;
+};
+
+class RallyStageViewTest : public PreRaceViewsFixture, public testing::Test {
+ protected:
+  RallyStageViewTest() : PreRaceViewsFixture(kPhone) {}
+};
+
+TEST_F(RallyStageViewTest, TheFirstStageIntroducesTheGridOneCardAfterTheOtherAndStartsOver) {
+  rally.drive("E1", Json::object());
+  auto view = rallyView(stage("E1", "E1S1"));
+  EXPECT_EQ(view->tableCaption()->text(), "STARTING GRID");
+  EXPECT_EQ(view->tableSubcaption()->text(), "");
+  EXPECT_EQ(view->stageNumber()->text(), "SPECIAL STAGE 1 / 4");
+  EXPECT_EQ(view->eventCaption()->text(), "EVENT E1");
+  EXPECT_EQ(view->startButton()->titleForState(kControlStateNormal), "RACE NOW");
+  const auto& cards = view->tableItems();
+  ASSERT_EQ(cards.size(), 8u) << "seven opponents and the player";
+  for (const auto& card : cards) EXPECT_TRUE(card->isHidden());
+
+  advance(0.39);
+  EXPECT_EQ(view->showcaseIndex(), -1);
+  advance(0.02);
+  EXPECT_EQ(view->showcaseIndex(), 0);
+  EXPECT_FALSE(cards[0]->isHidden());
+  // Each card: 0.4 s in, 1.5 s still, 0.4 s out; then the next.
+  advance(2.3);
+  EXPECT_EQ(view->showcaseIndex(), 1);
+  EXPECT_TRUE(cards[0]->isHidden());
+  EXPECT_FALSE(cards[1]->isHidden());
+  advance(2.3 * 7);
+  EXPECT_EQ(view->showcaseIndex(), 0) << "after the last card the first comes again";
+}
+
+TEST_F(RallyStageViewTest, LaterStagesListTheOverallStandingsAfterTheStagesDriven) {
+  rally.drive("E1", {{"E1S1", 6000}});
+  auto second = rallyView(stage("E1", "E1S3"));
+  EXPECT_EQ(second->tableCaption()->text(), "OVERALL STANDINGS");
+  EXPECT_EQ(second->tableSubcaption()->text(), "AFTER FIRST STAGE");
+  EXPECT_EQ(second->stageNumber()->text(), "SPECIAL STAGE 2 / 4");
+  ASSERT_TRUE(second->table());
+  EXPECT_EQ(second->tableItems().size(), 8u);
+  second->hide();
+
+  rally.drive("E1", {{"E1S1", 6000}, {"E1S3", 6100}});
+  auto third = rallyView(stage("E1", "E1S4"));
+  EXPECT_EQ(third->tableSubcaption()->text(), "AFTER 2 STAGES");
+  EXPECT_EQ(third->stageNumber()->text(), "SPECIAL STAGE 3 / 4");
+  // The rows slide in one after the other, 0.1 s apart.
+  advance(0.15);
+  EXPECT_GT(third->tableItems()[0]->presentation().alpha, 0.2f);
+  EXPECT_FLOAT_EQ(third->tableItems()[7]->presentation().alpha, 0);
+  advance(1);
+  EXPECT_FLOAT_EQ(third->tableItems()[7]->presentation().alpha, 1);
+}
+
+TEST_F(RallyStageViewTest, StartDropsATimeAlreadyDrivenAndReportsTheFirstRide) {
+  rally.drive("E1", {{"E1S1", 6000}});
+  auto view = rallyView(stage("E1", "E1S1"));
+  advance(0.5);
+  view->startButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_EQ(delegate->firstTimes, std::vector<bool>{false}) << "came back to a stage driven in the rally";
+  EXPECT_EQ(rally.player.getPlayerTimeOnStageInProgress("E1S1"), 0);
+  EXPECT_FALSE(view->superview());
+
+  auto next = rallyView(stage("E1", "E1S3"));
+  advance(0.5);
+  next->startButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_EQ(delegate->firstTimes, (std::vector<bool>{false, true})) << "no time and no record";
+}
+
+TEST_F(RallyStageViewTest, BackWorksOnlyAfterTheFadeInAndNotDuringATransition) {
+  auto view = rallyView(stage("E1", "E1S1"));
+  ASSERT_FALSE(root->transitionActive());
+  EXPECT_FALSE(view->startButton()->isEnabled());
+  advance(0.3);
+  back();
+  EXPECT_FALSE(root->transitionActive()) << "ignored before the start button's fade-in ends";
+  advance(0.2);
+  EXPECT_TRUE(view->startButton()->isEnabled());
+  EXPECT_TRUE(view->listensForBack());
+  root->setTransitionActive(true);
+  back();
+  root->setTransitionActive(false);
+  EXPECT_FALSE(root->transitionActive()) << "nothing happens during a transition";
+  back();
+  EXPECT_TRUE(root->transitionActive()) << "the race closes";
+}
+
+TEST_F(RallyStageViewTest, TheInfoLabelHoldsTheLengthAndOnlyTheLatestShares) {
+  auto view = rallyView(stage("E1", "E1S1"));
+  EXPECT_EQ(view->infoLabel()->text(), "2.5 km");
+  view->previewViewAddMaterials({"60% GRAVEL", "40% ASPHALT"});
+  view->previewViewAddMaterials({"60% GRAVEL", "40% ASPHALT"});
+  EXPECT_EQ(view->infoLabel()->text(), "2.5 km / 60% GRAVEL / 40% ASPHALT");
+}
+
+TEST_F(RallyStageViewTest, CountriesShowTheirNameAndFlagOnlyForTwoLetterCodes) {
+  Json known = stage("E1", "E1S1");
+  known["city"] = "Harrowgate";
+  known["country"] = "GB";
+  auto view = rallyView(known);
+  EXPECT_EQ(view->locationLabel()->text(), "Harrowgate, United Kingdom");
+  view->hide();
+  Json unknown = known;
+  unknown["country"] = "Dunmark";
+  auto other = rallyView(unknown);
+  EXPECT_EQ(other->locationLabel()->text(), "Harrowgate, Dunmark");
+  EXPECT_FALSE(other->flag()->image());
+}
+
+TEST_F(RallyStageViewTest, OnlyAChampionshipsFirstStageShowsTheMission) {
+  rallyView(stage("E1", "E1S1"));
+  advance(1);
+  EXPECT_FALSE(shownAlert()) << "not a championship";
+
+  rallyView(stage("E5", "E5S1"));
+  advance(0.64);
+  EXPECT_FALSE(shownAlert());
+  advance(0.02);
+  const auto alert = shownAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->captionLabel()->text(), "Season championship");
+}
+
+class LastSeasonTest : public PreRaceViewsFixture, public testing::Test {
+ protected:
+  // The last season's event is a championship with a stage.
+  LastSeasonTest()
+      : PreRaceViewsFixture(kPhone, [](Json& source) {
+          Json& last = source["events"]["E9"];
+          last["type"] = "CH";
+          last["stages"]["E9S1"] = source["events"]["E8"]["stages"]["E8S1"];
+        }) {}
+};
+
+TEST_F(LastSeasonTest, TheLastSeasonsChampionshipAlwaysShowsTheMission) {
+  rallyView(stage("E9", "E9S1"));
+  advance(0.7);
+  EXPECT_TRUE(shownAlert());
+}
+
+// The views on the device models given.
+class PreRaceDevicesTest : public PreRaceViewsFixture, public testing::TestWithParam<const char*> {
+ protected:
+  PreRaceDevicesTest() : PreRaceViewsFixture(GetParam()) {}
+};
+class StandingsRowsTest : public PreRaceDevicesTest {};
+class SingleRaceViewTest : public PreRaceDevicesTest {};
+class RallyStagePicturesTest : public PreRaceDevicesTest {};
+
+TEST_P(StandingsRowsTest, TheLeaderHasNoDifferenceAndTheSmallPhoneShowsOnlyDifferences) {
+  rally.drive("E1", {{"E1S1", 6000}});
+  auto view = rallyView(stage("E1", "E1S3"));
+  advance(1.5);
+  const auto& rows = view->tableItems();
+  ASSERT_GE(rows.size(), 2u);
+  const bool small = std::string(GetParam()) == kSmallPhone;
+  // Position, name and time; the others add a difference, or show it in place of the time.
+  EXPECT_EQ(labels_of(*rows[0]).size(), 3u);
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const std::vector<Label*> labels = labels_of(*rows[i]);
+    ASSERT_EQ(labels.size(), small ? 3u : 4u) << i;
+    EXPECT_EQ(labels[2]->text().front() == '+', small) << labels[2]->text();
+  }
+
+  std::shared_ptr<UIImage> picture = view_render_to_image(*view, 1);
+  ASSERT_TRUE(picture);
+  const Rect table = rect_in(*view, *view->table());
+  const Ink text = ink(*picture, table, [](const UIImage::Pixel& p) { return p.r > 150 && p.g > 150; });
+  EXPECT_GT(text.count, 200) << "rows drawn in the standings";
+  keep_picture("prerace_standings_" + std::string(GetParam()), *picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, StandingsRowsTest, testing::Values(kSmallPhone, kPhone, kTablet));
+
+TEST_P(SingleRaceViewTest, OpponentsAndPlayerStandAtTheirPlacesUnderTheThemeColours) {
+  rally.drive("E1", Json::object());
+  auto view = singleView(stage("E1", "E1S1"));
+  const ThemeColors& colors = TDGUIHelper::sharedInstance().colorsForThemeKey("desert");
+  EXPECT_EQ(view->tableCaption()->text(), "OPPONENTS");
+  EXPECT_EQ(view->tableCaption()->textColor(), colors.titleBgColor);
+  EXPECT_EQ(view->stageNumber()->text(), "SINGLE RACE");
+  EXPECT_EQ(view->stageNumber()->backgroundColor(), colors.titleBgColor);
+  EXPECT_EQ(view->stageNumber()->textColor(), colors.titleTextColor);
+  EXPECT_EQ(view->startButton()->titleForState(kControlStateNormal), "START NOW");
+
+  const std::string model = GetParam();
+  const float s = TorvandaController::iphone_scale(), p = TorvandaController::ipad_scale();
+  std::vector<float> xs;
+  if (model == kSmallPhone) xs = {100 * s, 155 * s, 210 * s, 265 * s};
+  if (model == kPhone) xs = {110 * s, 170 * s, 230 * s, 290 * s};
+  if (model == kTablet) xs = {170 * p, 280 * p, 390 * p, 500 * p};
+  ASSERT_EQ(view->portraits().size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(view->portraits()[i]->center().x, std::trunc(xs[i])) << i;
+  EXPECT_EQ(labels_of(*view->portraits()[3])[0]->text(), "PB");
+
+  advance(1);
+  std::shared_ptr<UIImage> picture = view_render_to_image(*view, 1);
+  ASSERT_TRUE(picture);
+  expect_outline_and_start(*picture, *view);
+  const auto inside = [&](const View& child) { return rect_in(*view, child); };
+  const Rect caption = inside(*view->stageCaption());
+  EXPECT_GT(ink(*picture, caption, [](const UIImage::Pixel& p) { return p.r > 230 && p.g > 230; }).count, 50)
+      << "the stage's title";
+  const Rect panel = inside(*view->tableContainer());
+  const UIImage::Pixel dark = picture->pixelAt(static_cast<int>(panel.origin.x + panel.size.width - 4),
+                                               static_cast<int>(panel.origin.y + 4));
+  EXPECT_LT(dark.r, 40) << "the black panel";
+  keep_picture("prerace_single_" + model, *picture);
+}
+
+TEST_P(SingleRaceViewTest, AStageWithoutRoadShowsNoOutlineAndTheLengthAlone) {
+  Json bare = stage("E1", "E1S1");
+  bare.erase("road_data");
+  auto view = singleView(bare);
+  advance(1);
+  EXPECT_TRUE(view->previewView()->roadData().is_null());
+  EXPECT_EQ(view->infoLabel()->text(), "2.5 km");
+  EXPECT_EQ(view->portraits().size(), 1u) << "no rally times: the player alone";
+}
+
+TEST_P(SingleRaceViewTest, StartHandsOverAndBackOpensTheCareer) {
+  auto view = singleView(stage("E1", "E1S1"));
+  back();
+  EXPECT_FALSE(root->transitionActive()) << "not before the fade-in";
+  advance(0.75);
+  EXPECT_TRUE(view->startButton()->isEnabled());
+  back();
+  EXPECT_TRUE(root->transitionActive());
+  view->startButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_EQ(delegate->singleStarts, 1);
+  EXPECT_FALSE(view->superview());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SingleRaceViewTest, testing::Values(kSmallPhone, kPhone, kTablet));
+
+TEST_P(RallyStagePicturesTest, AfterItsEntranceTheViewShowsCaptionsOutlineCardAndButton) {
+  rally.drive("E1", Json::object());
+  auto view = rallyView(stage("E1", "E1S1"));
+  advance(1);
+  std::shared_ptr<UIImage> picture = view_render_to_image(*view, 1);
+  ASSERT_TRUE(picture);
+  const auto inside = [&](const View& child) { return rect_in(*view, child); };
+  const Rect number = inside(*view->stageNumber());
+  const UIImage::Pixel numberBg =
+      picture->pixelAt(static_cast<int>(number.origin.x + 2), static_cast<int>(number.origin.y + 2));
+  const Color expected = TDGUIHelper::sharedInstance().colorsForThemeKey("desert").titleBgColor;
+  EXPECT_NEAR(numberBg.r, expected.r * 255, 8);
+  EXPECT_NEAR(numberBg.b, expected.b * 255, 8);
+  expect_outline_and_start(*picture, *view);
+  EXPECT_GT(
+      ink(*picture, inside(*view->tableItems()[0]), [](const UIImage::Pixel& p) { return p.r > 200; }).count,
+      30)
+      << "the first card's name";
+  keep_picture("prerace_rally_" + std::string(GetParam()), *picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RallyStagePicturesTest, testing::Values(kPhone, kTablet));
+
+}  // namespace pre_race_views
+}  // namespace
