@@ -139,7 +139,8 @@ TEST(BundleCheck, ReportsEachUnresolvedName) {
                            "editor_road_point_selected.png",
                            "editor_object_selection_glow.png",
                            "editor_direction_arrow.png",
-                           "track_preview_icon_start_white.png"}) {
+                           "track_preview_icon_start_white.png",
+                           "track_preview_icon_finish_grey.png"}) {
     bundle.write(file, std::string("x"));
   }
 
@@ -158,6 +159,7 @@ TEST(BundleCheck, ReportsEachUnresolvedName) {
       "no \"electric_pole_handle.mlz\" for the track editor",
       "no \"editor_road_point_draw.png\" for the track editor",
       "no \"track_preview_icon_finish_white.png\" for the track editor",
+      "no \"track_preview_icon_start_grey.png\" for the track editor",
   };
   std::sort(faults.begin(), faults.end());
   std::sort(expected.begin(), expected.end());
