@@ -147,6 +147,7 @@ void TDStatusBar::showAnimated(bool animated) { showAnimated(animated, 0); }
 
 void TDStatusBar::showAnimated(bool animated, float delay) {
   const Point shown{center().x, 22.5f * ips_};
+  setUserInteractionEnabled(true);
   if (!animated) {
     setCenter(shown);
     return;
@@ -158,6 +159,8 @@ void TDStatusBar::hide() { hideAnimated(true); }
 
 void TDStatusBar::hideAnimated(bool animated) {
   const Point hidden{center().x, -22.5f * ips_};
+  // Slid away, its buttons take neither taps nor the focus of keys and controllers.
+  setUserInteractionEnabled(false);
   if (!animated) {
     setCenter(hidden);
     return;

@@ -112,3 +112,27 @@ TEST(RaceWindow, ANamedTrackThatCannotBeReadEndsTheProgram) {
 }
 
 }  // namespace
+
+// A click on START of the phone's pre-race view, where its layout puts it (150 points wide, its right
+// edge 15 s in, its centre 80 s down, s = 375 / 320), in the window's 1280 x 720 pixels; then Return
+// takes the picker's first scheme.
+TEST(RaceWindowClicks, AClickOnStartStartsTheRace) {
+  const float s = 375.0f / 320, to_window = 1280.0f / 667;
+  const int x = static_cast<int>((667 - 15 * s - 75) * to_window),
+            y = static_cast<int>(static_cast<int>(80 * s) * to_window);
+  TempDir dir("race_window_e2e_click");
+  const std::string script = dir.path() + "/click.json";
+  std::ofstream(script)
+      << R"([{"at": 2.0, "type": "tap", "x": )" << x << R"(, "y": )" << y
+      << R"(}, {"at": 2.4, "type": "key", "key": "Return"}, {"at": 2.7, "type": "key", "key": "Return"}])";
+  const std::string picture = "race_window_click.png";
+  const ProgramOutput run = run_headless_game("--frames 1500 --race --input-script '" + script +
+                                              "' --last-frame '" + picture + "'");
+  ASSERT_EQ(run.exit_code, 0) << run.printed;
+  std::optional<Image> frame = image_decode(utils_read_file(picture), picture.c_str());
+  ASSERT_TRUE(frame.has_value()) << "no picture at " << picture;
+  const Rgb pause = race_picture_at(*frame, 632.0f / 667, 35.0f / 375);
+  EXPECT_GT(pause.b, pause.r + 40) << "the race runs with its HUD";
+  EXPECT_GT(race_picture_painted(*frame, 0.45f, 0.5f, 0.55f, 0.72f), frame->width * frame->height / 1000)
+      << "the car on the road, no pre-race view over it";
+}

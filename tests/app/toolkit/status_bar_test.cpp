@@ -15,6 +15,7 @@
 #include "tests/support/fake_editor_screens.h"
 #include "tests/support/scoped_device.h"
 #include "ui/button.h"
+#include "ui/focus_navigation.h"
 #include "ui/label.h"
 
 namespace {
@@ -167,11 +168,13 @@ TEST_F(StatusBarTest, ShowingBackSlidesAHiddenBarIn) {
   const float s = TorvandaController::iphone_scale();
   bar->hideAnimated(false);
   EXPECT_EQ(bar->center().y, -22.5f * s);
+  EXPECT_TRUE(focus_candidates(*bar).empty()) << "slid away, nothing of it takes the focus";
   bar->hideBack();
   EXPECT_TRUE(bar->backButton()->isHidden());
   EXPECT_TRUE(bar->backBg()->isHidden());
 
   bar->showBack();
+  EXPECT_FALSE(focus_candidates(*bar).empty());
   EXPECT_FALSE(bar->backButton()->isHidden());
   EXPECT_FALSE(bar->backBg()->isHidden());
   EXPECT_EQ(bar->center().y, 22.5f * s);
