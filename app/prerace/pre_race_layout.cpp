@@ -47,6 +47,8 @@ std::shared_ptr<View> panel(const Rect& frame) {
   auto view = std::make_shared<View>(frame);
   view->setBackgroundColor(Color::white(0, 0.6f));
   view->setPerspective(kPerspective);
+  // The showcase cards slide in and out at the panel's edge: what lies beyond it is not drawn.
+  view->setClipsToBounds(true);
   return view;
 }
 

@@ -39,6 +39,8 @@ RaceRallyPreRaceView::RaceRallyPreRaceView(const Rect& frame)
   tableContainer_->addSubview(tableSubcaption_);
 }
 
+RaceRallyPreRaceView::~RaceRallyPreRaceView() { LOG("dealloc RaceRallyPreRaceView %p", static_cast<void*>(this)); }
+
 void RaceRallyPreRaceView::setStage(const Json& stage) { *stage_ = stage; }
 
 void RaceRallyPreRaceView::setRallyTimes(const Json& rallyTimes) { *rallyTimes_ = rallyTimes; }

@@ -23,6 +23,7 @@ class RaceRallyPreRaceViewDelegate {
 class RaceRallyPreRaceView : public PreRaceLayout {
  public:
   explicit RaceRallyPreRaceView(const Rect& frame);
+  ~RaceRallyPreRaceView() override;
 
   void setStage(const Json& stage);
   void setRallyTimes(const Json& rallyTimes);
