@@ -113,15 +113,6 @@ void TorvandaController::loadView() {
   setView(root);
 }
 
-std::shared_ptr<View> TorvandaController::preferredFocusedView() {
-  if (!screen_view_) return nullptr;
-  const auto& screens = screen_view_->subviews();
-  for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
-    if (auto preferred = (*it)->preferredFocusedView()) return preferred;
-  }
-  return nullptr;
-}
-
 int TorvandaController::w() { return screen_w; }
 int TorvandaController::h() { return screen_h; }
 

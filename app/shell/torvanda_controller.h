@@ -156,7 +156,8 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   // The platform's back press: passed on only at home (the platform's own handling), swallowed under
   // an alert and on every other screen.
   void pressesBegan() override;
-  // The first focus of a controller or the keyboard: the one the active screen names.
+  // The first focus of a controller or the keyboard: the one the active screen names (during a race,
+  // what the race's view names).
   std::shared_ptr<View> preferredFocusedView() override;
   // Keys go on to the race while one is shown (its keyboard controller).
   void keyDown(int scancode) override;
@@ -382,8 +383,6 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
 
  protected:
   void loadView() override;
-  // The first focus for keys and controllers: what the topmost screen names.
-  std::shared_ptr<View> preferredFocusedView() override;
 
  private:
   // The game's own GL controllers (torvanda_controller_gl_screens.cpp).

@@ -51,6 +51,8 @@ void TorvandaController::back() {
 }
 
 std::shared_ptr<View> TorvandaController::preferredFocusedView() {
+  // The race is no screen of its own: it shows over the one it came from.
+  if (active_screen_id_ == kScreenRace && race_) return race_->screenView()->preferredFocusedView();
   std::shared_ptr<TDScreen> active = active_screen_.lock();
   return active && !active->isHidden() ? active->preferredFocusedView() : nullptr;
 }
