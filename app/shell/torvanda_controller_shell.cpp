@@ -82,11 +82,11 @@ class TorvandaShell : public AppShell {
   void setFeaturedTracks(const Json& tracks) override { controller_.setFeaturedTracks(tracks); }
   bool getNetworkReachable() override { return controller_.getNetworkReachable(); }
   void reachabilityChanged(bool) override { controller_.reachabilityChanged(); }
+  void checkPlayerOnServer() override { controller_.checkPlayerOnServer(); }
 
   // Not offered yet.
   void gameSaveLoaded() override {}
   void alertConfirmed() override {}
-  void checkPlayerOnServer() override {}
 
  private:
   TorvandaController& controller_;

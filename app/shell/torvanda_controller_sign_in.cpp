@@ -80,6 +80,8 @@ void TorvandaController::facebookLogin() {
   player.loadPlayerPicture();
   loadFacebookFriends();
   services_.center->postNotificationName(kFacebookUpdate);
+  // Records kept back while signed out go now.
+  checkUnsentRecords();
 }
 
 void TorvandaController::loadFacebookFriends() {

@@ -100,5 +100,22 @@ TEST_F(RootReachabilityTest, BackOnlineTheRecordsOfThreeRacesGoLastFirstAndThePl
   EXPECT_EQ(world->postedCount(kChanged), 2);
 }
 
+TEST_F(RootReachabilityTest, SigningInSendsTheRecordsKeptBackAndChecksTheNewAccountOnTheServer) {
+  // Signed out, the finish's upload is kept back.
+  server.script("POST", "record", {ScriptedAnswer::Kind::ServerError});
+  raceOn("601", 6000);
+  ASSERT_EQ(Database::sharedDatabase().getUnsentRecords().size(), 1u);
+  server.clearRequests();
+  server.script("POST", "record", {ScriptedAnswer::Kind::Code, 0});
+
+  signIn("1002");
+  controller->facebookLogin();
+  ASSERT_TRUE(spinUntil([&] { return !controller->unsentRecords().isSending(); }));
+  settleRequests();
+  EXPECT_EQ(sentTracks(), std::vector<std::string>{"601"});
+  EXPECT_TRUE(Database::sharedDatabase().getUnsentRecords().empty());
+  EXPECT_EQ(server.requestsTo("player/check_player").size(), 1u);
+}
+
 }  // namespace root_reachability
 }  // namespace
