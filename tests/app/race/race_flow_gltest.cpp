@@ -34,6 +34,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/services/game_controllers.h"
 #include "platform/services/virtual_gamepad.h"
+#include "tests/app/race/race_screen_gl_test.h"
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/player_world.h"
@@ -65,37 +66,23 @@ class ProgressRace : public RaceViewController {
   std::vector<float> progress_;
 };
 
-class RaceFlowGlTest : public UiScreenTest {
+class RaceFlowGlTest : public RaceScreenGlTest<ProgressRace> {
  protected:
-  static void SetUpTestSuite() { test_load_game_resources(); }
-  static void TearDownTestSuite() { test_release_game_resources(); }
-
   void SetUp() override {
-    test_gfx_prepare();
-    world.makePlayer();
-    TDFleet::resetFleetForTesting();
+    RaceScreenGlTest::SetUp();
     UserDefaults::standardUserDefaults().setInteger(0, kControlTypeSetting);
-    frames = std::make_unique<FrameLoop>(test_gl_context(), loop);
     party = &PartyPlay::installSharedInstanceForTesting(*world.settings, world.center);
     party->addPlayer("Ann", 0, 0);
     party->addPlayer("Bo", 0, 0);
   }
   void TearDown() override {
-    race.reset();
-    frames.reset();
+    RaceScreenGlTest::TearDown();
     PartyPlay::resetSharedInstanceForTesting();
   }
 
   void open(const Json& options) {
-    race = RaceViewController::createAs<ProgressRace>(options);
-    frames->setRootViewController(race);
+    show(options);
     run(kTick);
-  }
-  void run(double seconds) {
-    for (double t = 0; t < seconds - 1e-9; t += kTick) {
-      loop.advance(kTick);
-      frames->drawFrameIfNeeded();
-    }
   }
   // START on the pre-race view, then the countdown stepped through without drawing.
   void runUntilRacing() {
@@ -122,9 +109,6 @@ class RaceFlowGlTest : public UiScreenTest {
            !race->pauseMenu()->isHidden();
   }
 
-  PlayerWorld world{loop};
-  std::unique_ptr<FrameLoop> frames;
-  std::shared_ptr<ProgressRace> race;
   PartyPlay* party = nullptr;
 };
 

@@ -16,6 +16,7 @@
 #include "common/race/race_loop.h"
 #include "common/race/race_state.h"
 #include "common/race_view/pause_blur.h"
+#include "tests/app/race/race_screen_gl_test.h"
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/log_capture.h"
@@ -24,8 +25,6 @@
 #include "tests/support/ui_screen_test.h"
 
 namespace {
-
-constexpr double kTick = 1.0 / 60;
 
 // A race screen that notes what its first frame asks for, and in which state.
 class NotingRace : public RaceViewController {
@@ -46,39 +45,18 @@ class NotingRace : public RaceViewController {
 int steps = 0;
 void count_step(void*) { ++steps; }
 
-class RaceFramesTest : public UiScreenTest {
+class RaceFramesTest : public RaceScreenGlTest<NotingRace> {
  protected:
-  static void SetUpTestSuite() { test_load_game_resources(); }
-  static void TearDownTestSuite() { test_release_game_resources(); }
-
   void SetUp() override {
-    test_gfx_prepare();
-    world.makePlayer();
-    TDFleet::resetFleetForTesting();
-    frames = std::make_unique<FrameLoop>(test_gl_context(), loop);
+    RaceScreenGlTest::SetUp();
     race_set_step_observer(count_step, nullptr);
   }
   void TearDown() override {
     race_set_step_observer(nullptr, nullptr);
-    race.reset();
-    frames.reset();
+    RaceScreenGlTest::TearDown();
   }
 
-  void open(const Json& options) {
-    race = RaceViewController::createAs<NotingRace>(options);
-    frames->setRootViewController(race);
-  }
-  // The frames of `seconds` on the loop's clock, each shown.
-  void run(double seconds) {
-    for (double t = 0; t < seconds - 1e-9; t += kTick) {
-      loop.advance(kTick);
-      frames->drawFrameIfNeeded();
-    }
-  }
-
-  PlayerWorld world{loop};
-  std::unique_ptr<FrameLoop> frames;
-  std::shared_ptr<NotingRace> race;
+  void open(const Json& options) { show(options); }
 };
 
 const Json kDefaultTrack = {{"race_type", 2}, {"track_type", 1}, {"data_file", "default_track.json"}};
@@ -86,19 +64,19 @@ const Json kDefaultTrack = {{"race_type", 2}, {"track_type", 1}, {"data_file", "
 TEST_F(RaceFramesTest, TheFirstFramePreparesStartsTheBackdropAsksForTheStartMenuAndLiftsTheCover) {
   open(kDefaultTrack);
   EXPECT_FALSE(race->didUpdate());
-  run(kTick);
+  run(kFrameSeconds);
   EXPECT_TRUE(race->didUpdate());
   EXPECT_TRUE(race->getPreloaded());
   EXPECT_EQ(race->notes, std::vector<std::string>{"start menu, backdrop, prepared"});
   EXPECT_EQ(world.shell->count("hideTransition"), 1);
   // The pre-race view waits over the still backdrop; its START begins the countdown.
   EXPECT_EQ(race_state.state_code, RACE_PREPARED);
-  run(10 * kTick);
+  run(10 * kFrameSeconds);
   EXPECT_EQ(race_state.state_code, RACE_PREPARED);
   ASSERT_TRUE(press_start(*race));
   EXPECT_EQ(race_state.state_code, RACE_COUNTDOWN);
   EXPECT_FALSE(pause_blur_active());
-  run(10 * kTick);
+  run(10 * kFrameSeconds);
   EXPECT_EQ(race->notes.size(), 1u);
   EXPECT_EQ(world.shell->count("hideTransition"), 1);
 }
@@ -111,7 +89,7 @@ TEST_F(RaceFramesTest, ARallyStageDrivenAlreadyShowsItsResultInsteadOfTheStartMe
         {"track_type", 1},
         {"data_file", "stage_e1s1.json"},
         {"career_stage", {{"stage_key", "E1S1"}, {"event_key", "E1"}}}});
-  run(kTick);
+  run(kFrameSeconds);
   EXPECT_EQ(race->notes, std::vector<std::string>{R"(result {"time":6543})"});
   EXPECT_EQ(player.getRallyStageInProgress(), std::optional<std::string>("E1S1"));
   EXPECT_EQ(world.shell->count("hideTransition"), 1);
@@ -119,7 +97,7 @@ TEST_F(RaceFramesTest, ARallyStageDrivenAlreadyShowsItsResultInsteadOfTheStartMe
 
 TEST_F(RaceFramesTest, NeitherAStallNorTimeInTheBackgroundRunsMoreThanAQuarterSecondOfSteps) {
   open(kDefaultTrack);
-  run(kTick);
+  run(kFrameSeconds);
   ASSERT_TRUE(press_start(*race));
   ASSERT_EQ(race_state.state_code, RACE_COUNTDOWN);
 
@@ -134,14 +112,14 @@ TEST_F(RaceFramesTest, NeitherAStallNorTimeInTheBackgroundRunsMoreThanAQuarterSe
 
   // Ten seconds in the background: the race is paused, and coming back gives the engine none of it.
   race->setPaused(false);
-  run(kTick);
+  run(kFrameSeconds);
   race->deactivate();
   EXPECT_EQ(race_state.paused, 1);
   loop.advance(10);
   race->activate();
   race_state.paused = 0;
   steps = 0;
-  run(kTick);
+  run(kFrameSeconds);
   EXPECT_LE(steps, 2);
 }
 
@@ -175,7 +153,7 @@ TEST_F(RaceFramesTest, ATrackTheRaceCannotRunIsAnnouncedAndClosesTheRaceFromTheR
     world.shell->calls.clear();
     LogCapture log;
     open(c.options);
-    run(kTick);
+    run(kFrameSeconds);
     EXPECT_FALSE(race_state.track_loaded);
     EXPECT_EQ(world.shell->count("showErrorMessage"), 1);
     EXPECT_TRUE(race->notes.empty());
@@ -186,7 +164,7 @@ TEST_F(RaceFramesTest, ATrackTheRaceCannotRunIsAnnouncedAndClosesTheRaceFromTheR
     // Closed from a call of its own on the loop, once.
     loop.advance(0.001);
     EXPECT_EQ(world.shell->count("closeRace"), 1);
-    run(10 * kTick);
+    run(10 * kFrameSeconds);
     EXPECT_EQ(world.shell->count("closeRace"), 1);
     EXPECT_EQ(world.shell->count("showErrorMessage"), 1);
   }
