@@ -21,14 +21,13 @@
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_alert.h"
 #include "app/toolkit/td_zooming_button.h"
-#include "common/road/road.h"
-#include "common/road/road_json.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/notification_center.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/picture_ink.h"
 #include "tests/support/rally_world.h"
 #include "tests/support/recording_settings.h"
+#include "tests/support/road_document.h"
 #include "tests/support/scoped_device.h"
 #include "tests/support/test_pictures.h"
 #include "tests/support/theme_fixture.h"
@@ -68,19 +67,9 @@ std::vector<Label*> labels_of(View& view) {
 
 // A winding road of gravel, every segment on the minimap, with a checkpoint, as stage text.
 std::string winding_road() {
-  Road road{};
-  const Vec2 points[] = {{0, 0}, {300, 120}, {600, -80}, {900, 200}, {1200, 0}, {1500, 150}};
-  for (const Vec2& p : points) road_append_point(&road, p);
-  for (RoadSegment& segment : road.segments) {
-    road_copy_name(segment.road_type, "gravel");
-    segment.minimap = 1;
-  }
-  road.start = 0.2f;
-  road.finish = 4.8f;
-  road.checkpoints.append(2.5f);
-  const std::string text = road_save_json(&road).dump();
-  road_destroy(&road);
-  return text;
+  const std::vector<Vec2> points = {{0, 0}, {300, 120}, {600, -80}, {900, 200}, {1200, 0}, {1500, 150}};
+  const std::vector<RoadSpec::Segment> gravel(points.size() - 1, {"gravel"});
+  return road_dictionary({points, gravel, 0.2f, 4.8f, {2.5f}}).dump();
 }
 
 // The child's bounds in the view's points.

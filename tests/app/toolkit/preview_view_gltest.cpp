@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "app/toolkit/preview_view.h"
-#include "common/road/road.h"
-#include "common/road/road_json.h"
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/picture_ink.h"
+#include "tests/support/road_document.h"
 #include "ui/graphics_context.h"
 
 namespace {
@@ -21,33 +20,7 @@ namespace preview_view {
 constexpr float kWidth = 400;
 constexpr float kHeight = 200;
 
-struct Segment {
-  const char* type;
-  bool minimap = true;
-};
-
-struct RoadSpec {
-  std::vector<Vec2> points;
-  std::vector<Segment> segments;
-  float start = 0;
-  float finish = 0;
-  std::vector<float> checkpoints;
-};
-
-Json road_dictionary(const RoadSpec& spec) {
-  Road road{};
-  for (const Vec2& p : spec.points) road_append_point(&road, p);
-  for (size_t i = 0; i < spec.segments.size(); ++i) {
-    road_copy_name(road.segments[i].road_type, spec.segments[i].type);
-    road.segments[i].minimap = spec.segments[i].minimap ? 1 : 0;
-  }
-  road.start = spec.start;
-  road.finish = spec.finish;
-  for (float t : spec.checkpoints) road.checkpoints.append(t);
-  Json dictionary = road_save_json(&road);
-  road_destroy(&road);
-  return dictionary;
-}
+using Segment = RoadSpec::Segment;
 
 // Three straight segments 100 long along x.
 RoadSpec straight_road() {
