@@ -42,7 +42,8 @@ Json saved_career(const std::string& configHome) {
 
 TEST(CareerStart, HomesCareerStartPanelLeadsThroughTheGarageIntoTheFirstStagesRace) {
   TempDir home("career_start_e2e");
-  // Times count from the first frame; home comes about 3 s later, a loaded machine later still.
+  // Times count from the first frame on the stepped clock (a frame is 1/30 s however long it takes
+  // to draw), so the taps meet the same screens on a loaded machine; home comes about 3 s in.
   const Json script = Json::array({
       {{"at", 6.0}, {"type", "tap"}, {"x", kCareerStartX}, {"y", kCareerStartY}},
       {{"at", 11.0}, {"type", "tap"}, {"x", kContinueX}, {"y", kContinueY}},
@@ -55,8 +56,9 @@ TEST(CareerStart, HomesCareerStartPanelLeadsThroughTheGarageIntoTheFirstStagesRa
   // Next to the test's output, where it stays to be looked at.
   const std::string picture = "career_start_race.png";
 
-  const ProgramOutput run = run_headless_game(
-      "--frames 1800 --input-script '" + script_path + "' --last-frame '" + picture + "'", home.path());
+  const ProgramOutput run = run_headless_game("--frame-step 0.0333333 --frames 900 --input-script '" +
+                                                  script_path + "' --last-frame '" + picture + "'",
+                                              home.path());
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   const std::string& log = run.printed;
   // Home, then the garage (gone before the race is made), then the race prepared.

@@ -30,9 +30,10 @@ constexpr int kRaceButtonX = 1145, kRaceButtonY = 641;
 TEST(EditorTestRace, TheEditorsTrackIsRacedThroughTheGarageOneScreenAfterTheOther) {
   TempDir home("editor_test_race_e2e");
   const Json script = Json::array({
-      // Times count from the editor showing its track.
+      // Times count from the editor showing its track, on the stepped clock (a frame is 1/30 s
+      // however long it takes to draw), so each tap meets the same screen on a loaded machine.
       {{"at", 0.5}, {"type", "key"}, {"key", "T"}},
-      // Late enough for the garage and its welcome to be up on a loaded machine.
+      // When the garage and its welcome are up.
       {{"at", 8.0}, {"type", "tap"}, {"x", kContinueX}, {"y", kContinueY}},
       {{"at", 9.5}, {"type", "tap"}, {"x", kBuyCarX}, {"y", kBuyCarY}},
       {{"at", 11.0}, {"type", "tap"}, {"x", kPurchaseX}, {"y", kPurchaseY}},
@@ -49,8 +50,9 @@ TEST(EditorTestRace, TheEditorsTrackIsRacedThroughTheGarageOneScreenAfterTheOthe
     ScopedEnv data("XDG_DATA_HOME", home.path() + "/data");
     ScopedEnv cache("XDG_CACHE_HOME", home.path() + "/cache");
     ScopedEnv asan("ASAN_OPTIONS", "detect_leaks=0");
-    run = program_output(std::string(DUSTREK_PROGRAM) + " --editor --frames 1800 --input-script '" +
-                         script_path + "' --last-frame '" + picture + "' 2>&1");
+    run = program_output(std::string(DUSTREK_PROGRAM) +
+                         " --editor --frame-step 0.0333333 --frames 900 --input-script '" + script_path +
+                         "' --last-frame '" + picture + "' 2>&1");
   }
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   const std::string& log = run.printed;
