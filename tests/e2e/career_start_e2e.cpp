@@ -56,7 +56,7 @@ TEST(CareerStart, HomesCareerStartPanelLeadsThroughTheGarageIntoTheFirstStagesRa
   // Next to the test's output, where it stays to be looked at.
   const std::string picture = "career_start_race.png";
 
-  const ProgramOutput run = run_headless_game("--frame-step 0.0333333 --frames 900 --input-script '" +
+  const ProgramOutput run = run_headless_game("--frame-step 0.0333333 --frames 690 --input-script '" +
                                                   script_path + "' --last-frame '" + picture + "'",
                                               home.path());
   ASSERT_EQ(run.exit_code, 0) << run.printed;

@@ -51,7 +51,7 @@ TEST(EditorTestRace, TheEditorsTrackIsRacedThroughTheGarageOneScreenAfterTheOthe
     ScopedEnv cache("XDG_CACHE_HOME", home.path() + "/cache");
     ScopedEnv asan("ASAN_OPTIONS", "detect_leaks=0");
     run = program_output(std::string(DUSTREK_PROGRAM) +
-                         " --editor --frame-step 0.0333333 --frames 900 --input-script '" + script_path +
+                         " --editor --frame-step 0.0333333 --frames 600 --input-script '" + script_path +
                          "' --last-frame '" + picture + "' 2>&1");
   }
   ASSERT_EQ(run.exit_code, 0) << run.printed;

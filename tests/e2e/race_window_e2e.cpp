@@ -37,15 +37,15 @@ TEST_P(RaceWindowProfile, TheDefaultTrackIsPreparedStartedAndShownWithRoadCarAnd
   const Profile& profile = GetParam();
   // Next to the test's output, where it stays to be looked at.
   const std::string picture = std::string("race_window_") + profile.name + ".png";
-  // Started through the pre-race view and the picker a first launch shows. 25 seconds of frames from the
-  // race's first: the three of the countdown, run in steps of at most a quarter second a frame, on a machine
-  // so loaded under the sanitizers that a frame takes a second.
+  // Started through the pre-race view and the picker a first launch shows. 9 seconds on the stepped
+  // clock (a frame is 1/30 s however long it takes to draw): the start, the countdown's three and the
+  // chasing camera settling.
   TempDir dir("race_window_e2e_start");
   const std::string script = dir.path() + "/start.json";
   std::ofstream(script) << kStartScript;
   const ProgramOutput run =
-      run_headless_game(std::string("--frames 1500 ") + profile.arguments + " --race --input-script '" +
-                        script + "' --last-frame '" + picture + "'");
+      run_headless_game(std::string("--frame-step 0.0333333 --frames 270 ") + profile.arguments +
+                        " --race --input-script '" + script + "' --last-frame '" + picture + "'");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   EXPECT_NE(run.printed.find("RACE_PREPARE"), std::string::npos) << run.printed;
   // A still screen is drawn once; the race is drawn again while it runs.
@@ -89,8 +89,8 @@ TEST(RaceWindow, AScriptedGameControllerStartsDrivesAndPausesTheRace) {
     {"at": 2.2, "type": "pad_axis", "axis": "righttrigger", "value": 1},
     {"at": 4.5, "type": "pad_press", "button": "start"}])";
   const std::string picture = "race_window_pad_paused.png";
-  const ProgramOutput run = run_headless_game("--frames 1500 --race --input-script '" + script +
-                                              "' --last-frame '" + picture + "'");
+  const ProgramOutput run = run_headless_game("--frame-step 0.0333333 --frames 240 --race --input-script '" +
+                                              script + "' --last-frame '" + picture + "'");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   EXPECT_NE(run.printed.find("game controller connected: virtual gamepad"), std::string::npos) << run.printed;
   // Paused by the start button, not by the window going away at the end.
@@ -126,8 +126,8 @@ TEST(RaceWindowClicks, AClickOnStartStartsTheRace) {
       << R"([{"at": 2.0, "type": "tap", "x": )" << x << R"(, "y": )" << y
       << R"(}, {"at": 2.4, "type": "key", "key": "Return"}, {"at": 2.7, "type": "key", "key": "Return"}])";
   const std::string picture = "race_window_click.png";
-  const ProgramOutput run = run_headless_game("--frames 1500 --race --input-script '" + script +
-                                              "' --last-frame '" + picture + "'");
+  const ProgramOutput run = run_headless_game("--frame-step 0.0333333 --frames 270 --race --input-script '" +
+                                              script + "' --last-frame '" + picture + "'");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   std::optional<Image> frame = image_decode(utils_read_file(picture), picture.c_str());
   ASSERT_TRUE(frame.has_value()) << "no picture at " << picture;
