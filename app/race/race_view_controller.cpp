@@ -7,6 +7,10 @@
 #include "app/player/race_times_loader.h"
 #include "app/player/td_player.h"
 #include "app/race/race_close.h"
+#include "app/race/race_ghost_records.h"
+#include "app/race/race_rally_split.h"
+#include "app/race/race_rally_split_iphone.h"
+#include "app/race/race_split_table.h"
 #include "app/race/restart_progress.h"
 #include "app/results/party_play.h"
 #include "app/shell/app_shell.h"
@@ -71,7 +75,11 @@ RaceViewController::RaceViewController(ConstructionKey, const Json& options)
       finishedRaceRecord_(std::make_unique<Json>()),
       invalidRaceTimes_(std::make_unique<Json>(Json::array())),
       raceResults_(std::make_unique<Json>()),
-      opponentRecord_(std::make_unique<Json>()) {
+      opponentRecord_(std::make_unique<Json>()),
+      opponents_(std::make_unique<Json>()),
+      friendsTimes_(std::make_unique<Json>()),
+      liveTimes_(std::make_unique<Json>()),
+      splitTable_(std::make_shared<SplitTable>()) {
   setPreferredFramesPerSecond(kFramesPerSecond);
   track_type_ = json_int32(json_member(options, "track_type"));
   track_id_ = json_id_text(json_member(options, "track_id")).value_or("");

@@ -19,6 +19,10 @@ class Button;
 class DeviceMotion;
 class ImageView;
 class PreRaceStandInView;
+class RaceGhostRecords;
+class RaceRallySplit;
+class RaceRallySplitIphone;
+class SplitTable;
 class RaceTouch;
 struct RaceImage;
 class RestartProgress;
@@ -225,6 +229,24 @@ class RaceViewController : public GLViewController,
   int getTheme() const;
   const Json& finishedRaceRecord() const { return *finishedRaceRecord_; }
 
+  // Opponents and ghosts (race_view_controller_opponents.cpp). The opponent list of the race kind
+  // (the editor's single own best and a career track's list are remembered); "the" opponent record
+  // of a ghost type in a race type, null when none; the track's and the stage's ghost rules.
+  Json getOpponentRecord();
+  Json getOpponentRecordForGhostType(int ghostType, int raceType);
+  RaceGhostRecords ghostRecords() const;
+
+  // Split times (race_view_controller_splits.cpp): the opponents' checkpoint times by source (the
+  // last preparation wins), and the split overlay of the device (phone box or tablet rows).
+  void prepareSplitTimesDuel();
+  void prepareSplitTimesHotseat();
+  void prepareSplitTimesUGC();
+  void prepareSplitTimes(const Json& rallyTimes);
+  void prepareSplitTimesSingle(const Json& rallyTimes);
+  const SplitTable& splitTable() const { return *splitTable_; }
+  const std::shared_ptr<RaceRallySplit>& rallySplitView() const { return rallySplitView_; }
+  const std::shared_ptr<RaceRallySplitIphone>& rallySplitViewIphone() const { return rallySplitViewIphone_; }
+
   // RaceHost: the engine's questions and reports (race_view_controller_host.cpp).
   Json getActiveCar() override;
   Json getActiveCarPaint() override;
@@ -295,6 +317,9 @@ class RaceViewController : public GLViewController,
   void touchesCancelled(const TouchSet& touches, const TouchEvent& event) override;
 
  protected:
+  // The friends' and live times of the track that RaceTimesLoader holds (null until loaded).
+  virtual Json loadedFriendsTimes();
+  virtual Json loadedLiveTimes();
   // The profile's damage of the car and its addition, answering the new total.
   virtual float storedDamageForCar(const std::string& carKey);
   virtual float addStoredDamage(float damage, const std::string& carKey);
@@ -314,6 +339,17 @@ class RaceViewController : public GLViewController,
   Json activeFleetCar();
   // CarData of the active car: {"model", "paint", "rating"}.
   Json activeCarData();
+  // The opponent list by source; at most this many entries come from the server's times.
+  Json careerOpponents();
+  Json duelOpponents();
+  Json hotSeatOpponents();
+  Json generalOpponents();
+  int serverTimesLimit() const;
+  // The career opponents of rally times as split opponents: each drives the gold run stretched to
+  // its stage time, or with `medalGhosts` the gold, silver and bronze runs in turn.
+  void addRallySplitOpponents(const Json& rallyTimes, int count, bool medalGhosts);
+  void makeSplitOverlay();
+  void dropSplitOverlays();
   // Start and pause helpers (race_view_controller_flow.cpp): a pre-race view shown over the race,
   // the tail every start callback ends in, the engine's sound idling, the start's analytics event.
   void showPreRaceView(const std::string& name, const std::string& detail,
@@ -356,6 +392,9 @@ class RaceViewController : public GLViewController,
   std::unique_ptr<Json> invalidRaceTimes_;
   std::unique_ptr<Json> raceResults_;
   std::unique_ptr<Json> opponentRecord_;
+  std::unique_ptr<Json> opponents_;
+  std::unique_ptr<Json> friendsTimes_;
+  std::unique_ptr<Json> liveTimes_;
   std::shared_ptr<RaceImage> snapshot_;
 
   // Views.
@@ -366,6 +405,9 @@ class RaceViewController : public GLViewController,
   std::shared_ptr<ImageView> dirt_;
   std::shared_ptr<RestartProgress> restartProgressView_;
   std::shared_ptr<TDAlertDelegate> controlPickerDelegate_;
+  std::shared_ptr<SplitTable> splitTable_;
+  std::shared_ptr<RaceRallySplit> rallySplitView_;
+  std::shared_ptr<RaceRallySplitIphone> rallySplitViewIphone_;
 
   // Frame loop.
   bool didUpdate_ = false;

@@ -246,7 +246,10 @@ Json RaceViewController::getRecordFromDuel() {
           {"uploaded", false}};
 }
 
-void RaceViewController::playerGhostFetched(const Json& ghost) { *userTrackRecord_ = ghost; }
+void RaceViewController::playerGhostFetched(const Json& ghost) {
+  *userTrackRecord_ = ghost;
+  prepareSplitTimesSingle(TDPlayer::currentPlayer().loadRallyTimes(text_of(*career_stage_, "event_key")));
+}
 
 std::string RaceViewController::getTrackAuthor() {
   const Json* metadata = json_member(*track_, "metadata");

@@ -9,6 +9,7 @@
 #include "app/player/td_player.h"
 #include "app/prerace/pre_race_layout.h"
 #include "app/race/pre_race_stand_in_view.h"
+#include "app/race/race_rally_split.h"
 #include "app/race/race_view_controller.h"
 #include "app/results/party_play.h"
 #include "app/shell/app_shell.h"
@@ -90,6 +91,7 @@ int RaceViewController::getTheme() const {
 
 void RaceViewController::showStartMenu() {
   showModalOverlay(kStartMenuOverlay);
+  dropSplitOverlays();
   const std::string title = getTrackTitle();
   if (race_type_ == kRaceEditorTest) {
     showPreRaceView("TEST RACE", title, &RaceViewController::editorRaceViewStartRace);
@@ -99,20 +101,29 @@ void RaceViewController::showStartMenu() {
     UserDefaults& settings = UserDefaults::standardUserDefaults();
     settings.setObject(text_of(*career_stage_, "stage_key"), kLastVisitedStageKey);
     settings.setObject(text_of(*career_stage_, "event_key"), kLastVisitedEventKey);
+    prepareSplitTimesSingle(TDPlayer::currentPlayer().loadRallyTimes(text_of(*career_stage_, "event_key")));
     showCareerPreRaceView(make_career_pre_race_view<RaceRallySingleRaceView>(
         GLViewController::view()->frame(), stageForPreRaceView(), self()));
+  } else if (race_type_ == kRaceDuel) {
+    // A duel has no view of its own before the start; its splits compare against the challenger.
+    prepareSplitTimesDuel();
+    makeSplitOverlay();
   } else if (race_type_ == kRaceHotSeat) {
+    makeSplitOverlay();
     const std::string alias = text_of(currentHotSeatPlayer(), "alias");
     showPreRaceView("HOT SEAT", alias.empty() ? title : alias + " - " + title,
                     &RaceViewController::hotseatStartRace);
     PartyPlay::sharedInstance().startRaceSession();
   } else if (race_type_ == kRaceRallyStage) {
+    prepareSplitTimes(TDPlayer::currentPlayer().loadRallyTimes(text_of(*career_stage_, "event_key")));
+    makeSplitOverlay();
     UserDefaults& settings = UserDefaults::standardUserDefaults();
     settings.setObject(text_of(*career_stage_, "stage_key"), kLastVisitedStageKey);
     settings.setObject(text_of(*career_stage_, "event_key"), kLastVisitedEventKey);
     showCareerPreRaceView(make_career_pre_race_view<RaceRallyPreRaceView>(GLViewController::view()->frame(),
                                                                           stageForPreRaceView(), self()));
   }
+  if (race_type_ == kRaceSingle) makeSplitOverlay();
   guiView_->setHidden(false);
   // The stand-in pre-race views have no way back yet: the status bar, whose back the others answer,
   // comes only with those.
@@ -155,21 +166,32 @@ void RaceViewController::showPreRaceView(const std::string& name, const std::str
 void RaceViewController::editorRaceViewStartRace() {
   race_setup_player_car();
   controlsChanged();
+  prepareSplitTimesHotseat();
   startFromPreRaceView();
 }
 
 void RaceViewController::hotseatStartRace() {
   race_setup_player_car();
   controlsChanged();
+  prepareSplitTimesHotseat();
+  if (rallySplitView_) rallySplitView_->setAlias(text_of(currentHotSeatPlayer(), "alias"));
   startFromPreRaceView();
 }
 
-void RaceViewController::singleRaceViewStartRace() { startFromPreRaceView(); }
+void RaceViewController::singleRaceViewStartRace() {
+  prepareSplitTimesUGC();
+  startFromPreRaceView();
+}
 
-void RaceViewController::UGCRaceViewStartRace() { startFromPreRaceView(); }
+void RaceViewController::UGCRaceViewStartRace() {
+  prepareSplitTimesUGC();
+  startFromPreRaceView();
+}
 
 void RaceViewController::rallyOpponentsViewStartRaceFirstTime(bool /*firstTime*/) {
   firstRideOnStage_ = true;
+  const std::string alias = TDPlayer::currentPlayer().playerAlias();
+  if (rallySplitView_ && !alias.empty()) rallySplitView_->setAlias(alias);
   startFromPreRaceView();
 }
 

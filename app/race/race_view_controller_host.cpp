@@ -89,10 +89,6 @@ void RaceViewController::applyCarDamage() {
   car_damage_at_start_ = 0;
 }
 
-Json RaceViewController::getOpponents() { return Json::array(); }
-
-Json RaceViewController::getCarModelAndPaintWithOpponent(const Json& /*opponent*/) { return Json::object(); }
-
 bool RaceViewController::isSpeedChallenge() {
   return race_type_ == kRaceChallenge && json_text(json_member(*challenge_, "type")) == "speed";
 }
@@ -152,5 +148,3 @@ void RaceViewController::racePrepareCompleted() {
 }
 
 void RaceViewController::racePrepareFailed(const std::string& reason) { refuseTrack(reason); }
-
-void RaceViewController::showSplit(int32_t /*time*/, int32_t /*diff*/, int32_t /*index*/, int32_t /*of*/) {}

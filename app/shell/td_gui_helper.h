@@ -139,7 +139,7 @@ class TDGUIHelper {
 
   // Images (td_gui_helper_images.cpp). The opponent's portrait "opponent_showcase_<picture>" on a
   // 140-point square of its background's gradient (1 gold, 2 silver, 4 blue, else bronze).
-  std::shared_ptr<UIImage> scaledOpponentImage(int picture, int background);
+  std::shared_ptr<UIImage> scaledOpponentImage(const std::string& picture, int background);
   // The name tag of a race's ghost or opponent: the text in the colour on a dark strip 40 pixels
   // high, after the icon when given and the objective's "!" badge, written to the cache folder once
   // (again with `overwrite`). Its file name is the engine's tag prefix and the caller's name, else

@@ -73,13 +73,13 @@ void write_atomically(const UIImage& image, const std::string& path) {
 
 }  // namespace
 
-std::shared_ptr<UIImage> TDGUIHelper::scaledOpponentImage(int picture, int background) {
+std::shared_ptr<UIImage> TDGUIHelper::scaledOpponentImage(const std::string& picture, int background) {
   const Gradient gradient = portrait_gradient(background);
   auto tile = std::make_shared<View>(rect_make(0, 0, kPortraitSide, kPortraitSide));
   tile->setClipsToBounds(true);
   addGradientBackgroundToView(*tile, colorWithHex(gradient.bottom), colorWithHex(gradient.top));
   auto portrait = std::make_shared<ImageView>(rect_make(-45, -10, 240, 180));
-  portrait->setImage(TDImage::imageNamed("opponent_showcase_" + std::to_string(picture)));
+  portrait->setImage(TDImage::imageNamed("opponent_showcase_" + picture));
   tile->addSubview(portrait);
   return view_render_to_image(*tile, 1);
 }

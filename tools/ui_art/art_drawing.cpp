@@ -254,7 +254,7 @@ cairo_surface_t* art_draw(const ArtImage& image, int scale) {
   cairo_scale(cr, scale, scale);
   if (image.draw == "button") {
     draw_button(cr, image);
-  } else if (image.draw == "glyph") {
+  } else if (image.draw == "glyph" || image.draw == "flag") {
     draw_shapes(cr, image.shapes);
   } else {
     draw_background(cr, image);

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "tools/ui_art/art_flag.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -267,8 +269,12 @@ std::optional<std::vector<ArtImage>> art_read_list(const std::string& text,
       read_glyph(in, image);
     } else if (image.draw == "background") {
       read_background(in, image);
+    } else if (image.draw == "flag") {
+      read_size(in, image);
+      if (!art_flag_code(name)) in.fault("a flag's name is a two-letter lower-case country code");
+      image.shapes = art_flag_shapes(name, image.width, image.height);
     } else {
-      in.fault("\"draw\" is not \"button\", \"glyph\" or \"background\"");
+      in.fault("\"draw\" is not \"button\", \"glyph\", \"background\" or \"flag\"");
     }
     images.push_back(std::move(image));
   }

@@ -32,6 +32,8 @@
 //   "background"  "size", a gradient of "stops" [[offset, colour], ...] running "down" (default),
 //                 "right" or "radial", with "noise" (0..1, strength) in blotches of "noise_cell"
 //                 points (1: a fine grain) from "seed".
+//   "flag"        a country's flag of our own design, chosen from the name (the lower-case two-letter
+//                 code, see art_flag.h), at "size"; drawn as a glyph.
 
 struct ArtColor {
   double r = 0, g = 0, b = 0, a = 1;
@@ -59,7 +61,7 @@ struct ArtStop {
 
 struct ArtImage {
   std::string name;
-  std::string draw;  // "button", "glyph" or "background"
+  std::string draw;  // "button", "glyph", "background" or "flag"
   std::string format = "png";
   double width = 0, height = 0;
 

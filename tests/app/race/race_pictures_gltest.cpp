@@ -309,7 +309,7 @@ TEST_P(UiHelperImagesTest, ThePortraitStandsOnTheGradientOfItsBackground) {
       {1, 0xC58609, 0xFBF372}, {2, 0x757575, 0xC9C9C9}, {4, 0x43A1E7, 0x75DAFA}, {3, 0x70402C, 0xE5BC92}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.background);
-    const auto portrait = TDGUIHelper::sharedInstance().scaledOpponentImage(0, c.background);
+    const auto portrait = TDGUIHelper::sharedInstance().scaledOpponentImage("0", c.background);
     ASSERT_TRUE(portrait);
     EXPECT_EQ(portrait->pixelWidth(), 140);
     EXPECT_EQ(portrait->pixelHeight(), 140);

@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "app/player/td_career.h"
 #include "app/shell/td_image.h"
 #include "platform/base/paths.h"
+#include "platform/foundation/locale.h"
 #include "tests/support/program_output.h"
 #include "tests/support/temp_bundle.h"
 #include "tests/support/ui_screen_test.h"
@@ -141,6 +143,8 @@ TEST(UiArt, AFaultyListWritesNothingAndNamesItsFaults) {
       {R"({"name": "b", "draw": "background", "size": [8, 8], "stops": [[0, "#ffffff"]], "direction": "up"})",
        "b: \"direction\" is not"},
       {R"({"name": "b", "draw": "sketch"})", "b: \"draw\" is not"},
+      {R"({"name": "b", "draw": "flag", "size": [45, 30]})",
+       "b: a flag's name is a two-letter lower-case country code"},
       {R"({"name": "bad name", "draw": "glyph"})", "entry 1: \"name\" must be"},
   };
   for (const auto& row : rows) {
@@ -156,6 +160,29 @@ TEST(UiArt, AFaultyListWritesNothingAndNamesItsFaults) {
     {"name": "a", "draw": "glyph", "size": [4, 4], "shapes": [{"rect": [0, 0, 4, 4, 1], "fill": "#ffffff"}]},
     {"name": "a", "like": "a"}]})");
   EXPECT_NE(twice.printed.find("a: named twice"), std::string::npos) << twice.printed;
+}
+
+TEST(UiArt, AFlagIsSteadyForItsCodeAndCodesDiffer) {
+  TempBundle bundle;
+  ProgramOutput run = run_uiart(bundle, R"({"images": [
+    {"name": "de", "draw": "flag", "size": [45, 30]}, {"name": "fr", "draw": "flag", "size": [45, 30]},
+    {"name": "jp", "draw": "flag", "size": [45, 30]}]})");
+  ASSERT_EQ(run.exit_code, 0) << run.printed;
+  auto pixels = [&](const char* code) {
+    return drawn(bundle, std::string(code) + "@2x.png", 2)->rgbaPixels();
+  };
+  const std::vector<uint8_t> de = pixels("de");
+  ASSERT_EQ(de.size(), 90u * 60u * 4u);
+  EXPECT_NE(de, pixels("fr"));
+  EXPECT_NE(de, pixels("jp"));
+  EXPECT_NE(pixels("fr"), pixels("jp"));
+  // Opaque all over but the thin edge, and drawn the same again.
+  const std::shared_ptr<UIImage> flag = drawn(bundle, "de@2x.png", 2);
+  EXPECT_EQ(flag->pixelAt(45, 30).a, 255);
+  TempBundle again;
+  ASSERT_EQ(run_uiart(again, R"({"images": [{"name": "de", "draw": "flag", "size": [45, 30]}]})").exit_code,
+            0);
+  EXPECT_EQ(drawn(again, "de@2x.png", 2)->rgbaPixels(), de);
 }
 
 // The game's pictures: every name of the insets table is a button of the list whose caps are its
@@ -191,6 +218,21 @@ TEST_F(GameArtwork, EveryStretchableButtonFitsTheInsetsTable) {
     ++checked;
   }
   EXPECT_EQ(checked, 23);
+}
+
+TEST_F(GameArtwork, EveryCountryHasAFlagAndEveryCareerDriverAPortrait) {
+  for (const std::string& code : Locale::isoCountryCodes()) {
+    std::string name = code;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(TDImage::imageNamed(name)) << code;
+  }
+  const Json& opponents = TDCareer::career().opponents();
+  ASSERT_FALSE(opponents.empty());
+  for (const auto& [key, opponent] : opponents.items()) {
+    EXPECT_TRUE(TDImage::imageNamed("opponent_showcase_" + opponent["picture"].get<std::string>())) << key;
+  }
+  EXPECT_TRUE(TDImage::imageNamed("opponent_showcase_99")) << "the track author";
+  EXPECT_TRUE(missedImages.empty());
 }
 
 }  // namespace
