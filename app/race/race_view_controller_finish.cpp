@@ -237,6 +237,7 @@ int RaceViewController::editorRaceGetUserTrackRecord() {
 }
 
 Json RaceViewController::getRecordFromDuel() {
+  if (!duel_->is_object()) return nullptr;
   const Json ghost = utils_json_from_string(text_of(*duel_, "from_ghost")).value_or(Json());
   const Json* replay = json_member(ghost, "replay");
   return {{"car_data", ghost.value("car_data", Json())},

@@ -206,6 +206,8 @@ Json RaceViewController::careerOpponents() {
 
 Json RaceViewController::duelOpponents() {
   const Json duel = getRecordFromDuel();
+  // A duel without its challenge races no one.
+  if (!duel.is_object()) return Json::array();
   const std::string challenger = text_of(*duel_, "from_player_fbid");
   const std::string alias = text_of(*duel_, "from_player_alias");
   const std::optional<std::string> photo = cached_photo(challenger);

@@ -35,6 +35,7 @@ bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
 
 void RaceViewController::prepareSplitTimesDuel() {
   const Json record = getOpponentRecord();
+  if (!record.is_object()) return splitTable_->reset();
   const std::string alias = text_of(*duel_, "from_player_alias");
   splitTable_->buildSingle({{"first_name", alias}}, alias, checkpoints_of(record));
 }
