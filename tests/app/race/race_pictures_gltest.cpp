@@ -11,8 +11,12 @@
 #include <string>
 
 #include "app/player/td_fleet.h"
+#include "app/race/race_rally_split.h"
+#include "app/race/race_rally_split_iphone.h"
+#include "app/race/race_rally_split_row.h"
 #include "app/race/race_view_controller.h"
 #include "app/race/restart_progress.h"
+#include "app/results/party_play.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/td_gui_helper.h"
@@ -29,6 +33,7 @@
 #include "tests/support/race_start.h"
 #include "tests/support/temp_cache_folder.h"
 #include "ui/button.h"
+#include "ui/label.h"
 #include "ui/ui_image.h"
 #include "ui/view_snapshot.h"
 
@@ -43,6 +48,9 @@ bool bright(const UIImage::Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 20
 bool tag_yellow(const UIImage::Pixel& p) { return p.r > 180 && p.g > 150 && p.b < 90; }
 bool icon_red(const UIImage::Pixel& p) { return p.r > 180 && p.g < 80 && p.b < 80; }
 bool any(const UIImage::Pixel&) { return true; }
+bool lead_green(const UIImage::Pixel& p) { return p.g > 150 && p.r > 110 && p.r < 200 && p.b < 80; }
+bool behind_red(const UIImage::Pixel& p) { return p.r > 170 && p.g < 110 && p.b < 60; }
+bool player_blue(const UIImage::Pixel& p) { return p.b > 190 && p.g > 160 && p.r < 110; }
 
 std::string file_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -221,6 +229,73 @@ TEST_P(RacePicturesTest, ANameTagWithIconAndObjectiveBadge) {
   EXPECT_LT(strip.r + strip.g + strip.b, 60) << "black at 0.6";
   EXPECT_GT(strip.a, 120);
   EXPECT_LT(strip.a, 190);
+}
+
+TEST_P(RacePicturesTest, TheSplitShowsThePlayersPlaceOverTheRace) {
+  // Two hot-seat players timed before: their checkpoint times are the split table.
+  PartyPlay& party = PartyPlay::installSharedInstanceForTesting(*world.settings, world.center);
+  party.addPlayer("Ann", 0, 0);
+  party.addPlayer("Bob", 0, 0);
+  party.startRaceSession();
+  party.saveTimeForCurrentPlayer(5000, Json{1000}, "", Json::object());
+  party.switchToNextPlayer();
+  party.saveTimeForCurrentPlayer(5200, Json{1100}, "", Json::object());
+  openRunningRace();
+  race->prepareSplitTimesHotseat();
+  const View& root = *race->view();
+  if (isTablet()) {
+    ASSERT_TRUE(race->rallySplitView());
+    race->rallySplitView()->setAlias("Me");
+    race->showSplit(1050, 0, 0, 2);
+    show(0.3);
+    std::shared_ptr<UIImage> image = draw(*race->view(), "race_split_rows");
+    ASSERT_TRUE(image);
+    const auto& rows = race->rallySplitView()->rows();
+    EXPECT_EQ(rows[0]->nameLabel()->text(), " Ann");
+    EXPECT_EQ(rows[1]->nameLabel()->text(), " Me");
+    EXPECT_EQ(rows[2]->timeLabel()->text(), " +01.00") << "Bob's gap to the leader";
+    // The player's light blue row at the right, below the top; Ann's dark row with its light text
+    // above it, Bob's below.
+    const Ink blue = ink(*image, rect_make(w() / 2, 0, w() / 2, h()), player_blue);
+    ASSERT_GT(blue.count, 150 * 20) << "the player's row";
+    EXPECT_GT(blue.y0, h() * 0.1f);
+    EXPECT_LT(blue.height(), 40) << "one row";
+    auto light = [](const UIImage::Pixel& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
+    for (const float dy : {-26.0f, 26.0f}) {
+      // The rows' left ends (they are tilted): place and the name's start.
+      const Rect row = rect_make(static_cast<float>(blue.x0), static_cast<float>(blue.y0) + dy + 4, 60, 18);
+      EXPECT_GT(ink(*image, row, light).count, 20) << dy;
+      EXPECT_LT(mean_of(*image, row).total(), 250) << "a dark row" << dy;
+      EXPECT_LT(ink(*image, row, player_blue).count, 40) << dy;
+    }
+    picture = image;
+    pictureName = "race_split_rows";
+    race->pause();
+    PartyPlay::resetSharedInstanceForTesting();
+    return;
+  }
+  ASSERT_TRUE(race->rallySplitViewIphone());
+  race->showSplit(900, 0, 0, 2);
+  show(0.3);
+  std::shared_ptr<UIImage> leading = draw(*race->view(), "race_split_box_leading");
+  ASSERT_TRUE(leading);
+  const RaceRallySplitIphone& box = *race->rallySplitViewIphone();
+  const Rect diff = pixels_of(*box.diffLabel(), root);
+  EXPECT_GT(ink(*leading, diff, lead_green).count, diff.size.width * diff.size.height * 0.5f) << "green lead";
+  const Rect place = pixels_of(*box.posLabel(), root);
+  EXPECT_GT(ink(*leading, place, bright).count, 30) << "the place";
+  EXPECT_EQ(box.posTLabel()->text(), "st");
+
+  race->showSplit(1150, 0, 0, 2);
+  show(0.3);
+  std::shared_ptr<UIImage> third = draw(*race->view(), "race_split_box_third");
+  EXPECT_GT(ink(*third, diff, behind_red).count, diff.size.width * diff.size.height * 0.5f) << "red gap";
+  EXPECT_EQ(box.posLabel()->text(), "3");
+  EXPECT_EQ(box.diffLabel()->text(), "+00.50");
+  picture = third;
+  pictureName = "race_split_box_third";
+  race->pause();
+  PartyPlay::resetSharedInstanceForTesting();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, RacePicturesTest, testing::Values("iPhone8,1", "iPad7,5"),
