@@ -177,8 +177,10 @@ void RaceViewController::viewDidLoad() {
   std::shared_ptr<GLView> gl = glView();
   gl->setDrawableMultisample(isPhoneLate || isIPadLate);
   if (startOptions_->contains("track_data")) {
-    // A developer's race of a document of its own.
+    // A developer's race of a document of its own, with its author's run when it has one.
     *track_ = {{"track_data", (*startOptions_)["track_data"]}};
+    if (const Json* author = json_member(*startOptions_, "author_record"))
+      (*track_)["author_record"] = *author;
   } else if (track_type_ == kTrackBundle) {
     *track_ = loadTrackFromBundle(data_file_);
   } else if (race_type_ == kRaceEditorTest) {

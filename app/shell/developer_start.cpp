@@ -41,11 +41,16 @@ std::shared_ptr<const Json> developer_race_track(const char* path, bool* failed)
   return std::make_shared<const Json>(std::move(*parsed));
 }
 
-// A single race of the document, else of the bundle's default track.
+// A single race of the document, else of the bundle's default track. A document wrapped with its
+// author's record is raced as a downloaded track, against the author's run.
 Json developer_race_options(const std::shared_ptr<const Json>& document) {
   Json options = {{"race_type", kRaceSingle}, {"track_type", kTrackBundle}, {"race_direction", 1}};
   if (document) {
     options["track_data"] = document->contains("track_data") ? (*document)["track_data"] : *document;
+    if (document->contains("track_data") && document->contains("author_record")) {
+      options["track_type"] = kTrackDownloaded;
+      options["author_record"] = (*document)["author_record"];
+    }
   } else {
     options["data_file"] = "default_track.json";
   }
