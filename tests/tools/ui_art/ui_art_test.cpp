@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/player/td_career.h"
+#include "app/prerace/rally_racer_look.h"
 #include "app/shell/td_image.h"
 #include "platform/base/paths.h"
 #include "platform/foundation/locale.h"
@@ -230,6 +231,10 @@ TEST_F(GameArtwork, EveryCountryHasAFlagAndEveryCareerDriverAPortrait) {
   ASSERT_FALSE(opponents.empty());
   for (const auto& [key, opponent] : opponents.items()) {
     EXPECT_TRUE(TDImage::imageNamed("opponent_showcase_" + opponent["picture"].get<std::string>())) << key;
+    // As the pre-race views show the driver.
+    const RallyRacerLook look = rally_racer_look({{"id", key}}, {{"car_class_allowed", "A"}}, false);
+    EXPECT_TRUE(look.portrait) << key;
+    EXPECT_TRUE(rally_flag_image(look.country)) << key << " " << look.country;
   }
   EXPECT_TRUE(TDImage::imageNamed("opponent_showcase_99")) << "the track author";
   EXPECT_TRUE(missedImages.empty());
