@@ -182,6 +182,24 @@ TEST_F(RaceOpponentsTest, SignedOutWithoutOwnBestTheAuthorAndFiveLiveTimesAreSor
   EXPECT_FALSE(author["replay"].get<std::string>().empty());
 }
 
+TEST_F(RaceOpponentsTest, ATrackWithoutAuthorRunListsNoAuthorAndAnUnknownCountryShowsNoFlag) {
+  ASSERT_GE(Database::sharedDatabase().insertCachedTrackWithId("516", R"({"track_data":{"theme":"theme1"}})",
+                                                               "Al", "T"),
+            0);
+  auto race = RaceViewController::createAs<TimesRace>(
+      {{"race_type", 2}, {"track_type", 2}, {"track_id", "516"}, {"race_direction", 1}});
+  Json nowhere = server_time("Nowhere", 700, "1");
+  nowhere["country"] = "../zz";
+  Json unknown = server_time("Unknown", 800, "2");
+  unknown["country"] = "QQ";
+  race->live = Json::array({nowhere, unknown, server_time("Known", 900, "3")});
+  const Json list = race->getOpponents();
+  EXPECT_EQ(field(list, "type"), std::vector<std::string>(3, "\"live\"")) << "no author entry";
+  EXPECT_FALSE(list[0].contains("image_key"));
+  EXPECT_FALSE(list[1].contains("image_key"));
+  EXPECT_EQ(list[2]["image_key"], "de");
+}
+
 TEST_F(RaceOpponentsTest, EqualTimesKeepTheirOrderAndUntimedEntriesComeLast) {
   auto race = userTrackRace(4);
   race->live =
