@@ -8,14 +8,14 @@ constexpr double kSlideSeconds = 0.3;
 
 }  // namespace
 
-void garage_panel_slide(SoundEffect sound, const std::function<void()>& changes) {
-  sound_start_effect(sound);
+void garage_panel_slide(std::optional<SoundEffect> sound, const std::function<void()>& changes) {
+  if (sound) sound_start_effect(*sound);
   View::animateWithDuration(kSlideSeconds, changes);
 }
 
-void garage_panel_slide_out(View& panel, SoundEffect sound, const std::function<void()>& changes,
-                            std::function<void()> gone) {
-  sound_start_effect(sound);
+void garage_panel_slide_out(View& panel, std::optional<SoundEffect> sound,
+                            const std::function<void()>& changes, std::function<void()> gone) {
+  if (sound) sound_start_effect(*sound);
   std::weak_ptr<View> weak = panel.weak_from_this();
   View::animateWithDuration(kSlideSeconds, changes, [weak, gone = std::move(gone)](bool finished) {
     std::shared_ptr<View> keep = weak.lock();

@@ -83,7 +83,7 @@ class GarageViewController : public GLViewController,
   void setPaintView(std::shared_ptr<GarageSidePanel> view) { paintView_ = std::move(view); }
   // The upgrade panel's step of that position: bought after a confirmation (none with
   // "kSkipUpgradePurchaseConfirm" set).
-  void purchaseGroup(int index);
+  void purchaseGroup(int index) override;
   void purchaseGroupConfirmed();
 
   // GarageSceneDelegate: the new car model stands.
@@ -103,12 +103,13 @@ class GarageViewController : public GLViewController,
   void updateViewState();
   // The upgrade panel's preview of a step: the bars show the first performance dictionary, and with
   // an upgraded one its values behind (state 4 only); the step names over the speed bar (null: hidden).
-  void updatePerformance(const Json& performance, const Json* upgraded);
-  void updateNormalLabel(const std::optional<std::string>& normal, const std::optional<std::string>& upgrade);
+  void updatePerformance(const Json& performance, const Json* upgraded) override;
+  void updateNormalLabel(const std::optional<std::string>& normal,
+                         const std::optional<std::string>& upgrade) override;
   // The paint panel: a paint shown on the car while browsing (state 3 only), and a paint made the
   // car's active one, unlocked first when it was not (paints cost nothing).
-  void previewCarPaint(const Json& paint);
-  void selectCarPaint(const Json& paint);
+  void previewCarPaint(const Json& paint) override;
+  void selectCarPaint(const Json& paint) override;
   // The car's price after the player's discount, and whether that discount applies to it.
   int getCarPrice() const;
   bool isDiscount() const;
@@ -154,6 +155,8 @@ class GarageViewController : public GLViewController,
   void showPerformance(const Json& performance);
   // Names the step over the bar's value label, or hides the name.
   void placeStepLabel(Label& label, const std::optional<std::string>& text, const Label& over);
+  // The side panel in that slot, made (a `Panel`) when there is none.
+  template <typename Panel>
   std::shared_ptr<GarageSidePanel> sidePanel(std::shared_ptr<GarageSidePanel>& panel);
   void observeProfile();
   // The upgrade panel's step at the position, or null.

@@ -2,6 +2,8 @@
 // the race hint, the panels, and the fades of a car switch.
 #include <nlohmann/json.hpp>
 
+#include "app/career/garage_paint_view.h"
+#include "app/career/garage_upgrade_view.h"
 #include "app/garage/garage_arrow_button.h"
 #include "app/garage/garage_owned_view.h"
 #include "app/garage/garage_purchase_view.h"
@@ -333,12 +335,14 @@ void GarageViewController::animateIn() {
   });
 }
 
+template <typename Panel>
 std::shared_ptr<GarageSidePanel> GarageViewController::sidePanel(std::shared_ptr<GarageSidePanel>& panel) {
   if (!panel) {
     const float w = static_cast<float>(TorvandaController::w()),
                 h = static_cast<float>(TorvandaController::h());
-    panel = std::make_shared<GarageSidePanel>(rect_make(w, 40 * ips_, 192 * ips_, h - 40 * ips_));
+    panel = std::make_shared<Panel>(rect_make(w, 40 * ips_, 192 * ips_, h - 40 * ips_));
     std::weak_ptr<GarageViewController> weak = weakSelf();
+    panel->setParent(weak);
     std::shared_ptr<GarageSidePanel>* slot = &panel;
     panel->setHiddenHandler([weak, slot] {
       if (auto self = weak.lock()) slot->reset();
@@ -363,9 +367,9 @@ void GarageViewController::updateViewState() {
   if (ownedView_) ownedView_->hide();
   if (purchaseView_) purchaseView_->hide();
   if (viewState_ == kPaints) {
-    sidePanel(paintView_)->show();
+    sidePanel<GaragePaintView>(paintView_)->show();
   } else {
-    sidePanel(upgradeView_)->show();
+    sidePanel<GarageUpgradeView>(upgradeView_)->show();
     guiView_->bringSubviewToFront(*performanceView_);
   }
 }

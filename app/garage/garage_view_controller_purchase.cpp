@@ -126,7 +126,8 @@ void GarageViewController::purchaseGroup(int index) {
 void GarageViewController::purchaseGroupConfirmed() {
   const Json* step = upgradeStep(groupIndexToPurchase_);
   groupIndexToPurchase_ = -1;
-  if (!step) return;
+  // A step bought a moment ago (a second quick request) is not paid again.
+  if (!step || json_int32(json_member(*step, "is_purchased")) != 0) return;
   const int price = json_int32(json_member(*step, "price"));
   const int group = json_int32(json_member(*step, "index"));
   const std::string key = key_of(car());

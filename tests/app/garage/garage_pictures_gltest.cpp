@@ -21,15 +21,16 @@
 #include "app/toolkit/td_zooming_button.h"
 #include "common/garage/garage_scene.h"
 #include "common/utils/device.h"
-#include "tests/support/device_pictures_test.h"
-#include "tests/support/game_resources_fixture.h"
+#include "tests/app/garage/garage_pictures_fixture.h"
 #include "tests/support/picture_ink.h"
 #include "ui/label.h"
 #include "ui/view_snapshot.h"
 #include "ui/window.h"
 
 namespace {
-namespace garage_pictures {
+namespace garage_pictures_cases {
+
+using namespace garage_pictures;
 
 bool white(const UIImage::Pixel& p) { return p.r > 215 && p.g > 215 && p.b > 215; }
 // The captions' and the dimmed price's light grey.
@@ -54,52 +55,6 @@ int differing(const UIImage& a, const UIImage& b, const Rect& area) {
     }
   return count;
 }
-
-class GaragePicturesTest : public DevicePicturesTest {
- protected:
-  void SetUp() override {
-    DevicePicturesTest::SetUp();
-    test_load_game_resources();
-    TDFleet::installFleetForTesting();
-    TDPlayer& player = TDPlayer::currentPlayer();
-    player.saveCareerMilestone("gotFunds");
-    player.adjustCash(50000);
-    controller = TorvandaController::create(world.shellServices(settings));
-    window = std::make_shared<Window>(rect_make(0, 0, w(), h()));
-    window->setRootViewController(controller);
-    loop.advance(2.5 + 0.6 + 0.1);  // the splash and the switch to home
-  }
-  void TearDown() override {
-    garage.reset();
-    window.reset();
-    controller.reset();
-    loop.advance(0.0);
-    DevicePicturesTest::TearDown();
-    TDFleet::resetFleetForTesting();
-    test_release_game_resources();
-  }
-
-  void open() {
-    controller->showGarageWithOptions({{"race_options", {{"race_type", 8}}}});
-    // The switch, the labels' fades and the panel's slide.
-    loop.advance(0.61 + 0.5 + 0.31);
-    garage = std::dynamic_pointer_cast<GarageViewController>(controller->garage());
-    ASSERT_TRUE(garage);
-  }
-  void showNext() {
-    garage->nextCar();
-    loop.advance(0.5 + 0.31);
-  }
-  // The picture of the whole screen, kept under the name (a notch phone's marked so).
-  std::shared_ptr<UIImage> shot(const std::string& name) {
-    return draw(*controller->view(), hasNotch ? name + "_notch" : name);
-  }
-  Rect of(const View& view) const { return pixels_of(view, *controller->view()); }
-
-  std::shared_ptr<TorvandaController> controller;
-  std::shared_ptr<Window> window;
-  std::shared_ptr<GarageViewController> garage;
-};
 
 TEST_P(GaragePicturesTest, TheOwnedCarWithItsBadgeTagBarsAndPanel) {
   TDPlayer::currentPlayer().savePurchasedCarToGarage("T1C1", 1700000000);
@@ -188,5 +143,5 @@ std::string device_name(const testing::TestParamInfo<const char*>& info) {
 INSTANTIATE_TEST_SUITE_P(Devices, GaragePicturesTest, testing::Values("iPhone8,1", "iPhone10,3", "iPad6,3"),
                          device_name);
 
-}  // namespace garage_pictures
+}  // namespace garage_pictures_cases
 }  // namespace
