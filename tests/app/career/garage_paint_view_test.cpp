@@ -38,12 +38,6 @@ class GaragePaintViewTest : public GarageScreenTest {
     sound_destroy();
   }
 
-  static void setLevel(int level) {
-    TDPlayer& player = TDPlayer::currentPlayer();
-    int fame = 0;
-    while (TDPlayer::levelForFame(fame) < level) ++fame;
-    player.adjustFame(fame - player.getFame());
-  }
   static void activate(const std::string& paint) {
     TDPlayer::currentPlayer().unlockPaint(paint, kCar);
     TDPlayer::currentPlayer().setActivePaint(paint, kCar);
@@ -51,12 +45,7 @@ class GaragePaintViewTest : public GarageScreenTest {
   void settle() { loop.advance(GarageColumnPanel::kPageSeconds + 0.02); }
   // The garage on U1 in the paint state; `settled`: the column has arrived.
   std::shared_ptr<GaragePaintView> openPanel(bool settled = true) {
-    garage = open();
-    for (size_t turns = 0; shownKey(*garage) != kCar && turns < garage->cars().size(); ++turns) {
-      garage->previousCar();
-      switchDone();
-    }
-    EXPECT_EQ(shownKey(*garage), kCar);
+    garage = openOn(kCar);
     garage->paintCar();
     if (settled) settle();
     return std::dynamic_pointer_cast<GaragePaintView>(garage->paintView());

@@ -40,12 +40,6 @@ class GarageUpgradeViewTest : public GarageScreenTest {
     sound_destroy();
   }
 
-  static void setLevel(int level) {
-    TDPlayer& player = TDPlayer::currentPlayer();
-    int fame = 0;
-    while (TDPlayer::levelForFame(fame) < level) ++fame;
-    player.adjustFame(fame - player.getFame());
-  }
   // Bought (and mounted) groups, then the ones to unmount.
   static void buy(const std::vector<int>& groups, const std::vector<int>& unmounted = {}) {
     TDPlayer& player = TDPlayer::currentPlayer();
@@ -55,12 +49,7 @@ class GarageUpgradeViewTest : public GarageScreenTest {
   void settle() { loop.advance(GarageColumnPanel::kPageSeconds + 0.02); }
   // The garage on `car`, in the upgrade state with its column slid in and settled.
   std::shared_ptr<GarageUpgradeView> openPanel(const std::string& car = kCar) {
-    garage = open();
-    for (size_t turns = 0; shownKey(*garage) != car && turns < garage->cars().size(); ++turns) {
-      garage->previousCar();
-      switchDone();
-    }
-    EXPECT_EQ(shownKey(*garage), car);
+    garage = openOn(car);
     garage->upgradeCar();
     settle();
     return std::dynamic_pointer_cast<GarageUpgradeView>(garage->upgradeView());

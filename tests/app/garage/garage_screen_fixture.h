@@ -112,6 +112,23 @@ class GarageScreenTest : public RootControllerTest {
              {{"race_type", raceType}, {"track_type", 1}, {"career_stage", {{"event_key", eventKey}}}}}};
   }
   void own(const std::string& key) { TDPlayer::currentPlayer().savePurchasedCarToGarage(key, 1700000000); }
+  // The player's level (counted from 0), through fame.
+  static void setLevel(int level) {
+    TDPlayer& player = TDPlayer::currentPlayer();
+    int fame = 0;
+    while (TDPlayer::levelForFame(fame) < level) ++fame;
+    player.adjustFame(fame - player.getFame());
+  }
+  // The garage opened and switched to the car.
+  std::shared_ptr<GarageViewController> openOn(const std::string& carKey) {
+    std::shared_ptr<GarageViewController> garage = open();
+    for (size_t turns = 0; shownKey(*garage) != carKey && turns < garage->cars().size(); ++turns) {
+      garage->previousCar();
+      switchDone();
+    }
+    EXPECT_EQ(shownKey(*garage), carKey);
+    return garage;
+  }
   // The profile as its stores hold it now. The career, which follows the profile's loads, goes
   // first and comes back with the next use.
   TDPlayer& reloaded() {
