@@ -203,6 +203,8 @@ SDL_Event input_script_sdl_event(const InputScriptEvent& e) {
 
 namespace {
 
+bool is_joystick_event(Uint32 type) { return type >= SDL_JOYAXISMOTION && type < SDL_CONTROLLERAXISMOTION; }
+
 // Hands the events over one after the other, each its own time after the one before it fired: a loop
 // held up by a long frame delays what follows instead of letting it all arrive at once.
 struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
@@ -262,12 +264,17 @@ struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
     deliverPadEvents();
   }
 
-  // Taken from SDL's queue first: in a window the delivery puts each back for the frame loop.
+  // Taken from SDL's queue first: in a window the delivery puts each back for the frame loop. The
+  // raw joystick events stay out: SDL makes a controller event of each one put into its queue, so a
+  // joystick button put back would press the controller's button a second time (and the program
+  // reads the controller events only).
   void deliverPadEvents() {
     SDL_GameControllerUpdate();
     std::vector<SDL_Event> caused;
     SDL_Event polled;
-    while (SDL_PollEvent(&polled) == 1) caused.push_back(polled);
+    while (SDL_PollEvent(&polled) == 1) {
+      if (!is_joystick_event(polled.type)) caused.push_back(polled);
+    }
     for (const SDL_Event& one : caused) deliver(one);
   }
 

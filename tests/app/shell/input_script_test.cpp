@@ -1,10 +1,16 @@
 #include "app/shell/input_script.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <vector>
 
+#include "platform/services/game_controllers.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/player_world.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -38,6 +44,56 @@ TEST(InputScript, AScriptWithABrokenEventIsRefusedWhole) {
     EXPECT_FALSE(input_script_parse(Json::parse(text))) << text;
     EXPECT_FALSE(log.lines().empty()) << text;
   }
+}
+
+// A played script's controller presses as the program takes them: handed straight to it (headless)
+// or put back into SDL's queue for the frame loop (a window), each press arrives once.
+TEST(InputScript, APadPressArrivesOnceHeadlessAndThroughSdlsQueue) {
+  GameControllers& controllers = GameControllers::shared();
+  ASSERT_TRUE(controllers.start());
+  TempDir folder("input_script_pad");
+  const std::string path = folder.path() + "/pad.json";
+  std::ofstream(path)
+      << R"([{"at": 0.1, "type": "pad_attach"}, {"at": 0.5, "type": "pad_press", "button": "a"},
+                              {"at": 1.0, "type": "pad_press", "button": "a"}])";
+  for (const bool queued : {false, true}) {
+    SCOPED_TRACE(queued ? "through SDL's queue" : "headless");
+    ManualClockLoop loop;
+    std::vector<bool> presses;
+    auto take = [&](const SDL_Event& event) {
+      controllers.handleEvent(event);
+      if ((event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP) &&
+          event.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+        presses.push_back(event.type == SDL_CONTROLLERBUTTONDOWN);
+    };
+    std::shared_ptr<void> playing = input_script_play(path.c_str(), loop, [&](const SDL_Event& event) {
+      if (!queued) {
+        take(event);
+        return;
+      }
+      SDL_Event copy = event;
+      SDL_PushEvent(&copy);
+    });
+    ASSERT_TRUE(playing);
+    // As the frame loop's pump: what the queue holds, after each step of the clock.
+    auto advance = [&](double seconds) {
+      for (double t = 0; t < seconds; t += 0.05) {
+        loop.advance(0.05);
+        SDL_Event event;
+        while (SDL_PollEvent(&event) == 1) take(event);
+      }
+    };
+    advance(0.3);
+    ASSERT_NE(controllers.active(), nullptr) << "plugged in";
+    advance(0.4);
+    EXPECT_EQ(presses, (std::vector<bool>{true, false}));
+    advance(0.5);
+    EXPECT_EQ(presses, (std::vector<bool>{true, false, true, false}));
+    playing.reset();
+    advance(0.1);
+    EXPECT_EQ(controllers.active(), nullptr) << "unplugged with the script";
+  }
+  controllers.stop();
 }
 
 }  // namespace
