@@ -28,6 +28,8 @@ bool light(const UIImage::Pixel& p) { return p.r > 100 && p.g > 100 && p.b > 100
 bool dark(const UIImage::Pixel& p) { return p.r < 70 && p.g < 70 && p.b < 70; }
 // The buttons' blue.
 bool blue(const UIImage::Pixel& p) { return p.b > 170 && p.b > p.r + 60; }
+// The upgraded value's green behind the bar's blue.
+bool green(const UIImage::Pixel& p) { return p.g > 150 && p.g > p.r + 30 && p.g > p.b + 60; }
 // The step titles' yellow and the upgrade step name's.
 bool yellow(const UIImage::Pixel& p) { return p.r > 170 && p.g > 190 && p.b < 120; }
 // The paint caption's cyan.
