@@ -11,6 +11,8 @@
 #include "app/career/garage_upgrade_button.h"
 #include "app/career/garage_upgrade_step_view.h"
 #include "app/career/garage_upgrade_view.h"
+#include "app/toolkit/td_labeled_progress_view.h"
+#include "app/toolkit/td_progress_view.h"
 #include "tests/app/garage/garage_pictures_fixture.h"
 #include "tests/support/picture_ink.h"
 #include "ui/button.h"
@@ -69,6 +71,10 @@ TEST_P(GaragePanelPicturesTest, TheUpgradeColumnOnAStepOnOfferAndOnALockedStep) 
   EXPECT_FALSE(garage->perfNormalLabel()->isHidden());
   EXPECT_GT(ink(*image, of(*garage->perfUpgradeLabel()), yellow).count, 40)
       << "the step's name over the bars";
+  // Step 1 quickens the car: its acceleration bar shows the stock value in blue over the step's in green.
+  const Rect accel = of(*garage->bars()[1]->progressView());
+  EXPECT_GT(ink(*image, accel, blue).count, 20) << "stock";
+  EXPECT_GT(ink(*image, accel, green).count, 3) << "with the step";
 
   panel->moveDown();
   settle();
