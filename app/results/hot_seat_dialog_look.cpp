@@ -6,6 +6,7 @@
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_blurred_button.h"
+#include "app/toolkit/td_icon_button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/text_layout.h"
@@ -47,5 +48,15 @@ std::shared_ptr<TDBlurredButton> hot_seat_dialog_button(Size size, Point center,
   button->setTitleColor(Color::white(1, 1), kControlStateNormal);
   button->setTitleColor(Color::white(0.1f, 1), kControlStateHighlighted);
   button->setTitleColor(Color::white(0.1f, 1), kControlStateSelected);
+  return button;
+}
+
+std::shared_ptr<TDIconButton> hot_seat_dialog_close_button(float width, float scale) {
+  auto button = std::make_shared<TDIconButton>(rect_make(width - 40 * scale, 0, 40 * scale, 40 * scale));
+  button->setContentEdgeInsets({10 * scale, 10 * scale, 10 * scale, 10 * scale});
+  if (std::shared_ptr<UIImage> icon = TDImage::imageNamed("editorn_icon_close")) {
+    button->setImage(icon->imageWithRenderingMode(ImageRenderingMode::Template), kControlStateNormal);
+  }
+  button->setTintColor(Color::white(1, 0.8f));
   return button;
 }

@@ -9,6 +9,7 @@
 
 class Label;
 class TDBlurredButton;
+class TDIconButton;
 class View;
 
 // What the hot-seat dialogs share: the dirt picture over their frosted backdrop, the title, the
@@ -20,6 +21,9 @@ void hot_seat_dialog_add_backdrop(View& dialog);
 std::shared_ptr<Label> hot_seat_dialog_title(const std::string& text, Point center, float scale);
 // A frosted menu button of `size` centred on `center`, with rounded corners and a white title.
 std::shared_ptr<TDBlurredButton> hot_seat_dialog_button(Size size, Point center, float scale);
+
+// The white close cross in the top right corner of a dialog `width` points wide.
+std::shared_ptr<TDIconButton> hot_seat_dialog_close_button(float width, float scale);
 
 // Calls `action(dialog, sender)` with the nearest `Dialog` above the control when it is tapped.
 template <class Dialog, class Action>

@@ -7,7 +7,6 @@
 #include "app/results/hot_seat_dialog_look.h"
 #include "app/results/party_player_record.h"
 #include "app/shell/td_gui_helper.h"
-#include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_blurred_button.h"
 #include "app/toolkit/td_icon_button.h"
@@ -109,12 +108,7 @@ HotSeatPlayerAlert::HotSeatPlayerAlert(PartyPlayer player)
     addSubview(deleteButton_);
   }
 
-  closeButton_ = std::make_shared<TDIconButton>(rect_make(w - 40 * s, 0, 40 * s, 40 * s));
-  closeButton_->setContentEdgeInsets({10 * s, 10 * s, 10 * s, 10 * s});
-  if (std::shared_ptr<UIImage> icon = TDImage::imageNamed("editorn_icon_close")) {
-    closeButton_->setImage(icon->imageWithRenderingMode(ImageRenderingMode::Template), kControlStateNormal);
-  }
-  closeButton_->setTintColor(Color::white(1, 0.8f));
+  closeButton_ = hot_seat_dialog_close_button(w, s);
   hot_seat_dialog_on_tap<HotSeatPlayerAlert>(*closeButton_,
                                              [](HotSeatPlayerAlert& dialog, Control&) { dialog.close(); });
   addSubview(closeButton_);

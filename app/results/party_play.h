@@ -53,6 +53,9 @@ class PartyPlay : public HotSeatParty {
   PartyPlay(const PartyPlay&) = delete;
   PartyPlay& operator=(const PartyPlay&) = delete;
 
+  // Where the party posts kGamePartyPlayChangedNotification.
+  NotificationCenter& notificationCenter() const { return center_; }
+
   // The party's records in the order they were added (a record's "index" is its position).
   const std::vector<PartyPlayer>& players() const { return players_; }
   // A copy of the party's records, for the profile's hot-seat achievements.
