@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "app/career/career_card_look.h"
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
@@ -22,7 +23,7 @@ void for_each_unlocked_event(Visit visit) {
     const Json* event = career.event(key);
     if (!event) continue;
     // The career opens its first event on every launch without the save holding its tag.
-    if (!player.isEventUnlocked(key) && json_int32(json_member(*event, "unlocked")) == 0) continue;
+    if (!player.isEventUnlocked(key) && !career_flag(*event, "unlocked")) continue;
     visit(*event, career.sortedStagesForEventKey(key));
   }
 }

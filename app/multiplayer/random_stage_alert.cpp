@@ -4,11 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "app/career/career_card_look.h"
 #include "app/multiplayer/hot_seat_stages.h"
 #include "app/multiplayer/stage_dialog_look.h"
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
-#include "app/results/hot_seat_dialog_look.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_icon_button.h"
@@ -26,10 +26,6 @@ constexpr int kNextStyle = 3;
 constexpr int kRaceStyle = 1;
 constexpr float kButtonWidth = 200;
 
-std::string text_of(const Json& dictionary, const char* key) {
-  return json_text(json_member(dictionary, key)).value_or("");
-}
-
 std::function<uint32_t()> own_random_source() {
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
   return [engine] { return static_cast<uint32_t>((*engine)()); };
@@ -38,12 +34,12 @@ std::function<uint32_t()> own_random_source() {
 // "ROOKIE SEASON / DUSTY START": the season and event of the stage.
 std::string season_and_event(const Json& stage) {
   TDCareer& career = TDCareer::career();
-  const Json* event = career.event(text_of(stage, "event_key"));
+  const Json* event = career.event(career_text(stage, "event_key"));
   if (!event) return {};
   const Json* season =
       json_element(career.seasons(), static_cast<size_t>(json_int32(json_member(*event, "season_index"))));
-  return text_uppercase((season ? text_of(*season, "title") : std::string()) + " SEASON / " +
-                        text_of(*event, "title"));
+  return text_uppercase((season ? career_text(*season, "title") : std::string()) + " SEASON / " +
+                        career_text(*event, "title"));
 }
 
 std::shared_ptr<Label> centred_label(Size size, int font, float fontSize, const Color& color) {
@@ -103,27 +99,18 @@ RandomStageAlert::RandomStageAlert(std::shared_ptr<const Json> stages, std::func
       {middle, std::trunc(preview.midY() + (preview.size.height + detailsLabel_->frame().size.height) / 2)});
   addSubview(detailsLabel_);
 
-  TDGUIHelper& gui = TDGUIHelper::sharedInstance();
-  nextButton_ = gui.buttonWithStyle(kNextStyle, 0.6f * s, kButtonWidth);
-  nextButton_->setTitle("NEXT RANDOM", kControlStateNormal);
+  nextButton_ =
+      stage_dialog_button(kNextStyle, kButtonWidth, "NEXT RANDOM", alive_, [this] { showRandomStage(); });
   const Size size = nextButton_->frame().size;
   const float buttonY = std::trunc(h - size.height / 2 - 10 * s);
   nextButton_->setCenter({std::trunc(w / 2 - size.width / 2 - 10 * s), buttonY});
   nextButton_->setEnabled(false);
-  nextButton_->addTarget(
-      alive_, [this](Control&) { showRandomStage(); }, kControlEventTouchUpInside);
   addSubview(nextButton_);
-  raceButton_ = gui.buttonWithStyle(kRaceStyle, 0.6f * s, kButtonWidth);
-  raceButton_->setTitle("RACE NOW", kControlStateNormal);
+  raceButton_ = stage_dialog_button(kRaceStyle, kButtonWidth, "RACE NOW", alive_, [this] { race(); });
   raceButton_->setCenter({std::trunc(w / 2 + size.width / 2 + 10 * s), buttonY});
   raceButton_->setEnabled(false);
-  raceButton_->addTarget(
-      alive_, [this](Control&) { race(); }, kControlEventTouchUpInside);
   addSubview(raceButton_);
-
-  closeButton_ = hot_seat_dialog_close_button(w, s);
-  closeButton_->addTarget(
-      alive_, [this](Control&) { close(); }, kControlEventTouchUpInside);
+  closeButton_ = stage_dialog_close_button(alive_, [this] { close(); });
   addSubview(closeButton_);
 
   if (stages_->empty()) {
@@ -168,10 +155,10 @@ void RandomStageAlert::showRandomStage() {
 
 void RandomStageAlert::animateIn() {
   sound_start_effect(SOUND_UI_SLIDE_SMALL);
-  captionLabel_->setText(text_of(*stage_, "title"));
+  captionLabel_->setText(career_text(*stage_, "title"));
   eventLabel_->setText(season_and_event(*stage_));
   fixedDetails_ =
-      "CAR TIER " + text_of(*stage_, "car_class_allowed") + " / " + hot_seat_stage_length_text(*stage_);
+      "CAR TIER " + career_text(*stage_, "car_class_allowed") + " / " + hot_seat_stage_length_text(*stage_);
   detailsLabel_->setText(fixedDetails_);
   stage_dialog_show_road(*previewView_, *stage_);
   const float w = static_cast<float>(TorvandaController::w());

@@ -4,9 +4,13 @@
 
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
+#include "app/results/hot_seat_dialog_look.h"
+#include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/preview_view.h"
+#include "app/toolkit/td_icon_button.h"
+#include "app/toolkit/td_zooming_button.h"
 #include "common/utils/json.h"
 #include "ui/image_view.h"
 
@@ -36,4 +40,22 @@ void stage_dialog_show_road(PreviewView& preview, const Json& stage) {
     theme = event ? json_text(json_member(*event, "theme")) : std::nullopt;
   }
   preview.updateRoad(parsed ? *parsed : Json::array(), theme.value_or(""));
+}
+
+std::shared_ptr<TDZoomingButton> stage_dialog_button(int style, float width, const char* title,
+                                                     WeakOwner owner, std::function<void()> action) {
+  std::shared_ptr<TDZoomingButton> button =
+      TDGUIHelper::sharedInstance().buttonWithStyle(style, 0.6f * TorvandaController::iphone_scale(), width);
+  button->setTitle(title, kControlStateNormal);
+  button->addTarget(
+      std::move(owner), [action = std::move(action)](Control&) { action(); }, kControlEventTouchUpInside);
+  return button;
+}
+
+std::shared_ptr<TDIconButton> stage_dialog_close_button(WeakOwner owner, std::function<void()> action) {
+  std::shared_ptr<TDIconButton> button = hot_seat_dialog_close_button(
+      static_cast<float>(TorvandaController::w()), TorvandaController::iphone_scale());
+  button->addTarget(
+      std::move(owner), [action = std::move(action)](Control&) { action(); }, kControlEventTouchUpInside);
+  return button;
 }

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/career/career_card_look.h"
 #include "app/multiplayer/hot_seat_stages.h"
 #include "app/multiplayer/stage_dialog_look.h"
 #include "app/player/player_json.h"
-#include "app/results/hot_seat_dialog_look.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_icon_button.h"
@@ -23,10 +23,6 @@ constexpr int kBoldFont = 3;
 constexpr int kNoShadow = 0;
 constexpr int kRaceStyle = 1;
 constexpr uint32_t kChosenBlue = 0x01D8FF;
-
-std::string text_of(const Json& dictionary, const char* key) {
-  return json_text(json_member(dictionary, key)).value_or("");
-}
 
 }  // namespace
 
@@ -103,18 +99,12 @@ StagePickerAlert::StagePickerAlert(const Rect&)
   // Our own line where the list is empty, so the dialog does not look broken.
   if (events_->empty()) captionLabel_->setText(text_uppercase(kNoStageText));
 
-  raceButton_ = gui.buttonWithStyle(kRaceStyle, 0.6f * s, 180 * s);
-  raceButton_->setTitle("RACE NOW", kControlStateNormal);
+  raceButton_ = stage_dialog_button(kRaceStyle, 180 * s, "RACE NOW", alive_, [this] { race(); });
   const Size size = raceButton_->frame().size;
   raceButton_->setCenter({std::trunc(w - size.width / 2 - 10 * s), std::trunc(h - size.height / 2 - 10 * s)});
   raceButton_->setAlpha(0);
-  raceButton_->addTarget(
-      alive_, [this](Control&) { race(); }, kControlEventTouchUpInside);
   addSubview(raceButton_);
-
-  closeButton_ = hot_seat_dialog_close_button(w, s);
-  closeButton_->addTarget(
-      alive_, [this](Control&) { close(); }, kControlEventTouchUpInside);
+  closeButton_ = stage_dialog_close_button(alive_, [this] { close(); });
   addSubview(closeButton_);
   setAlpha(0);
 }
@@ -123,22 +113,25 @@ StagePickerAlert::~StagePickerAlert() = default;
 
 int StagePickerAlert::numberOfSections(ListView&) { return static_cast<int>(events_->size()); }
 
-int StagePickerAlert::numberOfItemsInSection(ListView&, int section) {
+const Json* StagePickerAlert::sectionStages(int section) const {
   const Json* event = json_element(*events_, static_cast<size_t>(section));
-  const Json* stages = event ? json_member(*event, "sorted_stages") : nullptr;
+  return event ? json_member(*event, "sorted_stages") : nullptr;
+}
+
+int StagePickerAlert::numberOfItemsInSection(ListView&, int section) {
+  const Json* stages = sectionStages(section);
   return stages && stages->is_array() ? static_cast<int>(stages->size()) : 0;
 }
 
 const Json* StagePickerAlert::stageAt(IndexPath path) const {
-  const Json* event = json_element(*events_, static_cast<size_t>(path.section));
-  const Json* stages = event ? json_member(*event, "sorted_stages") : nullptr;
+  const Json* stages = sectionStages(path.section);
   return stages ? json_element(*stages, static_cast<size_t>(path.item)) : nullptr;
 }
 
 std::shared_ptr<ListCell> StagePickerAlert::cellForItemAtIndexPath(ListView& list, IndexPath path) {
   auto cell = list.dequeueReusableCell<StagePickerAlertCell>(StagePickerAlertCell::kReuseIdentifier);
   const Json* stage = stageAt(path);
-  cell->setTitle(stage ? text_of(*stage, "title") : std::string());
+  cell->setTitle(stage ? career_text(*stage, "title") : std::string());
   return cell;
 }
 
@@ -151,7 +144,7 @@ std::shared_ptr<View> StagePickerAlert::viewForHeaderInSection(ListView&, int se
       kNoShadow);
   title->setAdjustsFontSizeToFitWidth(true);
   const Json* event = json_element(*events_, static_cast<size_t>(section));
-  title->setText(text_uppercase(event ? text_of(*event, "title") : std::string()));
+  title->setText(text_uppercase(event ? career_text(*event, "title") : std::string()));
   header->addSubview(title);
   return header;
 }
@@ -186,9 +179,9 @@ void StagePickerAlert::updateStage() {
 }
 
 void StagePickerAlert::showChosenStage() {
-  captionLabel_->setText(text_of(*stage_, "title"));
+  captionLabel_->setText(career_text(*stage_, "title"));
   fixedDetails_ =
-      hot_seat_stage_length_text(*stage_) + " / CAR TIER " + text_of(*event_, "car_class_allowed");
+      hot_seat_stage_length_text(*stage_) + " / CAR TIER " + career_text(*event_, "car_class_allowed");
   detailsLabel_->setText(fixedDetails_);
   stage_dialog_show_road(*previewView_, *stage_);
 }

@@ -85,6 +85,8 @@ class StagePickerAlert : public TDAlert,
   int numberOfItemsInSection(ListView& list, int section) override;
   std::shared_ptr<ListCell> cellForItemAtIndexPath(ListView& list, IndexPath path) override;
   std::shared_ptr<View> viewForHeaderInSection(ListView& list, int section) override;
+  // The stages of a section; null outside the list.
+  const Json* sectionStages(int section) const;
   // The stage of a row; null outside the list.
   const Json* stageAt(IndexPath path) const;
   // Step 2 of updateStage: the chosen stage's name, details and road.

@@ -14,7 +14,7 @@
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_blurred_button.h"
 #include "app/toolkit/td_zooming_button.h"
-#include "tests/support/device_pictures_test.h"
+#include "tests/support/hot_seat_pictures_test.h"
 #include "tests/support/picture_ink.h"
 #include "ui/label.h"
 #include "ui/list_view.h"
@@ -37,18 +37,11 @@ bool light_header(const UIImage::Pixel& p) {
 
 float area_of(const Rect& r) { return r.size.width * r.size.height; }
 
-class MultiplayerPicturesTest : public DevicePicturesTest {
+class MultiplayerPicturesTest : public HotSeatPicturesTest {
  protected:
   void SetUp() override {
-    DevicePicturesTest::SetUp();
-    controller = TorvandaController::create(world.shellServices(settings));
-    loop.advance(3.2);  // splash, home, its cover gone
-    party = &PartyPlay::installSharedInstanceForTesting(settings, world.center);
+    HotSeatPicturesTest::SetUp();
     TDPlayer::currentPlayer().saveEventUnlock("E2");
-  }
-  void TearDown() override {
-    PartyPlay::resetSharedInstanceForTesting();
-    DevicePicturesTest::TearDown();
   }
   HotSeatView& openLobby(int players) {
     for (int i = 0; i < players; ++i) party->addPlayer("Driver " + std::to_string(i + 1), 0, 0);
@@ -80,9 +73,6 @@ class MultiplayerPicturesTest : public DevicePicturesTest {
       }
     }
   }
-
-  std::shared_ptr<TorvandaController> controller;
-  PartyPlay* party = nullptr;
 };
 
 TEST_P(MultiplayerPicturesTest, TheEmptyLobbyAsksForTwoPlayersAndKeepsTheStageButtonsOff) {
@@ -145,8 +135,7 @@ TEST_P(MultiplayerPicturesTest, EightPlayersFillTheTableWithoutAHint) {
 TEST_P(MultiplayerPicturesTest, TheStageListShowsTheEventsAndTheChosenStageWithItsRoadAndRaceNow) {
   openLobby(2);
   auto dialog = std::make_shared<StagePickerAlert>(Rect{});
-  controller->showAlert(dialog, 0);
-  loop.advance(0.3);
+  present(dialog);
   dialog->table()->layoutIfNeeded();
   std::shared_ptr<ListCell> row = dialog->table()->cellForItemAtIndexPath({0, 1});
   ASSERT_TRUE(row);

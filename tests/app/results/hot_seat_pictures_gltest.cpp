@@ -11,7 +11,7 @@
 #include "app/toolkit/td_blurred_button.h"
 #include "app/toolkit/td_icon_button.h"
 #include "app/toolkit/td_zooming_button.h"
-#include "tests/support/device_pictures_test.h"
+#include "tests/support/hot_seat_pictures_test.h"
 #include "tests/support/picture_ink.h"
 #include "ui/label.h"
 #include "ui/text_field.h"
@@ -31,34 +31,16 @@ bool dirt(const UIImage::Pixel& p) { return p.r > p.b + 12 && p.r >= p.g && p.r 
 
 float area_of(const Rect& r) { return r.size.width * r.size.height; }
 
-class HotSeatPicturesTest : public DevicePicturesTest {
+class HotSeatDialogPicturesTest : public HotSeatPicturesTest {
  protected:
-  void SetUp() override {
-    DevicePicturesTest::SetUp();
-    controller = TorvandaController::create(world.shellServices(settings));
-    loop.advance(3.2);  // splash, home, its cover gone
-    party = &PartyPlay::installSharedInstanceForTesting(settings, world.center);
-  }
-  void TearDown() override {
-    PartyPlay::resetSharedInstanceForTesting();
-    DevicePicturesTest::TearDown();
-  }
-  void present(const std::shared_ptr<TDAlert>& dialog) {
-    controller->showAlert(dialog, 0);
-    loop.advance(TDAlert::kAnimationSeconds + 0.01);
-    ASSERT_TRUE(dialog->isDisplayed());
-  }
   // The dirt shows in the empty band left of the title.
   void expectDirtBackdrop(const UIImage& image, const Rect& title) {
     const Rect band = rect_make(4, title.minY(), std::max(title.minX() - 8, 8.0f), title.size.height);
     EXPECT_GT(ink(image, band, dirt).count, area_of(band) * 0.8f);
   }
-
-  std::shared_ptr<TorvandaController> controller;
-  PartyPlay* party = nullptr;
 };
 
-TEST_P(HotSeatPicturesTest, TheNewPlayerDialogShowsItsFieldSchemeAndAddButton) {
+TEST_P(HotSeatDialogPicturesTest, TheNewPlayerDialogShowsItsFieldSchemeAndAddButton) {
   auto dialog = std::make_shared<HotSeatPlayerAlert>(nullptr);
   present(dialog);
   const View& root = *controller->view();
@@ -95,7 +77,7 @@ TEST_P(HotSeatPicturesTest, TheNewPlayerDialogShowsItsFieldSchemeAndAddButton) {
   EXPECT_GT(cross.width(), close.size.width / 4);
 }
 
-TEST_P(HotSeatPicturesTest, TheEditDialogShowsTheNicknameAndDeleteBesideSave) {
+TEST_P(HotSeatDialogPicturesTest, TheEditDialogShowsTheNicknameAndDeleteBesideSave) {
   party->addPlayer("Wide Wally", 2, 0);
   auto dialog = std::make_shared<HotSeatPlayerAlert>(party->players()[0]);
   present(dialog);
@@ -117,7 +99,7 @@ TEST_P(HotSeatPicturesTest, TheEditDialogShowsTheNicknameAndDeleteBesideSave) {
   EXPECT_GT(ink(*image, inset(remove, 6), dark_text).count, 30);
 }
 
-TEST_P(HotSeatPicturesTest, TheRulesDialogShowsBothGroupsSideBySideWithTheRulesSelected) {
+TEST_P(HotSeatDialogPicturesTest, TheRulesDialogShowsBothGroupsSideBySideWithTheRulesSelected) {
   party->setRestartRule(PartyPlay::kRestartToCheckpoint);
   auto dialog = std::make_shared<HotSeatRulesAlert>(controller->view()->bounds());
   present(dialog);
@@ -154,7 +136,7 @@ TEST_P(HotSeatPicturesTest, TheRulesDialogShowsBothGroupsSideBySideWithTheRulesS
   EXPECT_GT(ink(*image, inset(confirm, 6), light_grey).count, area_of(confirm) / 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, HotSeatPicturesTest, testing::Values("iPhone8,1", "iPad6,3"),
+INSTANTIATE_TEST_SUITE_P(Devices, HotSeatDialogPicturesTest, testing::Values("iPhone8,1", "iPad6,3"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return info.index == 0 ? "Phone" : "Tablet";
                          });
