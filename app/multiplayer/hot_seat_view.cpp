@@ -194,6 +194,8 @@ std::shared_ptr<ListCell> HotSeatView::cellForItemAtIndexPath(ListView& list, In
   const std::vector<PartyPlayer> ordered = party.getPlayersOrderedByScoreAscending(false);
   if (path.item >= 0 && path.item < static_cast<int>(ordered.size()))
     cell->setPlayer(ordered[path.item], path.item);
+  // The keyboard's and a controller's way to a player; the cell lives in the lobby's table.
+  cell->setOnPress([this, row = path.item] { showPlayerAtRow(row); });
   return cell;
 }
 
@@ -205,11 +207,13 @@ bool HotSeatView::shouldHighlightItemAtIndexPath(ListView&, IndexPath path) {
   return path.item < static_cast<int>(PartyPlay::sharedInstance().players().size());
 }
 
-void HotSeatView::didSelectItemAtIndexPath(ListView&, IndexPath path) {
+void HotSeatView::didSelectItemAtIndexPath(ListView&, IndexPath path) { showPlayerAtRow(path.item); }
+
+void HotSeatView::showPlayerAtRow(int row) {
   const std::vector<PartyPlayer> ordered =
       PartyPlay::sharedInstance().getPlayersOrderedByScoreAscending(false);
-  if (path.item < 0 || path.item >= static_cast<int>(ordered.size())) return;
-  showPlayer(ordered[path.item]);
+  if (row < 0 || row >= static_cast<int>(ordered.size())) return;
+  showPlayer(ordered[row]);
 }
 
 template <class Dialog>

@@ -83,6 +83,8 @@ class HotSeatView : public View,
   void buildCaption(bool phone);
   void buildButtons(bool phone);
   void showPlayer(std::shared_ptr<Json> player);
+  // The player dialog of the row's player (rows by score).
+  void showPlayerAtRow(int row);
   // The dialog rule: false while the last dialog of the kind is on screen; else it is dropped.
   template <class Dialog>
   static bool mayOpen(std::shared_ptr<Dialog>& last);

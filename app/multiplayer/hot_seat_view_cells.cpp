@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/career/career_card_focus.h"
 #include "app/player/player_json.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
@@ -81,6 +82,13 @@ HotSeatScreenPlayerCell::HotSeatScreenPlayerCell() {
   pointsLabel_ = phone ? player_label(rect_make(150 * s, 0, 50 * s, 40 * s), 12 * s, TextAlignment::Right)
                        : player_label(rect_make(365 * t, 0, 120 * t, 50 * t), 16 * t, TextAlignment::Right);
   for (const std::shared_ptr<Label>& label : {numberLabel_, nameLabel_, pointsLabel_}) v_->addSubview(label);
+  focus_ = std::make_shared<CareerCardFocus>(v_->frame());
+  focus_->setOnFocusChange([this](bool focused) { showTouched(focused || isHighlighted()); });
+  addSubview(focus_);
+}
+
+void HotSeatScreenPlayerCell::setOnPress(std::function<void()> press) {
+  focus_->setOnPress(std::move(press));
 }
 
 void HotSeatScreenPlayerCell::setPlayer(const PartyPlayer& player, int) {

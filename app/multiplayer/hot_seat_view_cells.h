@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/results/party_play.h"
 #include "ui/list_view.h"
 
+class CareerCardFocus;
 class Label;
 
 // The rows of the hot-seat lobby's players table (phone and tablet sizes).
@@ -33,7 +35,8 @@ class HotSeatScreenVoidCell : public ListCell {
   std::shared_ptr<Label> label_;
 };
 
-// One player: place, nickname and points in a dark box that turns white while touched.
+// One player: place, nickname and points in a dark box that turns white while touched or focused by
+// the keyboard or a game controller, whose press calls the row's press action.
 class HotSeatScreenPlayerCell : public ListCell {
  public:
   static constexpr const char* kReuseIdentifier = "playerCell";
@@ -43,11 +46,13 @@ class HotSeatScreenPlayerCell : public ListCell {
   void setPlayer(const PartyPlayer& player, int index);
   // Clicks and turns white when touched.
   void setHighlighted(bool highlighted) override;
+  void setOnPress(std::function<void()> press);
 
   const std::shared_ptr<View>& box() const { return v_; }
   const std::shared_ptr<Label>& numberLabel() const { return numberLabel_; }
   const std::shared_ptr<Label>& nameLabel() const { return nameLabel_; }
   const std::shared_ptr<Label>& pointsLabel() const { return pointsLabel_; }
+  const std::shared_ptr<CareerCardFocus>& focus() const { return focus_; }
 
  private:
   void showTouched(bool touched);
@@ -56,6 +61,7 @@ class HotSeatScreenPlayerCell : public ListCell {
   std::shared_ptr<Label> numberLabel_;
   std::shared_ptr<Label> nameLabel_;
   std::shared_ptr<Label> pointsLabel_;
+  std::shared_ptr<CareerCardFocus> focus_;
 };
 
 // Whether the lobby lays out as on a phone.

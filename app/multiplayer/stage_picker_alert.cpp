@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/career/career_card_focus.h"
 #include "app/career/career_card_look.h"
 #include "app/multiplayer/hot_seat_stages.h"
 #include "app/multiplayer/stage_dialog_look.h"
@@ -36,8 +37,13 @@ StagePickerAlertCell::StagePickerAlertCell() {
                                                    static_cast<int>(13 * s), Color::white(1, 1), kNoShadow);
   label_->setAdjustsFontSizeToFitWidth(true);
   addSubview(label_);
+  focus_ = std::make_shared<CareerCardFocus>(v_->frame());
+  focus_->setOnFocusChange([this](bool focused) { showChosen(focused || isSelected() || isHighlighted()); });
+  addSubview(focus_);
   showChosen(false);
 }
+
+void StagePickerAlertCell::setOnPress(std::function<void()> press) { focus_->setOnPress(std::move(press)); }
 
 void StagePickerAlertCell::setTitle(const std::string& title) { label_->setText(title); }
 
@@ -132,6 +138,11 @@ std::shared_ptr<ListCell> StagePickerAlert::cellForItemAtIndexPath(ListView& lis
   auto cell = list.dequeueReusableCell<StagePickerAlertCell>(StagePickerAlertCell::kReuseIdentifier);
   const Json* stage = stageAt(path);
   cell->setTitle(stage ? career_text(*stage, "title") : std::string());
+  // The keyboard's and a controller's way to a stage: as a tap would, the row is chosen.
+  cell->setOnPress([this, path] {
+    table_->selectItemAtIndexPath(path);
+    didSelectItemAtIndexPath(*table_, path);
+  });
   return cell;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/foundation/json_fwd.h"
 #include "ui/list_view.h"
 
+class CareerCardFocus;
 class Label;
 class TDIconButton;
 class TDZoomingButton;
@@ -20,7 +22,8 @@ class StagePickerAlertDelegate {
   virtual void stagePickerAlertStartStage(const Json& stage) = 0;
 };
 
-// A row of the stage list: the stage's name in a dark box that turns blue while touched or chosen.
+// A row of the stage list: the stage's name in a dark box that turns blue while touched, focused by
+// the keyboard or a game controller, or chosen; a press of the focused row calls its press action.
 class StagePickerAlertCell : public ListCell {
  public:
   static constexpr const char* kReuseIdentifier = "stageCell";
@@ -31,15 +34,18 @@ class StagePickerAlertCell : public ListCell {
   void setSelected(bool selected) override;
   // Clicks when the finger comes down on the row.
   void setHighlighted(bool highlighted) override;
+  void setOnPress(std::function<void()> press);
 
   const std::shared_ptr<View>& box() const { return v_; }
   const std::shared_ptr<Label>& label() const { return label_; }
+  const std::shared_ptr<CareerCardFocus>& focus() const { return focus_; }
 
  private:
   void showChosen(bool chosen);
 
   std::shared_ptr<View> v_;
   std::shared_ptr<Label> label_;
+  std::shared_ptr<CareerCardFocus> focus_;
 };
 
 // The hot-seat dialog that lists every unlocked career event with its stages; a chosen stage shows

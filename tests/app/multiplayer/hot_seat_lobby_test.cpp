@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/career/career_card_focus.h"
 #include "app/multiplayer/hot_seat_view_cells.h"
 #include "app/results/hot_seat_player_alert.h"
 #include "app/results/hot_seat_rules_alert.h"
@@ -111,6 +112,23 @@ TEST_F(LobbyTest, PlayersAreListedByScoreWithTheirPlacesAndPoints) {
   // Nobody has points yet: no place below 1 is shown.
   setScores({0, 0, 0, 0});
   for (size_t row = 0; row < 4; ++row) EXPECT_EQ(rows()[row].substr(0, 1), "|") << row;
+}
+
+TEST_F(LobbyTest, AFocusedPlayerRowLightsUpAndItsPressOpensThatPlayer) {
+  addPlayers({"Ace", "Bo"});
+  setScores({1, 7});
+  openScreen();
+  auto row = std::dynamic_pointer_cast<HotSeatScreenPlayerCell>(rowCell(1));
+  ASSERT_TRUE(row);
+  row->focus()->setFocused(true);
+  EXPECT_EQ(row->box()->backgroundColor(), Color::white(1, 1));
+  row->focus()->performPrimaryAction();
+  settle();
+  auto dialog = std::dynamic_pointer_cast<HotSeatPlayerAlert>(topAlert());
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ((*dialog->player())["alias"], "Ace");
+  row->focus()->setFocused(false);
+  EXPECT_EQ(row->box()->backgroundColor(), Color::white(0, 0.5f));
 }
 
 TEST_F(LobbyTest, TheStageButtonsFollowThePartyThroughItsNotification) {

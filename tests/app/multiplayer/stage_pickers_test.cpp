@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "app/career/career_card_focus.h"
 #include "app/multiplayer/hot_seat_stages.h"
 #include "app/multiplayer/random_stage_alert.h"
 #include "app/multiplayer/stage_picker_alert.h"
@@ -160,6 +161,21 @@ TEST_F(StagePickersTest, RaceNowFadesInOnceAfterTheFirstChoiceAndASecondRowCross
   settle();
   EXPECT_EQ(delegate->started.size(), 1u);
   EXPECT_EQ(dialog->superview(), nullptr);
+}
+
+TEST_F(StagePickersTest, AFocusedStageRowIsChosenByItsPress) {
+  std::shared_ptr<StagePickerAlert> dialog = openList();
+  dialog->table()->layoutIfNeeded();
+  auto row = std::dynamic_pointer_cast<StagePickerAlertCell>(dialog->table()->cellForItemAtIndexPath({0, 1}));
+  ASSERT_TRUE(row);
+  row->focus()->setFocused(true);
+  EXPECT_EQ(row->box()->backgroundColor(), colorWithHex(0x01D8FF));
+  row->focus()->performPrimaryAction();
+  EXPECT_EQ(dialog->stage(), dialog->events()[0]["sorted_stages"][1]);
+  EXPECT_EQ(dialog->table()->indexPathForSelectedItem(), (IndexPath{0, 1}));
+  // Leaving it, the chosen row keeps its colour.
+  row->focus()->setFocused(false);
+  EXPECT_EQ(row->box()->backgroundColor(), colorWithHex(0x01D8FF));
 }
 
 TEST_F(StagePickersTest, TheDetailsAreRebuiltOnEveryDrawingPassFromTheLengthTierAndThatPassesShares) {
