@@ -118,10 +118,14 @@ TorvandaEditorGUI::TorvandaEditorGUI(EditorViewController& parent)
   guiView.addSubview(roadHillsMenu_);
   roadPropertiesMenu_ = std::make_shared<EditorRoadPropertiesMenu2>(parent, selector);
   guiView.addSubview(roadPropertiesMenu_);
-  forestMenu_ = add_menu<EditorForestMenu>(guiView, parent_);
-  objectPicker_ = add_menu<EditorObjectPicker>(guiView, parent_);
-  sunMenu_ = add_menu<EditorSunMenu>(guiView, parent_);
-  surfaceMenu_ = add_menu<EditorSurfaceMenu2>(guiView, parent_);
+  forestMenu_ = std::make_shared<EditorForestMenu>(parent);
+  guiView.addSubview(forestMenu_);
+  objectPicker_ = std::make_shared<EditorObjectPicker>(parent);
+  guiView.addSubview(objectPicker_);
+  sunMenu_ = std::make_shared<EditorSunMenu>(parent);
+  guiView.addSubview(sunMenu_);
+  surfaceMenu_ = std::make_shared<EditorSurfaceMenu2>(parent, selector);
+  guiView.addSubview(surfaceMenu_);
   mainMenu_ = add_menu<TorvandaEditorMainMenu>(guiView, parent_);
   mainMenu_->chooseFirstMode(*this);
 }

@@ -6,6 +6,7 @@
 
 #include "app/editor/editor_menus.h"
 #include "app/editor/editor_road_panels.h"
+#include "app/editor/editor_scenery_panels.h"
 #include "app/editor/editor_screens.h"
 #include "app/editor/editor_tool_menus.h"
 

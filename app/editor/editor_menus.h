@@ -11,8 +11,6 @@ class EditorRoundButton;
 
 // The menus and panels of the editor's GUI layer. Each is a view on the editor view controller's
 // guiView that reaches the controller, and through it the GUI with its button factories, weakly.
-// Their contents come with their menus; until then a menu is an empty view whose show and hide
-// change nothing.
 class EditorMenuView : public View {
  public:
   EditorMenuView(const Rect& frame, std::weak_ptr<EditorViewController> evc);
@@ -30,26 +28,6 @@ class EditorMenuOf : public EditorMenuView, public Menu {
   using EditorMenuView::EditorMenuView;
   void show() override {}
   void hide() override {}
-};
-
-class EditorForestMenu final : public EditorMenuOf<> {
- public:
-  using EditorMenuOf::EditorMenuOf;
-};
-
-class EditorObjectPicker final : public EditorMenuOf<> {
- public:
-  using EditorMenuOf::EditorMenuOf;
-};
-
-class EditorSunMenu final : public EditorMenuOf<> {
- public:
-  using EditorMenuOf::EditorMenuOf;
-};
-
-class EditorSurfaceMenu2 final : public EditorMenuOf<> {
- public:
-  using EditorMenuOf::EditorMenuOf;
 };
 
 // The column at the top right for what concerns the whole track: collapsed only the hamburger

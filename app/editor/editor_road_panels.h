@@ -27,6 +27,10 @@ class EditorBottomMenu : public EditorMenuView, public EditorMenu {
   // A small round icon button centred at (x, 20) points times the scale.
   std::shared_ptr<EditorSmallRoundButton> addIconButton(const char* icon, float x);
 
+ protected:
+  // Taken as down, so the next show slides up from wherever the panel is.
+  void setDown() { down_ = true; }
+
  private:
   void slideTo(float y);
 

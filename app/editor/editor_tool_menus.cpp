@@ -129,11 +129,11 @@ float strip_height(int mode) {
 }
 
 // The objects tool placing objects of the picker's group.
-void place_objects(TorvandaEditorGUI& gui) {
+void place_objects(TorvandaEditorGUI& gui, const char* group) {
   editor_set_mode_objects();
   editor_state.object_kind[0] = '\0';
   editor_state.object_eraser = false;
-  gui.objectPicker()->show();
+  gui.objectPicker()->showWithGroup(group);
 }
 
 }  // namespace
@@ -299,15 +299,22 @@ void TorvandaEditorSubmenu::runTool(Tool tool, TorvandaEditorGUI& gui) {
       gui.roadSegmentSelectorView()->show();
       break;
     case kForest:
-      gui.forestMenu()->show();
+      // The kind first: the panel marks the kind the engine holds.
       editor_state.forest_kind = static_cast<int8_t>(vegetation_groups[0].id);
+      gui.forestMenu()->show();
       editor_set_mode_forest();
       break;
     case kHouse:
+      place_objects(gui, "house");
+      break;
     case kCar:
+      place_objects(gui, "cars");
+      break;
     case kSign:
+      place_objects(gui, "sign");
+      break;
     case kObject:
-      place_objects(gui);
+      place_objects(gui, "misc");
       break;
     case kEraser:
       editor_set_mode_objects();
@@ -333,11 +340,11 @@ void TorvandaEditorSubmenu::runTool(Tool tool, TorvandaEditorGUI& gui) {
     case kSurfaceBoth:
       editor_set_mode_road_surface();
       gui.roadSegmentSelectorView()->show();
-      gui.surfaceMenu()->show();
+      gui.surfaceMenu()->showForRoad();
       break;
     case kSurfaceDraw:
       editor_set_mode_ground_surface();
-      gui.surfaceMenu()->show();
+      gui.surfaceMenu()->showForDrawing();
       break;
     case kSurfaceErase:
       editor_set_mode_ground_surface();

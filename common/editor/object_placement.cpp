@@ -90,10 +90,13 @@ EditorSceneryObject* editor_place_object(Vec2 point) {
   return object;
 }
 
+int editor_forest_brush_cells() {
+  return 3 + 2 * std::clamp(static_cast<int>(std::nearbyint(4 * editor_state.forest_brush)), 0, 4);
+}
+
 void editor_paint_forest(Vec2 point) {
-  const int size = std::clamp(static_cast<int>(std::nearbyint(4 * editor_state.forest_brush)), 0, 4);
-  const char* const* mask = kMasks[size];
-  const int n = 3 + 2 * size;
+  const int n = editor_forest_brush_cells();
+  const char* const* mask = kMasks[(n - 3) / 2];
   const auto kind = static_cast<uint8_t>(editor_state.forest_kind);
   for (int r = 0; r < n; ++r) {
     for (int c = 0; c < n; ++c) {

@@ -28,3 +28,6 @@ EditorSceneryObject* editor_place_object(Vec2 point);
 // cells of the brush mask (3 to 11 cells across, 4 units apart); each tree it plants gives way to
 // the area's edge, placed objects, road surfaces and gates.
 void editor_paint_forest(Vec2 point);
+
+// Cells across the forest brush of editor_state.forest_brush (0 to 1): 3, 5, 7, 9 or 11.
+int editor_forest_brush_cells();

@@ -42,9 +42,9 @@ void EditorScreenTest::open(std::shared_ptr<EditorViewController> editor) {
   loop.advance(1);
 }
 
-void EditorScreenTest::openBlank() {
+void EditorScreenTest::openBlank(const char* theme) {
   open(std::make_shared<EditorViewController>(
-      Json{{"start_type", 1}, {"width", 2}, {"height", 1}, {"theme", "theme1"}},
+      Json{{"start_type", 1}, {"width", 2}, {"height", 1}, {"theme", theme}},
       std::make_shared<TorvandaEditorScreens>(), store.settings()));
 }
 

@@ -26,8 +26,8 @@ class EditorScreenTest : public UiScreenTest {
   // Loads the controller's view into a new window of the screen's size and runs its first update,
   // which must open the track.
   void open(std::shared_ptr<EditorViewController> editor);
-  // A new track of theme1's default, with the game's editor screens.
-  void openBlank();
+  // A new track of the theme's default on an area of 2 x 1, with the game's editor screens.
+  void openBlank(const char* theme = "theme1");
   // The track of the document, stored as one of the player's tracks and opened from the database.
   void openTrack(const BuilderTrack& track);
   // Closes the editor (and its window) and lets the loop run out its animations.

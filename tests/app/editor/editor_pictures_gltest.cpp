@@ -2,7 +2,9 @@
 // menu and the map button over the track, the help bar hanging from the top, the overview with only
 // the map button, the info bar, the tutorial's bubble at steps 8 and 31, each road panel risen from
 // the bottom edge with its caption and buttons, and each picker standing left of the centre line
-// over the dimmed editor with its caption and options.
+// over the dimmed editor with its caption and options; on a phone, a notch phone and a tablet, the
+// main menu open, each tool strip, the right menu unfolded and the forest, surface, sun and object
+// panels.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,12 +16,17 @@
 #include "app/editor/editor_buttons.h"
 #include "app/editor/editor_context_help.h"
 #include "app/editor/editor_gui.h"
+#include "app/editor/editor_menus.h"
 #include "app/editor/editor_pickers.h"
+#include "app/editor/editor_scenery_panels.h"
+#include "app/editor/editor_tool_menus.h"
 #include "app/editor/editor_tutorial.h"
 #include "app/editor/editor_view_controller.h"
 #include "app/editor/torvanda_editor_screens.h"
 #include "app/shell/torvanda_controller.h"
+#include "common/editor/editor_modes.h"
 #include "common/editor/editor_state.h"
+#include "common/utils/device.h"
 #include "tests/support/device_pictures_test.h"
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/picture_ink.h"
@@ -42,6 +49,9 @@ bool dimmed_green(const UIImage::Pixel& p) { return p.g > 40 && p.g < 75 && p.g 
 bool panel_dark(const UIImage::Pixel& p) { return p.r < 60 && p.g < 60 && p.b < 60; }
 bool white(const UIImage::Pixel& p) { return p.r > 170 && p.g > 170 && p.b > 170; }
 bool not_dark(const UIImage::Pixel& p) { return !panel_dark(p); }
+// The editor's mark of the chosen mode and tool, 0x17D2FA.
+bool chosen_blue(const UIImage::Pixel& p) { return p.b > 180 && p.g > 140 && p.r < 110; }
+bool sign_red(const UIImage::Pixel& p) { return p.r > 170 && p.g < 110 && p.b < 100; }
 
 Rect pixels_in(const View& view, const View& root) {
   const Point a = view.convertPointToView(view.bounds().origin, &root);
@@ -242,6 +252,149 @@ TEST_P(EditorPicturesTest, EachPickerStandsOverTheDimmedEditor) {
 INSTANTIATE_TEST_SUITE_P(Devices, EditorPicturesTest, testing::Values("iPhone8,1", "iPad6,3"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param).rfind("iPad", 0) == 0 ? "tablet" : "phone";
+                         });
+
+// The menus and the scenery panels, also on a phone with a notch.
+class EditorMenuPicturesTest : public EditorPicturesTest {
+ protected:
+  float s() const { return TorvandaController::iphone_scale(); }
+  static std::string profile() { return hasNotch ? "notch" : "plain"; }
+  // A dark round button with a white icon in the area.
+  void expectIconButton(const UIImage& picture, const Rect& area, const char* what) {
+    EXPECT_GT(ink(picture, area, dark_button).count, area.size.width * area.size.height / 4) << what;
+    EXPECT_GT(ink(picture, area, icon_white).count, 8) << what << ": its icon";
+  }
+};
+
+TEST_P(EditorMenuPicturesTest, TheMainMenuOpensToARowOfTheOtherThreeModes) {
+  TorvandaEditorMainMenu& menu = *gui().mainMenuView();
+  menu.show();
+  loop.advance(1);
+  const UIImage& picture = *draw(*stage, "editor_main_menu_" + profile());
+  const Rect area = pixels_of(menu, *stage);
+  EXPECT_NEAR(area.size.width, 200 * s(), 1);
+  EXPECT_NEAR(area.minX(), (hasNotch ? 29 : 4) * s(), 1) << "clear of the notch";
+  const Rect active = pixels_of(*menu.activeButton(), *stage);
+  EXPECT_GT(ink(picture, active, chosen_blue).count, active.size.width * active.size.height / 3)
+      << "the chosen mode in blue";
+  for (int mode : {kEditorModeScenery, kEditorModeSurface, kEditorModeRace}) {
+    const Rect button = pixels_of(*menu.modeButton(mode), *stage);
+    expectIconButton(picture, button, "mode button");
+    EXPECT_GT(button.minX(), active.maxX() - 1);
+  }
+  EXPECT_EQ(ink(picture, rect_make(area.maxX() + 5, area.minY(), 60, area.size.height), dark_button).count, 0)
+      << "nothing beyond the row";
+}
+
+TEST_P(EditorMenuPicturesTest, EachStripSlidesInAtTheLeftEdgeWithItsTools) {
+  TorvandaEditorSubmenu& submenu = *gui().submenuView();
+  for (int mode : {kEditorModeRoad, kEditorModeScenery, kEditorModeSurface, kEditorModeRace}) {
+    SCOPED_TRACE(mode);
+    submenu.showSubmenu(mode);
+    loop.advance(1);
+    const UIImage& picture = *draw(*stage, "editor_strip_" + std::to_string(mode) + "_" + profile());
+    const Rect strip = pixels_of(*submenu.strip(mode), *stage);
+    EXPECT_NEAR(strip.minX(), (hasNotch ? 29 : 4) * s(), 1);
+    EXPECT_NEAR(strip.minY(), 56 * s(), 1);
+    for (const auto& button : submenu.buttons(mode)) {
+      const Rect area = pixels_of(*button, *stage);
+      if (button == submenu.selectedButton()) {
+        EXPECT_GT(ink(picture, area, chosen_blue).count, area.size.width * area.size.height / 4) << "chosen";
+      } else {
+        expectIconButton(picture, area, "tool");
+      }
+    }
+    EXPECT_GT(
+        ink(picture, rect_make(strip.maxX() + 4, strip.minY(), 40, strip.size.height), track_green).count,
+        40 * strip.size.height / 2)
+        << "the track beside it";
+  }
+}
+
+TEST_P(EditorMenuPicturesTest, TheRightMenuUnfoldsToAColumnOfSixButtons) {
+  TorvandaEditorRightMenu& menu = *gui().rightMenuView();
+  menu.toggle();
+  loop.advance(1);
+  const UIImage& picture = *draw(*stage, "editor_right_menu_" + profile());
+  const Rect area = pixels_of(menu, *stage);
+  EXPECT_NEAR(area.size.height, 264 * s(), 1);
+  const std::shared_ptr<EditorRoundButton> buttons[] = {menu.hamburgerButton(), menu.closeButton(),
+                                                        menu.helpButton(),      menu.undoButton(),
+                                                        menu.saveButton(),      menu.testRaceButton()};
+  float y = -1;
+  for (const auto& button : buttons) {
+    const Rect place = pixels_of(*button, *stage);
+    EXPECT_GT(place.minY(), y) << "top to bottom";
+    y = place.maxY() - 1;
+    EXPECT_GT(ink(picture, place, icon_white).count, 8) << "an icon";
+  }
+  if (hasNotch) {
+    EXPECT_LT(area.maxX(), w() - 25 * s()) << "clear of the notch";
+  }
+}
+
+TEST_P(EditorMenuPicturesTest, EachSceneryPanelRisesWithItsControls) {
+  editor_set_mode_ground_surface();
+  gui().roadShapeMenu()->hide();  // the first tool's panel
+  editor_state.forest_kind = 1;   // the forest panel marks forest 1
+  struct Panel {
+    const char* name;
+    std::function<void()> show;
+    std::shared_ptr<View> view;
+    float height;
+  };
+  const std::vector<Panel> panels = {
+      {"editor_panel_forest_", [&] { gui().forestMenu()->show(); }, gui().forestMenu(), 40},
+      {"editor_panel_surface_", [&] { gui().surfaceMenu()->showForDrawing(); }, gui().surfaceMenu(), 40},
+      {"editor_panel_sun_", [&] { gui().sunMenu()->show(); }, gui().sunMenu(), 40},
+      {"editor_panel_objects_", [&] { gui().objectPicker()->showWithGroup("house"); }, gui().objectPicker(),
+       50},
+  };
+  for (const Panel& panel : panels) {
+    SCOPED_TRACE(panel.name);
+    panel.show();
+    loop.advance(0.5);
+    const UIImage& picture = *draw(*stage, panel.name + profile());
+    const Rect area = pixels_of(*panel.view, *stage);
+    EXPECT_NEAR(area.minY(), h() - panel.height * s(), 1) << "risen";
+    const Rect shown = rect_make(area.minX(), area.minY(), area.size.width, h() - area.minY());
+    EXPECT_GT(ink(picture, shown, panel_dark).count, shown.size.width * shown.size.height / 4)
+        << "the dark panel";
+    EXPECT_GT(ink(picture, rect_make(0, area.minY() - 20 * s(), w(), 10 * s()), track_green).count,
+              w() * 10 * s() / 2)
+        << "the track above";
+    if (panel.view == gui().surfaceMenu()) {
+      // The no-surface item's red sign, then the ground thumbnails.
+      const Rect first = rect_make(area.minX(), area.minY(), 50 * s(), 40 * s());
+      EXPECT_GT(ink(picture, first, sign_red).count, 20) << "surface_thumb_none";
+      const Rect thumbs = rect_make(area.minX() + 50 * s(), area.minY() + 2, 150 * s(), 36 * s());
+      EXPECT_GT(ink(picture, thumbs, not_dark).count, thumbs.size.width * thumbs.size.height / 2) << "ground";
+    } else if (panel.view == gui().objectPicker()) {
+      const Rect icons = rect_make(area.minX(), area.minY(), 200 * s(), 50 * s());
+      EXPECT_GT(ink(picture, icons, not_dark).count, 200) << "the objects' pictures";
+    } else {
+      EXPECT_GT(ink(picture, shown, white).count, 40) << "caption and controls";
+      if (panel.view == gui().forestMenu()) {
+        const Rect first = pixels_of(*gui().forestMenu()->forestButton(1), *stage);
+        EXPECT_GT(ink(picture, first, chosen_blue).count, first.size.width * first.size.height / 3)
+            << "forest 1 chosen";
+      }
+    }
+    if (panel.view == gui().objectPicker()) {
+      gui().objectPicker()->hide();
+    } else {
+      std::dynamic_pointer_cast<EditorBottomMenu>(panel.view)->hide();
+    }
+    loop.advance(0.5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, EditorMenuPicturesTest,
+                         testing::Values("iPhone8,1", "iPhone10,3", "iPad6,3"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           const std::string model = info.param;
+                           if (model.rfind("iPad", 0) == 0) return "tablet";
+                           return model == "iPhone10,3" ? "notch" : "phone";
                          });
 
 }  // namespace

@@ -33,11 +33,6 @@ class EditorToolMenusTest : public EditorScreenTest {
   EditorToolMenusTest() : EditorScreenTest(kW, kH) { shell->phoneScale = 1; }
   ~EditorToolMenusTest() override { EditorTutorial::setSharedInstance(nullptr); }
 
-  void openTheme(const char* theme) {
-    open(std::make_shared<EditorViewController>(
-        Json{{"start_type", 1}, {"width", 2}, {"height", 1}, {"theme", theme}},
-        std::make_shared<TorvandaEditorScreens>(), store.settings()));
-  }
   TorvandaEditorSubmenu& submenu() { return *gui().submenuView(); }
   TorvandaEditorMainMenu& mainMenu() { return *gui().mainMenuView(); }
   // The road panels that stand up now, by name.
@@ -63,7 +58,7 @@ class EditorToolMenusTest : public EditorScreenTest {
 };
 
 TEST_F(EditorToolMenusTest, EachToolSetsItsModeAndShowsItsPanels) {
-  openTheme("theme1");
+  openBlank("theme1");
   EXPECT_EQ(editor_state.mode, 0) << "opens with the road shape tool";
   EXPECT_EQ(submenu().selectedSubmenu(), kEditorModeRoad);
   EXPECT_FALSE(submenu().button(Tool::kRoadShape)->isEnabled());
@@ -117,7 +112,7 @@ TEST_F(EditorToolMenusTest, EachToolSetsItsModeAndShowsItsPanels) {
 }
 
 TEST_F(EditorToolMenusTest, TheGroundPickerKeepsTheToolAndAChosenToolPressedAgainDoesNothing) {
-  openTheme("theme1");
+  openBlank("theme1");
   chooseMode(kEditorModeRoad);
   tap(*submenu().button(Tool::kRoadProperties));
   loop.advance(0.5);
@@ -137,7 +132,7 @@ TEST_F(EditorToolMenusTest, TheGroundPickerKeepsTheToolAndAChosenToolPressedAgai
 }
 
 TEST_F(EditorToolMenusTest, TheWinterSurfaceStripHasTwoToolsAndChoosesNone) {
-  openTheme("theme2");
+  openBlank("theme2");
   EXPECT_EQ(submenu().buttons(kEditorModeSurface).size(), 2u);
   EXPECT_EQ(submenu().strip(kEditorModeSurface)->bounds().size.height, 170);
   EXPECT_EQ(submenu().button(Tool::kSurfaceBoth), nullptr);
@@ -148,12 +143,12 @@ TEST_F(EditorToolMenusTest, TheWinterSurfaceStripHasTwoToolsAndChoosesNone) {
   EXPECT_EQ(submenu().selectedButton(), submenu().button(Tool::kRoadDraw));
   EXPECT_EQ(submenu().strip(kEditorModeSurface)->center().x, 24);
 
-  openTheme("theme1");
+  openBlank("theme1");
   EXPECT_EQ(submenu().strip(kEditorModeSurface)->bounds().size.height, 172);
 }
 
 TEST_F(EditorToolMenusTest, AMainModeChosenAgainSlidesItsStripOutAndIn) {
-  openTheme("theme1");
+  openBlank("theme1");
   tap(*submenu().button(Tool::kRoadDraw));
   submenu().showSubmenu(kEditorModeRoad);
   loop.advance(0.1);
@@ -167,7 +162,7 @@ TEST_F(EditorToolMenusTest, TheMainMenuOpensToItsRowAndTheHelpBarFollowsTheSetti
   for (bool helpOn : {true, false}) {
     SCOPED_TRACE(helpOn);
     store.settings().setBool(helpOn, kEditorContextHelpVisibleSetting);
-    openTheme("theme1");
+    openBlank("theme1");
     View& help = *controller->contextHelp();
     const float shownY = help.presentation().center.y;
     tap(*mainMenu().activeButton());
@@ -195,7 +190,7 @@ TEST_F(EditorToolMenusTest, TheMainMenuOpensToItsRowAndTheHelpBarFollowsTheSetti
 TEST_F(EditorToolMenusTest, DuringTheTutorialOnlyTheAskedButtonIsTaken) {
   auto log = std::make_shared<EditorScreensLog>();
   auto tutorial = std::make_shared<FakeEditorTutorial>(log);
-  openTheme("theme1");
+  openBlank("theme1");
   EditorTutorial::setSharedInstance(tutorial);
   tutorial->step = 4;
   tap(*submenu().button(Tool::kRoadDraw));
@@ -232,7 +227,7 @@ TEST_F(EditorToolMenusTest, DuringTheTutorialOnlyTheAskedButtonIsTaken) {
 }
 
 TEST_F(EditorToolMenusTest, ATapAfterTheEditorClosedDoesNothing) {
-  openTheme("theme1");
+  openBlank("theme1");
   std::shared_ptr<EditorRoundSubmenuButton> tool = submenu().button(Tool::kRoadDraw);
   std::shared_ptr<EditorRoundButton> mode = mainMenu().modeButton(kEditorModeScenery);
   std::shared_ptr<Button> active = mainMenu().activeButton();
