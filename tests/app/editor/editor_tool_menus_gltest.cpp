@@ -12,6 +12,7 @@
 #include "app/editor/editor_context_help.h"
 #include "app/editor/editor_gui.h"
 #include "app/editor/editor_pickers.h"
+#include "app/editor/editor_scenery_panels.h"
 #include "app/editor/editor_settings.h"
 #include "app/editor/editor_tool_menus.h"
 #include "app/editor/editor_view_controller.h"
@@ -35,7 +36,7 @@ class EditorToolMenusTest : public EditorScreenTest {
 
   TorvandaEditorSubmenu& submenu() { return *gui().submenuView(); }
   TorvandaEditorMainMenu& mainMenu() { return *gui().mainMenuView(); }
-  // The road panels that stand up now, by name.
+  // The bottom panels that stand up now, by name.
   std::vector<std::string> panelsUp() {
     std::vector<std::string> up;
     const std::pair<const char*, std::shared_ptr<EditorBottomMenu>> panels[] = {
@@ -43,10 +44,14 @@ class EditorToolMenusTest : public EditorScreenTest {
         {"selector", gui().roadSegmentSelectorView()},
         {"bridges", gui().roadBridgeMenu()},
         {"hills", gui().roadHillsMenu()},
-        {"properties", gui().roadPropertiesMenuView()}};
+        {"properties", gui().roadPropertiesMenuView()},
+        {"forest", gui().forestMenu()},
+        {"sun", gui().sunMenu()},
+        {"surface", gui().surfaceMenu()}};
     for (const auto& [name, panel] : panels) {
       if (!panel->isDown()) up.emplace_back(name);
     }
+    if (!gui().objectPicker()->isDown()) up.emplace_back("objects:" + gui().objectPicker()->activeGroup());
     return up;
   }
   void chooseMode(int mode) {
@@ -73,18 +78,18 @@ TEST_F(EditorToolMenusTest, EachToolSetsItsModeAndShowsItsPanels) {
       {kEditorModeRoad, Tool::kRoadProperties, 1, {"selector", "properties"}},
       {kEditorModeRoad, Tool::kRoadBridges, 11, {"selector", "bridges"}},
       {kEditorModeRoad, Tool::kRoadHills, 11, {"selector", "hills"}},
-      {kEditorModeScenery, Tool::kForest, 9, {}},
-      {kEditorModeScenery, Tool::kHouse, 2, {}},
-      {kEditorModeScenery, Tool::kCar, 2, {}},
-      {kEditorModeScenery, Tool::kObject, 2, {}},
-      {kEditorModeScenery, Tool::kSign, 2, {}},
+      {kEditorModeScenery, Tool::kForest, 9, {"forest"}},
+      {kEditorModeScenery, Tool::kHouse, 2, {"objects:house"}},
+      {kEditorModeScenery, Tool::kCar, 2, {"objects:cars"}},
+      {kEditorModeScenery, Tool::kObject, 2, {"objects:misc"}},
+      {kEditorModeScenery, Tool::kSign, 2, {"objects:sign"}},
       {kEditorModeScenery, Tool::kEraser, 2, {}},
       {kEditorModeRace, Tool::kStart, 6, {}},
       {kEditorModeRace, Tool::kFinish, 8, {}},
       {kEditorModeRace, Tool::kCheckpoints, 7, {}},
       {kEditorModeRace, Tool::kMinimap, 12, {}},
-      {kEditorModeSurface, Tool::kSurfaceBoth, 3, {"selector"}},
-      {kEditorModeSurface, Tool::kSurfaceDraw, 13, {}},
+      {kEditorModeSurface, Tool::kSurfaceBoth, 3, {"selector", "surface"}},
+      {kEditorModeSurface, Tool::kSurfaceDraw, 13, {"surface"}},
       {kEditorModeSurface, Tool::kSurfaceErase, 13, {}},
   };
   for (const auto& c : cases) {
@@ -108,7 +113,9 @@ TEST_F(EditorToolMenusTest, EachToolSetsItsModeAndShowsItsPanels) {
   chooseMode(kEditorModeRace);
   tap(*submenu().button(Tool::kMinimap));
   tap(*submenu().button(Tool::kSun));
+  loop.advance(0.5);
   EXPECT_EQ(editor_state.mode, 12);
+  EXPECT_EQ(panelsUp(), std::vector<std::string>{"sun"});
 }
 
 TEST_F(EditorToolMenusTest, TheGroundPickerKeepsTheToolAndAChosenToolPressedAgainDoesNothing) {
