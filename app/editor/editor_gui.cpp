@@ -5,10 +5,12 @@
 #include "app/editor/editor_view_controller.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/td_gui_helper.h"
+#include "app/shell/td_image.h"
 #include "app/toolkit/td_ui_sounds.h"
 #include "common/editor/editor_state.h"
 #include "common/utils/device.h"
 #include "platform/device/device_profile.h"
+#include "ui/slider.h"
 #include "ui/ui_image.h"
 
 namespace {
@@ -200,4 +202,14 @@ void TorvandaEditorGUI::makeSmallRoundButton(Button& button, const std::string& 
   button.setTitleFont(UIFont::fontWithName("EtelkaText-Bold", kSmallLabelFontSize * editor_gui_scale()));
   button.setTitle(label, kControlStateNormal);
   button.setHighlighted(false);
+}
+
+void TorvandaEditorGUI::makeSlider(Slider& slider) {
+  const auto track = [](const char* name) {
+    std::shared_ptr<UIImage> image = TDImage::imageNamed(name);
+    return image ? image->resizableImageWithCapInsets({0, 15, 0, 15}) : nullptr;
+  };
+  slider.setMinimumTrackImage(track("slider_maximum"), kControlStateNormal);
+  slider.setMaximumTrackImage(track("slider_minimum"), kControlStateNormal);
+  slider.setThumbImage(TDImage::imageNamed("slider_thumb"), kControlStateNormal);
 }

@@ -11,6 +11,7 @@
 #include "app/editor/editor_tool_menus.h"
 
 class Button;
+class Slider;
 class UIImage;
 
 // iphone_scale of the root controller, which every editor measure is multiplied by.
@@ -74,6 +75,8 @@ class TorvandaEditorGUI final : public EditorGUI {
   static void makeRoundButton(Button& button, const std::shared_ptr<UIImage>& icon);
   static void makeSmallRoundButton(Button& button, const std::shared_ptr<UIImage>& icon);
   static void makeSmallRoundButton(Button& button, const std::string& label);
+  // A slider in the editor's look: the blue track left of the thumb, the grey one right of it.
+  static void makeSlider(Slider& slider);
 
  private:
   // The map button's place out of the overview.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/editor/editor_gui.h"
 #include "app/shell/td_image.h"
 #include "common/resources/theme.h"
 #include "platform/base/log.h"
@@ -25,11 +26,6 @@ constexpr float kWidthLabelFontSize = 18;
 
 void report(EditorPicker& picker, const std::function<void(EditorPickerDelegate&)>& call) {
   if (std::shared_ptr<EditorPickerDelegate> delegate = picker.delegate()) call(*delegate);
-}
-
-std::shared_ptr<UIImage> slider_track(const char* name) {
-  std::shared_ptr<UIImage> image = TDImage::imageNamed(name);
-  return image ? image->resizableImageWithCapInsets({0, 15, 0, 15}) : nullptr;
 }
 
 }  // namespace
@@ -153,9 +149,7 @@ TorvandaEditorRoadWidthPicker::TorvandaEditorRoadWidthPicker(const Rect& frame)
   slider_->setTransform(AffineTransform::rotation(-std::numbers::pi_v<float> / 2));
   slider_->setMinimumValue(kMinWidth);
   slider_->setMaximumValue(kMaxWidth);
-  slider_->setMinimumTrackImage(slider_track("slider_maximum"), kControlStateNormal);
-  slider_->setMaximumTrackImage(slider_track("slider_minimum"), kControlStateNormal);
-  slider_->setThumbImage(TDImage::imageNamed("slider_thumb"), kControlStateNormal);
+  TorvandaEditorGUI::makeSlider(*slider_);
   // The slider's owner is this picker, its superview.
   slider_->addTarget(
       {},

@@ -7,7 +7,6 @@
 #include "app/editor/editor_gui.h"
 #include "app/editor/editor_view_controller.h"
 #include "app/shell/td_gui_helper.h"
-#include "app/shell/td_image.h"
 #include "app/toolkit/td_ui_sounds.h"
 #include "common/editor/editor_state.h"
 #include "common/editor/object_thumbnails.h"
@@ -99,16 +98,7 @@ std::shared_ptr<Slider> add_slider(Panel& panel, float width, void (Panel::*chan
   auto slider = std::make_shared<Slider>(rect_make(0, 0, width, 40));
   const float scale = kSliderScale * panel.ips();
   slider->setTransform(AffineTransform::scale(scale, scale));
-  for (const char* name : {"slider_maximum", "slider_minimum"}) {
-    std::shared_ptr<UIImage> image = TDImage::imageNamed(name);
-    if (image) image = image->resizableImageWithCapInsets({0, 15, 0, 15});
-    if (name[7] == 'a') {
-      slider->setMinimumTrackImage(image, kControlStateNormal);
-    } else {
-      slider->setMaximumTrackImage(image, kControlStateNormal);
-    }
-  }
-  slider->setThumbImage(TDImage::imageNamed("slider_thumb"), kControlStateNormal);
+  TorvandaEditorGUI::makeSlider(*slider);
   slider->addTarget(
       {},
       [changed](Control& sender) {
