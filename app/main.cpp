@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
   if (TorvandaController* root = TorvandaController::sharedInstance()) {
     // The developer's screen shows itself behind the switch's cover, some frames after the first:
     // a limited run gives it its refreshes from then on.
-    auto screen_shown = [&frame_loop, &start_input_script] {
+    auto screen_shown = [&loop, &frame_loop, &start_input_script] {
+      LOG("developer screen shown %.3f s after launch", loop.now());
       frame_loop.countRefreshesFromNow();
       start_input_script();
     };

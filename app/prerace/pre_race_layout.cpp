@@ -12,10 +12,12 @@
 #include "app/toolkit/td_zooming_button.h"
 #include "common/utils/device.h"
 #include "common/utils/json.h"
+#include "platform/base/log.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/notification_center.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
+#include "ui/ui_run_loop.h"
 #include "ui/window.h"
 
 namespace {
@@ -142,7 +144,12 @@ PreRaceLayout::PreRaceLayout(const Rect& frame) : View(frame) {
   startButton_->setEnabled(false);
   startButton_->setAlpha(0);
   startButton_->addTarget(
-      {}, [this](Control&) { startRace(); }, kControlEventTouchUpInside);
+      {},
+      [this](Control&) {
+        LOG("START pressed %.3f s after launch", ui_run_loop().now());
+        startRace();
+      },
+      kControlEventTouchUpInside);
   addSubview(startButton_);
 }
 
@@ -246,6 +253,7 @@ void PreRaceLayout::fadeInStart(double delay, double duration,
       [weak](bool) {
         auto self = std::static_pointer_cast<PreRaceLayout>(weak.lock());
         if (!self) return;
+        LOG("START ready %.3f s after launch", ui_run_loop().now());
         self->startButton_->setEnabled(true);
         // A player already moving the focus with keys or a controller finds it on the button now
         // usable, not on the status bar's back, where it went while the button was not.

@@ -221,6 +221,10 @@ void RaceViewController::drawInRect(GLView& view, const Rect& /*rect*/) {
   if (refused_) return;
   if (didPreload_) afterPreparation();
   race_render();
+  if (!raceFrameDrawn_ && race_state.state_code != RACE_PREPARED) {
+    raceFrameDrawn_ = true;
+    LOG("first race frame drawn %.3f s after launch", ui_run_loop().now());
+  }
 }
 
 void RaceViewController::prepareRace() {

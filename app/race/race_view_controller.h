@@ -414,6 +414,7 @@ class RaceViewController : public GLViewController,
   bool didPreload_ = false;
   bool isPreloaded_ = false;
   bool refused_ = false;
+  bool raceFrameDrawn_ = false;  // once the first frame of a started race is drawn
   double prev_time_ = 0;
 
   // Run.

@@ -112,9 +112,15 @@ void pause_blur_cancel() {
 
 bool pause_blur_begin(int view_width, int view_height) {
   if (blur.capture_time < 0 || blur.capture) return false;
-  blur.capture = std::make_unique<RenderTarget>(
-      view_width, view_height, RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL,
-      gfx_bound_drawable());
+  // Drawn with the samples of the race's own frames, so the driver's shader variants the capture
+  // builds are the ones those frames use.
+  GLint samples = 0;
+  gl.GetIntegerv(GL_SAMPLES, &samples);
+  blur.capture =
+      std::make_unique<RenderTarget>(view_width, view_height,
+                                     RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL |
+                                         (samples > 1 ? RENDER_TARGET_MULTISAMPLE : 0),
+                                     gfx_bound_drawable());
   blur.capture_time = race_state.frame_clock;
   blur.capture->bind();
   gl.ClearStencil(0);
@@ -125,6 +131,8 @@ bool pause_blur_begin(int view_width, int view_height) {
 void pause_blur_end(int view_width, int view_height) {
   if (blur.capture_time < 0 || !blur.capture || blur.blurred) return;
   gfx_unbind_render_target();
+  // Only its picture is drawn from now on.
+  blur.capture->keepTextureOnly();
   make_quads();
   const int half_width = std::max(view_width / 2, 1), half_height = std::max(view_height / 2, 1);
   auto drawable = gfx_bound_drawable();

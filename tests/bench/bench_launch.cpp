@@ -2,18 +2,25 @@
 //  - LaunchToFirstFrame: `dustrek --headless --frames 1`, the time the program reports for its first
 //    frame, the wall and CPU time of the whole process; first a first launch (an empty cache folder),
 //    then a later one (the cache folder of the run before: the GL driver's compiled shaders);
-//  - LaunchToRaceFrame: `dustrek --headless --frames 1 --race <track>`: the first frame is the race's;
+//  - LaunchToRaceFrame: `dustrek --headless --race` started as a player starts it: a click on START of
+//    the pre-race view, on a first launch then the control picker's first scheme; the time to the first
+//    frame of the started race for a player who presses START the moment it can be pressed (the
+//    scripted wait after that taken away), with the times the pre-race view showed and START became
+//    usable, and from the press to the race's frame (on a first launch the picker and its scripted
+//    answer lie between);
 //  - HeadlessRace: `dustrek --race-headless` of a whole 3-minute two-player race (10,800 steps);
 //  - LaunchToHome: `dustrek --headless`, the time home shows itself after the splash and the cover;
 //    "launch_share_ms" takes away the splash's fixed 2.5 s and the cover's 0.3 s fade-in, leaving
 //    what the launch and the home screen's own building cost;
-//  - RacePeakMemory: the peak resident memory of 600 drawn frames of a race on the default track, the
-//    editor-made large track and the largest legal track.
+//  - RacePeakMemory: the peak resident memory of a race on the default track, the editor-made large
+//    track and the largest legal track: started from its pre-race view and driven by the reference
+//    driver, 10 seconds from the pre-race view on.
 // Min, median and max of the repetitions.
 
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "tests/support/bench_each_call.h"
@@ -25,9 +32,10 @@ namespace {
 constexpr const char* kTwoPlayerRace =
     R"({"race_type": 11, "max_frames": 10800, "phases": [{"from": 0, "gas": 1}]})";
 
-void report(benchmark::State& state, const ProgramRun& run) {
+// The run's counters; the iteration's time is the whole process's unless the caller times a moment of it.
+void report(benchmark::State& state, const ProgramRun& run, std::optional<double> seconds = std::nullopt) {
   if (!run.ok) return state.SkipWithError("the program failed");
-  state.SetIterationTime(run.wall_ms / 1000.0);
+  state.SetIterationTime(seconds.value_or(run.wall_ms / 1000.0));
   state.counters["process_ms"] = run.wall_ms;
   state.counters["process_cpu_ms"] = run.cpu_ms;
   if (const std::optional<double> seconds = bench_printed_number(run.printed, "first frame shown ")) {
@@ -66,10 +74,60 @@ void BM_LaunchToHome(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToHome)->Apply(bench_min_median_max)->UseManualTime()->Repetitions(5);
 
-void BM_LaunchToRaceFrame(benchmark::State& state) {
-  for (auto _ : state) report(state, bench_run_program(DUSTREK_PROGRAM, "--headless --frames 1 --race"));
+// A tap on START of the phone's pre-race view in the window's 1280 x 720 pixels: 150 points wide, its
+// right edge 15 s in, its centre 80 s down (s = 375 / 320), on a 667-point-wide screen.
+std::string start_tap(double at) {
+  const float s = 375.0f / 320, to_window = 1280.0f / 667;
+  const int x = static_cast<int>((667 - 15 * s - 75) * to_window),
+            y = static_cast<int>(static_cast<int>(80 * s) * to_window);
+  return R"({"at": )" + std::to_string(at) + R"(, "type": "tap", "x": )" + std::to_string(x) + R"(, "y": )" +
+         std::to_string(y) + "}";
 }
-BENCHMARK(BM_LaunchToRaceFrame)->Apply(bench_min_median_max)->UseManualTime()->Repetitions(9);
+
+// A first launch: START once it is surely usable, then Return twice on the control picker (the first
+// focuses its button). A later launch: taps until one finds START usable; those after it fall on the
+// running race, after its first frame.
+std::string start_script(bool later) {
+  if (later)
+    return "[" + start_tap(0.5) + ", " + start_tap(0.75) + ", " + start_tap(1) + ", " + start_tap(1.5) +
+           ", " + start_tap(2) + ", " + start_tap(3) + "]";
+  return "[" + start_tap(2.5) +
+         R"(, {"at": 3.1, "type": "key", "key": "Return"}, {"at": 3.4, "type": "key", "key": "Return"}])";
+}
+
+// Arg: 0 a first launch (the control picker asks for a scheme), 1 a later launch (the scheme chosen
+// before, in the same home folder). The time is the first race frame's less the player's wait between
+// START becoming usable and the press.
+void BM_LaunchToRaceFrame(benchmark::State& state) {
+  const bool later = state.range(0) == 1;
+  TempDir home("bench_home_");
+  const std::string first_script = home.path() + "/first.json", later_script = home.path() + "/later.json";
+  std::ofstream(first_script) << start_script(false);
+  std::ofstream(later_script) << start_script(true);
+  auto race = [&](const std::string& script, const std::string& in_home) {
+    return bench_run_program(DUSTREK_PROGRAM,
+                             "--headless --frames 360 --race --input-script '" + script + "'", in_home);
+  };
+  if (later && !race(first_script, home.path()).ok) return state.SkipWithError("the first launch failed");
+  for (auto _ : state) {
+    const ProgramRun run = later ? race(later_script, home.path()) : race(first_script, "");
+    const std::optional<double> shown = bench_printed_number(run.printed, "developer screen shown ");
+    const std::optional<double> ready = bench_printed_number(run.printed, "START ready ");
+    const std::optional<double> pressed = bench_printed_number(run.printed, "START pressed ");
+    const std::optional<double> frame = bench_printed_number(run.printed, "first race frame drawn ");
+    if (!shown || !ready || !pressed || !frame) return state.SkipWithError("the race was not started");
+    const double at_once = *frame - (*pressed - *ready);
+    report(state, run, at_once);
+    state.counters["pre_race_view_ms"] = *shown * 1000.0;
+    state.counters["start_ready_ms"] = *ready * 1000.0;
+    state.counters["start_to_race_frame_ms"] = (*frame - *pressed) * 1000.0;
+  }
+}
+BENCHMARK(BM_LaunchToRaceFrame)
+    ->DenseRange(0, 1)
+    ->Apply(bench_min_median_max)
+    ->UseManualTime()
+    ->Repetitions(7);
 
 void BM_HeadlessRace(benchmark::State& state) {
   const BenchTrackFiles& files = bench_track_files();
@@ -90,8 +148,19 @@ void BM_RacePeakMemory(benchmark::State& state) {
   if (!files.ok()) return state.SkipWithError("no headless GL context");
   const std::string* tracks[] = {&files.default_track, &files.large_track, &files.largest_track};
   const std::string& track = *tracks[state.range(0)];
+  TempDir folder("bench_script_");
+  const std::string script = folder.path() + "/drive.json";
+  std::ofstream(script) << R"([{"at": 0, "type": "pad_attach"}, )" << start_tap(0.5) << ", " << start_tap(1)
+                        << ", " << start_tap(1.5) << ", " << start_tap(2.5)
+                        << R"(, {"at": 3, "type": "pad_driver"}])";
   for (auto _ : state) {
-    report(state, bench_run_program(DUSTREK_PROGRAM, "--headless --frames 600 --race '" + track + "'"));
+    const ProgramRun run = bench_run_program(
+        DUSTREK_PROGRAM, "--headless --frames 600 --setting iTorvandaControlType=0 --race '" + track +
+                             "' --input-script '" + script + "'");
+    if (!bench_printed_number(run.printed, "first race frame drawn ")) {
+      return state.SkipWithError("the race was not started");
+    }
+    report(state, run);
   }
 }
 BENCHMARK(BM_RacePeakMemory)->DenseRange(0, 2)->Apply(bench_min_median_max)->UseManualTime()->Repetitions(3);

@@ -5,6 +5,8 @@
 #include "common/gfx/render_target.h"
 #include "common/race/race_state.h"
 #include "common/race_view/pause_blur.h"
+#include "platform/gl/gl_context.h"
+#include "platform/gl/gl_recorder.h"
 #include "tests/support/gl_test_context.h"
 
 namespace {
@@ -65,6 +67,42 @@ TEST_F(PauseBlur, TheCaptureIsSharpAndFullyBlurredThirtyFramesLater) {
   EXPECT_LE(red(kTestDrawableWidth - 4), 5);
   frame();
   EXPECT_FLOAT_EQ(pause_blur_lerp(), 1.0f) << "and stays there";
+}
+
+// The capture is drawn with the samples of the frames it is taken from (the driver builds its shader
+// variants for those once), and keeps only its picture once the blur is made.
+TEST_F(PauseBlur, TheCaptureTakesTheSamplesOfTheRaceFramesAndKeepsOnlyItsPicture) {
+  for (const bool multisampled : {false, true}) {
+    SCOPED_TRACE(multisampled);
+    RenderTarget race(kTestDrawableWidth, kTestDrawableHeight,
+                      RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL |
+                          (multisampled ? RENDER_TARGET_MULTISAMPLE : 0),
+                      gl_context_drawable(test_gl_context()));
+    // Bound as the race view's drawable is, not as a current target.
+    gl.BindFramebuffer(GL_FRAMEBUFFER, multisampled ? race.multisample_framebuffer : race.framebuffer);
+    gl.Viewport(0, 0, kTestDrawableWidth, kTestDrawableHeight);
+    pause_blur_request();
+    gl_recorder_start();
+    const bool capturing = pause_blur_begin(kTestDrawableWidth, kTestDrawableHeight);
+    GLint samples = -1;
+    gl.GetIntegerv(GL_SAMPLES, &samples);
+    gl_recorder_stop();
+    ASSERT_TRUE(capturing);
+    EXPECT_EQ(samples > 1, multisampled);
+    EXPECT_EQ(gl_recorder_count(GlCall::RenderbufferStorageMultisample), multisampled ? 2u : 0u);
+    draw_views();
+    gl_recorder_start();
+    pause_blur_end(kTestDrawableWidth, kTestDrawableHeight);
+    gl_recorder_stop();
+    EXPECT_EQ(gl_recorder_count(GlCall::DeleteRenderbuffers), multisampled ? 2u : 1u)
+        << "the capture's depth and stencil (and multisample colour) go";
+    GLint bound = -1;
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), multisampled ? race.multisample_framebuffer : race.framebuffer)
+        << "the race's drawable is bound again";
+    pause_blur_cancel();
+    gl_drawable_bind(*gl_context_drawable(test_gl_context()));
+  }
 }
 
 TEST_F(PauseBlur, ThePictureChangesFromTheRequestUntilTheFadeEndsAndAgainAfterACancel) {
