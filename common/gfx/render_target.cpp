@@ -1,7 +1,6 @@
 #include "common/gfx/render_target.h"
 
 #include <cmath>
-#include <initializer_list>
 
 #include "common/gfx/gfx_state.h"
 #include "platform/base/log.h"
@@ -127,25 +126,11 @@ RenderTarget::~RenderTarget() {
 }
 
 void RenderTarget::bind() {
-  if (!framebuffer) FATAL("render target kept as a texture only is bound");
   unbind_vertex_state();
   gl.BindFramebuffer(GL_FRAMEBUFFER,
                      (flags & RENDER_TARGET_MULTISAMPLE) ? multisample_framebuffer : framebuffer);
   gfx_state.current_render_target = this;
   gl.Viewport(0, 0, width, height);
-}
-
-void RenderTarget::keepTextureOnly() {
-  if (gfx_state.current_render_target == this) FATAL("render target kept as a texture only while drawn into");
-  for (GLuint* name : {&multisample_framebuffer, &framebuffer}) {
-    if (*name) gl.DeleteFramebuffers(1, name);
-  }
-  if (stencil_renderbuffer == depth_renderbuffer) stencil_renderbuffer = 0;
-  for (GLuint* name : {&color_renderbuffer, &depth_renderbuffer, &stencil_renderbuffer}) {
-    if (*name) gl.DeleteRenderbuffers(1, name);
-  }
-  multisample_framebuffer = framebuffer = color_renderbuffer = depth_renderbuffer = stencil_renderbuffer = 0;
-  flags = RENDER_TARGET_COLOR;
 }
 
 void gfx_unbind_render_target() {

@@ -37,10 +37,6 @@ struct RenderTarget {
 
   // Draws into this target from now on, with a viewport of its size.
   void bind();
-
-  // Frees all but the texture (framebuffers, multisample colour, depth and stencil) once the drawing
-  // is done and left; the target can then only be read, and binding it stops the program.
-  void keepTextureOnly();
 };
 
 // The framebuffer bound now with the viewport's size, for a target to come back to.

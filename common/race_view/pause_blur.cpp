@@ -112,17 +112,15 @@ void pause_blur_cancel() {
 
 bool pause_blur_begin(int view_width, int view_height) {
   if (blur.capture_time < 0 || blur.capture) return false;
-  // Drawn with the samples of the race's own frames, so the driver's shader variants the capture
-  // builds are the ones those frames use.
-  GLint samples = 0;
-  gl.GetIntegerv(GL_SAMPLES, &samples);
+  // The scene is drawn into the race's own drawable, as its frames are (the driver's shader variants
+  // the capture builds are then the ones those frames use, and no second set of buffers is held),
+  // and copied into the capture's texture at the end.
+  GLint viewport[4] = {};
+  gl.GetIntegerv(GL_VIEWPORT, viewport);
   blur.capture =
-      std::make_unique<RenderTarget>(view_width, view_height,
-                                     RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL |
-                                         (samples > 1 ? RENDER_TARGET_MULTISAMPLE : 0),
-                                     gfx_bound_drawable());
+      std::make_unique<RenderTarget>(view_width, view_height, RENDER_TARGET_COLOR, gfx_bound_drawable());
+  gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   blur.capture_time = race_state.frame_clock;
-  blur.capture->bind();
   gl.ClearStencil(0);
   gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   return true;
@@ -130,9 +128,12 @@ bool pause_blur_begin(int view_width, int view_height) {
 
 void pause_blur_end(int view_width, int view_height) {
   if (blur.capture_time < 0 || !blur.capture || blur.blurred) return;
-  gfx_unbind_render_target();
-  // Only its picture is drawn from now on.
-  blur.capture->keepTextureOnly();
+  GLint drawn = 0;
+  gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &drawn);
+  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawn));
+  gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, blur.capture->framebuffer);
+  gl_resolve_multisample_framebuffer(view_width, view_height);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawn));
   make_quads();
   const int half_width = std::max(view_width / 2, 1), half_height = std::max(view_height / 2, 1);
   auto drawable = gfx_bound_drawable();

@@ -100,36 +100,6 @@ TEST(RenderTarget, MultisampledTargetResolvesIntoItsTexture) {
   });
 }
 
-// Done drawing, a multisampled target with depth and stencil frees all but its picture.
-TEST(RenderTarget, KeptAsItsTextureOnlyItFreesTheRestAndKeepsThePicture) {
-  test_gfx_prepare();
-  auto* target = new RenderTarget(kSize, kSize, 30, gl_context_drawable(test_gl_context()));
-  target->bind();
-  draw_half_triangle();
-  gfx_unbind_render_target();
-  gl_recorder_start();
-  target->keepTextureOnly();
-  gl_recorder_stop();
-  EXPECT_EQ(gl_recorder_count(GlCall::DeleteFramebuffers), 2u);
-  EXPECT_EQ(gl_recorder_count(GlCall::DeleteRenderbuffers), 2u)
-      << "multisample colour, packed depth and stencil";
-  EXPECT_EQ(gl_recorder_count(GlCall::DeleteTextures), 0u);
-  EXPECT_EQ(target->framebuffer, 0u);
-  EXPECT_EQ(target->depth_renderbuffer, 0u);
-  with_texture_read(*target, [] {
-    EXPECT_TRUE(is_red(test_read_pixel(5, 5)));
-    EXPECT_TRUE(is_black(test_read_pixel(kSize - 5, kSize - 5)));
-  });
-
-  gl_recorder_start();
-  delete target;
-  gl_recorder_stop();
-  EXPECT_EQ(gl_recorder_count(GlCall::DeleteTextures), 1u);
-  GLint bound = -1;
-  gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-  EXPECT_EQ(static_cast<GLuint>(bound), gl_context_drawable(test_gl_context())->framebuffer);
-}
-
 TEST(RenderTarget, DepthAndStencilShareOnePackedRenderbuffer) {
   test_gfx_prepare();
   gl_recorder_start();
@@ -201,18 +171,4 @@ TEST(RenderTargetDeathTest, MisuseStopsWithAMessage) {
         RenderTarget target(8, 8, RENDER_TARGET_COLOR, drawable);
       },
       "render target made before the first viewport");
-  EXPECT_DEATH(
-      {
-        RenderTarget target(8, 8, RENDER_TARGET_COLOR, drawable);
-        target.keepTextureOnly();
-        target.bind();
-      },
-      "kept as a texture only is bound");
-  EXPECT_DEATH(
-      {
-        RenderTarget target(8, 8, RENDER_TARGET_COLOR, drawable);
-        target.bind();
-        target.keepTextureOnly();
-      },
-      "kept as a texture only while drawn into");
 }

@@ -69,37 +69,42 @@ TEST_F(PauseBlur, TheCaptureIsSharpAndFullyBlurredThirtyFramesLater) {
   EXPECT_FLOAT_EQ(pause_blur_lerp(), 1.0f) << "and stays there";
 }
 
-// The capture is drawn with the samples of the frames it is taken from (the driver builds its shader
-// variants for those once), and keeps only its picture once the blur is made.
-TEST_F(PauseBlur, TheCaptureTakesTheSamplesOfTheRaceFramesAndKeepsOnlyItsPicture) {
+// The capture draws into the race's own drawable, multisampled or not (the driver builds its shader
+// variants for the race's frames once, and no second set of buffers is held), and copies the picture
+// out at the end.
+TEST_F(PauseBlur, TheCaptureDrawsIntoTheRacesDrawableWithNoBuffersOfItsOwn) {
   for (const bool multisampled : {false, true}) {
     SCOPED_TRACE(multisampled);
     RenderTarget race(kTestDrawableWidth, kTestDrawableHeight,
                       RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL |
                           (multisampled ? RENDER_TARGET_MULTISAMPLE : 0),
                       gl_context_drawable(test_gl_context()));
+    const GLuint drawn = multisampled ? race.multisample_framebuffer : race.framebuffer;
     // Bound as the race view's drawable is, not as a current target.
-    gl.BindFramebuffer(GL_FRAMEBUFFER, multisampled ? race.multisample_framebuffer : race.framebuffer);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, drawn);
     gl.Viewport(0, 0, kTestDrawableWidth, kTestDrawableHeight);
     pause_blur_request();
     gl_recorder_start();
-    const bool capturing = pause_blur_begin(kTestDrawableWidth, kTestDrawableHeight);
-    GLint samples = -1;
-    gl.GetIntegerv(GL_SAMPLES, &samples);
-    gl_recorder_stop();
-    ASSERT_TRUE(capturing);
-    EXPECT_EQ(samples > 1, multisampled);
-    EXPECT_EQ(gl_recorder_count(GlCall::RenderbufferStorageMultisample), multisampled ? 2u : 0u);
-    draw_views();
-    gl_recorder_start();
-    pause_blur_end(kTestDrawableWidth, kTestDrawableHeight);
-    gl_recorder_stop();
-    EXPECT_EQ(gl_recorder_count(GlCall::DeleteRenderbuffers), multisampled ? 2u : 1u)
-        << "the capture's depth and stencil (and multisample colour) go";
+    ASSERT_TRUE(pause_blur_begin(kTestDrawableWidth, kTestDrawableHeight));
     GLint bound = -1;
     gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), multisampled ? race.multisample_framebuffer : race.framebuffer)
-        << "the race's drawable is bound again";
+    EXPECT_EQ(static_cast<GLuint>(bound), drawn);
+    GLint viewport[4] = {};
+    gl.GetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], kTestDrawableWidth);
+    EXPECT_EQ(viewport[3], kTestDrawableHeight);
+    draw_views();
+    pause_blur_end(kTestDrawableWidth, kTestDrawableHeight);
+    gl_recorder_stop();
+    EXPECT_EQ(gl_recorder_count(GlCall::RenderbufferStorage) +
+                  gl_recorder_count(GlCall::RenderbufferStorageMultisample),
+              0u);
+    gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), drawn) << "the race's drawable is bound again";
+    if (!multisampled) {
+      EXPECT_GE(red(kEdge - 1), 250) << "the captured picture is shown";
+      EXPECT_LE(red(kEdge), 5);
+    }
     pause_blur_cancel();
     gl_drawable_bind(*gl_context_drawable(test_gl_context()));
   }
