@@ -81,8 +81,10 @@ void TDPlayer::checkNewFacebookUser() {
     checkRegisteredFriends();
     checkRewardsOnServer();
   }
-  LOG("aktualni facebook hash: %s", stored.c_str());
-  LOG("novy facebook hash %s", current.c_str());
+  // The hashed id names the player: only whether it changed is logged.
+  LOG("social account %s", stored.empty()      ? "new on this device"
+                           : stored == current ? "unchanged"
+                                               : "changed");
   shell_answer(&AppShell::checkPlayerOnServer);
 }
 

@@ -153,8 +153,9 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   // The back action: to the topmost alert, the garage or the active screen first, then back to the
   // screen before; nothing during a switch or a race.
   void back();
-  // The platform's back press: passed on only at home (the platform's own handling), swallowed under
-  // an alert and on every other screen.
+  // The platform's back press (Escape, a controller's B): the topmost alert's back; the race's and the
+  // editor's own; where the status bar shows its back, that back; at home the platform's own handling;
+  // swallowed anywhere else and during a switch.
   void pressesBegan() override;
   // The first focus of a controller or the keyboard: the one the active screen names (during a race,
   // what the race's view names).
@@ -187,6 +188,8 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
     kAlertSwitchCars = 983,
     kAlertDowngradeCar = 984,
     kAlertCarPurchase = 988,
+    // The game's own: the reset's confirmation.
+    kAlertResetGame = 990,
   };
   // The cash of the welcome to the team, paid once.
   static constexpr int kWelcomeFunds = 105000;
@@ -369,6 +372,15 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   void homeShownTermsCheck();
   // The cloud warning of a device without a cloud account, unless the player asked not to see it.
   void checkICLOUD();
+  // A profile from the cloud replaced this one (torvanda_controller_cloud.cpp). A career race that
+  // has finished preparing and the garage are left behind the cover for home, without their alerts;
+  // the career, event and championship screens go home; home shows itself again; any other screen
+  // and race keep going. Leaving a screen brings the banner 0.6 s later.
+  void gameSaveLoaded();
+  // "iCloud Progress Synced" slides down from the top edge, stays about 3 s and slides away.
+  void showMessageAfterGameSaveLoaded();
+  // Asks before the whole game is reset; only "Reset game" resets it.
+  void resetGame();
   // The name of the home screen's background, chosen at launch, and its picture, decoded when first
   // asked for (the large JPEG would cost the launch a tenth of its time).
   const std::string& homeBackgroundName() const { return home_bg_name_; }
@@ -401,6 +413,8 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   void dropRace();
   void dropGarage();
   void dropEditor();
+  // Clears the alerts and, behind a new cover, drops the race or the garage and goes home.
+  void leaveForHomeAfterSync(void (TorvandaController::*drop)());
   // The table's id of a screen the controller returns to.
   int idForScreen(const std::shared_ptr<TDScreen>& screen) const;
   // Back to the remembered screen after a race or garage: it becomes the active one and shows itself.
@@ -467,6 +481,8 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   std::shared_ptr<CareerEventScreen> careerEventScreen_;
   std::shared_ptr<ChampionshipsQualificationScreen> championshipsScreen_;
   std::shared_ptr<RaceScreenController> race_;
+  // Whether the race shown is a rally or career stage (the cloud profile leaves it).
+  bool careerRaceShown_ = false;
   std::shared_ptr<GarageScreenController> garage_;
   std::shared_ptr<ViewController> editor_;
   GLScreenMakers makers_;

@@ -114,6 +114,9 @@ void TorvandaController::confirmAction(int action) {
     case kAlertCarPurchase:
       if (shell_) shell_->showGarageWithOptions(nullptr);
       break;
+    case kAlertResetGame:
+      player.resetGame();
+      break;
     default:
       break;
   }

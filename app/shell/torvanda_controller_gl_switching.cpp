@@ -32,6 +32,7 @@ namespace {
 
 constexpr const char* kLastVisitedEventSetting = "kGameLastVisitedEventKey";
 constexpr int kRallyStageRace = 8;
+constexpr int kSingleRace = 2;
 constexpr int kEditorNewTrack = 1;
 constexpr int kEditorSavedTrack = 3;
 constexpr int kEditorTestRace = 1;
@@ -50,6 +51,13 @@ constexpr DeferredRequestRule kDeferredRules[] = {
 };
 
 bool flag(const Json& options, const char* key) { return json_int32(json_member(options, key)) != 0; }
+
+// A rally stage, or a single race of a career stage.
+bool is_career_race(const Json& options) {
+  const int type = json_int32(json_member(options, "race_type"));
+  const Json* stage = json_member(options, "career_stage");
+  return type == kRallyStageRace || (type == kSingleRace && stage && stage->is_object());
+}
 
 // A copy of the options without the key.
 Json without(const Json& options, const char* key) {
@@ -187,6 +195,7 @@ void TorvandaController::switchToRace(const Json& options) {
     drop_screen(careerScreen_);
     active_screen_id_ = kScreenRace;
     race_ = makers_.race(options);
+    careerRaceShown_ = is_career_race(options);
     if (json_int32(json_member(options, "race_type")) == kRallyStageRace) {
       const Json* stage = json_member(options, "career_stage");
       const std::optional<std::string> eventKey =

@@ -84,8 +84,9 @@ class TorvandaShell : public AppShell {
   void reachabilityChanged(bool) override { controller_.reachabilityChanged(); }
   void checkPlayerOnServer() override { controller_.checkPlayerOnServer(); }
 
+  void gameSaveLoaded() override { controller_.gameSaveLoaded(); }
+
   // Not offered yet.
-  void gameSaveLoaded() override {}
   void alertConfirmed() override {}
 
  private:

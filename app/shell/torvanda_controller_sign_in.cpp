@@ -32,11 +32,13 @@ std::string reply_text(const Json& object, const char* key) {
   return {};
 }
 
-// The reply with the value of "auth_key" left out, wherever it stands.
-Json without_auth_key(Json reply) {
+// The reply as it may be logged: the key and the hashed social id (which names the player) left out,
+// wherever they stand.
+Json loggable(Json reply) {
   if (reply.is_object()) {
-    if (reply.contains("auth_key")) reply["auth_key"] = "<hidden>";
-    for (auto& [key, value] : reply.items()) value = without_auth_key(value);
+    for (auto& [key, value] : reply.items()) {
+      value = key == "auth_key" || key == "fb_id" ? Json("<hidden>") : loggable(value);
+    }
   }
   return reply;
 }
@@ -127,7 +129,7 @@ void TorvandaController::sendPlayerCheck() {
 
 void TorvandaController::getRemotePlayerResult(const ServerReply& reply) {
   if (!reply.object) return;
-  LOG("player check reply: %s", without_auth_key(*reply.object).dump().c_str());
+  LOG("player check reply: %s", loggable(*reply.object).dump().c_str());
   if (reply.outcome == ServerOutcome::Ignored || !reply.object->contains("code")) return;
   if (reply.code == kCodeNotRegistered) {
     LOG("player not registered");
@@ -146,7 +148,7 @@ void TorvandaController::getRemotePlayerResult(const ServerReply& reply) {
     LOG("player check reply rejected: no complete identity of this account");
     return;
   }
-  LOG("player already registered: %s", without_auth_key(*result).dump().c_str());
+  LOG("player already registered: %s", loggable(*result).dump().c_str());
   if (result->contains("alias")) player.setAlias(reply_text(*result, "alias"));
   player.setCountry(reply_text(*result, "country"));
   LOG("server_id: %s", serverId.c_str());

@@ -1,6 +1,7 @@
 #include "app/toolkit/td_alert.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
@@ -40,6 +41,14 @@ bool any_ipad() { return isIPadEarly || isIPad3 || isIPad4 || isIPadLate; }
 void place(View& view, float x, float y) { view.setCenter({std::trunc(x), std::trunc(y)}); }
 
 float height_of(const std::shared_ptr<Label>& label) { return label ? label->frame().size.height : 0; }
+
+// Moves each view there is up by whole points.
+void lift(std::initializer_list<View*> views, float by) {
+  const float points = std::ceil(by);
+  for (View* view : views) {
+    if (view) view->setCenter({view->center().x, view->center().y - points});
+  }
+}
 
 // The alert a button of it belongs to: its nearest alert ancestor.
 TDAlert* owning_alert(View& view) {
@@ -204,6 +213,19 @@ void TDAlert::layOutMessageAlert(const Content& content) {
   } else {
     place(*cancelButton_, w / 2 - cancelButton_->frame().size.width / 2 - 5 * s, y);
     place(*confirmButton_, w / 2 + confirmButton_->frame().size.width / 2 + 5 * s, y);
+  }
+
+  // A long message lifts the figure, caption and message together until its last line clears the
+  // buttons along the bottom; buttons that follow the text and would leave the screen lift the whole
+  // column with them.
+  if (above) {
+    const float overlap = above->frame().maxY() + 5 * s - cancelButton_->frame().minY();
+    if (overlap > 0) lift({figureView_.get(), captionLabel_.get(), label_.get()}, overlap);
+    const float overflow = cancelButton_->frame().maxY() + 10 * s - h;
+    if (overflow > 0) {
+      lift({figureView_.get(), captionLabel_.get(), label_.get(), cancelButton_.get(), confirmButton_.get()},
+           overflow);
+    }
   }
   setAlpha(0);
 }

@@ -34,19 +34,20 @@ class RecordingScreen : public Screens... {
 };
 
 // A race that records how it is closed: "closeRace <its close action then>"; it races while
-// `racing` is set.
+// `racing` is set and has prepared its race while `preloaded` is.
 template <typename... Others>
 class RecordingRaceScreenOf : public RecordingScreen<RaceScreenController, Others...> {
  public:
   using RecordingScreen<RaceScreenController, Others...>::RecordingScreen;
   bool isRaceInProgress() override { return racing; }
-  bool getPreloaded() override { return true; }
+  bool getPreloaded() override { return preloaded; }
   int onCloseAction() const override { return closeAction; }
   void setOnCloseAction(int action) override { closeAction = action; }
   void closeRace() override { this->calls.push_back("closeRace " + std::to_string(closeAction)); }
 
   int closeAction = 0;
   bool racing = false;
+  bool preloaded = true;
 };
 using RecordingRaceScreen = RecordingRaceScreenOf<>;
 

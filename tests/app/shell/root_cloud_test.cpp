@@ -1,11 +1,20 @@
 // The root controller's side of the cloud copy of the profile: the warning of a device without a
-// cloud account.
+// cloud account, a profile from another device replacing this one under each screen with the banner
+// that tells of it, and the confirmed reset of the game.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/player/td_player.h"
 #include "app/shell/settings_keys.h"
 #include "app/toolkit/td_alert.h"
+#include "app/toolkit/td_zooming_button.h"
 #include "platform/foundation/cloud_key_value_store.h"
 #include "tests/app/shell/root_controller_fixture.h"
+#include "tests/support/recording_gl_screen.h"
 #include "ui/label.h"
 
 namespace {
@@ -19,6 +28,60 @@ class NoCloudAccount {
 
 class RootCloudTest : public RootControllerTest {
  protected:
+  RootCloudTest() { installMakers(); }
+
+  // The race and the garage the controller makes are recording ones.
+  void installMakers() {
+    TorvandaController::GLScreenMakers makers;
+    makers.race = [this](const Json&) {
+      auto race = std::make_shared<RecordingGLScreen>();
+      race->preloaded = racePreloaded;
+      lastRace = race;
+      return race;
+    };
+    makers.garage = [this](const Json&) {
+      auto garage = std::make_shared<RecordingGLScreen>();
+      lastGarage = garage;
+      return garage;
+    };
+    controller->setGLScreenMakers(makers);
+  }
+
+  // Another device's profile with `fame` arrives through the store's change notification.
+  void profileArrives(int fame) {
+    world.storeRecord(*world.cloud, {{"kGameStateLastChange", 500},
+                                     {"kGameStateFame", fame},
+                                     {"kGamePlayerId", "PLAYER-1"},
+                                     {"kGameStateCareer", Json::object()}});
+    test_post_cloud_change(world.center, *world.cloud, 0, {"sgs", "sgch"});
+  }
+  // The synced banner in the alert container, if it is there.
+  std::shared_ptr<View> banner() const {
+    if (!controller->alertsView()) return nullptr;
+    for (const auto& view : controller->alertsView()->subviews()) {
+      for (const auto& part : view->subviews()) {
+        auto label = std::dynamic_pointer_cast<Label>(part);
+        if (label && label->text() == "iCloud Progress Synced") return view;
+      }
+    }
+    return nullptr;
+  }
+  std::shared_ptr<TDAlert> captioned(const std::string& caption) const {
+    if (!controller->alertsView()) return nullptr;
+    for (const auto& view : controller->alertsView()->subviews()) {
+      auto alert = std::dynamic_pointer_cast<TDAlert>(view);
+      if (alert && alert->captionLabel() && alert->captionLabel()->text() == caption) return alert;
+    }
+    return nullptr;
+  }
+  std::shared_ptr<TDAlert> cloudWarning() const { return captioned("Cloud save is disabled"); }
+
+  bool racePreloaded = true;
+  std::weak_ptr<RecordingGLScreen> lastRace, lastGarage;
+};
+
+class RootCloudWarningTest : public RootControllerTest {
+ protected:
   std::shared_ptr<TDAlert> cloudWarning() const {
     if (!controller->alertsView()) return nullptr;
     for (const auto& view : controller->alertsView()->subviews()) {
@@ -31,7 +94,7 @@ class RootCloudTest : public RootControllerTest {
   }
 };
 
-TEST_F(RootCloudTest, WithoutAccountTheWarningComesASecondAfterEachHomeShowUntilStopWarning) {
+TEST_F(RootCloudWarningTest, WithoutAccountTheWarningComesASecondAfterEachHomeShowUntilStopWarning) {
   NoCloudAccount none;
   reachHome();
   loop.advance(0.9 - 0.01 - kFade);  // home's show began one fade before reaching home
@@ -58,10 +121,206 @@ TEST_F(RootCloudTest, WithoutAccountTheWarningComesASecondAfterEachHomeShowUntil
   }
 }
 
-TEST_F(RootCloudTest, WithAnAccountNoWarningComes) {
+TEST_F(RootCloudWarningTest, WithAnAccountNoWarningComes) {
   reachHome();
   loop.advance(1.5);
   EXPECT_EQ(cloudWarning(), nullptr);
+}
+
+TEST_F(RootCloudTest, AnotherDevicesProfileLeavesAPreparedCareerRaceOrTheGarageForHomeWithTheBanner) {
+  const Json stage = {{"event_key", "e1_1"}, {"stage_key", "e1_1_1"}};
+  const struct {
+    const char* screen;
+    std::function<void()> open;
+  } rows[] = {
+      {"rally stage",
+       [&] {
+         controller->showRaceWithOptions({{"race_type", 8}, {"career_stage", stage}});
+       }},
+      {"career single race",
+       [&] {
+         controller->showRaceWithOptions({{"race_type", 2}, {"career_stage", stage}});
+       }},
+      {"garage", [&] { controller->showGarageWithOptions(nullptr); }},
+  };
+  int fame = 2000;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.screen);
+    fame += 500;
+    controller = TorvandaController::create(world.shellServices(settings));
+    window->setRootViewController(controller);
+    installMakers();
+    reachHome();
+    controller->initICloud();
+    row.open();
+    finishSwitch();
+    controller->hideTransition();  // as the race's first frame and the garage's appearance do
+    loop.advance(0.31);
+    ASSERT_FALSE(controller->transitionBg());
+    std::shared_ptr<RecordingGLScreen> shown =
+        (controller->getActiveScreen() == TorvandaController::kScreenGarage ? lastGarage : lastRace).lock();
+    ASSERT_TRUE(shown);
+    controller->showAlert(
+        std::make_shared<TDAlert>(TDAlert::Content{.message = "Pick a car", .cancelLabel = "OK"}),
+        TorvandaController::kAlertNone);
+
+    // A second writer of the store's file brings the other device's profile.
+    {
+      NotificationCenter elsewhere;
+      CloudKeyValueStore otherDevice(world.cloudPath(), loop, elsewhere);
+      world.storeRecord(otherDevice, {{"kGameStateLastChange", 500},
+                                      {"kGameStateFame", fame},
+                                      {"kGamePlayerId", "PLAYER-1"},
+                                      {"kGameStateCareer", Json::object()}});
+      ASSERT_TRUE(otherDevice.synchronize());
+    }
+    // The store notices within its watch; the alerts go and the cover starts at once.
+    for (int step = 0; step < 200 && controller->transitionBg() == nullptr; ++step) loop.advance(0.01);
+    ASSERT_TRUE(controller->transitionBg()) << "the change was never noticed";
+    EXPECT_EQ(TDPlayer::currentPlayer().getFame(), fame);
+    EXPECT_TRUE(controller->alertsView()->isHidden());
+    EXPECT_EQ(captioned(""), nullptr);
+    EXPECT_EQ(controller->alertsView()->subviews().size(), 0u);
+
+    loop.advance(0.3);
+    EXPECT_EQ(controller->transitionBg()->alpha(), 1);
+    EXPECT_EQ(shown->calls.back(), "cleanup");
+    EXPECT_EQ(shown->view->superview(), nullptr);
+    EXPECT_EQ(controller->getRaceInstance(), nullptr);
+    EXPECT_EQ(controller->garage(), nullptr);
+    shown.reset();
+    EXPECT_EQ(banner(), nullptr);
+
+    // Home shows; the banner comes 0.6 s after the change and slides down into view.
+    loop.advance(0.3);
+    EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenHome);
+    std::shared_ptr<View> note = banner();
+    ASSERT_TRUE(note);
+    loop.advance(0.31);
+    const float s = TorvandaController::iphone_scale();
+    EXPECT_EQ(note->presentation().center.y, static_cast<float>(static_cast<int>(20 * s)));
+    EXPECT_EQ(note->frame().size.width, TorvandaController::w());
+    EXPECT_FALSE(controller->transitionActive());
+    loop.advance(2.7);
+    EXPECT_EQ(note->presentation().alpha, 1) << "it stays about 3 s";
+    loop.advance(0.41);
+    EXPECT_EQ(banner(), nullptr);
+    EXPECT_TRUE(controller->alertsView()->isHidden());
+  }
+}
+
+TEST_F(RootCloudTest, OtherScreensAndRacesKeepGoingAndHomeShowsItselfAgain) {
+  NoCloudAccount none;  // home's every show brings the warning a second later: it tells the show
+  const struct {
+    const char* screen;
+    std::function<void()> open;
+    bool preloaded;
+    int shown;
+    bool banner;
+  } rows[] = {
+      {"hot-seat race",
+       [&] {
+         controller->showRaceWithOptions({{"race_type", 6}});
+       },
+       true, TorvandaController::kScreenRace, false},
+      {"editor test race",
+       [&] {
+         controller->showRaceWithOptions({{"race_type", 1}, {"test_race", 1}});
+       },
+       true, TorvandaController::kScreenRace, false},
+      {"single race",
+       [&] {
+         controller->showRaceWithOptions({{"race_type", 2}});
+       },
+       true, TorvandaController::kScreenRace, false},
+      {"rally stage still preparing",
+       [&] {
+         controller->showRaceWithOptions({{"race_type", 8}, {"career_stage", {{"event_key", "e1_1"}}}});
+       },
+       false, TorvandaController::kScreenRace, false},
+      {"multiplayer", [&] { controller->showMultiplayer(); }, true, TorvandaController::kScreenMultiplayer,
+       false},
+      {"career", [&] { controller->showCareer(); }, true, TorvandaController::kScreenHome, true},
+      {"career event",
+       [&] {
+         controller->showEventDetail({{"event_key", "e1_1"}});
+       },
+       true, TorvandaController::kScreenHome, true},
+  };
+  reachHome();
+  controller->initICloud();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.screen);
+    racePreloaded = row.preloaded;
+    row.open();
+    finishSwitch();
+    loop.advance(1.5);
+    while (std::shared_ptr<TDAlert> warning = cloudWarning()) {
+      warning->removeFromSuperview();
+      controller->alertHidden();
+    }
+    profileArrives(3000);
+    EXPECT_EQ(TDPlayer::currentPlayer().getFame(), 3000);
+    loop.advance(0.7);
+    EXPECT_EQ(banner() != nullptr, row.banner);
+    finishSwitch();
+    EXPECT_EQ(controller->getActiveScreen(), row.shown);
+    if (row.shown == TorvandaController::kScreenRace) {
+      EXPECT_TRUE(controller->getRaceInstance());
+      controller->closeRace();
+    } else if (row.shown != TorvandaController::kScreenHome) {
+      controller->showHome();
+    }
+    finishSwitch();
+    loop.advance(4.0);
+    EXPECT_EQ(banner(), nullptr);
+  }
+
+  // At home the routine runs again (its warning a second later), with no cover and no banner.
+  ASSERT_EQ(controller->getActiveScreen(), TorvandaController::kScreenHome);
+  loop.advance(1.5);
+  while (std::shared_ptr<TDAlert> warning = cloudWarning()) {
+    warning->removeFromSuperview();
+    controller->alertHidden();
+  }
+  profileArrives(3500);
+  EXPECT_FALSE(controller->transitionActive());
+  loop.advance(1.0 + TDAlert::kAnimationSeconds);
+  EXPECT_NE(cloudWarning(), nullptr);
+  EXPECT_EQ(banner(), nullptr);
+  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenHome);
+}
+
+TEST_F(RootCloudTest, TheGameIsResetOnlyAfterTheRedResetGame) {
+  reachHome();
+  TDPlayer& player = TDPlayer::currentPlayer();
+  player.adjustFame(900);
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset);
+    controller->resetGame();
+    loop.advance(TDAlert::kAnimationSeconds + 0.01);
+    std::shared_ptr<TDAlert> ask = captioned("RESET GAME?");
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->label()->text(), "Are you sure? This will erase everything!");
+    EXPECT_EQ(ask->cancelButton()->titleForState(kControlStateNormal), "CANCEL");
+    EXPECT_EQ(ask->confirmButton()->titleForState(kControlStateNormal), "RESET GAME");
+    EXPECT_EQ(ask->confirm_type(), 2);
+    if (reset) {
+      ask->confirm();
+    } else {
+      ask->cancel();
+    }
+    loop.advance(2 * TDAlert::kAnimationSeconds + 0.02);
+    EXPECT_EQ(captioned("RESET GAME?"), nullptr);
+    EXPECT_EQ(player.getFame(), reset ? 0 : 900);
+    const auto told = controller->alertsView()->subviews();
+    EXPECT_EQ(told.size(), reset ? 1u : 0u);
+    if (reset) {
+      auto alert = std::dynamic_pointer_cast<TDAlert>(told.back());
+      ASSERT_NE(alert, nullptr);
+      EXPECT_EQ(alert->label()->text(), "The game was reset. Please kill the app and start again");
+    }
+  }
 }
 
 }  // namespace

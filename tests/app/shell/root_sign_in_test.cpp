@@ -41,8 +41,12 @@ class RootSignInTest : public RootServerTest {
     world.social.account = SocialAccessToken{kUser, kToken};
   }
   void TearDown() override {
+    // The hashed social id names the player: it is as private as the token.
     for (const std::string& line : log.lines()) {
-      for (const char* secret : {kToken, kAuthKey, kOldAuthKey, kTestSocialIdFormat, "server_auth=", "fbt=", "check_player?"}) {
+      for (const std::string& secret :
+           {std::string(kToken), std::string(kAuthKey), std::string(kOldAuthKey),
+            std::string(kTestSocialIdFormat), hashedId, std::string("server_auth="), std::string("fbt="),
+            std::string("check_player?")}) {
         EXPECT_EQ(line.find(secret), std::string::npos) << "logged: " << line;
       }
     }

@@ -235,6 +235,35 @@ TEST_P(AlertLayoutTest, OneButtonIsCentredAndTwoStandApartByTheGap) {
   EXPECT_EQ(purchase.backgroundColor(), Color::white(0.2f, 0.45f));
 }
 
+TEST_P(AlertLayoutTest, TheMessageNeverRunsUnderTheButtons) {
+  const float h = static_cast<float>(TorvandaController::h());
+  const std::string welcome =
+      "Before your first rally, you are going to need a car. I\u2019ve added some seed cash to your "
+      "account so just pick any car you like and head on to race.";
+  const std::string longest = welcome + " " + welcome + " " + welcome;
+  const TDAlert::Content rows[] = {
+      {.message = welcome, .caption = "Welcome to the team", .cancelLabel = "Continue", .figure = 1},
+      {.message = longest, .caption = "Welcome to the team", .cancelLabel = "Continue", .figure = 1},
+      {.message = longest, .caption = "A caption", .cancelLabel = "No", .confirmLabel = "Yes"},
+      {.message = longest, .cancelLabel = "No", .confirmLabel = "Yes", .figure = 5},
+      {.message = longest, .cancelLabel = "OK"},
+  };
+  for (const TDAlert::Content& row : rows) {
+    TDAlert alert(row);
+    const Rect message = alert.label()->frame();
+    const Rect buttons = alert.cancelButton()->frame();
+    SCOPED_TRACE(row.message.size());
+    EXPECT_LE(message.maxY(), buttons.minY()) << "the message's last line sits under the buttons";
+    if (alert.captionLabel()) {
+      EXPECT_GE(alert.captionLabel()->frame().minY(), 0.0f) << "the caption stays on screen";
+      EXPECT_LE(alert.captionLabel()->frame().maxY(), message.minY() + 1);
+    }
+    // The container ends where the screen is.
+    EXPECT_LE(buttons.maxY(), h);
+    EXPECT_GE(message.minY(), 0.0f);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, AlertLayoutTest, testing::Values("iPhone8,1", "iPad6,3"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return info.index == 0 ? "Phone" : "Tablet";

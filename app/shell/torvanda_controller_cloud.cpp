@@ -1,0 +1,116 @@
+// A profile that came from another device through the cloud, and the reset of the whole game: the
+// screens that show the old profile's career or garage make way for home, with a short note that
+// the progress was synced.
+#include <functional>
+
+#include "app/home/home_screen.h"
+#include "app/player/td_player.h"
+#include "app/shell/gl_screen_controller.h"
+#include "app/shell/td_gui_helper.h"
+#include "app/shell/torvanda_controller.h"
+#include "app/toolkit/td_alert.h"
+#include "platform/base/log.h"
+#include "platform/foundation/run_loop.h"
+#include "ui/label.h"
+#include "ui/view.h"
+
+namespace {
+
+constexpr double kBannerDelay = 0.6;
+constexpr double kBannerSlide = 0.3;
+constexpr double kBannerHold = 2.8;
+constexpr int kMediumFont = 2;
+constexpr int kNoShadow = 0;
+constexpr int kRedConfirm = 2;
+
+}  // namespace
+
+void TorvandaController::gameSaveLoaded() {
+  LOG("game save loaded from the cloud, screen %d", active_screen_id_);
+  switch (active_screen_id_) {
+    case kScreenRace:
+      // A race still preparing, or one that is no career race, keeps running with the old profile.
+      if (!race_ || !careerRaceShown_ || !race_->getPreloaded()) return;
+      leaveForHomeAfterSync(&TorvandaController::dropRace);
+      break;
+    case kScreenGarage:
+      if (!garage_) return;
+      leaveForHomeAfterSync(&TorvandaController::dropGarage);
+      break;
+    case kScreenCareer:
+    case kScreenCareerEvent:
+    case kScreenChampionships:
+      showHome();
+      break;
+    case kScreenHome:
+      // Home rebuilds its offers from the new profile; no note.
+      if (home_) home_->show();
+      return;
+    default:
+      return;
+  }
+  services_.loop->after(kBannerDelay, weak_from_this(), [this] { showMessageAfterGameSaveLoaded(); });
+}
+
+void TorvandaController::leaveForHomeAfterSync(void (TorvandaController::*drop)()) {
+  if (alertsView_) {
+    for (const std::shared_ptr<View>& alert : std::vector<std::shared_ptr<View>>(alertsView_->subviews())) {
+      alert->removeFromSuperview();
+    }
+  }
+  alertHidden();
+  requestSwitch(kTransitionMenu, true, [this, drop] {
+    screen_view_->setHidden(false);
+    (this->*drop)();
+    showHome();
+  });
+}
+
+void TorvandaController::showMessageAfterGameSaveLoaded() {
+  const float s = iphone_scale();
+  const float width = static_cast<float>(w());
+  auto banner = std::make_shared<View>(rect_make(0, -40 * s, width, 40 * s));
+  banner->setBackgroundColor(Color::white(0.9f, 1));
+  TDGUIHelper& helper = TDGUIHelper::sharedInstance();
+  helper.addDropShadowToView(*banner, 7 * s, 0.6f);
+  std::shared_ptr<Label> label =
+      helper.labelWithFrame(rect_make(0, 0, width, 40 * s), kMediumFont, static_cast<int>(14 * s),
+                            Color::white(0.1f, 1), kNoShadow);
+  label->setTextAlignment(TextAlignment::Center);
+  label->setText("iCloud Progress Synced");
+  banner->addSubview(label);
+  addAlert(banner);
+
+  const float shownY = static_cast<float>(static_cast<int>(20 * s));
+  const float goneY = static_cast<float>(static_cast<int>(-20 * s));
+  std::weak_ptr<View> weakBanner = banner;
+  std::weak_ptr<TorvandaController> self = weakSelf();
+  View::animateWithDuration(
+      kBannerSlide,
+      [&banner, shownY] {
+        banner->setCenter({banner->center().x, shownY});
+      },
+      [weakBanner, self, goneY](bool) {
+        std::shared_ptr<View> shown = weakBanner.lock();
+        if (!shown) return;
+        View::animateWithDuration(
+            kBannerSlide, kBannerHold, kAnimationBeginFromCurrentState,
+            [&shown, goneY] {
+              shown->setCenter({shown->center().x, goneY});
+              shown->setAlpha(0);
+            },
+            [weakBanner, self](bool) {
+              if (std::shared_ptr<View> gone = weakBanner.lock()) gone->removeFromSuperview();
+              if (std::shared_ptr<TorvandaController> controller = self.lock()) controller->alertHidden();
+            });
+      });
+}
+
+void TorvandaController::resetGame() {
+  showAlert(std::make_shared<TDAlert>(TDAlert::Content{.message = "Are you sure? This will erase everything!",
+                                                       .caption = "RESET GAME?",
+                                                       .cancelLabel = "Cancel",
+                                                       .confirmLabel = "Reset game",
+                                                       .confirmType = kRedConfirm}),
+            kAlertResetGame);
+}
