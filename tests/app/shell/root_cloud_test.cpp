@@ -26,7 +26,12 @@ class NoCloudAccount {
   ~NoCloudAccount() { CloudKeyValueStore::setAccountAvailable(true); }
 };
 
-class RootCloudTest : public RootControllerTest {
+class RootCloudWarningTest : public RootControllerTest {
+ protected:
+  std::shared_ptr<TDAlert> cloudWarning() const { return alertCaptioned("Cloud save is disabled"); }
+};
+
+class RootCloudTest : public RootCloudWarningTest {
  protected:
   RootCloudTest() { installMakers(); }
 
@@ -47,12 +52,16 @@ class RootCloudTest : public RootControllerTest {
     controller->setGLScreenMakers(makers);
   }
 
-  // Another device's profile with `fame` arrives through the store's change notification.
+  // Another device's profile with `fame`.
+  static Json profileWithFame(int fame) {
+    return {{"kGameStateLastChange", 500},
+            {"kGameStateFame", fame},
+            {"kGamePlayerId", "PLAYER-1"},
+            {"kGameStateCareer", Json::object()}};
+  }
+  // It arrives through the store's change notification.
   void profileArrives(int fame) {
-    world.storeRecord(*world.cloud, {{"kGameStateLastChange", 500},
-                                     {"kGameStateFame", fame},
-                                     {"kGamePlayerId", "PLAYER-1"},
-                                     {"kGameStateCareer", Json::object()}});
+    world.storeRecord(*world.cloud, profileWithFame(fame));
     test_post_cloud_change(world.center, *world.cloud, 0, {"sgs", "sgch"});
   }
   // The synced banner in the alert container, if it is there.
@@ -66,32 +75,8 @@ class RootCloudTest : public RootControllerTest {
     }
     return nullptr;
   }
-  std::shared_ptr<TDAlert> captioned(const std::string& caption) const {
-    if (!controller->alertsView()) return nullptr;
-    for (const auto& view : controller->alertsView()->subviews()) {
-      auto alert = std::dynamic_pointer_cast<TDAlert>(view);
-      if (alert && alert->captionLabel() && alert->captionLabel()->text() == caption) return alert;
-    }
-    return nullptr;
-  }
-  std::shared_ptr<TDAlert> cloudWarning() const { return captioned("Cloud save is disabled"); }
-
   bool racePreloaded = true;
   std::weak_ptr<RecordingGLScreen> lastRace, lastGarage;
-};
-
-class RootCloudWarningTest : public RootControllerTest {
- protected:
-  std::shared_ptr<TDAlert> cloudWarning() const {
-    if (!controller->alertsView()) return nullptr;
-    for (const auto& view : controller->alertsView()->subviews()) {
-      auto alert = std::dynamic_pointer_cast<TDAlert>(view);
-      if (alert && alert->captionLabel() && alert->captionLabel()->text() == "Cloud save is disabled") {
-        return alert;
-      }
-    }
-    return nullptr;
-  }
 };
 
 TEST_F(RootCloudWarningTest, WithoutAccountTheWarningComesASecondAfterEachHomeShowUntilStopWarning) {
@@ -168,10 +153,7 @@ TEST_F(RootCloudTest, AnotherDevicesProfileLeavesAPreparedCareerRaceOrTheGarageF
     {
       NotificationCenter elsewhere;
       CloudKeyValueStore otherDevice(world.cloudPath(), loop, elsewhere);
-      world.storeRecord(otherDevice, {{"kGameStateLastChange", 500},
-                                      {"kGameStateFame", fame},
-                                      {"kGamePlayerId", "PLAYER-1"},
-                                      {"kGameStateCareer", Json::object()}});
+      world.storeRecord(otherDevice, profileWithFame(fame));
       ASSERT_TRUE(otherDevice.synchronize());
     }
     // The store notices within its watch; the alerts go and the cover starts at once.
@@ -179,7 +161,6 @@ TEST_F(RootCloudTest, AnotherDevicesProfileLeavesAPreparedCareerRaceOrTheGarageF
     ASSERT_TRUE(controller->transitionBg()) << "the change was never noticed";
     EXPECT_EQ(TDPlayer::currentPlayer().getFame(), fame);
     EXPECT_TRUE(controller->alertsView()->isHidden());
-    EXPECT_EQ(captioned(""), nullptr);
     EXPECT_EQ(controller->alertsView()->subviews().size(), 0u);
 
     loop.advance(0.3);
@@ -211,6 +192,9 @@ TEST_F(RootCloudTest, AnotherDevicesProfileLeavesAPreparedCareerRaceOrTheGarageF
 
 TEST_F(RootCloudTest, OtherScreensAndRacesKeepGoingAndHomeShowsItselfAgain) {
   NoCloudAccount none;  // home's every show brings the warning a second later: it tells the show
+  auto race = [this](const Json& options) {
+    return [this, options] { controller->showRaceWithOptions(options); };
+  };
   const struct {
     const char* screen;
     std::function<void()> open;
@@ -218,25 +202,11 @@ TEST_F(RootCloudTest, OtherScreensAndRacesKeepGoingAndHomeShowsItselfAgain) {
     int shown;
     bool banner;
   } rows[] = {
-      {"hot-seat race",
-       [&] {
-         controller->showRaceWithOptions({{"race_type", 6}});
-       },
-       true, TorvandaController::kScreenRace, false},
-      {"editor test race",
-       [&] {
-         controller->showRaceWithOptions({{"race_type", 1}, {"test_race", 1}});
-       },
-       true, TorvandaController::kScreenRace, false},
-      {"single race",
-       [&] {
-         controller->showRaceWithOptions({{"race_type", 2}});
-       },
-       true, TorvandaController::kScreenRace, false},
-      {"rally stage still preparing",
-       [&] {
-         controller->showRaceWithOptions({{"race_type", 8}, {"career_stage", {{"event_key", "e1_1"}}}});
-       },
+      {"hot-seat race", race({{"race_type", 6}}), true, TorvandaController::kScreenRace, false},
+      {"editor test race", race({{"race_type", 1}, {"test_race", 1}}), true, TorvandaController::kScreenRace,
+       false},
+      {"single race", race({{"race_type", 2}}), true, TorvandaController::kScreenRace, false},
+      {"rally stage still preparing", race({{"race_type", 8}, {"career_stage", {{"event_key", "e1_1"}}}}),
        false, TorvandaController::kScreenRace, false},
       {"multiplayer", [&] { controller->showMultiplayer(); }, true, TorvandaController::kScreenMultiplayer,
        false},
@@ -299,7 +269,7 @@ TEST_F(RootCloudTest, TheGameIsResetOnlyAfterTheRedResetGame) {
     SCOPED_TRACE(reset);
     controller->resetGame();
     loop.advance(TDAlert::kAnimationSeconds + 0.01);
-    std::shared_ptr<TDAlert> ask = captioned("RESET GAME?");
+    std::shared_ptr<TDAlert> ask = alertCaptioned("RESET GAME?");
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->label()->text(), "Are you sure? This will erase everything!");
     EXPECT_EQ(ask->cancelButton()->titleForState(kControlStateNormal), "CANCEL");
@@ -311,7 +281,7 @@ TEST_F(RootCloudTest, TheGameIsResetOnlyAfterTheRedResetGame) {
       ask->cancel();
     }
     loop.advance(2 * TDAlert::kAnimationSeconds + 0.02);
-    EXPECT_EQ(captioned("RESET GAME?"), nullptr);
+    EXPECT_EQ(alertCaptioned("RESET GAME?"), nullptr);
     EXPECT_EQ(player.getFame(), reset ? 0 : 900);
     const auto told = controller->alertsView()->subviews();
     EXPECT_EQ(told.size(), reset ? 1u : 0u);

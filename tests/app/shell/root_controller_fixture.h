@@ -6,10 +6,12 @@
 
 #include "app/shell/alert_back_target.h"
 #include "app/shell/torvanda_controller.h"
+#include "app/toolkit/td_alert.h"
 #include "app/toolkit/td_screen.h"
 #include "tests/support/player_world.h"
 #include "tests/support/recording_settings.h"
 #include "tests/support/ui_screen_test.h"
+#include "ui/label.h"
 #include "ui/window.h"
 
 // The root controller as the launch makes it, in a window of the screen's size, on the test's
@@ -59,6 +61,16 @@ class RootControllerTest : public UiScreenTest {
   static Point middleOf(const View& view) {
     const Rect bounds = view.bounds();
     return view.convertPointToView({bounds.midX(), bounds.midY()}, nullptr);
+  }
+
+  // The alert of the container with the caption, if it is there.
+  std::shared_ptr<TDAlert> alertCaptioned(const std::string& caption) const {
+    if (!controller->alertsView()) return nullptr;
+    for (const auto& view : controller->alertsView()->subviews()) {
+      auto alert = std::dynamic_pointer_cast<TDAlert>(view);
+      if (alert && alert->captionLabel() && alert->captionLabel()->text() == caption) return alert;
+    }
+    return nullptr;
   }
 
   // A tap at the point of the window, down and up.

@@ -58,14 +58,6 @@ class RootSignInTest : public RootServerTest {
     settleRequests();
     loop.advance(TDAlert::kAnimationSeconds + 0.01);
   }
-  std::shared_ptr<TDAlert> alertCaptioned(const std::string& caption) const {
-    if (!controller->alertsView()) return nullptr;
-    for (const auto& view : controller->alertsView()->subviews()) {
-      auto alert = std::dynamic_pointer_cast<TDAlert>(view);
-      if (alert && alert->captionLabel() && alert->captionLabel()->text() == caption) return alert;
-    }
-    return nullptr;
-  }
   int updates() const { return world.postedCount("kFacebookUpdate"); }
   bool loaderShown() const { return controller->modalLoader() && controller->modalLoader()->alpha() > 0; }
 
