@@ -501,6 +501,8 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   std::shared_ptr<LeaderboardAlert> leaderboardAlert_;
   std::shared_ptr<HomePlayerRegistration> playerRegistration_;
   std::shared_ptr<TDStatusBar> status_bar_;
+  // The "iCloud Progress Synced" banner while it shows: the status bar stays under it.
+  std::weak_ptr<View> syncedBanner_;
   std::shared_ptr<TDModalLoaderView> modalLoader_;
   // The music volume a mute returns to, while a mute or its ramp runs; the one scheduled step.
   std::optional<float> musicTarget_;

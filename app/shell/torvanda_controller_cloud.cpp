@@ -9,6 +9,7 @@
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_alert.h"
+#include "app/toolkit/td_status_bar.h"
 #include "platform/base/log.h"
 #include "platform/foundation/run_loop.h"
 #include "ui/label.h"
@@ -80,6 +81,9 @@ void TorvandaController::showMessageAfterGameSaveLoaded() {
   label->setText("iCloud Progress Synced");
   banner->addSubview(label);
   addAlert(banner);
+  // Home's status bar, shown about now, stays under it.
+  syncedBanner_ = banner;
+  if (status_bar_ && status_bar_->superview()) view()->insertSubviewBelowSubview(status_bar_, *alertsView_);
 
   const float shownY = static_cast<float>(static_cast<int>(20 * s));
   const float goneY = static_cast<float>(static_cast<int>(-20 * s));

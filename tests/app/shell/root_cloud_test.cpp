@@ -3,6 +3,7 @@
 // that tells of it, and the confirmed reset of the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "app/player/td_player.h"
 #include "app/shell/settings_keys.h"
 #include "app/toolkit/td_alert.h"
+#include "app/toolkit/td_status_bar.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "platform/foundation/cloud_key_value_store.h"
 #include "tests/app/shell/root_controller_fixture.h"
@@ -181,6 +183,14 @@ TEST_F(RootCloudTest, AnotherDevicesProfileLeavesAPreparedCareerRaceOrTheGarageF
     const float s = TorvandaController::iphone_scale();
     EXPECT_EQ(note->presentation().center.y, static_cast<float>(static_cast<int>(20 * s)));
     EXPECT_EQ(note->frame().size.width, TorvandaController::w());
+    // Over the status bar that home brought back.
+    const auto& layers = controller->view()->subviews();
+    const auto at = [&](const View* layer) {
+      return std::find_if(layers.begin(), layers.end(),
+                          [layer](const auto& shown) { return shown.get() == layer; });
+    };
+    ASSERT_NE(at(controller->status_bar().get()), layers.end());
+    EXPECT_GT(at(controller->alertsView().get()), at(controller->status_bar().get()));
     EXPECT_FALSE(controller->transitionActive());
     loop.advance(2.7);
     EXPECT_EQ(note->presentation().alpha, 1) << "it stays about 3 s";
