@@ -100,7 +100,7 @@ TEST_F(RootReachabilityTest, BackOnlineTheRecordsOfThreeRacesGoLastFirstAndThePl
   EXPECT_EQ(world->postedCount(kChanged), 2);
 }
 
-TEST_F(RootReachabilityTest, SigningInSendsTheRecordsKeptBackAndChecksTheNewAccountOnTheServer) {
+TEST_F(RootReachabilityTest, SigningInSendsTheRecordsKeptBackAndChecksTheAccountOnTheServerEachTime) {
   // Signed out, the finish's upload is kept back.
   server.script("POST", "record", {ScriptedAnswer::Kind::ServerError});
   raceOn("601", 6000);
@@ -109,12 +109,19 @@ TEST_F(RootReachabilityTest, SigningInSendsTheRecordsKeptBackAndChecksTheNewAcco
   server.script("POST", "record", {ScriptedAnswer::Kind::Code, 0});
 
   signIn("1002");
+  addSecret(test_hashed_social_id("1002"));
   controller->facebookLogin();
   ASSERT_TRUE(spinUntil([&] { return !controller->unsentRecords().isSending(); }));
   settleRequests();
   EXPECT_EQ(sentTracks(), std::vector<std::string>{"601"});
   EXPECT_TRUE(Database::sharedDatabase().getUnsentRecords().empty());
   EXPECT_EQ(server.requestsTo("player/check_player").size(), 1u);
+
+  // Signed out and in again with the same account, it is checked again.
+  controller->facebookLogout();
+  controller->facebookLogin();
+  settleRequests();
+  EXPECT_EQ(server.requestsTo("player/check_player").size(), 2u);
 }
 
 }  // namespace root_reachability
