@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "app/player/player_json.h"
 #include "app/player/server_reply.h"
@@ -67,7 +68,7 @@ void RaceTimesLoader::send(Kind kind, const std::string& trackId, int64_t trackR
                          : TorvandaClient::friendsTimes(player.registeredFriendIds(), trackId);
   loading(kind) = true;
   std::weak_ptr<int> alive = alive_;
-  client_.call(
+  this->request(kind) = client_.call(
       request, ServerReplyRule::CodeZero,
       [this, alive, kind, trackId](const ServerReply& reply) {
         if (alive.expired()) return;
@@ -102,8 +103,8 @@ void RaceTimesLoader::reportError(Kind kind, const std::string& text) {
 }
 
 void RaceTimesLoader::stopLoading() {
-  client_.http().cancel(HttpMethod::Post, "track/get_friends_times");
-  client_.http().cancel(HttpMethod::Get, "track/get_live_times");
+  client_.http().cancel(std::exchange(liveRequest_, {}));
+  client_.http().cancel(std::exchange(friendsRequest_, {}));
   liveLoading_ = false;
   friendsLoading_ = false;
 }

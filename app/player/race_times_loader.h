@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/foundation/json_fwd.h"
+#include "platform/net/http_request_handle.h"
 
 class NotificationCenter;
 class TorvandaClient;
@@ -27,7 +28,7 @@ class RaceTimesLoader {
 
   // Starts loading for the server track; `trackRecord` is the player's time on it (0: none).
   void loadTimesForTrack(const std::string& trackId, int64_t trackRecord);
-  // Cancels both requests.
+  // Cancels both of its own requests; others of the same paths run on.
   void stopLoading();
   // The stored sorted lists; null when none is stored.
   Json getLiveTimesForTrack(const std::string& trackId) const;
@@ -42,6 +43,7 @@ class RaceTimesLoader {
   void store(Kind kind, const std::string& trackId, const Json& reply);
   void reportError(Kind kind, const std::string& text);
   bool& loading(Kind kind) { return kind == Kind::Live ? liveLoading_ : friendsLoading_; }
+  HttpRequestHandle& request(Kind kind) { return kind == Kind::Live ? liveRequest_ : friendsRequest_; }
 
   TorvandaClient& client_;
   NotificationCenter& center_;
@@ -50,6 +52,8 @@ class RaceTimesLoader {
   std::unique_ptr<Json> loadedFriendTimes_;
   bool liveLoading_ = false;
   bool friendsLoading_ = false;
+  HttpRequestHandle liveRequest_;
+  HttpRequestHandle friendsRequest_;
   std::string trackId_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

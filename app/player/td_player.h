@@ -11,6 +11,7 @@
 #include "app/player/player_salts.h"
 #include "app/player/player_save.h"
 #include "platform/foundation/json_fwd.h"
+#include "platform/net/http_request_handle.h"
 #include "platform/services/game_center.h"
 
 class Bundle;
@@ -675,6 +676,8 @@ class TDPlayer {
   std::unique_ptr<Json> pictures_to_load_;
   std::unique_ptr<PictureDownload> pictureDownload_;
   bool pictureLoading_ = false;
+  // The live opponents' request of times, cancelled when another replaces it.
+  HttpRequestHandle liveOpponentRequest_;
 
   // Owner of the profile's scheduled calls and request handlers: they end with it.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "app/player/career_challenges.h"
 #include "app/player/player_json.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr const char* kCompletedKey = "live_opponents_completed";
-constexpr const char* kLiveTimesPath = "track/get_live_times";
 constexpr int kLiveSeasons = 4;
 // Picks among the season's stages happen only from this many on.
 constexpr size_t kStagesForLiveChallenge = 6;
@@ -107,8 +107,7 @@ Json TDPlayer::getRandomStageForLiveOpponentInSeason(int seasonIndex) {
 }
 
 void TDPlayer::loadLiveOpponent(const Json& challenge) {
-  // Also ends the race-times loader's request of the same path: one live-times request at a time.
-  services_.client->http().cancel(HttpMethod::Get, kLiveTimesPath);
+  services_.client->http().cancel(std::exchange(liveOpponentRequest_, {}));
   const int seasonIndex = career_record_season(challenge);
   const Json* stage = career_stage_named_by(TDCareer::career(), challenge);
   if (seasonIndex < 0 || !stage) {
@@ -119,7 +118,7 @@ void TDPlayer::loadLiveOpponent(const Json& challenge) {
   const ServerRequest request = TorvandaClient::liveOpponentTimes(
       json_id_text(json_member(*stage, "server_id")), getRecordForStageKey(stageKey), serverID_);
   std::weak_ptr<int> alive = alive_;
-  services_.client->call(
+  liveOpponentRequest_ = services_.client->call(
       request, ServerReplyRule::CodeZero,
       [this, alive, key = season_key(seasonIndex)](const ServerReply& reply) {
         if (alive.expired() || reply.outcome == ServerOutcome::Ignored) return;

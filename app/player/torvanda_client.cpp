@@ -83,9 +83,9 @@ TorvandaClient::TorvandaClient(const KeyValueStore& settings, RunLoop& loop)
           http_client_config_from_settings(settings, "kTorvandaAnalyticsAddress"), loop)),
       tracking_id_(settings.stringForKey("kTorvandaAnalyticsTid")) {}
 
-void TorvandaClient::call(const ServerRequest& request, ServerReplyRule rule, Answered answered,
-                          HttpFailure failed) {
-  http_->send(
+HttpRequestHandle TorvandaClient::call(const ServerRequest& request, ServerReplyRule rule, Answered answered,
+                                       HttpFailure failed) {
+  return http_->send(
       request.method, request.path, *request.params,
       [rule, answered = std::move(answered)](const HttpResponse& response) {
         if (answered) answered(server_reply_read(response.body, rule));

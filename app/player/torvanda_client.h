@@ -99,8 +99,10 @@ class TorvandaClient {
   std::string analyticsTid() const { return tracking_id_; }
 
   using Answered = std::function<void(const ServerReply& reply)>;
-  // Sends a request to the game server; `answered` gets the reply read under `rule`.
-  void call(const ServerRequest& request, ServerReplyRule rule, Answered answered, HttpFailure failed);
+  // Sends a request to the game server; `answered` gets the reply read under `rule`. The handle
+  // cancels it through http().
+  HttpRequestHandle call(const ServerRequest& request, ServerReplyRule rule, Answered answered,
+                         HttpFailure failed);
   // Sends an analytics hit when there is one; its answer is not read, a failure is logged.
   void sendHit(const std::optional<ServerRequest>& hit);
 

@@ -1,5 +1,6 @@
 #include "common/track_document/track_document.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -40,6 +41,16 @@ std::optional<std::string> track_document_theme(const Json& document) {
     return std::nullopt;
   }
   return theme.get<std::string>();
+}
+
+std::string track_listing_theme_name(const Json* theme) {
+  if (theme && theme->is_string()) return theme->get<std::string>();
+  if (theme) {
+    if (std::optional<int64_t> n = whole_number(*theme, INT32_MIN, INT32_MAX)) {
+      return "theme" + std::to_string(*n);
+    }
+  }
+  return "theme1";
 }
 
 std::optional<TrackArea> track_document_area(const Json& document) {

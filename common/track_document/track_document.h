@@ -25,6 +25,10 @@ struct TrackArea {
 
 // "theme": a text of 1 to 7 bytes; no value (logged "track nema \"theme\"" when absent) otherwise.
 std::optional<std::string> track_document_theme(const Json& document);
+// The theme name of a listed track (a server listing, an own track's entry, a track's info), which
+// may hold it as a number: a text stays as it is, a number n (decimals by their whole part) gives
+// "theme<n>", anything else, or nothing, "theme1".
+std::string track_listing_theme_name(const Json* theme);
 // "area": an array of two sizes from 1 to 16 (numbers, decimals taken by their whole part), and
 // optionally a text. The sizes a race accepts
 // are checked by the track area itself.

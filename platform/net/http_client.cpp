@@ -72,8 +72,7 @@ HttpClientConfig http_client_config_from_settings(const KeyValueStore& settings,
 const char* http_method_name(HttpMethod method) { return method == HttpMethod::Get ? "GET" : "POST"; }
 
 struct HttpClient::Request {
-  HttpMethod method = HttpMethod::Get;
-  std::string path;
+  uint64_t id = 0;
   CURL* easy = nullptr;
   std::string url;
   std::string body;
@@ -88,8 +87,7 @@ struct HttpClient::Request {
 
 // A finished request's handler call, made after the client's own bookkeeping is done.
 struct HttpClient::Completion {
-  HttpMethod method = HttpMethod::Get;
-  std::string path;
+  uint64_t id = 0;
   HttpSuccess success;
   HttpFailure failure;
   HttpResponse response;
@@ -120,19 +118,20 @@ HttpClient::~HttpClient() {
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-void HttpClient::GET(const std::string& path, const Json& params, HttpSuccess success, HttpFailure failure) {
-  send(HttpMethod::Get, path, params, std::move(success), std::move(failure));
+HttpRequestHandle HttpClient::GET(const std::string& path, const Json& params, HttpSuccess success,
+                                  HttpFailure failure) {
+  return send(HttpMethod::Get, path, params, std::move(success), std::move(failure));
 }
 
-void HttpClient::POST(const std::string& path, const Json& params, HttpSuccess success, HttpFailure failure) {
-  send(HttpMethod::Post, path, params, std::move(success), std::move(failure));
+HttpRequestHandle HttpClient::POST(const std::string& path, const Json& params, HttpSuccess success,
+                                   HttpFailure failure) {
+  return send(HttpMethod::Post, path, params, std::move(success), std::move(failure));
 }
 
-void HttpClient::send(HttpMethod method, const std::string& path, const Json& params, HttpSuccess success,
-                      HttpFailure failure) {
+HttpRequestHandle HttpClient::send(HttpMethod method, const std::string& path, const Json& params,
+                                   HttpSuccess success, HttpFailure failure) {
   auto request = std::make_unique<Request>();
-  request->method = method;
-  request->path = path;
+  request->id = ++last_id_;
   request->success = std::move(success);
   request->failure = std::move(failure);
   request->max_reply_bytes = config_.max_reply_bytes;
@@ -162,14 +161,15 @@ void HttpClient::send(HttpMethod method, const std::string& path, const Json& pa
     }
     curl_multi_add_handle(static_cast<CURLM*>(multi_), easy);
   }
+  const HttpRequestHandle handle(request->id);
   requests_.push_back(std::move(request));
   startPumping();
+  return handle;
 }
 
-void HttpClient::cancel(HttpMethod method, const std::string& path) {
-  auto matches = [&](const std::unique_ptr<Request>& request) {
-    return request->method == method && request->path == path;
-  };
+void HttpClient::cancel(HttpRequestHandle handle) {
+  if (!handle.valid()) return;
+  auto matches = [&](const std::unique_ptr<Request>& request) { return request->id == handle.id_; };
   for (auto& request : requests_) {
     if (matches(request)) remove(*request);
   }
@@ -178,7 +178,7 @@ void HttpClient::cancel(HttpMethod method, const std::string& path) {
   // Finished in the same turn but not yet handled: these are dropped too.
   if (dispatching_) {
     for (auto& completion : *dispatching_) {
-      if (completion.method == method && completion.path == path) {
+      if (completion.id == handle.id_) {
         completion.success = nullptr;
         completion.failure = nullptr;
       }
@@ -202,8 +202,7 @@ void HttpClient::remove(Request& request) {
 
 void HttpClient::finish(Request& request, int curl_result, std::vector<Completion>& done) {
   Completion completion;
-  completion.method = request.method;
-  completion.path = request.path;
+  completion.id = request.id;
   completion.success = std::move(request.success);
   completion.failure = std::move(request.failure);
   auto result = static_cast<CURLcode>(curl_result);

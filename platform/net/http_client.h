@@ -9,6 +9,7 @@
 
 #include "platform/foundation/json_fwd.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/net/http_request_handle.h"
 
 class KeyValueStore;
 
@@ -64,13 +65,16 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   // GET with the parameters in the query, POST with them as a form body.
-  void send(HttpMethod method, const std::string& path, const Json& params, HttpSuccess success,
-            HttpFailure failure);
-  void GET(const std::string& path, const Json& params, HttpSuccess success, HttpFailure failure);
-  void POST(const std::string& path, const Json& params, HttpSuccess success, HttpFailure failure);
+  HttpRequestHandle send(HttpMethod method, const std::string& path, const Json& params, HttpSuccess success,
+                         HttpFailure failure);
+  HttpRequestHandle GET(const std::string& path, const Json& params, HttpSuccess success,
+                        HttpFailure failure);
+  HttpRequestHandle POST(const std::string& path, const Json& params, HttpSuccess success,
+                         HttpFailure failure);
 
-  // Drops every queued or running request with this method and path; their handlers never run.
-  void cancel(HttpMethod method, const std::string& path);
+  // Drops that one request, queued, running or finished but not yet handled: its handlers never run.
+  // A handle whose request has ended, or of no request, changes nothing.
+  void cancel(HttpRequestHandle handle);
   // Requests whose handlers are still to run.
   size_t pendingCount() const;
 
@@ -93,6 +97,7 @@ class HttpClient {
   RunLoop& loop_;
   void* multi_ = nullptr;
   std::vector<std::unique_ptr<Request>> requests_;
+  uint64_t last_id_ = 0;
   RunLoopHandle pump_timer_;
   // The completions being handed out in this turn, so that a handler's cancel reaches them.
   std::vector<Completion>* dispatching_ = nullptr;

@@ -225,7 +225,8 @@ TEST_F(LiveOpponentsTest, RecordsCarryTheSeasonsRewards) {
   EXPECT_EQ(player->getStagesForLiveChallengeInSeason(9, 20), Json::array());
 }
 
-TEST_F(LiveOpponentsTest, ANewRequestCancelsEveryEarlierLiveTimesRequest) {
+// The opponents' load and the race-times loader ask the same path; each cancels only its own request.
+TEST_F(LiveOpponentsTest, ANewRequestCancelsOnlyTheEarlierOpponentRequest) {
   RaceTimesLoader loader(*world->client, world->center, [] { return 1700000000.0; });
   for (const char* track : {"41", "100", "101"})
     server.addTime(track, {{"time", 5000}, {"record_id", std::stoi(track)}});
@@ -237,8 +238,19 @@ TEST_F(LiveOpponentsTest, ANewRequestCancelsEveryEarlierLiveTimesRequest) {
   settleRequests();
   EXPECT_EQ(stored(0), liveRecord(0, "A1"));
   EXPECT_EQ(stored(1)["opponent"]["record_id"], 101);
-  EXPECT_EQ(world->postedCount(kServerLiveTimesLoadedNotification), 0);
+  EXPECT_EQ(world->postedCount(kServerLiveTimesLoadedNotification), 1);
+  EXPECT_EQ(loader.getLiveTimesForTrack("41").size(), 1u);
   EXPECT_EQ(world->postedCount(kServerLiveTimeForChallengeLoadedNotification), 1);
+
+  // Stopping the loader leaves the opponent's request running.
+  store(0, liveRecord(0, "A1"));
+  player->loadLiveOpponent(liveRecord(0, "A1"));
+  loader.loadTimesForTrack("100", 0);
+  loader.stopLoading();
+  settleRequests();
+  EXPECT_EQ(stored(0)["opponent"]["record_id"], 100);
+  EXPECT_TRUE(loader.getLiveTimesForTrack("100").is_null());
+  EXPECT_EQ(world->postedCount(kServerLiveTimesLoadedNotification), 1);
 }
 
 TEST_F(LiveOpponentsTest, AnAnswerForAClearedSeasonIsDropped) {
@@ -253,7 +265,8 @@ TEST_F(LiveOpponentsTest, AnAnswerForAClearedSeasonIsDropped) {
 }
 
 TEST_F(LiveOpponentsTest, StoredRecordsThatNameNoSeasonOrStageAreSkipped) {
-  for (int track = 100; track < 106; ++track) server.addTime(std::to_string(track), {{"time", 5000}, {"record_id", track}});
+  for (int track = 100; track < 106; ++track)
+    server.addTime(std::to_string(track), {{"time", 5000}, {"record_id", track}});
   Json otherSeason = liveRecord(1, "A1");
   Json goneStage = liveRecord(0, "A1");
   goneStage["stage_key"] = "A9";

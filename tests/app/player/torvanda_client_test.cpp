@@ -455,11 +455,11 @@ TEST_F(TorvandaClientTest, ACancelledRequestChangesNothingAndAFreshOneWorks) {
   ServerRequest track = TorvandaClient::trackGet(kSignedIn, "99");
   server_.script("GET", "track/get", {ScriptedAnswer::Kind::Delay, 0, 0.3});
   bool called = false;
-  client_->call(
+  const HttpRequestHandle handle = client_->call(
       track, ServerReplyRule::CodeBelowOne, [&](const ServerReply&) { called = true; },
       [&](const HttpError&) { called = true; });
   ASSERT_TRUE(spinUntil([&] { return !server_.requestsTo("track/get").empty(); }));
-  client_->http().cancel(HttpMethod::Get, "track/get");
+  client_->http().cancel(handle);
   spinFor(0.6);
   EXPECT_FALSE(called);
 

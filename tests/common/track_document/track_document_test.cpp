@@ -230,6 +230,16 @@ TEST(TrackDocument, ThemeAreaAndLightAngle) {
   EXPECT_EQ(track_document_light_angle({{"horiz_light_angle", 30.5}}), 30.5f);
 }
 
+TEST(TrackDocument, AListedTrackNamesItsThemeByTextOrNumber) {
+  const Json texts = {"theme3", "winter", ""};
+  for (const Json& text : texts) EXPECT_EQ(track_listing_theme_name(&text), text.get<std::string>());
+  const std::pair<Json, const char*> numbers[] = {{2, "theme2"}, {0, "theme0"}, {3.9, "theme3"}};
+  for (const auto& [number, name] : numbers) EXPECT_EQ(track_listing_theme_name(&number), name) << number;
+  const Json others[] = {nullptr, true, Json::array({2}), Json::object(), 1e300};
+  for (const Json& other : others) EXPECT_EQ(track_listing_theme_name(&other), "theme1") << other.dump();
+  EXPECT_EQ(track_listing_theme_name(nullptr), "theme1");
+}
+
 TEST(TrackDocument, ALightAngleNoFloatHoldsIsTheDefaultWithALogLine) {
   for (double huge : {1e300, -1e300, 3.5e38}) {
     LogCapture log;

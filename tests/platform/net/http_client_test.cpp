@@ -19,6 +19,7 @@ struct Outcome {
   bool ok = false;
   HttpResponse response;
   HttpError error;
+  HttpRequestHandle handle;
 };
 
 class HttpClientTest : public NetTest {
@@ -35,7 +36,7 @@ class HttpClientTest : public NetTest {
   std::shared_ptr<Outcome> send(HttpClient& client, HttpMethod method, const std::string& path,
                                 const Json& params = Json::object()) {
     auto outcome = std::make_shared<Outcome>();
-    client.send(
+    outcome->handle = client.send(
         method, path, params,
         [outcome](const HttpResponse& response) {
           outcome->done = true;
@@ -164,26 +165,31 @@ TEST(HttpAddress, PlainHttpGoesOnlyToThisMachine) {
   for (const Case& c : cases) EXPECT_EQ(http_address_allowed(c.url), c.allowed) << c.url;
 }
 
-TEST_F(HttpClientTest, CancelledRequestsNeverCallBackAndALaterRequestWorks) {
+TEST_F(HttpClientTest, ACancelledRequestNeverCallsBackAndOthersOfItsPathRunOn) {
   HttpClient client(configFor(server), loop);
   server.script("GET", "track/get", {ScriptedAnswer::Kind::Delay, 0, 0.3});
-  server.script("POST", "track/get", {ScriptedAnswer::Kind::Delay, 0, 0.3});
+  server.script("GET", "track/get", {ScriptedAnswer::Kind::Delay, 0, 0.3});
   auto slow = send(client, HttpMethod::Get, "track/get");
-  auto queued = send(client, HttpMethod::Get, "track/get");
-  auto other = send(client, HttpMethod::Post, "track/get");
+  auto same_path = send(client, HttpMethod::Get, "track/get");
+  auto queued = send(client, HttpMethod::Post, "track/get");
+  EXPECT_NE(slow->handle, same_path->handle);
   ASSERT_TRUE(spinUntil([&] { return !server.requestsTo("track/get").empty(); }));
-  client.cancel(HttpMethod::Get, "track/get");
+  client.cancel(slow->handle);
+  client.cancel(queued->handle);
   EXPECT_EQ(client.pendingCount(), 1u);
 
-  // The POST of the same path is not cancelled; the delayed answers come and go unheard.
-  EXPECT_TRUE(spinUntil([&] { return other->done; }));
-  spinFor(0.5);
+  // Only the request not cancelled is answered; the delayed answer of the other goes unheard.
+  EXPECT_TRUE(spinUntil([&] { return same_path->done; }));
+  spinFor(0.4);
   EXPECT_FALSE(slow->done);
   EXPECT_FALSE(queued->done);
 
+  // Cancelling again, an ended request's handle, or no request changes nothing.
   server.script("GET", "track/get", {ScriptedAnswer::Kind::Code, 0});
-  Outcome fresh = finish(client, HttpMethod::Get, "track/get");
-  EXPECT_TRUE(fresh.ok) << fresh.error.reason;
+  auto fresh = send(client, HttpMethod::Get, "track/get");
+  for (HttpRequestHandle stale : {slow->handle, same_path->handle, HttpRequestHandle()}) client.cancel(stale);
+  EXPECT_TRUE(spinUntil([&] { return fresh->done; }));
+  EXPECT_TRUE(fresh->ok) << fresh->error.reason;
   EXPECT_FALSE(slow->done);
 }
 
@@ -191,12 +197,13 @@ TEST_F(HttpClientTest, AHandlerMayCancelRequestsThatFinishedInTheSameTurn) {
   HttpClient unset({}, loop);
   auto second = std::make_shared<Outcome>();
   bool first_ran = false;
+  HttpRequestHandle later;
   unset.send(HttpMethod::Get, "a", Json::object(), nullptr, [&](const HttpError&) {
     first_ran = true;
-    unset.cancel(HttpMethod::Get, "b");
+    unset.cancel(later);
   });
-  unset.send(HttpMethod::Get, "b", Json::object(), nullptr,
-             [second](const HttpError&) { second->done = true; });
+  later = unset.send(HttpMethod::Get, "b", Json::object(), nullptr,
+                     [second](const HttpError&) { second->done = true; });
   EXPECT_TRUE(spinUntil([&] { return first_ran; }));
   spinFor(0.05);
   EXPECT_FALSE(second->done);
