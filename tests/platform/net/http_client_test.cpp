@@ -168,7 +168,7 @@ TEST(HttpAddress, PlainHttpGoesOnlyToThisMachine) {
 TEST_F(HttpClientTest, ACancelledRequestNeverCallsBackAndOthersOfItsPathRunOn) {
   HttpClient client(configFor(server), loop);
   server.script("GET", "track/get", {ScriptedAnswer::Kind::Delay, 0, 0.3});
-  server.script("GET", "track/get", {ScriptedAnswer::Kind::Delay, 0, 0.3});
+  server.script("POST", "track/get", {ScriptedAnswer::Kind::Delay, 0, 0.3});
   auto slow = send(client, HttpMethod::Get, "track/get");
   auto same_path = send(client, HttpMethod::Get, "track/get");
   auto queued = send(client, HttpMethod::Post, "track/get");
