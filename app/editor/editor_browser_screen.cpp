@@ -1,12 +1,609 @@
 #include "app/editor/editor_browser_screen.h"
 
-#include <string>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <utility>
 
-EditorBrowserScreen::EditorBrowserScreen(const Rect& frame) : StandInScreen(frame, "EditorBrowserScreen") {
-  setListType(1);
+#include "app/editor/editor_browser_cell.h"
+#include "app/editor/editor_browser_menu.h"
+#include "app/editor/editor_screens.h"
+#include "app/editor/published_tracks.h"
+#include "app/online/track_browser_cell.h"
+#include "app/player/database.h"
+#include "app/player/player_json.h"
+#include "app/player/td_player.h"
+#include "app/player/torvanda_client.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/td_gui_helper.h"
+#include "app/shell/td_image.h"
+#include "app/shell/torvanda_controller.h"
+#include "app/toolkit/colored_quad.h"
+#include "app/toolkit/td_loader_view.h"
+#include "app/toolkit/td_ui_sounds.h"
+#include "app/toolkit/td_zooming_button.h"
+#include "common/gfx/gfx_state.h"
+#include "common/resources/game_resources.h"
+#include "common/resources/theme.h"
+#include "common/utils/device.h"
+#include "common/utils/json.h"
+#include "common/utils/text.h"
+#include "platform/base/log.h"
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/notification_center.h"
+#include "ui/image_view.h"
+#include "ui/label.h"
+#include "ui/text_layout.h"
+#include "ui/view_snapshot.h"
+
+namespace {
+
+constexpr double kFadeTime = 0.3;
+constexpr double kListSlideTime = 0.5;
+constexpr float kListSlide = 40;
+constexpr int kAreaCellMetres = 400;
+constexpr uint32_t kMenuColor = 0x2AD5FA;
+constexpr uint32_t kGlowColor = 0x2DD8FD;
+constexpr const char* kReachabilityChanged = "kServerReachabilityChangedNotification";
+constexpr const char* kConnectionMessage = "Please check your connection and try again.";
+constexpr const char* kPublishedFailedMessage =
+    "Your published tracks could not be loaded. Please try again later.";
+
+std::string browser_text(const char* key) {
+  return Bundle::mainBundle().localizedStringForKey(key, "", "EditorBrowser");
 }
 
-void EditorBrowserScreen::setListType(int listType) {
-  listType_ = listType;
-  setDetail("list " + std::to_string(listType));
+bool tutorial_running() {
+  std::shared_ptr<EditorTutorial> tutorial = EditorTutorial::sharedInstance();
+  return tutorial && tutorial->isActive();
+}
+
+// Steps an index through `count` entries, wrapping both ways.
+int wrapped(int index, int increment, int count) {
+  if (count <= 0) return 0;
+  return ((index + increment) % count + count) % count;
+}
+
+// One track under construction as the browser lists it: the row with its relative date, and the
+// theme and roads of its document when the document can be read.
+Json construction_entry(const Json& row) {
+  Json entry = row;
+  entry["localizedDateString"] = utils_make_date_string(json_int32(json_member(row, "date_updated")));
+  const Json full = Database::sharedDatabase().getConstructionTrackForId(json_int32(json_member(row, "id")));
+  const Json* data = full.is_object() ? json_member(full, "data") : nullptr;
+  const std::optional<Json> document =
+      data && data->is_string() ? utils_json_from_string(data->get<std::string>()) : std::nullopt;
+  if (document && document->is_object()) {
+    if (const Json* theme = json_member(*document, "theme")) entry["theme"] = *theme;
+    if (const Json* road = json_member(*document, "road")) entry["road_data"] = *road;
+  }
+  return entry;
+}
+
+}  // namespace
+
+EditorBrowserScreen::EditorBrowserScreen(const Rect& frame)
+    : EditorBrowserScreen(frame, NotificationCenter::defaultCenter()) {}
+
+EditorBrowserScreen::EditorBrowserScreen(const Rect& frame, NotificationCenter& center)
+    : TDScreen(frame),
+      center_(center),
+      ips_(TorvandaController::iphone_scale()),
+      ipds_(TorvandaController::ipad_scale()),
+      phone_(isPhoneEarly || isPhoneMid || isPhoneLate),
+      constructionTracks_(std::make_unique<Json>(Json::array())),
+      loaded_tracks_(std::make_unique<Json>(Json::array())) {
+  setScreenId(kScreenId);
+  const Rect full = rect_make(0, 0, frame.size.width, frame.size.height);
+  auto background = std::make_shared<ImageView>(full);
+  background->setContentMode(ContentMode::ScaleAspectFill);
+  TorvandaController* root = TorvandaController::sharedInstance();
+  std::shared_ptr<UIImage> home = root ? root->home_bg() : nullptr;
+  // Blurring needs the renderer; without it (tests without GL) the picture stays sharp.
+  if (home && gfx_state.context) home = image_blur_gpu(*home, 5 * ips_);
+  background->setImage(home);
+  addSubview(background);
+  auto tint = std::make_shared<View>(full);
+  tint->setBackgroundColor(Color::rgba(0, 0, 0, 0.3f));
+  tint->setUserInteractionEnabled(false);
+  addSubview(tint);
+
+  buildCaption();
+  buildList();
+  buildNewPanel();
+  buildMenuButton();
+  menu_ = std::make_shared<EditorBrowserMenu>(full);
+  changeTheme(0);
+  changeArea(0);
+}
+
+EditorBrowserScreen::~EditorBrowserScreen() {
+  if (TorvandaClient* client = TDPlayer::currentPlayer().serverClient())
+    client->http().cancel(publishedRequest_);
+}
+
+std::shared_ptr<EditorBrowserScreen> EditorBrowserScreen::self() {
+  return std::static_pointer_cast<EditorBrowserScreen>(shared_from_this());
+}
+
+void EditorBrowserScreen::buildCaption() {
+  TDGUIHelper& gui = TDGUIHelper::sharedInstance();
+  captionBg_ =
+      std::make_shared<ColoredQuad>(phone_ ? rect_make(20 * ips_, 50 * ips_, 300 * ips_, 30 * ips_)
+                                           : rect_make(80 * ipds_, 90 * ipds_, 800 * ipds_, 70 * ipds_));
+  captionBg_->setColor(Color::white(0.8f, 1));
+  addSubview(captionBg_);
+  caption_ = phone_ ? gui.labelWithFrame(rect_make(30 * ips_, 50 * ips_, 300 * ips_, 30 * ips_), 3,
+                                         static_cast<int>(15 * ips_), Color::white(0.2f, 1), 0)
+                    : gui.labelWithFrame(rect_make(95 * ipds_, 100 * ipds_, 800 * ipds_, 50 * ipds_), 3,
+                                         static_cast<int>(40 * ipds_), Color::white(0.2f, 1), 0);
+  addSubview(caption_);
+}
+
+void EditorBrowserScreen::buildList() {
+  const float w = bounds().size.width;
+  const float h = bounds().size.height;
+  const float top = phone_ ? 40 * ips_ : 170 * ipds_;
+  colView_ = std::make_shared<ListView>(rect_make(0, top, w, h - top), ListLayout::HorizontalFlow);
+  colView_->setAlwaysBounceHorizontal(true);
+  colView_->setBackgroundColor(Color::clear());
+  colView_->setAlpha(0);
+  if (phone_) {
+    colView_->setSectionInset({50 * ips_, 20 * ips_, 0, 20 * ips_});
+    colView_->setItemSize({170 * ips_, 220 * ips_});
+    colView_->setMinimumInteritemSpacing(8);
+    colView_->setMinimumLineSpacing(8);
+  } else {
+    colView_->setSectionInset({40 * ipds_, 90 * ipds_, 0, 80 * ipds_});
+    colView_->setItemSize({420 * ipds_, 500 * ipds_});
+    colView_->setMinimumInteritemSpacing(10 * ipds_);
+    colView_->setMinimumLineSpacing(10 * ipds_);
+  }
+  colView_->registerCellClass<EditorBrowserCell>(kConstructionCell);
+  colView_->registerCellClass<TrackBrowserCell>(kTrackCell);
+  colView_->setDataSource(
+      std::shared_ptr<ListViewDataSource>(alive_, static_cast<ListViewDataSource*>(this)));
+  colView_->setDelegate(std::shared_ptr<ListViewDelegate>(alive_, static_cast<ListViewDelegate*>(this)));
+  addSubview(colView_);
+}
+
+std::shared_ptr<View> EditorBrowserScreen::addNewPanelRow(float y, const char* captionKey,
+                                                          std::shared_ptr<TDSelect>& select) {
+  const float w = bounds().size.width;
+  const float s = ips_;
+  auto row = std::make_shared<View>(phone_ ? rect_make(20 * s, y, w - 40 * s, 70 * s)
+                                           : rect_make(80 * s, y, w - 160 * s, 70 * s));
+  row->setBackgroundColor(Color::rgba(0, 0, 0, 0.3f));
+  row->layer().cornerRadius = 5 * s;
+  const float height = row->bounds().size.height;
+  auto caption = TDGUIHelper::sharedInstance().labelWithFrame(
+      rect_make(20 * s, 0, 100 * s, height), 3, static_cast<int>(14 * s), Color::white(1, 1), 0);
+  caption->setTextAlignment(TextAlignment::Right);
+  caption->setText(browser_text(captionKey));
+  row->addSubview(caption);
+  select = std::make_shared<TDSelect>(rect_make(135 * s, std::floor((height - 49) / 2), 260 * s, 49));
+  select->setDelegate(std::shared_ptr<TDSelectDelegate>(alive_, static_cast<TDSelectDelegate*>(this)));
+  row->addSubview(select);
+  newContainer_->addSubview(row);
+  return row;
+}
+
+void EditorBrowserScreen::buildNewPanel() {
+  TDGUIHelper& gui = TDGUIHelper::sharedInstance();
+  const float w = bounds().size.width;
+  const float h = bounds().size.height;
+  const float s = ips_;
+  newContainer_ = std::make_shared<View>(rect_make(0, 0, w, h));
+  newContainer_->setAlpha(0);
+  addSubview(newContainer_);
+
+  std::shared_ptr<View> themeRow =
+      addNewPanelRow(phone_ ? 90 * s : 175 * s, "NewTrackThemeCaption", themeSelect_);
+  std::shared_ptr<View> areaRow =
+      addNewPanelRow(themeRow->frame().maxY() + 10 * s, "NewTrackAreaCaption", areaSelect_);
+  areaInfo_ = gui.labelWithFrame(
+      rect_make(areaSelect_->frame().origin.x + 270 * s, 0, 130 * s, areaRow->bounds().size.height), 2,
+      static_cast<int>(11 * s), Color::white(1, 1), 0);
+  areaRow->addSubview(areaInfo_);
+
+  const std::weak_ptr<int> owner = alive_;
+  auto act = [this, owner](void (EditorBrowserScreen::*action)()) {
+    return [this, owner, action](Control&) {
+      if (!owner.expired()) (this->*action)();
+    };
+  };
+  startButton_ = gui.buttonWithStyle(1, 0.7f * s, 180 * s);
+  startButton_->setTitle("CREATE", kControlStateNormal);
+  const Size start = startButton_->bounds().size;
+  startButton_->setCenter(
+      {std::floor(w - start.width / 2 - 10 * s), std::floor(h - start.height / 2 - 10 * s)});
+  startButton_->addTarget(alive_, act(&EditorBrowserScreen::buildTrack), kControlEventTouchUpInside);
+  newContainer_->addSubview(startButton_);
+
+  tutorialButton_ = gui.buttonWithStyle(0, 0.7f * s, 180 * s);
+  tutorialButton_->setTitle("TUTORIAL", kControlStateNormal);
+  const Size tutorial = tutorialButton_->bounds().size;
+  tutorialButton_->setCenter(
+      {std::floor(tutorial.width / 2 + 40 * s), std::floor(h - tutorial.height / 2 - 10 * s)});
+  tutorialButton_->addTarget(alive_, act(&EditorBrowserScreen::startTutorial), kControlEventTouchUpInside);
+  newContainer_->addSubview(tutorialButton_);
+
+  builder_ = std::make_shared<ImageView>(rect_make(0, h - 87 * s, 84 * s, 87 * s));
+  builder_->setImage(TDImage::imageNamed("editor_tutorial_figure"));
+  builder_->setContentMode(ContentMode::ScaleAspectFit);
+  builder_->setUserInteractionEnabled(false);
+  newContainer_->addSubview(builder_);
+}
+
+void EditorBrowserScreen::buildMenuButton() {
+  const float s = ips_;
+  menuButton_ = std::make_shared<Button>(rect_make(bounds().size.width - 70 * s, 50 * s, 70 * s, 30 * s));
+  std::shared_ptr<UIImage> icon = TDImage::imageNamed("icon_hamburger");
+  menuButton_->setImage(icon ? icon->imageWithRenderingMode(ImageRenderingMode::Template) : nullptr,
+                        kControlStateNormal);
+  menuButton_->setTintColor(Color::white(0.3f, 1));
+  menuButton_->setImageEdgeInsets({9 * s, 30 * s, 9 * s, 20 * s});
+  const Size size = menuButton_->bounds().size;
+  menuQuad_ = std::make_shared<ColoredQuad>(rect_make(0, 0, size.width, size.height));
+  menuQuad_->setColor(colorWithHex(kMenuColor));
+  menuQuad_->setPoints({{0, 0}, {size.width, 0}, {size.width, size.height}, {20 * s, size.height}});
+  menuQuad_->setUserInteractionEnabled(false);
+  menuButton_->insertSubviewBelowSubview(menuQuad_, *menuButton_->imageView());
+  const std::weak_ptr<int> owner = alive_;
+  menuButton_->addTarget(
+      alive_,
+      [this, owner](Control&) {
+        if (!owner.expired()) menuDown();
+      },
+      kControlEventTouchDown);
+  menuButton_->addTarget(
+      alive_,
+      [this, owner](Control&) {
+        if (!owner.expired()) menuUp();
+      },
+      kControlEventTouchUpInside | kControlEventTouchUpOutside);
+  menuButton_->addTarget(
+      alive_,
+      [this, owner](Control&) {
+        if (!owner.expired()) showMenu();
+      },
+      kControlEventTouchUpInside);
+  addSubview(menuButton_);
+}
+
+void EditorBrowserScreen::show() {
+  TDScreen::show();
+  shell_answer(&AppShell::hideTransition);
+  shell_answer(&AppShell::showStatusBarAnimated, true);
+  shell_answer(&AppShell::showStatusBarBack);
+  if (list_type_ == kOwnTrackListUnset) {
+    setListType(kOwnTrackListNew);
+  } else if (list_type_ == kOwnTrackListConstruction) {
+    loadConstruction();
+  }
+  center_.removeObserver(alive_, kReachabilityChanged);
+  const std::weak_ptr<int> owner = alive_;
+  center_.addObserver(alive_, kReachabilityChanged, nullptr, [this, owner](const Notification&) {
+    // Only the published list depends on the network; the tutorial must not be asked to quit by it.
+    if (!owner.expired() && list_type_ == kOwnTrackListPublished && !tutorial_running()) refresh();
+  });
+}
+
+void EditorBrowserScreen::hide() {
+  TDScreen::hide();
+  center_.removeObserver(alive_);
+  if (TorvandaClient* client = TDPlayer::currentPlayer().serverClient()) {
+    client->http().cancel(std::exchange(publishedRequest_, {}));
+  }
+  hideLoader();
+}
+
+void EditorBrowserScreen::setListType(int type) {
+  // The first list is shown whatever runs: before it the screen would be empty.
+  if (list_type_ != kOwnTrackListUnset && tutorial_running()) {
+    EditorTutorial::sharedInstance()->quitTutorial();
+    return;
+  }
+  list_type_ = type;
+  if (type == kOwnTrackListNew) {
+    showNew();
+  } else {
+    hideNew();
+  }
+  if (list_type_ == kOwnTrackListConstruction) loadConstruction();
+  if (list_type_ == kOwnTrackListPublished) loadPublished();
+  updateCaption();
+}
+
+void EditorBrowserScreen::showNew() {
+  hideEmpty();
+  builder_->setHidden(false);
+  tutorialButton_->setHidden(false);
+  View::animateWithDuration(kFadeTime, [this] {
+    colView_->setAlpha(0);
+    newContainer_->setAlpha(1);
+  });
+}
+
+void EditorBrowserScreen::hideNew() {
+  if (newContainer_->alpha() == 0) return;
+  View::animateWithDuration(kFadeTime, [this] { newContainer_->setAlpha(0); });
+}
+
+void EditorBrowserScreen::updateCaption() {
+  const std::weak_ptr<EditorBrowserScreen> weak = self();
+  View::animateWithDuration(
+      kFadeTime, 0, kAnimationBeginFromCurrentState,
+      [this] {
+        caption_->setAlpha(0);
+        captionBg_->setAlpha(0);
+      },
+      [weak](bool) {
+        std::shared_ptr<EditorBrowserScreen> screen = weak.lock();
+        if (!screen) return;
+        const char* key = screen->list_type_ == kOwnTrackListConstruction ? "CaptionConstruction"
+                          : screen->list_type_ == kOwnTrackListNew        ? "CaptionNew"
+                                                                          : "MenuPublished";
+        screen->caption_->setText(text_uppercase(browser_text(key)));
+        const float t = text_size(screen->caption_->text(), screen->caption_->font()).width;
+        const float height = screen->captionBg_->bounds().size.height;
+        const float reach = screen->phone_ ? 50 * screen->ips_ : 80 * screen->ipds_;
+        const float slant = screen->phone_ ? 30 * screen->ips_ : 35 * screen->ipds_;
+        View::animateWithDuration(
+            kFadeTime, 0, kAnimationBeginFromCurrentState, [screen, t, height, reach, slant] {
+              screen->captionBg_->setAlpha(1);
+              screen->captionBg_->setPoints({{0, 0}, {t + reach, 0}, {t + slant, height}, {0, height}});
+              screen->caption_->setAlpha(1);
+            });
+      });
+}
+
+void EditorBrowserScreen::loadConstruction() {
+  *constructionTracks_ = Json::array();
+  hideEmpty();
+  const Json rows = Database::sharedDatabase().getConstructionTracks();
+  if (!rows.is_array() || rows.empty()) showEmpty();
+  if (rows.is_array()) {
+    for (const Json& row : rows) constructionTracks_->push_back(construction_entry(row));
+  }
+  updateCollectionView();
+}
+
+void EditorBrowserScreen::updateCollectionView() {
+  colView_->setAlpha(0);
+  Rect frame = colView_->frame();
+  frame.origin.x += kListSlide;
+  colView_->setFrame(frame);
+  colView_->reloadData();
+  View::animateWithDuration(kListSlideTime, [this] {
+    Rect back = colView_->frame();
+    back.origin.x -= kListSlide;
+    colView_->setFrame(back);
+    colView_->setAlpha(1);
+  });
+}
+
+void EditorBrowserScreen::loadPublished() {
+  TDPlayer& player = TDPlayer::currentPlayer();
+  TorvandaClient* client = player.serverClient();
+  if (!player.isFacebookSignedIn() || !shell_answer(&AppShell::getNetworkReachable) || !client) {
+    showEmpty();
+    *loaded_tracks_ = Json::array();
+    colView_->reloadData();
+    return;
+  }
+  const PlayerIdentity identity = player.serverIdentity();
+  const std::optional<ServerRequest> request = TorvandaClient::trackList(10, identity, nullptr, {});
+  if (!request || identity.serverID.empty()) {
+    // The server cannot tell whose tracks to list: the player must sign in again.
+    LOG("tracks load skipped: the player has no server id or access token");
+    showEmpty(browser_text("PublishedLoginRequired"));
+    *loaded_tracks_ = Json::array();
+    colView_->reloadData();
+    return;
+  }
+  hideEmpty();
+  colView_->reloadData();
+  showLoader();
+  client->http().cancel(publishedRequest_);
+  const std::weak_ptr<int> owner = alive_;
+  publishedRequest_ = client->call(
+      *request, ServerReplyRule::CodeBelowOne,
+      [this, owner](const ServerReply& reply) {
+        if (owner.expired()) return;
+        publishedRequest_ = {};
+        hideLoader();
+        if (reply.outcome == ServerOutcome::Refused) {
+          LOG("%s", reply.message.c_str());
+          return;
+        }
+        const PublishedTracksAnswer answer = published_tracks_from_reply(reply);
+        if (!answer.listed) {
+          LOG("tracks load failed: the reply holds no track list");
+          publishedListFailed();
+          return;
+        }
+        *loaded_tracks_ = *answer.tracks;
+        changeData();
+      },
+      [this, owner](const HttpError& error) {
+        if (owner.expired()) return;
+        publishedRequest_ = {};
+        LOG("tracks load failed %s", error.reason.c_str());
+        publishedListFailed();
+        hideLoader();
+      });
+}
+
+void EditorBrowserScreen::publishedListFailed() {
+  *loaded_tracks_ = Json::array();
+  colView_->reloadData();
+  showEmpty(kPublishedFailedMessage);
+}
+
+void EditorBrowserScreen::changeData() {
+  hideLoader();
+  if (loaded_tracks_->empty()) {
+    showEmpty();
+  } else {
+    hideEmpty();
+  }
+  const std::weak_ptr<EditorBrowserScreen> weak = self();
+  View::animateWithDuration(
+      0.2, [this] { colView_->setAlpha(0); },
+      [weak](bool) {
+        std::shared_ptr<EditorBrowserScreen> screen = weak.lock();
+        if (!screen) return;
+        screen->colView_->reloadData();
+        View::animateWithDuration(kFadeTime, [screen] { screen->colView_->setAlpha(1); });
+      });
+}
+
+void EditorBrowserScreen::showEmpty(const std::string& failure) {
+  const float s = ips_;
+  if (!emptyLabel_) {
+    const float w = bounds().size.width;
+    const float h = bounds().size.height;
+    emptyLabel_ = TDGUIHelper::sharedInstance().labelWithFrame(
+        rect_make(0, 0, w - 80 * s, 80 * s), 2, static_cast<int>(14 * s), Color::white(0.9f, 1), 0);
+    emptyLabel_->setCenter({std::floor(w / 2), std::floor(h / 2)});
+    emptyLabel_->setBackgroundColor(Color::rgba(0, 0, 0, 0.6f));
+    emptyLabel_->setTextAlignment(TextAlignment::Center);
+    emptyLabel_->setNumberOfLines(0);
+    emptyLabel_->layer().cornerRadius = 8 * s;
+    addSubview(emptyLabel_);
+  }
+  std::string text = failure;
+  if (text.empty()) {
+    if (list_type_ == kOwnTrackListConstruction) {
+      text = browser_text("ConstructionEmptyTracks");
+    } else if (!TDPlayer::currentPlayer().isFacebookSignedIn()) {
+      text = browser_text("PublishedLoginRequired");
+    } else if (shell_answer(&AppShell::getNetworkReachable)) {
+      text = browser_text("PublishedEmptyTracks");
+    } else {
+      text = kConnectionMessage;
+    }
+  }
+  emptyLabel_->setText(text);
+  emptyLabel_->setHidden(false);
+  bringSubviewToFront(*emptyLabel_);
+}
+
+void EditorBrowserScreen::hideEmpty() {
+  if (emptyLabel_) emptyLabel_->setHidden(true);
+}
+
+void EditorBrowserScreen::showLoader() {
+  if (!loader_) {
+    loader_ = std::make_shared<TDLoaderView>(rect_make(0, 0, 60, 60));
+    loader_->setCenter({bounds().size.width / 2, bounds().size.height / 2});
+  }
+  if (loader_->superview() != this) addSubview(loader_);
+  loader_->show();
+}
+
+void EditorBrowserScreen::hideLoader() {
+  if (loader_) loader_->hide();
+}
+
+int EditorBrowserScreen::numberOfItemsInSection(ListView&, int) {
+  if (list_type_ == kOwnTrackListPublished) return static_cast<int>(loaded_tracks_->size());
+  if (list_type_ == kOwnTrackListConstruction) return static_cast<int>(constructionTracks_->size());
+  return 0;
+}
+
+std::shared_ptr<ListCell> EditorBrowserScreen::cellForItemAtIndexPath(ListView& list, IndexPath path) {
+  const size_t item = static_cast<size_t>(path.item);
+  if (list_type_ == kOwnTrackListConstruction) {
+    auto cell = list.dequeueReusableCell<EditorBrowserCell>(kConstructionCell);
+    cell->setTrack((*constructionTracks_)[item], path.item);
+    return cell;
+  }
+  auto cell = list.dequeueReusableCell<TrackBrowserCell>(kTrackCell);
+  cell->setTrack((*loaded_tracks_)[item], path.item);
+  return cell;
+}
+
+void EditorBrowserScreen::didSelectItemAtIndexPath(ListView&, IndexPath path) {
+  const size_t item = static_cast<size_t>(path.item);
+  if (list_type_ == kOwnTrackListConstruction) {
+    if (item < constructionTracks_->size())
+      shell_answer(&AppShell::showEditorDetail, (*constructionTracks_)[item]);
+    return;
+  }
+  if (item < loaded_tracks_->size()) shell_answer(&AppShell::showTrackDetail, (*loaded_tracks_)[item]);
+}
+
+void EditorBrowserScreen::selectDidChangeValue(TDSelect& select, int increment) {
+  if (&select == areaSelect_.get()) {
+    changeArea(increment);
+  } else if (&select == themeSelect_.get()) {
+    changeTheme(increment);
+  }
+}
+
+void EditorBrowserScreen::changeTheme(int increment) {
+  const int count = static_cast<int>(theme_list.size);
+  if (count == 0) return;
+  selectedThemeIndex_ = wrapped(selectedThemeIndex_, increment, count);
+  themeSelect_->updateText(theme_list[static_cast<uint32_t>(selectedThemeIndex_)]->desc);
+}
+
+void EditorBrowserScreen::changeArea(int increment) {
+  const int count = static_cast<int>(std::min(area_widths.size, area_heights.size));
+  if (count == 0) return;
+  selectedArea_ = wrapped(selectedArea_, increment, count);
+  const int width = static_cast<int>(area_widths[static_cast<uint32_t>(selectedArea_)]);
+  const int height = static_cast<int>(area_heights[static_cast<uint32_t>(selectedArea_)]);
+  const std::string metres = browser_text("NewTrackAreaUnitMeters");
+  if (phone_) {
+    areaSelect_->updateText(
+        utils_format_string("%d x %d %s", width * kAreaCellMetres, height * kAreaCellMetres, metres.c_str()));
+  } else {
+    areaSelect_->updateText(utils_format_string("%d x %d", width, height));
+    areaInfo_->setText(metres);
+  }
+}
+
+void EditorBrowserScreen::buildTrack() {
+  const int count = static_cast<int>(theme_list.size);
+  if (count == 0 || area_widths.size == 0) return;
+  const std::string theme = theme_list[static_cast<uint32_t>(selectedThemeIndex_)]->name;
+  // The tutorial's steps are written for the summer themes.
+  if (tutorial_running() && theme == "theme2") {
+    ShellAlert alert;
+    alert.message = "Please choose any theme except from Winter theme for tutorial.";
+    alert.caption = text_uppercase("Winter not in tutorial");
+    alert.cancelLabel = "OK";
+    alert.figure = 1;
+    shell_answer(&AppShell::showAlert, alert);
+    return;
+  }
+  shell_answer(&AppShell::editorBrowserStartEditorWithAreaWidth,
+               static_cast<int>(area_widths[static_cast<uint32_t>(selectedArea_)]),
+               static_cast<int>(area_heights[static_cast<uint32_t>(selectedArea_)]), theme);
+}
+
+void EditorBrowserScreen::startTutorial() {
+  TDGUIHelper::sharedInstance().highlightView(startButton_, colorWithHex(kGlowColor), 0.8);
+  if (std::shared_ptr<EditorTutorial> tutorial = EditorTutorial::sharedInstance()) tutorial->startTutorial();
+  builder_->setHidden(true);
+  tutorialButton_->setHidden(true);
+}
+
+void EditorBrowserScreen::menuDown() {
+  TDUiSounds::smallButtonDown();
+  menuButton_->setTintColor(Color::white(0.1f, 1));
+  menuQuad_->setColor(Color::white(1, 1));
+}
+
+void EditorBrowserScreen::menuUp() {
+  menuButton_->setTintColor(Color::white(0.3f, 1));
+  menuQuad_->setColor(colorWithHex(kMenuColor));
+}
+
+void EditorBrowserScreen::showMenu() {
+  menu_->setBrowser(self());
+  shell_answer(&AppShell::addAlert, std::static_pointer_cast<View>(menu_));
+  menu_->showWithActiveBrowser(list_type_);
 }

@@ -8,6 +8,8 @@
 
 #include "platform/foundation/json_fwd.h"
 
+class TDAlert;
+class TDAlertDelegate;
 class TDScreen;
 class View;
 
@@ -62,9 +64,17 @@ class AppShell {
   virtual void showEventDetail(const Json& /*event*/) {}
   virtual void showChampionshipsScreen(int /*season*/, const Json& /*completedEvent*/,
                                        const Json& /*unlockedEvent*/) {}
+  // The own tracks' screens: the detail of an own track or of a published one, and the editor on a
+  // new track of the area (in cells) and theme (a shell that shows no screens ignores them).
+  virtual void showEditorDetail(const Json& /*track*/) {}
+  virtual void showTrackDetail(const Json& /*track*/) {}
+  virtual void editorBrowserStartEditorWithAreaWidth(int /*width*/, int /*height*/,
+                                                     const std::string& /*theme*/) {}
   virtual bool isRaceInProgress() = 0;
   virtual void gameSaveLoaded() = 0;
   virtual void showStatusBarAnimated(bool animated) = 0;
+  // The status bar's back button (a shell without one ignores it).
+  virtual void showStatusBarBack() {}
   virtual void updateStatusBar() = 0;
   virtual void showModalLoaderWithCaption(const std::string& caption) = 0;
   virtual void hideModalLoader() = 0;
@@ -74,6 +84,14 @@ class AppShell {
   // Alerts.
   virtual void showAlert(const ShellAlert& alert) = 0;
   virtual void alertConfirmed() = 0;
+  // Dialogs that are views of their own: addAlert puts one above every screen and alertHidden is
+  // told when it has gone; a TDAlert is shown with the action code acted on when it closes, or with
+  // a delegate told instead (a shell that shows no alerts ignores them).
+  virtual void addAlert(const std::shared_ptr<View>& /*alert*/) {}
+  virtual void alertHidden() {}
+  virtual void showAlertView(const std::shared_ptr<TDAlert>& /*alert*/, int /*action*/) {}
+  virtual void showAlertViewWithDelegate(const std::shared_ptr<TDAlert>& /*alert*/,
+                                         std::weak_ptr<TDAlertDelegate> /*delegate*/) {}
   virtual void showErrorMessage(const std::string& message) = 0;
   virtual void showLevelupAlertWithTokens(int tokens, int coins, int fuel, int levelBefore, int levelAfter,
                                           int upgrades) = 0;
@@ -84,6 +102,8 @@ class AppShell {
   virtual void reachabilityChanged(bool reachable) = 0;
   virtual void checkPlayerOnServer() = 0;
   virtual void facebookLogin() = 0;
+  // The offer to sign in with the social service.
+  virtual void showFacebookUpsell() {}
   virtual bool canUseAnalytics() = 0;
   virtual void setCanUseAnalytics(bool allowed) = 0;
   virtual std::string getAnalyticsTid() = 0;

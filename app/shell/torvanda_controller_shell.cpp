@@ -7,6 +7,7 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_alert.h"
+#include "app/toolkit/td_status_bar.h"
 
 namespace {
 
@@ -26,6 +27,24 @@ class TorvandaShell : public AppShell {
   std::shared_ptr<View> rootView() override { return controller_.view(); }
   void hideTransition() override { controller_.hideTransition(); }
   void showStatusBarAnimated(bool animated) override { controller_.showStatusBarAnimated(animated); }
+  void showStatusBarBack() override {
+    if (controller_.status_bar()) controller_.status_bar()->showBack();
+  }
+  void showEditorDetail(const Json& track) override { controller_.showEditorDetail(track); }
+  void showTrackDetail(const Json& track) override { controller_.showTrackDetail(track); }
+  void editorBrowserStartEditorWithAreaWidth(int width, int height, const std::string& theme) override {
+    controller_.editorBrowserStartEditorWithAreaWidth(width, height, theme);
+  }
+  void addAlert(const std::shared_ptr<View>& alert) override { controller_.addAlert(alert); }
+  void alertHidden() override { controller_.alertHidden(); }
+  void showAlertView(const std::shared_ptr<TDAlert>& alert, int action) override {
+    controller_.showAlert(alert, action);
+  }
+  void showAlertViewWithDelegate(const std::shared_ptr<TDAlert>& alert,
+                                 std::weak_ptr<TDAlertDelegate> delegate) override {
+    controller_.showAlert(alert, std::move(delegate));
+  }
+  void showFacebookUpsell() override { controller_.showFacebookUpsell(); }
   std::string default_locale() override { return controller_.default_locale().localeIdentifier(); }
   bool canUseAnalytics() override { return controller_.canUseAnalytics(); }
   void showAlert(const ShellAlert& alert) override {

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/toolkit/td_alert.h"
+#include "ui/label.h"
+
 int FakeAppShell::count(const std::string& name) const {
   int n = 0;
   for (const auto& call : calls) n += call.rfind(name + "(", 0) == 0;
@@ -166,4 +169,49 @@ Json FakeAppShell::featuredTracks() {
 void FakeAppShell::setFeaturedTracks(const Json& tracks) {
   record("setFeaturedTracks", tracks.dump());
   featured = tracks.dump();
+}
+
+void FakeAppShell::showEditorDetail(const Json& track) { record("showEditorDetail", track.dump()); }
+void FakeAppShell::showTrackDetail(const Json& track) { record("showTrackDetail", track.dump()); }
+void FakeAppShell::editorBrowserStartEditorWithAreaWidth(int width, int height, const std::string& theme) {
+  record("editorBrowserStartEditorWithAreaWidth", Json{width, height, theme}.dump());
+}
+void FakeAppShell::showStatusBarBack() { record("showStatusBarBack"); }
+void FakeAppShell::showFacebookUpsell() { record("showFacebookUpsell"); }
+
+void FakeAppShell::addAlert(const std::shared_ptr<View>& alert) {
+  record("addAlert");
+  addedAlerts.push_back(alert);
+  if (root) root->addSubview(alert);
+}
+
+void FakeAppShell::alertHidden() { record("alertHidden"); }
+
+namespace {
+
+Json alert_texts(const TDAlert& alert) {
+  Json texts = Json::object();
+  if (alert.captionLabel()) texts["caption"] = alert.captionLabel()->text();
+  if (alert.label()) texts["message"] = alert.label()->text();
+  return texts;
+}
+
+}  // namespace
+
+void FakeAppShell::showAlertView(const std::shared_ptr<TDAlert>& alert, int action) {
+  alert->setAlertAction(action);
+  presentAlert(alert, action);
+}
+
+void FakeAppShell::showAlertViewWithDelegate(const std::shared_ptr<TDAlert>& alert,
+                                             std::weak_ptr<TDAlertDelegate> delegate) {
+  alert->setDelegate(std::move(delegate));
+  presentAlert(alert, "delegate");
+}
+
+void FakeAppShell::presentAlert(const std::shared_ptr<TDAlert>& alert, const Json& how) {
+  record("showAlertView", Json{how, alert_texts(*alert)}.dump());
+  alertViews.push_back(alert);
+  if (root) root->addSubview(alert);
+  alert->show();
 }

@@ -26,6 +26,11 @@ class FakeAppShell : public AppShell {
   // Called by showEditorWithOptions after it is recorded (a test opens the editor there).
   std::function<void(const Json& options)> onShowEditor;
 
+  // The dialogs shown through showAlertView, in order, and the views given to addAlert (also added
+  // to `root` when there is one).
+  std::vector<std::shared_ptr<TDAlert>> alertViews;
+  std::vector<std::shared_ptr<View>> addedAlerts;
+
   std::vector<std::string> calls;
   // How many recorded calls begin with `name` followed by "(".
   int count(const std::string& name) const;
@@ -49,6 +54,17 @@ class FakeAppShell : public AppShell {
   void closeGarage() override;
   void showEventDetail(const Json& event) override;
   void showChampionshipsScreen(int season, const Json& completedEvent, const Json& unlockedEvent) override;
+  void showEditorDetail(const Json& track) override;
+  void showTrackDetail(const Json& track) override;
+  void editorBrowserStartEditorWithAreaWidth(int width, int height, const std::string& theme) override;
+  void showStatusBarBack() override;
+  void addAlert(const std::shared_ptr<View>& alert) override;
+  void alertHidden() override;
+  // Recorded with the action (or "delegate") and the alert's caption and message when it has them.
+  void showAlertView(const std::shared_ptr<TDAlert>& alert, int action) override;
+  void showAlertViewWithDelegate(const std::shared_ptr<TDAlert>& alert,
+                                 std::weak_ptr<TDAlertDelegate> delegate) override;
+  void showFacebookUpsell() override;
   bool isRaceInProgress() override;
   void gameSaveLoaded() override;
   void showStatusBarAnimated(bool animated) override;
@@ -82,4 +98,5 @@ class FakeAppShell : public AppShell {
 
  private:
   void record(const std::string& name, const std::string& arguments = "");
+  void presentAlert(const std::shared_ptr<TDAlert>& alert, const Json& how);
 };

@@ -25,6 +25,30 @@ constexpr int kCodeNotRegistered = 104;
 
 std::string answer_key(const std::string& method, const std::string& path) { return method + " " + path; }
 
+double number_or_zero(const std::string& text) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  return end && *end == '\0' ? value : 0.0;
+}
+
+// A published track as the server lists it: the listing of the publish request, the author from
+// the package's metadata and the roads of its track document as JSON text.
+Json published_entry(const ReceivedRequest& request, int trackId) {
+  const Json package = Json::parse(request.value("data"), nullptr, false);
+  const Json* metadata = package.is_object() && package.contains("metadata") ? &package["metadata"] : nullptr;
+  const Json* document =
+      package.is_object() && package.contains("track_data") ? &package["track_data"] : nullptr;
+  return {{"id", trackId},
+          {"title", request.value("title")},
+          {"author", metadata ? metadata->value("author_alias", "") : ""},
+          {"city", request.value("city")},
+          {"country", request.value("country")},
+          {"length", number_or_zero(request.value("length"))},
+          {"theme", static_cast<int>(number_or_zero(request.value("theme")))},
+          {"road_data", document && document->contains("road") ? (*document)["road"].dump() : "[]"},
+          {"rating", 0}};
+}
+
 }  // namespace
 
 std::string ReceivedRequest::value(const std::string& key) const {
@@ -63,6 +87,8 @@ struct TestGameServer::State {
   std::map<std::string, std::vector<Json>> times;
   int next_server_id = 5000;
   int next_track_id = 700;
+  // The tracks each player ("player_id") published, as "tracks/published" lists them.
+  std::map<std::string, Json> published;
 
   void handle(const httplib::Request& request, httplib::Response& response);
   bool credentialsKnown(const ReceivedRequest& request) const;
@@ -118,7 +144,13 @@ Json TestGameServer::State::reply(const ReceivedRequest& request) {
                {"auth_key", player.auth_key}}}};
     }
   } else if (request.path == "track/publish") {
-    out["result"] = {{"track_id", next_track_id++}};
+    out["result"] = {{"track_id", next_track_id}};
+    Json& listed = published[request.value("player_id")];
+    if (!listed.is_array()) listed = Json::array();
+    listed.push_back(published_entry(request, next_track_id++));
+  } else if (request.path == "tracks/published") {
+    auto found = published.find(request.value("player_id"));
+    out["tracks"] = found == published.end() ? Json::array() : found->second;
   } else if (request.path == "player/friends") {
     if (!request.has("fbt")) return {{"code", kCodeBadCredentials}, {"message", "not signed in"}};
     out["friends"] = friends.is_object() ? friends : Json::object();

@@ -58,7 +58,8 @@ struct ScriptedAnswer {
 // the test process, over HTTPS when given a TestTls. It speaks every request of the protocol from
 // scripted state, records each request, and checks the credentials each carries: a known
 // "player_id" with its "auth_key" or "server_auth", a known "player_fbid" with its "fbt". Unknown
-// credentials answer code 103.
+// credentials answer code 103. "tracks/published" lists what "track/publish" stored for the same
+// "player_id".
 class TestGameServer {
  public:
   explicit TestGameServer(const TestTls* tls = nullptr);

@@ -207,11 +207,14 @@ TEST_F(RootAlertsTest, TheOtherActionsByTheirCodes) {
   finishSwitch();
   auto browser = active<EditorBrowserScreen>();
   ASSERT_TRUE(browser);
+  // The browser's New panel as the tutorial's start leaves it: TUTORIAL hidden.
+  browser->tutorialButton()->setHidden(true);
   dismiss(*open(Action::kAlertQuitTutorial));
   EXPECT_EQ(tutorial->step, 12);
+  EXPECT_TRUE(browser->tutorialButton()->isHidden());
   confirm(*open(Action::kAlertQuitTutorial));
   EXPECT_EQ(tutorial->step, 0);
-  EXPECT_EQ(browser->refreshes(), 1);
+  EXPECT_FALSE(browser->tutorialButton()->isHidden()) << "the refreshed browser shows its New panel again";
   EditorTutorial::setSharedInstance(nullptr);
 
   // 962 dismissed on an own track's detail: back to the browser, at its published tracks.
@@ -274,7 +277,7 @@ TEST_F(RootAlertsTest, TheSharedDialogsOpenWithTheirCodes) {
   EXPECT_EQ(code(1), Action::kAlertPublish);
   EXPECT_EQ(code(2), Action::kAlertProblemReport);
   EXPECT_TRUE(std::dynamic_pointer_cast<SharingAlert>(shownAlerts()[3]));
-  EXPECT_EQ(std::static_pointer_cast<TDAlert>(shownAlerts()[1])->label()->text(), "Quarry Loop");
+  EXPECT_EQ(std::static_pointer_cast<PublishAlert>(shownAlerts()[1])->trackInfo(), track);
 
   // The options go over the screens, replacing the ones open.
   controller->showSettingsWithActiveScreen(1);

@@ -1,0 +1,7 @@
+#include "app/online/publish_consent_alert.h"
+
+PublishConsentAlert::PublishConsentAlert()
+    : TDAlert(Content{.message = kConsentText,
+                      .caption = "PUBLISH NOW?",
+                      .cancelLabel = "CANCEL",
+                      .confirmLabel = "PUBLISH"}) {}
