@@ -15,7 +15,6 @@
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/colored_quad.h"
-#include "common/gfx/gfx_state.h"
 #include "common/sound/sound.h"
 #include "common/utils/text.h"
 #include "platform/base/log.h"
@@ -25,7 +24,6 @@
 #include "ui/label.h"
 #include "ui/text_layout.h"
 #include "ui/ui_run_loop.h"
-#include "ui/view_snapshot.h"
 
 namespace {
 
@@ -57,19 +55,8 @@ CareerScreen::CareerScreen(const Rect& frame, KeyValueStore& settings, Notificat
   setScreenId(kScreenId);
   TDGUIHelper& gui = TDGUIHelper::sharedInstance();
   const bool phone = career_phone_layout();
-  const Rect full = rect_make(0, 0, frame.size.width, frame.size.height);
 
-  auto background = std::make_shared<ImageView>(full);
-  background->setContentMode(ContentMode::ScaleAspectFill);
-  TorvandaController* root = TorvandaController::sharedInstance();
-  std::shared_ptr<UIImage> home = root ? root->home_bg() : nullptr;
-  // Blurring needs the renderer; without it (tests without GL) the picture stays sharp.
-  if (home && gfx_state.context) home = image_blur_gpu(*home, 5 * ips_);
-  background->setImage(home);
-  addSubview(background);
-  auto tint = std::make_shared<View>(full);
-  tint->setBackgroundColor(Color::rgba(0, 0, 0, 0.4f));
-  addSubview(tint);
+  addHomeBackground(5 * ips_, 0.4f);
 
   captionBg_ =
       std::make_shared<ColoredQuad>(phone ? rect_make(20 * ips_, 50 * ips_, 300 * ips_, 30 * ips_)

@@ -21,7 +21,6 @@
 #include "app/toolkit/td_loader_view.h"
 #include "app/toolkit/td_ui_sounds.h"
 #include "app/toolkit/td_zooming_button.h"
-#include "common/gfx/gfx_state.h"
 #include "common/resources/game_resources.h"
 #include "common/resources/theme.h"
 #include "common/utils/device.h"
@@ -33,7 +32,6 @@
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/text_layout.h"
-#include "ui/view_snapshot.h"
 
 namespace {
 
@@ -93,25 +91,12 @@ EditorBrowserScreen::EditorBrowserScreen(const Rect& frame, NotificationCenter& 
       constructionTracks_(std::make_unique<Json>(Json::array())),
       loaded_tracks_(std::make_unique<Json>(Json::array())) {
   setScreenId(kScreenId);
-  const Rect full = rect_make(0, 0, frame.size.width, frame.size.height);
-  auto background = std::make_shared<ImageView>(full);
-  background->setContentMode(ContentMode::ScaleAspectFill);
-  TorvandaController* root = TorvandaController::sharedInstance();
-  std::shared_ptr<UIImage> home = root ? root->home_bg() : nullptr;
-  // Blurring needs the renderer; without it (tests without GL) the picture stays sharp.
-  if (home && gfx_state.context) home = image_blur_gpu(*home, 5 * ips_);
-  background->setImage(home);
-  addSubview(background);
-  auto tint = std::make_shared<View>(full);
-  tint->setBackgroundColor(Color::rgba(0, 0, 0, 0.3f));
-  tint->setUserInteractionEnabled(false);
-  addSubview(tint);
-
+  addHomeBackground(5 * ips_, 0.3f);
   buildCaption();
   buildList();
   buildNewPanel();
   buildMenuButton();
-  menu_ = std::make_shared<EditorBrowserMenu>(full);
+  menu_ = std::make_shared<EditorBrowserMenu>(rect_make(0, 0, frame.size.width, frame.size.height));
   changeTheme(0);
   changeArea(0);
 }

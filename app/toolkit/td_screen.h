@@ -22,6 +22,11 @@ class TDScreen : public View {
   int screenId() const { return screenId_; }
   void setScreenId(int screenId) { screenId_ = screenId; }
 
+ protected:
+  // The root controller's home picture over the whole screen, blurred by the radius (sharp without
+  // a renderer), under a black tint of the alpha.
+  void addHomeBackground(float blurRadius, float tintAlpha);
+
  private:
   int screenId_ = 0;
 };
