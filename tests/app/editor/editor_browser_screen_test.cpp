@@ -286,6 +286,29 @@ TEST_F(EditorBrowserTest, ThePublishedListAnswersEveryReplyAsTheTableSays) {
   }
   EXPECT_TRUE(log.contains("published tracks: an entry that is not a track was dropped"));
   EXPECT_TRUE(log.contains("tracks load failed"));
+  // The screen's log lines name the error only.
+  for (const char* secret : {kToken, "127.0.0.1", "tracks/published?"}) {
+    EXPECT_FALSE(log.contains(secret)) << secret;
+  }
+}
+
+TEST_F(EditorBrowserTest, AReachabilityChangeRefreshesThePublishedListOnly) {
+  signIn();
+  makeScreen().show();
+  screen->setListType(kOwnTrackListConstruction);
+  world.center.postNotificationName("kServerReachabilityChangedNotification");
+  settle();
+  EXPECT_TRUE(server.requestsTo("tracks/published").empty());
+  screen->setListType(kOwnTrackListPublished);
+  settle();
+  world.center.postNotificationName("kServerReachabilityChangedNotification");
+  settle();
+  EXPECT_EQ(server.requestsTo("tracks/published").size(), 2u);
+  // A hidden screen no longer listens.
+  screen->hide();
+  world.center.postNotificationName("kServerReachabilityChangedNotification");
+  settle();
+  EXPECT_EQ(server.requestsTo("tracks/published").size(), 2u);
 }
 
 TEST_F(EditorBrowserTest, ARefusalIsLoggedAndKeepsTheListShown) {
