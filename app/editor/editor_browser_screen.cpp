@@ -101,10 +101,8 @@ EditorBrowserScreen::EditorBrowserScreen(const Rect& frame, NotificationCenter& 
   changeArea(0);
 }
 
-EditorBrowserScreen::~EditorBrowserScreen() {
-  if (TorvandaClient* client = TDPlayer::currentPlayer().serverClient())
-    client->http().cancel(publishedRequest_);
-}
+// A request still out answers into nothing: its handlers hold the screen's token weakly.
+EditorBrowserScreen::~EditorBrowserScreen() = default;
 
 std::shared_ptr<EditorBrowserScreen> EditorBrowserScreen::self() {
   return std::static_pointer_cast<EditorBrowserScreen>(shared_from_this());
