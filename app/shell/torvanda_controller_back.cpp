@@ -9,8 +9,6 @@
 #include "app/shell/gl_screen_controller.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_screen.h"
-#include "app/toolkit/td_status_bar.h"
-#include "ui/button.h"
 
 namespace {
 
@@ -60,11 +58,7 @@ std::shared_ptr<View> TorvandaController::preferredFocusedView() {
 }
 
 void TorvandaController::pressesBegan() {
-  // The topmost alert takes it as its back action.
-  if (holds_alert(alertsView_)) {
-    back();
-    return;
-  }
+  if (holds_alert(alertsView_)) return;
   // The race pauses on it and the editor leaves (the desktop's stand-ins for their menus).
   if (active_screen_id_ == kScreenRace && race_) {
     race_->screenView()->pressesBegan();
@@ -72,13 +66,6 @@ void TorvandaController::pressesBegan() {
   }
   if (active_screen_id_ == kScreenEditor && editor_) {
     editor_->pressesBegan();
-    return;
-  }
-  if (transitionActive_) return;
-  // Where the status bar offers its back, the press is that back.
-  if (status_bar_ && status_bar_->superview() && status_bar_->isUserInteractionEnabled() &&
-      !status_bar_->backButton()->isHidden()) {
-    status_bar_->back();
     return;
   }
   // Only home lets the platform handle its back press (leaving the game).

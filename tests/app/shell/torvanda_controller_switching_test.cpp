@@ -15,11 +15,9 @@
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
 #include "app/toolkit/td_blurred_button.h"
-#include "app/toolkit/td_status_bar.h"
 #include "tests/app/shell/root_controller_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_gl_screen.h"
-#include "ui/button.h"
 
 namespace {
 
@@ -230,69 +228,38 @@ TEST_F(SwitchingTest, TheBackActionFollowsItsRules) {
   }
 }
 
-TEST_F(SwitchingTest, TheBackPressIsTheStatusBarsBackAndLeavesOnlyFromHome) {
+TEST_F(SwitchingTest, TheBackPressLeavesOnlyFromHome) {
   int passedOn = 0;
   window->setDefaultBackAction([&] { ++passedOn; });
-  auto backTaps = [&] { return world.postedCount("navbarBackTap"); };
   reachHome();
   window->pressBack();
-  EXPECT_EQ(passedOn, 1) << "home has no back of its own: the platform's";
+  EXPECT_EQ(passedOn, 1);
 
-  // An alert, at home too, takes it as its back action.
+  // Under an alert, at home too, it is swallowed.
   auto alert = std::make_shared<RecordingAlert>();
   controller->addAlert(alert);
   window->pressBack();
   EXPECT_EQ(passedOn, 1);
-  EXPECT_EQ(alert->backs, 1);
   alert->removeFromSuperview();
   controller->alertHidden();
+  EXPECT_TRUE(controller->alertsView()->isHidden());
   window->pressBack();
   EXPECT_EQ(passedOn, 2);
 
-  // Where the status bar shows its back, the press goes where that back goes.
-  const struct {
-    const char* screen;
-    std::function<void()> open;
-    int after;
-  } rows[] = {
-      {"multiplayer", [&] { controller->showMultiplayer(); }, TorvandaController::kScreenHome},
-      {"achievements", [&] { controller->showAchievements(); }, TorvandaController::kScreenHome},
-      {"career", [&] { controller->showCareer(); }, TorvandaController::kScreenHome},
-      {"career event",
-       [&] {
-         controller->showEventDetail({{"event_key", "e1_1"}});
-       },
-       TorvandaController::kScreenCareer},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.screen);
-    row.open();
+  // Every other screen swallows it, and it never navigates.
+  for (const auto& request : std::vector<std::function<void()>>{
+           [&] { controller->showTrackBrowser(); }, [&] { controller->showMultiplayer(); },
+           [&] {
+             controller->showEditorDetail({{"name", "Dunes"}});
+           }}) {
+    request();
     finishSwitch();
-    ASSERT_FALSE(controller->status_bar()->backButton()->isHidden());
-    const int taps = backTaps();
+    const int shown = controller->getActiveScreen();
     window->pressBack();
-    EXPECT_EQ(backTaps(), taps + 1);
     finishSwitch();
-    EXPECT_EQ(controller->getActiveScreen(), row.after);
-    controller->showHome();
-    finishSwitch();
+    EXPECT_EQ(passedOn, 2);
+    EXPECT_EQ(controller->getActiveScreen(), shown);
   }
-  EXPECT_EQ(passedOn, 2);
-
-  // During a switch, and where the bar is away (the championship), it is swallowed.
-  controller->showMultiplayer();
-  loop.advance(0.1);
-  window->pressBack();
-  finishSwitch();
-  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenMultiplayer);
-  controller->showChampionshipsScreen(1, {{"event_key", "e1_1"}}, nullptr);
-  finishSwitch();
-  const int taps = backTaps();
-  window->pressBack();
-  finishSwitch();
-  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenChampionships);
-  EXPECT_EQ(backTaps(), taps);
-  EXPECT_EQ(passedOn, 2);
 }
 
 TEST_F(SwitchingTest, TheCareerOpensAtTheRallyInProgressElseTheEventVisitedLast) {
