@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/base/paths.h"
+#include "platform/foundation/pasteboard.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -81,6 +82,7 @@ ShareDialog::ShareDialog(Passkey, const Rect& frame, std::shared_ptr<UIImage> pi
     : View(frame), picture_(std::move(picture)) {}
 
 void ShareDialog::build(const std::string& text) {
+  text_ = text;
   Rect frame = bounds();
   setBackgroundColor(Color::white(0, 0.6f));
   float width = std::min(frame.size.width - 40, 400.0f);
@@ -108,15 +110,21 @@ void ShareDialog::build(const std::string& text) {
   panel->addSubview(caption);
 
   float buttons_y = caption->frame().maxY() + 8;
-  float button_width = (inner - kPad) / 2;
+  float button_width = (inner - 2 * kPad) / 3;
   save_button_ = dialog_button("Save to Pictures", Color::rgba(0.2f, 0.6f, 0.25f, 1));
   save_button_->setFrame(rect_make(kPad, buttons_y, button_width, kButtonHeight));
   save_button_->setEnabled(picture_ != nullptr);
   save_button_->addTarget(
       weak_from_this(), [this](Control&) { savePicture(); }, kControlEventTouchUpInside);
   panel->addSubview(save_button_);
+  copy_button_ = dialog_button("Copy Text", Color::rgba(0.2f, 0.4f, 0.7f, 1));
+  copy_button_->setFrame(rect_make(2 * kPad + button_width, buttons_y, button_width, kButtonHeight));
+  copy_button_->setEnabled(!text.empty());
+  copy_button_->addTarget(
+      weak_from_this(), [this](Control&) { copyText(); }, kControlEventTouchUpInside);
+  panel->addSubview(copy_button_);
   close_button_ = dialog_button("Close", Color::white(0.35f, 1));
-  close_button_->setFrame(rect_make(2 * kPad + button_width, buttons_y, button_width, kButtonHeight));
+  close_button_->setFrame(rect_make(3 * kPad + 2 * button_width, buttons_y, button_width, kButtonHeight));
   close_button_->addTarget(
       weak_from_this(), [this](Control&) { dismiss(); }, kControlEventTouchUpInside);
   panel->addSubview(close_button_);
@@ -142,6 +150,11 @@ SharedPictureResult ShareDialog::savePicture() {
   }
   message_label_->setText(result.message);
   return result;
+}
+
+void ShareDialog::copyText() {
+  message_label_->setText(Pasteboard::general().setString(text_) ? "The text is on the clipboard"
+                                                                 : "The clipboard did not take the text");
 }
 
 void ShareDialog::dismiss() {

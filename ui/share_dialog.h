@@ -26,9 +26,9 @@ struct SharedPictureResult {
 SharedPictureResult share_save_picture(const UIImage& picture, const std::string& folder);
 
 // Stands where the platform's share sheet is: over a dimmed screen a panel shows the picture and
-// the text shared, and offers to save the picture to the user's pictures folder; the outcome
-// (where it went, or why it could not) shows under the buttons. Close fades the dialog out and
-// removes it. The caller adds it over the screen it covers.
+// the text shared, and offers to save the picture to the user's pictures folder and to copy the text
+// to the clipboard; the outcome (where it went, or why it could not) shows under the buttons. Close fades the
+// dialog out and removes it. The caller adds it over the screen it covers.
 class ShareDialog : public View {
   struct Passkey {
     explicit Passkey() = default;
@@ -42,9 +42,12 @@ class ShareDialog : public View {
 
   // What the save button does, into share_pictures_dir().
   SharedPictureResult savePicture();
+  // What the copy button does: the text onto the system clipboard.
+  void copyText();
   void dismiss();
 
   const std::shared_ptr<Button>& saveButton() const { return save_button_; }
+  const std::shared_ptr<Button>& copyButton() const { return copy_button_; }
   const std::shared_ptr<Button>& closeButton() const { return close_button_; }
   // The outcome of the last save ("" before the first).
   std::string message() const;
@@ -53,7 +56,9 @@ class ShareDialog : public View {
   void build(const std::string& text);
 
   std::shared_ptr<UIImage> picture_;
+  std::string text_;
   std::shared_ptr<Button> save_button_;
+  std::shared_ptr<Button> copy_button_;
   std::shared_ptr<Button> close_button_;
   std::shared_ptr<Label> message_label_;
 };

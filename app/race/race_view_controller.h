@@ -119,10 +119,10 @@ class RaceViewController : public GLViewController,
   int32_t getRaceDirection() override { return race_direction_; }
   int32_t daytime() override { return daytime_; }
   int32_t weather() override { return weather_; }
-  const std::string& getTrackId() const { return track_id_; }
+  const std::string& getTrackId() const override { return track_id_; }
   int trackDatabaseId() const { return track_database_id_; }
-  const Json& getTrackDict() const { return *trackDict_; }
-  const Json& getCareerStage() const { return *career_stage_; }
+  const Json& getTrackDict() const override { return *trackDict_; }
+  const Json& getCareerStage() const override { return *career_stage_; }
   const Json& track() const { return *track_; }
   int ghostType() const { return ghost_type_; }
   std::shared_ptr<GLView> getGLViewController() { return glView(); }
@@ -136,7 +136,7 @@ class RaceViewController : public GLViewController,
   // null while racing.
   const std::shared_ptr<View>& displayedOverlay() const { return displayedOverlay_; }
   bool didUpdate() const { return didUpdate_; }
-  int getRestartCount() const { return restart_count_; }
+  int getRestartCount() const override { return restart_count_; }
 
   // The dirt picture of the track's theme and base surface (null when they name none), and the wind
   // or rain of the race started afresh: wind on "theme2", rain in rain or snow, nothing while the
@@ -188,7 +188,7 @@ class RaceViewController : public GLViewController,
   int currentRecordTime() const { return currentRecordTime_; }
   int64_t currentRecordId() const { return current_record_id_; }
   const Json& userTrackRecord() const { return *userTrackRecord_; }
-  const std::shared_ptr<RaceImage>& snapshot() const { return snapshot_; }
+  const std::shared_ptr<RaceImage>& snapshot() const override { return snapshot_; }
 
   // Start, restart and pause (race_view_controller_flow.cpp). The start callbacks of the pre-race
   // views; each ends in startRace, which waits for a control scheme to be chosen first.
@@ -213,12 +213,12 @@ class RaceViewController : public GLViewController,
   const std::shared_ptr<RacePauseMenu>& pauseMenu() const { return pauseMenu_; }
   // For analytics and the results: the hot-seat players (1 otherwise), "single", "multi", "rally"
   // (empty for other races), and the scheme ("gamepad" with an analog controller).
-  int getPlayersCount();
-  std::string getGameplayModeString();
-  std::string getControlSchemeString();
+  int getPlayersCount() override;
+  std::string getGameplayModeString() override;
+  std::string getControlSchemeString() override;
   // The track's title, with " [R]" when raced reversed.
   std::string getTrackTitleIgnoreReversed();
-  std::string getTrackTitle();
+  std::string getTrackTitle() override;
   // What the run started from: the record to beat and the car's rating.
   int startRaceRecord() const { return startRaceRecord_; }
   float carRatingAtStart() const { return car_rating_at_start_; }

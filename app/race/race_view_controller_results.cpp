@@ -7,6 +7,7 @@
 #include "app/race/race_results.h"
 #include "app/race/race_view_controller.h"
 #include "app/results/race_post_race_view.h"
+#include "app/results/results_stand_in_view.h"
 #include "app/shell/torvanda_controller.h"
 #include "common/race_view/pause_blur.h"
 #include "common/race_view/race_render.h"
@@ -42,7 +43,7 @@ void RaceViewController::showPostRace() {
       showModalOverlay(kResultsOverlay);
       guiView_->setHidden(false);
       guiView_->addSubview(view);
-      view->showWithSuccess(true, didBeatRecord_, *raceResults_);
+      view->showWithSuccess(true, false, didBeatRecord_, 0, 0, 0, 0, 0, 0, nullptr, *raceResults_, nullptr);
       break;
     }
     case kRaceRallyStage: {

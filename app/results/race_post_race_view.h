@@ -2,44 +2,80 @@
 
 #include <memory>
 
-#include "app/results/results_stand_in_view.h"
 #include "platform/foundation/json_fwd.h"
+#include "platform/foundation/run_loop.h"
+#include "ui/view.h"
 
-// The results of a single race or duel, standing in for the game's own: the player's position among
-// the results ("NEW RECORD" above it when the run beat the record) and the time, with RESTART
-// (`postRaceAction` 1) and QUIT (the race closes; after an editor test race the alert asks where to).
-class RacePostRaceView : public ResultsStandInView {
+class Label;
+class PostRaceButton;
+class RacePostRaceTable;
+class RaceResultsHost;
+class TDZoomingButton;
+
+// The results of a single race or duel over the finished race: the caption "RESULTS", the ranking
+// (RacePostRaceTable), RESTART and QUIT, and half a second after the show a column of round tools on
+// the right edge: rate the track, mark it as favourite (neither for a career stage), its leaderboard
+// and sharing the result. Showing it plays the results music and reports the finished race. The
+// race screen owns it; a delayed step or animation never outlives it. Main thread only.
+class RacePostRaceView : public View {
  public:
-  explicit RacePostRaceView(const Rect& frame) : ResultsStandInView(frame) {}
+  // The tools come this long after the show.
+  static constexpr double kToolsDelay = 0.5;
+  static constexpr double kToolsFade = 0.3;
 
-  // `results` is the race's RaceResults.
-  void showWithSuccess(bool success, bool didBeatRecord, const Json& results);
-};
+  explicit RacePostRaceView(const Rect& frame);
+  ~RacePostRaceView() override;
 
-// The result of a rally stage, standing in for the game's own: the stage position (0 first) and the
-// time, with RESTART (`postRaceAction` 1) and QUIT.
-class RaceRallyPostRaceView : public ResultsStandInView {
- public:
-  explicit RaceRallyPostRaceView(const Rect& frame) : ResultsStandInView(frame) {}
+  // The race screen the view reports to (held weakly).
+  void setRc(std::weak_ptr<RaceResultsHost> rc) { rc_ = std::move(rc); }
 
-  void showWithPosition(int position, int time);
-};
+  // Only `didBeatRecord` ("PB!" on the player's row) and `results` (RaceResults) count; the rest is
+  // what the other results views take and is not shown here.
+  void showWithSuccess(bool success, bool didGetMedal, bool didBeatRecord, int coins, int cash, int fame,
+                       int tokens, int prevMedal, int newMedal, const Json& completedChallenges,
+                       const Json& results, const Json& challenge);
+  void showRaceTable();
+  void showTools();
 
-// The end of a hot-seat turn, standing in for the game's own: the player's time, or "NO RESULT"
-// when the turn ended without one (quit, or a missed checkpoint). NEXT keeps the result for the
-// player whose turn it was and hands over to the next player, or ends the session after the last.
-class RaceHotSeatPreRaceView : public ResultsStandInView {
- public:
-  explicit RaceHotSeatPreRaceView(const Rect& frame) : ResultsStandInView(frame) {}
+  // The buttons' actions.
+  void restart();
+  void quit();
+  void showRating();
+  void switchFavorite();
+  void showLeaderboard();
+  void showSharing();
+  void updateFavorite();
 
-  void setDelegate(std::weak_ptr<RaceResultsHost> delegate) { setRc(std::move(delegate)); }
-  void setStage(const Json& stage);
-  // `result` is the turn's FinishedRaceRecord, null without a result.
-  void showWithResult(const Json& result);
+  const std::shared_ptr<Label>& caption() const { return caption_; }
+  const std::shared_ptr<TDZoomingButton>& restartButton() const { return restartButton_; }
+  const std::shared_ptr<TDZoomingButton>& quitButton() const { return quitButton_; }
+  // Null until the first results with rows.
+  const std::shared_ptr<RacePostRaceTable>& resultsTable() const { return resultsTable_; }
+  // Null until the tools came (the rate and favourite buttons also for a career stage).
+  const std::shared_ptr<PostRaceButton>& rateButton() const { return rateButton_; }
+  const std::shared_ptr<PostRaceButton>& favButton() const { return favButton_; }
+  const std::shared_ptr<PostRaceButton>& leaderboardButton() const { return leaderboardButton_; }
+  const std::shared_ptr<PostRaceButton>& shareButton() const { return shareButton_; }
+  bool didBeatRecord() const { return didBeatRecord_; }
 
  private:
-  std::shared_ptr<const Json> stage_;
-};
+  std::shared_ptr<PostRaceButton> addTool(const char* image, Point centre,
+                                          void (RacePostRaceView::*action)());
+  // The track dictionary, else the career stage, else null.
+  Json trackOrStage() const;
+  void stopObservingBack();
 
-// "1st", "2nd", "3rd", "4th" ... "11th", "12th", "13th", "21st" of a 1-based position.
-std::string results_ordinal(int position);
+  float ips_;
+  std::weak_ptr<RaceResultsHost> rc_;
+  std::unique_ptr<Json> raceResults_;
+  bool didBeatRecord_ = false;
+  std::shared_ptr<Label> caption_;
+  std::shared_ptr<TDZoomingButton> restartButton_;
+  std::shared_ptr<TDZoomingButton> quitButton_;
+  std::shared_ptr<RacePostRaceTable> resultsTable_;
+  std::shared_ptr<PostRaceButton> rateButton_;
+  std::shared_ptr<PostRaceButton> favButton_;
+  std::shared_ptr<PostRaceButton> leaderboardButton_;
+  std::shared_ptr<PostRaceButton> shareButton_;
+  RunLoopHandle toolsCall_;
+};

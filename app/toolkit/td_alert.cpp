@@ -241,10 +241,12 @@ void TDAlert::show() {
         if (container_) container_->setCenter({container_->center().x, middle});
       },
       [self](bool) {
-        std::shared_ptr<View> view = self.lock();
-        auto* alert = static_cast<TDAlert*>(view.get());
-        if (alert && !alert->hiding_) alert->isDisplayed_ = true;
+        if (std::shared_ptr<View> view = self.lock()) static_cast<TDAlert&>(*view).markDisplayed();
       });
+}
+
+void TDAlert::markDisplayed() {
+  if (!hiding_) isDisplayed_ = true;
 }
 
 void TDAlert::hide(bool confirmed) {

@@ -97,6 +97,8 @@ class TDAlert : public View, public AlertBackTarget {
  protected:
   // The "alert_dirt_bg" texture over the whole screen.
   void addDirtBackdrop();
+  // The end of an opening of the alert's own: it takes taps from now on, unless it is closing.
+  void markDisplayed();
   // A button of the alert sending `action` when tapped; an empty title leaves it without one.
   std::shared_ptr<TDZoomingButton> makeButton(int style, float scale, float width, const std::string& title,
                                               void (TDAlert::*action)());

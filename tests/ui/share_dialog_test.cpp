@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/pasteboard.h"
 #include "tests/support/scoped_env.h"
 #include "tests/ui/ui_test_loop.h"
 #include "ui/button.h"
@@ -84,7 +85,7 @@ TEST_F(ShareDialogTest, SavingWritesAFreshPngEachTimeAndSaysWhereOrWhyNot) {
   EXPECT_EQ(failed.message, "Could not save the picture to " + blocked + ": the folder cannot be made");
 }
 
-TEST_F(ShareDialogTest, SaveButtonSavesIntoThePicturesFolderAndCloseRemovesTheDialog) {
+TEST_F(ShareDialogTest, SaveSavesIntoThePicturesFolderCopyTakesTheTextAndCloseRemovesTheDialog) {
   ScopedEnv pictures("XDG_PICTURES_DIR", (root / "mine").string());
   auto screen = std::make_shared<Window>(rect_make(0, 0, 480, 320));
   auto tap = [&](const Button& button) {
@@ -98,6 +99,13 @@ TEST_F(ShareDialogTest, SaveButtonSavesIntoThePicturesFolderAndCloseRemovesTheDi
   tap(*dialog->saveButton());
   ASSERT_EQ(dialog->message().rfind("Saved to " + (root / "mine").string() + "/Dustrek ", 0), 0u)
       << dialog->message();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "mine"), {}), 1);
+
+  // The text goes onto the clipboard as it stands, the picture stays where it was saved.
+  Pasteboard::general().setString("");
+  tap(*dialog->copyButton());
+  EXPECT_EQ(Pasteboard::general().string(), "Dustrek rocks!");
+  EXPECT_EQ(dialog->message(), "The text is on the clipboard");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "mine"), {}), 1);
 
   tap(*dialog->closeButton());

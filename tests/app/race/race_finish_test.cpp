@@ -17,6 +17,7 @@
 #include "app/race/race_view_controller.h"
 #include "app/results/party_play.h"
 #include "app/results/race_post_race_view.h"
+#include "app/results/results_stand_in_view.h"
 #include "app/shell/settings_keys.h"
 #include "platform/foundation/user_defaults.h"
 #include "tests/support/fake_cloud_records.h"
@@ -84,15 +85,15 @@ TEST_F(RaceFinishTest, AFinishStoresOnlyANewRecordOfAValidTimedRun) {
     bool valid;
     int storedTime;  // 0: no local record afterwards
     bool newRecord;
-    const char* shownTitle;  // the results view's title; null: the start menu is shown again
+    bool resultsShown;  // false: the start menu is shown again
   };
   const Case cases[] = {
-      {"the first run on the track", 0, 5000, true, 5000, true, "NEW RECORD"},
-      {"an equal time", 5000, 5000, true, 5000, false, "FINISHED"},
-      {"a faster run", 5000, 4000, true, 4000, true, "NEW RECORD"},
-      {"a slower run", 5000, 6000, true, 5000, false, "FINISHED"},
-      {"a valid run with time 0", 0, 0, true, 0, false, nullptr},
-      {"a missed checkpoint", 0, 4000, false, 0, false, nullptr},
+      {"the first run on the track", 0, 5000, true, 5000, true, true},
+      {"an equal time", 5000, 5000, true, 5000, false, true},
+      {"a faster run", 5000, 4000, true, 4000, true, true},
+      {"a slower run", 5000, 6000, true, 5000, false, true},
+      {"a valid run with time 0", 0, 0, true, 0, false, false},
+      {"a missed checkpoint", 0, 4000, false, 0, false, false},
   };
   Database& database = Database::sharedDatabase();
   int track = 400;
@@ -126,10 +127,10 @@ TEST_F(RaceFinishTest, AFinishStoresOnlyANewRecordOfAValidTimedRun) {
     if (!c.valid) {
       EXPECT_EQ(world.shell->lastArgument("showAlert")["caption"], "WHAT A PITY");
     }
-    if (c.shownTitle) {
+    if (c.resultsShown) {
       auto results = shown<RacePostRaceView>(*race);
       ASSERT_TRUE(results);
-      EXPECT_EQ(results->title(), c.shownTitle);
+      EXPECT_EQ(results->didBeatRecord(), c.newRecord);
       EXPECT_EQ(race->finishedRaceRecord()["did_beat_record"], c.newRecord);
     } else {
       EXPECT_TRUE(shown<PreRaceStandInView>(*race)) << "the start menu";
