@@ -144,6 +144,8 @@ void RacePostRaceTable::showWithResults(const Json& results, bool didBeatRecord)
     if (const std::string gap = gap_text(entry, leaderTime); !gap.empty()) {
       auto gapLabel =
           row_label(rect_make(300 * s, 0, 60 * s, rowHeight), kBoldFont, 12 * s, Color::white(0.6f, 1));
+      // A gap past a minute is wider than its column.
+      gapLabel->setAdjustsFontSizeToFitWidth(true);
       gapLabel->setText(gap);
       row->addSubview(gapLabel);
     }
