@@ -6,6 +6,7 @@
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
+#include "app/toolkit/control_action.h"
 #include "app/toolkit/dashed_circle.h"
 #include "app/toolkit/td_ui_sounds.h"
 #include "app/toolkit/td_zooming_button.h"
@@ -133,13 +134,7 @@ LevelupAlert::LevelupAlert(int levelBefore, int levelAfter, int upgrades)
   closeButton_->setTitle("SUPER!", kControlStateNormal);
   place(*closeButton_, half, h - 35);
   closeButton_->setAlpha(0);
-  closeButton_->addTarget(
-      weak_from_this(),
-      [this](Control&) {
-        const std::shared_ptr<View> keep = shared_from_this();
-        close();
-      },
-      kControlEventTouchUpInside);
+  control_add_action(*closeButton_, this, &LevelupAlert::close);
 
   if (tablet) {
     const Rect badge = number_->frame();

@@ -11,6 +11,7 @@
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
+#include "app/toolkit/control_action.h"
 #include "app/toolkit/post_race_button.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "common/race_view/race_render.h"
@@ -89,14 +90,7 @@ RacePostRaceView::RacePostRaceView(const Rect& frame)
   auto button = [&](int style, const char* title, void (RacePostRaceView::*action)()) {
     std::shared_ptr<TDZoomingButton> made = gui.buttonWithStyle(style, 0.6f * s, 150 * s);
     made->setTitle(title, kControlStateNormal);
-    made->addTarget(
-        {},
-        [this, action](Control&) {
-          // The action may drop the view: it stays alive until the action is over.
-          const std::shared_ptr<View> keep = shared_from_this();
-          (this->*action)();
-        },
-        kControlEventTouchUpInside);
+    control_add_action(*made, this, action);
     addSubview(made);
     return made;
   };
@@ -174,13 +168,7 @@ std::shared_ptr<PostRaceButton> RacePostRaceView::addTool(const char* image, Poi
   tool->setHighlighted(false);
   place(*tool, centre.x, centre.y);
   tool->setAlpha(0);
-  tool->addTarget(
-      weak_from_this(),
-      [this, action](Control&) {
-        const std::shared_ptr<View> keep = shared_from_this();
-        (this->*action)();
-      },
-      kControlEventTouchUpInside);
+  control_add_action(*tool, this, action);
   addSubview(tool);
   return tool;
 }

@@ -7,6 +7,7 @@
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
+#include "app/toolkit/control_action.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "common/utils/text.h"
 #include "ui/image_view.h"
@@ -76,13 +77,7 @@ SharingAlert::SharingAlert(const std::shared_ptr<UIImage>& image, const Json& tr
   auto button = [&](int style, const char* title, void (SharingAlert::*action)()) {
     std::shared_ptr<TDZoomingButton> made = gui.buttonWithStyle(style, 0.6f * s, 150 * s);
     made->setTitle(title, kControlStateNormal);
-    made->addTarget(
-        {},
-        [this, action](Control&) {
-          const std::shared_ptr<View> keep = shared_from_this();
-          (this->*action)();
-        },
-        kControlEventTouchUpInside);
+    control_add_action(*made, this, action);
     container_->addSubview(made);
     return made;
   };

@@ -1,6 +1,6 @@
 // `dustrek --headless --race` driven to its finish: the scripted controller starts the race and the
-// reference driver drives it on a clock stepped 1/30 s a frame; the results stand-in shows the new
-// record and the local records table of the kept data folder holds the run, not uploaded.
+// reference driver drives it on a clock stepped 1/30 s a frame; the results show the player's row
+// with "PB!" and the local records table of the kept data folder holds the run, not uploaded.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -54,16 +54,24 @@ TEST(RaceFinish, TheDrivenRaceEndsOnItsResultsAndItsRecordIsKeptUnsent) {
 
   std::optional<Image> frame = image_decode(utils_read_file(picture), picture.c_str());
   ASSERT_TRUE(frame.has_value()) << "no picture at " << picture;
-  // RESTART in green on the left, QUIT in grey on the right, over the darkened race.
-  const int restartGreen = mean_channel(*frame, 1, 0.22f, 0.58f, 0.46f, 0.66f);
-  const int restartRed = mean_channel(*frame, 0, 0.22f, 0.58f, 0.46f, 0.66f);
-  EXPECT_GT(restartGreen, restartRed + 50) << "the green RESTART button";
-  const int quit = mean_channel(*frame, 0, 0.55f, 0.58f, 0.78f, 0.66f);
-  EXPECT_NEAR(quit, mean_channel(*frame, 1, 0.55f, 0.58f, 0.78f, 0.66f), 12) << "the grey QUIT button";
-  // The title's white letters stand out of the darkened race above them.
-  EXPECT_GT(mean_channel(*frame, 0, 0.33f, 0.24f, 0.67f, 0.3f),
-            mean_channel(*frame, 0, 0.33f, 0.05f, 0.67f, 0.1f) + 30)
-      << "the NEW RECORD title";
+  // QUIT in grey on the left and RESTART in blue on the right along the bottom, over the darkened race.
+  const int quitRed = mean_channel(*frame, 0, 0.26f, 0.86f, 0.46f, 0.95f);
+  EXPECT_GT(quitRed, 150) << "the light grey QUIT button";
+  EXPECT_NEAR(quitRed, mean_channel(*frame, 2, 0.26f, 0.86f, 0.46f, 0.95f), 25) << "grey";
+  EXPECT_GT(mean_channel(*frame, 2, 0.53f, 0.86f, 0.75f, 0.95f),
+            mean_channel(*frame, 0, 0.53f, 0.86f, 0.75f, 0.95f) + 50)
+      << "the blue RESTART button";
+  // The white RESULTS stands out of the darkened race; under it the player's row: its place in the
+  // player's blue and "PB!" in yellow right of it.
+  EXPECT_GT(mean_channel(*frame, 0, 0.40f, 0.13f, 0.60f, 0.20f),
+            mean_channel(*frame, 0, 0.40f, 0.40f, 0.60f, 0.47f) + 30)
+      << "the RESULTS caption";
+  EXPECT_GT(mean_channel(*frame, 2, 0.185f, 0.27f, 0.225f, 0.33f),
+            mean_channel(*frame, 0, 0.185f, 0.27f, 0.225f, 0.33f) + 80)
+      << "the player's place";
+  EXPECT_GT(mean_channel(*frame, 0, 0.82f, 0.27f, 0.87f, 0.33f),
+            mean_channel(*frame, 2, 0.82f, 0.27f, 0.87f, 0.33f) + 60)
+      << "PB!";
 
   SqliteFile database(home.path() + "/data/dustrek/db.sqlite3");
   const auto rows = database.rows("SELECT time, reversed, uploaded FROM local_records");
