@@ -106,7 +106,9 @@ SharingAlert::~SharingAlert() = default;
 std::shared_ptr<UIImage> SharingAlert::prepareSharingImage(const std::shared_ptr<UIImage>& still) const {
   std::shared_ptr<View> canvas = sharingCanvas(still);
   canvas->layoutIfNeeded();
-  std::shared_ptr<UIImage> composed = view_render_to_image(*canvas, 1);
+  // At the still's own pixels per point, so the picture keeps every pixel of the still.
+  const float scale = still && still->size().width >= 1 ? still->scale() : UIImage::screenScale();
+  std::shared_ptr<UIImage> composed = view_render_to_image(*canvas, scale);
   return composed ? composed : still;
 }
 

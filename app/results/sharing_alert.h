@@ -24,8 +24,8 @@ class SharingAlert : public TDAlert {
   SharingAlert(const std::shared_ptr<UIImage>& image, const Json& trackDict, const Json& raceResults);
   ~SharingAlert() override;
 
-  // The share picture of the still's size in points (without a still: a dark picture of the screen's
-  // size), drawn at one pixel per point (the still itself when nothing can be drawn).
+  // The share picture of the still's size in points and pixels (without a still: a dark picture of the
+  // screen's size), or the still itself when nothing can be drawn.
   std::shared_ptr<UIImage> prepareSharingImage(const std::shared_ptr<UIImage>& still) const;
   // What that picture is drawn from: the still under the shadow, the logo, the dirt and the info bar
   // with the track's title and the player's time.
