@@ -60,9 +60,13 @@ bool results_is_bare_file_name(const std::string& name) {
 
 ResultsEntryPicture results_entry_picture(const Json& entry) {
   ResultsEntryPicture picture;
-  if (json_member(entry, "picture")) {
-    picture.image = TDGUIHelper::sharedInstance().scaledOpponentImage(
-        json_int32(json_member(entry, "picture")), json_int32(json_member(entry, "picture_bg")));
+  if (const Json* portrait = json_member(entry, "picture")) {
+    // A number or a name of the bundle's portraits.
+    const std::string name = json_id_text(portrait).value_or("");
+    if (results_is_bare_file_name(name)) {
+      picture.image = TDGUIHelper::sharedInstance().scaledOpponentImage(
+          name, json_int32(json_member(entry, "picture_bg")));
+    }
     return picture;
   }
   if (const Json* cached = json_member(entry, "cached_image_key")) {
