@@ -200,8 +200,12 @@ TEST_F(RacePostRaceViewTest, PicturesFollowTheFirstRuleThatHoldsAndRefuseOutside
     const std::shared_ptr<UIImage>& image = picture->image();
     const bool photo = image && image->pixelWidth() == 2;
     EXPECT_EQ(photo, c.shown == kPhoto);
-    if (c.shown == kNothing) EXPECT_FALSE(image);
-    if (c.shown == kBundle) EXPECT_TRUE(image && !photo);
+    if (c.shown == kNothing) {
+      EXPECT_FALSE(image);
+    }
+    if (c.shown == kBundle) {
+      EXPECT_TRUE(image && !photo);
+    }
     EXPECT_EQ(picture->contentMode(), c.mode);
     EXPECT_FLOAT_EQ(picture->alpha(), c.alpha);
     EXPECT_TRUE(picture->clipsToBounds());
