@@ -198,15 +198,18 @@ void PreRaceLayout::fillStage(const Json& stage, const Json& event) {
   flag_->setImage(rally_flag_image(country));
   locationLabel_->setText(textOf(stage, "city") + ", " + countryName(country));
   const Json* length = json_member(stage, "length");
+  const std::string road = textOf(stage, "road_data");
+  const std::optional<Json> parsed = road.empty() ? std::nullopt : utils_json_from_string(road);
+  fillLengthAndOutline(length && length->is_number() ? length->get<double>() : 0.0,
+                       parsed ? &*parsed : nullptr, textOf(stage, "theme"));
+}
+
+void PreRaceLayout::fillLengthAndOutline(double kilometres, const Json* road, const std::string& theme) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f km", length && length->is_number() ? length->get<double>() : 0.0);
+  std::snprintf(text, sizeof text, "%.1f km", kilometres);
   lengthText_ = text;
   infoLabel_->setText(lengthText_);
-  const std::string road = textOf(stage, "road_data");
-  if (!road.empty()) {
-    if (const auto parsed = utils_json_from_string(road))
-      previewView_->updateRoad(*parsed, textOf(stage, "theme"));
-  }
+  if (road && (road->is_object() || road->is_array())) previewView_->updateRoad(*road, theme);
 }
 
 void PreRaceLayout::fitCaptions() {

@@ -59,6 +59,9 @@ class PreRaceLayout : public View, public PreviewViewDelegate {
   // The stage's title, flag, location, length and outline: a stage's "country" (else its event's) as
   // a two-letter code names the flag image and the country; "length" is shown as it is, in km.
   void fillStage(const Json& stage, const Json& event);
+  // The info label's length ("%.1f km") and, when `road` is a road (dictionary or array), its
+  // outline in the theme; the shares each drawing pass reports follow the length.
+  void fillLengthAndOutline(double kilometres, const Json* road, const std::string& theme);
   // The event caption and the stage number fitted to their texts, keeping their left edges.
   void fitCaptions();
   // Turns the two panels in from a quarter turn and fades them in, 0.4 s.

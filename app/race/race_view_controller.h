@@ -5,8 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/prerace/editor_race_view.h"
 #include "app/prerace/rally_pre_race_view.h"
 #include "app/prerace/rally_single_race_view.h"
+#include "app/prerace/user_track_pre_race_view.h"
 #include "app/race/race_keys_and_pads.h"
 #include "app/results/race_pause_menu.h"
 #include "app/results/race_results_host.h"
@@ -67,7 +69,9 @@ class RaceViewController : public GLViewController,
                            public RacePauseMenuDelegate,
                            public RaceResultsHost,
                            public RaceRallyPreRaceViewDelegate,
-                           public RaceRallySingleRaceViewDelegate {
+                           public RaceRallySingleRaceViewDelegate,
+                           public RaceEditorRaceViewDelegate,
+                           public RaceUGCPreRaceViewDelegate {
  protected:
   struct ConstructionKey {};
 
@@ -164,7 +168,7 @@ class RaceViewController : public GLViewController,
   int64_t setUserTrackRecord(const Json& record, int64_t id);
   // The player's record on the track for this race kind, null when none; kept for the race.
   Json getUserTrackRecord();
-  int editorRaceGetUserTrackRecord();
+  int editorRaceGetUserTrackRecord() override;
   Json getRecordFromDuel();
   // The cloud ghost of the stage arrived: the race compares against it from now on.
   void playerGhostFetched(const Json& ghost);
@@ -192,9 +196,10 @@ class RaceViewController : public GLViewController,
 
   // Start, restart and pause (race_view_controller_flow.cpp). The start callbacks of the pre-race
   // views; each ends in startRace, which waits for a control scheme to be chosen first.
-  void editorRaceViewStartRace();
+  void editorRaceViewStartRace() override;
   void singleRaceViewStartRace() override;
-  void UGCRaceViewStartRace();
+  void UGCRaceViewStartRace() override;
+  Json UGCRaceGetOpponents() override;
   void hotseatStartRace() override;
   void rallyOpponentsViewStartRaceFirstTime(bool firstTime) override;
   void startRace();
@@ -357,7 +362,7 @@ class RaceViewController : public GLViewController,
   void startFromPreRaceView();
   // The career stage as the pre-race views read it: its road from the track when it names none.
   Json stageForPreRaceView() const;
-  void showCareerPreRaceView(const std::shared_ptr<View>& view);
+  void addPreRaceView(const std::shared_ptr<View>& view);
   void idleEngineSound();
   void reportRaceStarted();
   void dropPauseMenu();

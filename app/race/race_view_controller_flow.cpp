@@ -94,16 +94,28 @@ void RaceViewController::showStartMenu() {
   dropSplitOverlays();
   const std::string title = getTrackTitle();
   if (race_type_ == kRaceEditorTest) {
-    showPreRaceView("TEST RACE", title, &RaceViewController::editorRaceViewStartRace);
+    auto view = std::make_shared<RaceEditorRaceView>(GLViewController::view()->frame());
+    view->setTrack(*track_);
+    view->setTrackDict(*trackDict_);
+    view->setDelegate(self());
+    view->update();
+    view->show();
+    addPreRaceView(view);
   } else if (race_type_ == kRaceSingle && track_type_ == kTrackDownloaded) {
-    showPreRaceView("USER TRACK", title, &RaceViewController::UGCRaceViewStartRace);
+    auto view = std::make_shared<RaceUGCPreRaceView>(GLViewController::view()->frame());
+    view->setTrack(*track_);
+    view->setTrackDict(*trackDict_);
+    view->setDelegate(self());
+    addPreRaceView(view);
+    view->update();
+    view->show();
   } else if (race_type_ == kRaceSingle && track_type_ == kTrackBundle) {
     UserDefaults& settings = UserDefaults::standardUserDefaults();
     settings.setObject(text_of(*career_stage_, "stage_key"), kLastVisitedStageKey);
     settings.setObject(text_of(*career_stage_, "event_key"), kLastVisitedEventKey);
     prepareSplitTimesSingle(TDPlayer::currentPlayer().loadRallyTimes(text_of(*career_stage_, "event_key")));
-    showCareerPreRaceView(make_career_pre_race_view<RaceRallySingleRaceView>(
-        GLViewController::view()->frame(), stageForPreRaceView(), self()));
+    addPreRaceView(make_career_pre_race_view<RaceRallySingleRaceView>(GLViewController::view()->frame(),
+                                                                      stageForPreRaceView(), self()));
   } else if (race_type_ == kRaceDuel) {
     // A duel has no view of its own before the start; its splits compare against the challenger.
     prepareSplitTimesDuel();
@@ -120,8 +132,8 @@ void RaceViewController::showStartMenu() {
     UserDefaults& settings = UserDefaults::standardUserDefaults();
     settings.setObject(text_of(*career_stage_, "stage_key"), kLastVisitedStageKey);
     settings.setObject(text_of(*career_stage_, "event_key"), kLastVisitedEventKey);
-    showCareerPreRaceView(make_career_pre_race_view<RaceRallyPreRaceView>(GLViewController::view()->frame(),
-                                                                          stageForPreRaceView(), self()));
+    addPreRaceView(make_career_pre_race_view<RaceRallyPreRaceView>(GLViewController::view()->frame(),
+                                                                   stageForPreRaceView(), self()));
   }
   if (race_type_ == kRaceSingle) makeSplitOverlay();
   guiView_->setHidden(false);
@@ -146,7 +158,7 @@ Json RaceViewController::stageForPreRaceView() const {
   return stage;
 }
 
-void RaceViewController::showCareerPreRaceView(const std::shared_ptr<View>& view) {
+void RaceViewController::addPreRaceView(const std::shared_ptr<View>& view) {
   guiView_->addSubview(view);
   displayedOverlay_ = view;
 }
@@ -182,6 +194,8 @@ void RaceViewController::singleRaceViewStartRace() {
   prepareSplitTimesUGC();
   startFromPreRaceView();
 }
+
+Json RaceViewController::UGCRaceGetOpponents() { return getOpponents(); }
 
 void RaceViewController::UGCRaceViewStartRace() {
   prepareSplitTimesUGC();

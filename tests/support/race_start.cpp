@@ -1,7 +1,9 @@
 #include "tests/support/race_start.h"
 
+#include "app/prerace/editor_race_view.h"
 #include "app/prerace/rally_pre_race_view.h"
 #include "app/prerace/rally_single_race_view.h"
+#include "app/prerace/user_track_pre_race_view.h"
 #include "app/race/pre_race_stand_in_view.h"
 #include "app/race/race_view_controller.h"
 #include "app/toolkit/td_zooming_button.h"
@@ -18,6 +20,8 @@ std::string pre_race_view_kind(const View& view) {
   if (const auto* standIn = dynamic_cast<const PreRaceStandInView*>(&view)) return standIn->name();
   if (dynamic_cast<const RaceRallyPreRaceView*>(&view)) return "RALLY STAGE";
   if (dynamic_cast<const RaceRallySingleRaceView*>(&view)) return "SINGLE RACE";
+  if (dynamic_cast<const RaceEditorRaceView*>(&view)) return "TEST RACE";
+  if (dynamic_cast<const RaceUGCPreRaceView*>(&view)) return "USER TRACK";
   return "";
 }
 

@@ -11,16 +11,26 @@
 #include <string>
 #include <vector>
 
+#include "app/editor/editor_screens.h"
+#include "app/player/race_times_loader.h"
 #include "app/player/td_career.h"
+#include "app/player/td_player.h"
+#include "app/prerace/editor_race_view.h"
+#include "app/prerace/race_options_alert.h"
 #include "app/prerace/rally_opponent_item.h"
 #include "app/prerace/rally_opponent_showcase.h"
 #include "app/prerace/rally_pre_race_view.h"
 #include "app/prerace/rally_single_race_view.h"
+#include "app/prerace/user_track_pre_race_view.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_alert.h"
+#include "app/toolkit/td_blurred_button.h"
 #include "app/toolkit/td_zooming_button.h"
+#include "common/resources/daytime.h"
+#include "common/utils/files.h"
+#include "common/utils/text.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/notification_center.h"
 #include "tests/support/gl_test_context.h"
@@ -324,6 +334,488 @@ class PreRaceDevicesTest : public PreRaceViewsFixture, public testing::TestWithP
 class StandingsRowsTest : public PreRaceDevicesTest {};
 class SingleRaceViewTest : public PreRaceDevicesTest {};
 class RallyStagePicturesTest : public PreRaceDevicesTest {};
+
+// The editor's tutorial as the test race sees it: its step and whether its bubble shows.
+class FakeTutorial : public EditorTutorial {
+ public:
+  explicit FakeTutorial(int step) : step(step) {}
+  bool isActive() override { return step != 0; }
+  int getStep() override { return step; }
+  int getMaxStep() override { return 32; }
+  void setStep(int next) override { step = next; }
+  void startTutorial() override {}
+  void showView() override { bubbleShown = true; }
+  void hideView() override { bubbleShown = false; }
+  void quitTutorial() override {}
+  void endTutorial() override { step = 0; }
+  int step;
+  bool bubbleShown = false;
+};
+
+class TestRaceRecorder : public RaceEditorRaceViewDelegate {
+ public:
+  void editorRaceViewStartRace() override { ++starts; }
+  int editorRaceGetUserTrackRecord() override { return record; }
+  int record = 0;
+  int starts = 0;
+};
+
+// The test race's view over the root's screen, in the race screen's order, for an own track of
+// 2.4 km in the theme, with the winding road unless `road` is false.
+class EditorRaceViewTest : public PreRaceDevicesTest {
+ protected:
+  ~EditorRaceViewTest() override { EditorTutorial::setSharedInstance(nullptr); }
+  std::shared_ptr<RaceEditorRaceView> testRaceView(const std::string& theme, bool road = true) {
+    Json document = {{"theme", theme}};
+    if (road) document["road"] = Json::parse(winding_road());
+    auto view = std::make_shared<RaceEditorRaceView>(frame());
+    view->setTrack({{"track_data", document}});
+    view->setTrackDict({{"title", "Red Canyon Loop"}, {"length", 2400}});
+    view->setDelegate(recorder);
+    view->update();
+    view->show();
+    root->view()->addSubview(view);
+    return view;
+  }
+  std::shared_ptr<TestRaceRecorder> recorder = std::make_shared<TestRaceRecorder>();
+};
+
+TEST_P(EditorRaceViewTest, PersonalBestIsNotAvailableUntilAValidRunAndItsCaptionTakesTheThemesColour) {
+  const struct {
+    int record;
+    const char* theme;
+    std::string shown;
+  } cases[] = {{0, "theme1", "N/A"},
+               {12345, "theme2", utils_make_time_string(12345)},
+               {1, "theme3", utils_make_time_string(1)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.theme);
+    recorder->record = c.record;
+    auto view = testRaceView(c.theme);
+    EXPECT_EQ(view->recordLabel()->text(), c.shown);
+    EXPECT_EQ(view->tableCaption()->text(), "PERSONAL BEST");
+    EXPECT_EQ(view->tableCaption()->textColor(),
+              TDGUIHelper::sharedInstance().colorsForThemeKey(c.theme).titleBgColor);
+    EXPECT_EQ(view->eventCaption()->text(), "TEST RACE");
+    EXPECT_EQ(view->stageCaption()->text(), "Red Canyon Loop");
+    EXPECT_FALSE(view->stageNumber()->superview()) << "a test race has no stage number";
+    view->removeFromSuperview();
+  }
+}
+
+TEST_P(EditorRaceViewTest, TheTutorialAtStepThirtyMovesOnAndOtherStepsStay) {
+  for (const auto& [before, after] :
+       {std::pair{30, 31}, std::pair{29, 29}, std::pair{31, 31}, std::pair{0, 0}}) {
+    SCOPED_TRACE(before);
+    auto tutorial = std::make_shared<FakeTutorial>(before);
+    EditorTutorial::setSharedInstance(tutorial);
+    auto view = testRaceView("theme1");
+    EXPECT_EQ(tutorial->step, after);
+    EXPECT_EQ(tutorial->bubbleShown, before != 0) << "the bubble shows only while the tutorial runs";
+    advance(1);
+    view->startButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+    EXPECT_FALSE(tutorial->bubbleShown) << "the run hides the bubble";
+    advance(0.5);
+  }
+}
+
+TEST_P(EditorRaceViewTest, ATrackWithoutRoadShowsNoOutlineAndTheLengthAlone) {
+  auto bare = testRaceView("theme1", false);
+  advance(1);
+  EXPECT_TRUE(bare->previewView()->roadData().is_null());
+  EXPECT_EQ(bare->infoLabel()->text(), "2.4 km");
+  auto drawn = testRaceView("theme1");
+  EXPECT_FALSE(drawn->previewView()->roadData().is_null());
+  drawn->previewViewAddMaterials({"70% GRAVEL", "30% SAND"});
+  drawn->previewViewAddMaterials({"70% GRAVEL", "30% SAND"});
+  EXPECT_EQ(drawn->infoLabel()->text(), "2.4 km / 70% GRAVEL / 30% SAND") << "each pass rebuilds the label";
+}
+
+TEST_P(EditorRaceViewTest, BackAsksForEditorOrMenuAndStartFadesOutBeforeTheRun) {
+  auto view = testRaceView("theme1");
+  back();
+  EXPECT_FALSE(shownAlert()) << "not before the fade-in";
+  advance(0.75);
+  back();
+  std::shared_ptr<TDAlert> alert = shownAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->alertAction(), TorvandaController::kAlertTestRaceExit);
+  EXPECT_EQ(alert->label()->text(), "Do you want to return to editor or to the menu?");
+  EXPECT_EQ(alert->cancelButton()->titleForState(kControlStateNormal), "EDITOR");
+  EXPECT_EQ(alert->confirmButton()->titleForState(kControlStateNormal), "MENU");
+
+  view->startButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_FALSE(view->listensForBack());
+  EXPECT_EQ(recorder->starts, 0) << "the view fades out first";
+  advance(0.35);
+  EXPECT_EQ(recorder->starts, 1);
+  EXPECT_FALSE(view->superview());
+}
+
+TEST_P(EditorRaceViewTest, AfterItsEntranceTheViewShowsTitleOutlineBestAndButton) {
+  recorder->record = 6543;
+  auto view = testRaceView("theme2");
+  advance(1);
+  std::shared_ptr<UIImage> picture = view_render_to_image(*view, 1);
+  ASSERT_TRUE(picture);
+  expect_outline_and_start(*picture, *view);
+  const auto white = [](const UIImage::Pixel& p) { return p.r > 230 && p.g > 230 && p.b > 230; };
+  EXPECT_GT(ink(*picture, rect_in(*view, *view->stageCaption()), white).count, 50) << "the track's title";
+  EXPECT_GT(ink(*picture, rect_in(*view, *view->recordLabel()), white).count, 50) << "the best time";
+  keep_picture("prerace_test_race_" + std::string(GetParam()), *picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, EditorRaceViewTest, testing::Values(kSmallPhone, kPhone, kTablet));
+
+// The race's opponent list as the user-track view asks for it.
+class OpponentsSource : public RaceUGCPreRaceViewDelegate {
+ public:
+  void UGCRaceViewStartRace() override { ++starts; }
+  Json UGCRaceGetOpponents() override {
+    ++asked;
+    return list;
+  }
+  Json list = Json::array();
+  int asked = 0;
+  int starts = 0;
+};
+
+Json live_entry(const std::string& alias, int time, const std::string& country) {
+  return {{"alias", alias}, {"time", time}, {"type", "live"}, {"country", country}};
+}
+
+// The user-track view over the root's screen in the race screen's order: a 3.4 km track of Bonn,
+// Germany, in the second theme, with the winding road unless `road` is false.
+class UserTrackViewTest : public PreRaceDevicesTest {
+ protected:
+  std::shared_ptr<RaceUGCPreRaceView> userTrackView(bool road = true) {
+    Json document = {{"theme", "theme2"}};
+    if (road) document["road"] = Json::parse(winding_road());
+    auto view = std::make_shared<RaceUGCPreRaceView>(frame());
+    view->setTrack(
+        {{"track_data", document}, {"metadata", {{"country", "de"}, {"city", "Bonn"}, {"length", 3400}}}});
+    view->setTrackDict({{"title", "Rhine Ridge"}, {"author", "marta"}});
+    view->setDelegate(source);
+    root->view()->addSubview(view);
+    view->update();
+    view->show();
+    return view;
+  }
+  static std::shared_ptr<RaceUGCPreRaceCell> row(RaceUGCPreRaceView& view, int index) {
+    return std::dynamic_pointer_cast<RaceUGCPreRaceCell>(view.table()->cellForItemAtIndexPath({0, index}));
+  }
+  std::shared_ptr<OpponentsSource> source = std::make_shared<OpponentsSource>();
+};
+
+TEST_P(UserTrackViewTest, MoreThanFiveOpponentsGiveFiveRowsWithTheCrownOnTheFirst) {
+  source->list = Json::array({{{"is_player", true}, {"alias", "me (PB)"}, {"time", 5010}, {"type", "pb"}},
+                              {{"alias", "marta"}, {"time", 5120}, {"type", "author"}},
+                              {{"alias", "Kai"}, {"time", 5200}, {"type", "friend"}, {"is_friend", true}},
+                              live_entry("Lena", 5300, "de"),
+                              live_entry("Zed", 5400, "xx"),
+                              live_entry("Omar", 5500, "fr"),
+                              live_entry("Ivy", 5600, "gb")});
+  auto view = userTrackView();
+  advance(1);
+  EXPECT_EQ(view->table()->numberOfItemsInSection(0), 5);
+  EXPECT_EQ(view->table()->visibleCells().size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    auto cell = row(*view, i);
+    ASSERT_TRUE(cell) << i;
+    EXPECT_EQ(cell->crown()->isHidden(), i != 0) << i;
+    EXPECT_EQ(cell->timeLabel()->text(), utils_make_time_string(source->list[i]["time"].get<int>())) << i;
+  }
+  EXPECT_EQ(row(*view, 0)->nameLabel()->text(), TDPlayer::currentPlayer().alias().value_or("") + " (PB)");
+  const auto author = row(*view, 1);
+  EXPECT_FALSE(author->photo()->isHidden());
+  EXPECT_TRUE(author->flag()->isHidden());
+  EXPECT_TRUE(author->photo()->image()) << "the author's icon";
+  const auto friendRow = row(*view, 2);
+  EXPECT_FALSE(friendRow->photo()->isHidden());
+  EXPECT_FALSE(friendRow->photo()->image()) << "no cached picture: no photo";
+  EXPECT_TRUE(row(*view, 3)->flag()->image()) << "a known country's flag";
+  EXPECT_FALSE(row(*view, 4)->flag()->image()) << "no flag for a code the country table lacks";
+  EXPECT_EQ(row(*view, 4)->nameLabel()->text(), "Zed");
+
+  EXPECT_EQ(view->eventCaption()->text(), "SINGLE RACE");
+  EXPECT_EQ(view->stageNumber()->text(), "Author: marta");
+  EXPECT_EQ(view->stageCaption()->text(), "Rhine Ridge");
+  EXPECT_EQ(view->locationLabel()->text(), "Bonn, Germany");
+  const ThemeColors& colors = TDGUIHelper::sharedInstance().colorsForThemeKey("theme2");
+  EXPECT_EQ(view->tableCaption()->textColor(), colors.titleBgColor);
+  EXPECT_EQ(view->stageNumber()->backgroundColor(), colors.titleBgColor);
+}
+
+TEST_P(UserTrackViewTest, TimesArrivingLaterRefreshTheRowsUntilTheViewHasGone) {
+  source->list = Json::array({live_entry("Lena", 5300, "de")});
+  auto view = userTrackView();
+  advance(1);
+  ASSERT_EQ(view->table()->visibleCells().size(), 1u);
+  const Json kai = {{"alias", "Kai"}, {"time", 5200}, {"is_friend", true}};
+  source->list.insert(source->list.begin(), kai);
+  NotificationCenter::defaultCenter().postNotificationName(kServerFriendsTimesLoadedNotification, nullptr,
+                                                           {{"times", Json::array()}});
+  EXPECT_EQ(view->table()->visibleCells().size(), 2u);
+  EXPECT_EQ(row(*view, 0)->nameLabel()->text(), "Kai");
+  source->list.push_back(live_entry("Omar", 5500, "fr"));
+  NotificationCenter::defaultCenter().postNotificationName(kServerLiveTimesLoadedNotification);
+  EXPECT_EQ(view->table()->visibleCells().size(), 3u);
+
+  view->removeFromSuperview();
+  view.reset();
+  const int asked = source->asked;
+  NotificationCenter::defaultCenter().postNotificationName(kServerFriendsTimesLoadedNotification);
+  EXPECT_EQ(source->asked, asked) << "a view that has gone hears nothing";
+}
+
+TEST_P(UserTrackViewTest, AFriendsPictureComesOnlyFromTheCachesFolder) {
+  const std::string key = "friend_photo_kai.png";
+  const std::optional<std::string> path = utils_cache_path(key);
+  ASSERT_TRUE(path);
+  std::shared_ptr<UIImage> picture = view_render_to_image(*root->view(), 1);
+  ASSERT_TRUE(picture);
+  ASSERT_TRUE(picture->writePNG(*path));
+  const Json kai = {{"alias", "Kai"}, {"time", 5200}, {"is_friend", true}};
+  const struct {
+    std::string key;
+    std::string imagePath;
+    bool shown;
+  } cases[] = {
+      {key, *path, true}, {key, "/etc/hostname", false}, {"../" + key, *path, false}, {"", *path, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key + " " + c.imagePath);
+    Json entry = kai;
+    entry["cached_image_key"] = c.key;
+    entry["image_path"] = c.imagePath;
+    source->list = Json::array({entry});
+    auto view = userTrackView();
+    EXPECT_EQ(row(*view, 0)->photo()->image() != nullptr, c.shown);
+    view->removeFromSuperview();
+  }
+  std::remove(path->c_str());
+}
+
+TEST_P(UserTrackViewTest, ATrackWithoutRoadShowsNoOutlineAndTheLengthAlone) {
+  auto view = userTrackView(false);
+  advance(1);
+  view_render_to_image(*view, 1);
+  EXPECT_TRUE(view->previewView()->roadData().is_null());
+  EXPECT_EQ(view->infoLabel()->text(), "3.4 km");
+}
+
+TEST_P(UserTrackViewTest, TheSmallPhoneSplitsThePanelsFourToSix) {
+  auto view = userTrackView();
+  const float W = frame().size.width;
+  const bool small = std::string(GetParam()) == kSmallPhone;
+  const float split = small ? 0.4f * W : W / 2;
+  EXPECT_FLOAT_EQ(view->previewContainer()->frame().size.width, split);
+  EXPECT_FLOAT_EQ(view->tableContainer()->frame().origin.x, split + 1);
+  EXPECT_FLOAT_EQ(view->tableContainer()->frame().size.width, W - split);
+}
+
+TEST_P(UserTrackViewTest, BackDuringATransitionDoesNothingElseClosesTheRaceAndOptionsOpenTheDialog) {
+  auto view = userTrackView();
+  advance(0.75);
+  view->optionsButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_TRUE(std::dynamic_pointer_cast<RaceOptionsAlert>(shownAlert())) << "the environment dialog";
+
+  root->setTransitionActive(true);
+  back();
+  EXPECT_TRUE(view->listensForBack()) << "nothing during a transition";
+  root->setTransitionActive(false);
+  back();
+  EXPECT_FALSE(view->listensForBack());
+  EXPECT_TRUE(root->transitionActive()) << "the race closes";
+
+  view->startButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_EQ(source->starts, 1);
+  EXPECT_FALSE(view->superview());
+}
+
+TEST_P(UserTrackViewTest, AfterItsEntranceTheViewShowsOutlineRowsAndButton) {
+  source->list = Json::array({{{"alias", "marta"}, {"time", 5120}, {"type", "author"}},
+                              live_entry("Lena", 5300, "de"),
+                              live_entry("Omar", 5500, "fr")});
+  auto view = userTrackView();
+  advance(1);
+  std::shared_ptr<UIImage> picture = view_render_to_image(*view, 1);
+  ASSERT_TRUE(picture);
+  expect_outline_and_start(*picture, *view);
+  const Rect first = rect_in(*view, *row(*view, 0));
+  EXPECT_GT(
+      ink(*picture, first, [](const UIImage::Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; }).count,
+      30)
+      << "the first row's name and time";
+  EXPECT_GT(
+      ink(*picture, first, [](const UIImage::Pixel& p) { return p.r > 200 && p.g > 150 && p.b < 90; }).count,
+      10)
+      << "the golden crown";
+  keep_picture("prerace_user_track_" + std::string(GetParam()), *picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, UserTrackViewTest, testing::Values(kSmallPhone, kPhone, kTablet));
+
+// The environment dialog with the track rebuild counted, and the notifications it posts in order.
+class CountingOptionsAlert : public RaceOptionsAlert {
+ public:
+  using RaceOptionsAlert::RaceOptionsAlert;
+  int rebuilds = 0;
+
+ protected:
+  void rebuildTrack() override { ++rebuilds; }
+};
+
+class RaceOptionsAlertTest : public PreRaceDevicesTest {
+ protected:
+  RaceOptionsAlertTest() {
+    current_daytime = 1;
+    current_weather = 1;
+    for (const char* name : {"kGameChangedDaytimeNotification", "kGameChangedWeatherNotification"}) {
+      NotificationCenter::defaultCenter().addObserver(owner, name, nullptr,
+                                                      [this, name](const Notification& note) {
+                                                        posted.push_back({name, note.userInfo});
+                                                      });
+    }
+  }
+  ~RaceOptionsAlertTest() override {
+    current_daytime = 1;
+    current_weather = 1;
+  }
+  std::shared_ptr<CountingOptionsAlert> openDialog() {
+    auto alert = std::make_shared<CountingOptionsAlert>(frame());
+    root->showAlert(alert, TorvandaController::kAlertNone);
+    advance(0.3);
+    return alert;
+  }
+  static void tap(const std::shared_ptr<TDBlurredButton>& button) {
+    button->sendActionsForControlEvents(kControlEventTouchUpInside);
+  }
+
+  std::shared_ptr<int> owner = std::make_shared<int>(0);
+  std::vector<std::pair<std::string, Json>> posted;
+};
+
+TEST_P(RaceOptionsAlertTest, TheOpeningValuesAreMarkedAndConfirmingThemChangesNothing) {
+  current_daytime = 2;
+  current_weather = 3;
+  auto alert = openDialog();
+  EXPECT_TRUE(alert->duskButton()->isSelected());
+  EXPECT_TRUE(alert->fogButton()->isSelected());
+  EXPECT_FALSE(alert->dayButton()->isSelected() || alert->nightButton()->isSelected());
+  tap(alert->nightButton());
+  tap(alert->duskButton());
+  alert->confirmButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  advance(0.5);
+  EXPECT_TRUE(posted.empty());
+  EXPECT_EQ(alert->rebuilds, 0);
+  EXPECT_FALSE(alert->superview()) << "closed";
+  EXPECT_EQ(current_daytime, 2);
+}
+
+TEST_P(RaceOptionsAlertTest, WeatherButtonsCarryOneThreeTwoAndEachColumnKeepsOneChoice) {
+  auto alert = openDialog();
+  const struct {
+    std::shared_ptr<TDBlurredButton> button;
+    int weather;
+  } weathers[] = {{alert->fogButton(), 3}, {alert->rainButton(), 2}, {alert->clearButton(), 1}};
+  for (const auto& w : weathers) {
+    tap(w.button);
+    EXPECT_EQ(alert->weatherType(), w.weather);
+    EXPECT_EQ(alert->fogButton()->isSelected() + alert->rainButton()->isSelected() +
+                  alert->clearButton()->isSelected(),
+              1);
+    EXPECT_TRUE(w.button->isSelected());
+  }
+  tap(alert->nightButton());
+  tap(alert->nightButton());
+  EXPECT_EQ(alert->daytime(), 3);
+  EXPECT_TRUE(alert->nightButton()->isSelected());
+  EXPECT_FALSE(alert->dayButton()->isSelected());
+}
+
+TEST_P(RaceOptionsAlertTest, AChangePostsWhatChangedDaytimeFirstThenRebuildsUnderTheCoverAndClosesWhenBuilt) {
+  const struct {
+    int daytime;
+    int weather;
+    std::vector<std::string> names;
+  } cases[] = {{1, 2, {"kGameChangedWeatherNotification"}},
+               {3, 1, {"kGameChangedDaytimeNotification"}},
+               {2, 3, {"kGameChangedDaytimeNotification", "kGameChangedWeatherNotification"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.daytime * 10 + c.weather);
+    current_daytime = 1;
+    current_weather = 1;
+    posted.clear();
+    auto alert = openDialog();
+    tap(c.daytime == 1 ? alert->dayButton() : c.daytime == 2 ? alert->duskButton() : alert->nightButton());
+    tap(c.weather == 1 ? alert->clearButton() : c.weather == 2 ? alert->rainButton() : alert->fogButton());
+    alert->confirmButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+    ASSERT_EQ(posted.size(), c.names.size());
+    for (size_t i = 0; i < posted.size(); ++i) {
+      EXPECT_EQ(posted[i].first, c.names[i]);
+      if (posted[i].first == "kGameChangedWeatherNotification") {
+        EXPECT_EQ(posted[i].second, (Json{{"weather", c.weather}}));
+      } else {
+        EXPECT_TRUE(posted[i].second.is_null() || posted[i].second.empty()) << "no user info";
+      }
+    }
+    EXPECT_EQ(current_daytime, c.daytime);
+    EXPECT_EQ(current_weather, c.weather);
+    EXPECT_EQ(alert->rebuilds, 0) << "not before the cover";
+    advance(0.25);
+    EXPECT_FLOAT_EQ(alert->modal()->alpha(), 1);
+    EXPECT_EQ(alert->rebuilds, 1);
+    EXPECT_TRUE(alert->superview()) << "open until the track is built";
+    NotificationCenter::defaultCenter().postNotificationName("kGameBuiltPhysicsAndGeometryNotification");
+    advance(0.3);
+    EXPECT_FALSE(alert->superview());
+  }
+}
+
+TEST_P(RaceOptionsAlertTest, BackClosesWithoutApplyingAnything) {
+  auto alert = openDialog();
+  tap(alert->nightButton());
+  tap(alert->rainButton());
+  alert->back();
+  advance(0.3);
+  EXPECT_FALSE(alert->superview());
+  EXPECT_TRUE(posted.empty());
+  EXPECT_EQ(current_daytime, 1);
+  EXPECT_EQ(current_weather, 1);
+  EXPECT_EQ(alert->rebuilds, 0);
+}
+
+TEST_P(RaceOptionsAlertTest, TheDialogShowsTitleChoicesAndConfirmAndLaterThePleaseWaitCover) {
+  auto alert = openDialog();
+  std::shared_ptr<UIImage> picture = view_render_to_image(*alert, 1);
+  ASSERT_TRUE(picture);
+  const auto white = [](const UIImage::Pixel& p) { return p.r > 220 && p.g > 220 && p.b > 220; };
+  const auto cyan = [](const UIImage::Pixel& p) { return p.b > 180 && p.g > 150 && p.r < 100; };
+  const auto light = [](const UIImage::Pixel& p) { return p.r > 180 && p.g > 180 && p.b > 180; };
+  EXPECT_GT(ink(*picture, rect_in(*alert, *alert->dayButton()), cyan).count, 500) << "DAY marked";
+  EXPECT_EQ(ink(*picture, rect_in(*alert, *alert->duskButton()), cyan).count, 0) << "DUSK not marked";
+  EXPECT_GT(ink(*picture, rect_in(*alert, *alert->rainButton()), white).count, 30) << "RAIN/SNOW";
+  EXPECT_GT(ink(*picture, rect_in(*alert, *alert->confirmButton()), light).count, 500)
+      << "the confirm button";
+  keep_picture("race_options_" + std::string(GetParam()), *picture);
+
+  tap(alert->nightButton());
+  alert->confirmButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  advance(0.25);
+  std::shared_ptr<UIImage> covered = view_render_to_image(*alert, 1);
+  ASSERT_TRUE(covered);
+  const Rect all = alert->bounds();
+  const UIImage::Pixel corner = covered->pixelAt(4, 4);
+  EXPECT_LT(corner.r, 60) << "the dark cover";
+  const Rect middle = rect_make(all.size.width / 2 - 60, all.size.height / 2 - 10, 120, 20);
+  EXPECT_GT(ink(*covered, middle, [](const UIImage::Pixel& p) { return p.r > 150; }).count, 200)
+      << "the light label";
+  EXPECT_GT(ink(*covered, middle, [](const UIImage::Pixel& p) { return p.r < 90; }).count, 10)
+      << "its dark text";
+  keep_picture("race_options_wait_" + std::string(GetParam()), *covered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RaceOptionsAlertTest, testing::Values(kPhone, kTablet));
 
 TEST_P(StandingsRowsTest, TheLeaderHasNoDifferenceAndTheSmallPhoneShowsOnlyDifferences) {
   rally.drive("E1", {{"E1S1", 6000}});
