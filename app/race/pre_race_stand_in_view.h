@@ -9,8 +9,8 @@
 class Button;
 class Label;
 
-// A pre-race view that stands in for those the game does not have yet (the rally stage, single race,
-// user track, editor test race and hot-seat turn views): the view's name, the track or stage it was
+// A pre-race view that stands in for the one the game does not have yet (the hot-seat turn's): the
+// view's name, the track or stage it was
 // opened for, and a START button. START hides the view and calls `start`. Main thread only.
 class PreRaceStandInView : public View {
  public:

@@ -137,7 +137,7 @@ void RaceViewController::showStartMenu() {
   }
   if (race_type_ == kRaceSingle) makeSplitOverlay();
   guiView_->setHidden(false);
-  // The stand-in pre-race views have no way back yet: the status bar, whose back the others answer,
+  // The stand-in pre-race view has no way back yet: the status bar, whose back the others answer,
   // comes only with those.
   if (std::dynamic_pointer_cast<PreRaceLayout>(displayedOverlay_)) {
     shell_answer(&AppShell::showStatusBarAnimated, true);

@@ -73,10 +73,10 @@ TEST(EditorTestRace, TheEditorsTrackIsRacedThroughTheGarageOneScreenAfterTheOthe
   std::optional<Image> frame = image_decode(utils_read_file(picture), picture.c_str());
   ASSERT_TRUE(frame.has_value()) << "no picture at " << picture;
   EXPECT_GT(race_picture_colours(*frame), 200) << "the race's scene, not the cover or the garage";
-  // The test race waits on its pre-race view: the green START in the middle over the still race.
-  const Rgb start = race_picture_at(*frame, 0.36f, 0.63f);
-  EXPECT_GT(start.g, start.r + 40) << "START";
-  EXPECT_GT(start.g, start.b + 40) << "START";
+  // The test race waits on its pre-race view: the blue START NOW at the top right, under its title.
+  const Rgb start = race_picture_at(*frame, 0.86f, 0.285f);
+  EXPECT_GT(start.b, start.r + 40) << "START NOW";
+  EXPECT_GT(start.b, start.g + 40) << "START NOW";
 }
 
 }  // namespace

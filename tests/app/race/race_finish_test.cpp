@@ -12,7 +12,7 @@
 #include "app/player/database.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
-#include "app/race/pre_race_stand_in_view.h"
+#include "app/prerace/pre_race_layout.h"
 #include "app/race/race_results.h"
 #include "app/race/race_view_controller.h"
 #include "app/results/party_play.h"
@@ -133,7 +133,7 @@ TEST_F(RaceFinishTest, AFinishStoresOnlyANewRecordOfAValidTimedRun) {
       EXPECT_EQ(results->didBeatRecord(), c.newRecord);
       EXPECT_EQ(race->finishedRaceRecord()["did_beat_record"], c.newRecord);
     } else {
-      EXPECT_TRUE(shown<PreRaceStandInView>(*race)) << "the start menu";
+      EXPECT_TRUE(shown<PreRaceLayout>(*race)) << "the start menu";
       EXPECT_TRUE(race->finishedRaceRecord().is_null());
     }
   }
@@ -224,7 +224,7 @@ TEST_F(RaceFinishTest, ATestRaceDuringTheTutorialMovesOnOnlyWithATime) {
     auto race = RaceViewController::create(options);
     finish(*race, time);
     EXPECT_EQ(tutorial->step, time > 0 ? 32 : 31);
-    EXPECT_TRUE(shown<PreRaceStandInView>(*race));
+    EXPECT_TRUE(shown<PreRaceLayout>(*race));
   }
   const Json record = Database::sharedDatabase().getConstructionRecordForTrack(static_cast<int32_t>(id));
   EXPECT_EQ(record["time"], 4200);
@@ -290,7 +290,7 @@ TEST_F(RaceFinishTest, TheResultsRestartAndAnUnsettledDuelBecomesASingleRace) {
     }
     // The results are gone; the single race's start menu shows (a duel's own is not there yet).
     EXPECT_FALSE(shown<RacePostRaceView>(*race));
-    EXPECT_EQ(shown<PreRaceStandInView>(*race) != nullptr, c.raceType == 2);
+    EXPECT_EQ(shown<PreRaceLayout>(*race) != nullptr, c.raceType == 2);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "app/options/controls/pick_controls_button.h"
 #include "app/options/controls/pick_controls_item.h"
 #include "app/player/td_fleet.h"
+#include "app/prerace/race_options_alert.h"
 #include "app/race/pre_race_stand_in_view.h"
 #include "app/race/race_view_controller.h"
 #include "app/race/restart_progress.h"
@@ -22,6 +23,7 @@
 #include "app/shell/frame_loop.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/td_gui_helper.h"
+#include "app/toolkit/td_blurred_button.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "common/car/car_dynamics.h"
 #include "common/gfx/gfx_state.h"
@@ -29,6 +31,7 @@
 #include "common/race/race_state.h"
 #include "common/race_car/race_car.h"
 #include "common/race_view/race_touch_controls.h"
+#include "common/resources/daytime.h"
 #include "common/utils/device.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
@@ -335,6 +338,34 @@ TEST_F(RaceFlowGlTest, ASensitivityChangeSteersARunningRaceAtOnceButNotTheCountd
   for (uint32_t slot = 0; slot < 2; ++slot) {
     EXPECT_FLOAT_EQ(race_state.cars[slot]->dynamics.steer_change, car_steer_change(multiplier * 0.76f));
   }
+}
+
+TEST_F(RaceFlowGlTest, TheEnvironmentDialogRebuildsTheTrackAtNightInTheRainAndTheRaceFollows) {
+  open(track_race(2));
+  ASSERT_TRUE(race_state.track_loaded);
+  auto dialog = std::make_shared<RaceOptionsAlert>(race->view()->bounds());
+  race->view()->addSubview(dialog);
+  dialog->show();
+  run(0.3);
+  dialog->nightButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  dialog->rainButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  int built = 0;
+  auto owner = std::make_shared<int>(0);
+  NotificationCenter::defaultCenter().addObserver(owner, "kGameBuiltPhysicsAndGeometryNotification", nullptr,
+                                                  [&](const Notification&) { ++built; });
+  dialog->confirmButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_EQ(race->daytime(), 3);
+  EXPECT_EQ(race->weather(), 2);
+  EXPECT_EQ(built, 0) << "the track is rebuilt once the cover is up";
+  run(0.25);
+  EXPECT_EQ(built, 1);
+  EXPECT_TRUE(race_state.track_loaded);
+  EXPECT_EQ(current_daytime, 3);
+  EXPECT_EQ(current_weather, 2);
+  run(0.3);
+  EXPECT_FALSE(dialog->superview()) << "closed once the track was built";
+  current_daytime = 1;
+  current_weather = 1;
 }
 
 class RaceControllersGlTest : public RaceFlowGlTest {
