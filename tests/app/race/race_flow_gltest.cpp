@@ -109,7 +109,7 @@ class RaceFlowGlTest : public RaceScreenGlTest<ProgressRace> {
   }
   bool pauseMenuShown() const {
     return race->pauseMenu() && race->displayedOverlay() == race->pauseMenu() &&
-           !race->pauseMenu()->isHidden();
+           race->pauseMenu()->isVisible();
   }
 
   PartyPlay* party = nullptr;
@@ -209,6 +209,7 @@ TEST_F(RaceFlowGlTest, PauseShowsTheMenuOverTheThemesOverlayAndPausingAgainResum
   EXPECT_GT(race_state.race_time, time);
   // RESUME and a tap on the overlay also go on.
   race->pause();
+  run(0.35);  // the menu's slide-in
   race->pauseMenu()->resumeButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
   EXPECT_EQ(race_state.paused, 0);
   race->pause();

@@ -21,6 +21,7 @@
 #include "app/shell/settings_keys.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
+#include "app/toolkit/td_blurred_button.h"
 #include "common/race/race_loop.h"
 #include "common/race/race_state.h"
 #include "common/race_car/race_car.h"
@@ -41,7 +42,6 @@ namespace {
 
 constexpr double kTick = 1.0 / 60;
 
-bool resume_green(const UIImage::Pixel& p) { return p.g > 130 && p.g > p.r + 80 && p.g > p.b + 80; }
 bool bar_blue(const UIImage::Pixel& p) { return p.b > 180 && p.g > 140 && p.r < 90; }
 bool badge_cyan(const UIImage::Pixel& p) { return p.b > 200 && p.g > 180 && p.r < 90; }
 bool bright(const UIImage::Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; }
@@ -145,8 +145,8 @@ class RacePicturesTest : public DevicePicturesTest {
 TEST_P(RacePicturesTest, APausedRaceIsDarkenedAndDirtiedBehindItsMenu) {
   openRunningRace();
   const Rect screen = rect_make(0, 0, w(), h());
-  // The lower quarter of the screen, beside the menu: road and grass.
-  const Rect below = rect_make(0, h() * 0.8f, w(), h() * 0.2f);
+  // The lower left of the screen, beside the menu: road and grass.
+  const Rect below = rect_make(0, h() * 0.6f, w() * 0.2f, h() * 0.4f);
   std::shared_ptr<UIImage> running = draw(*race->view(), "race_running");
   ASSERT_TRUE(running);
   const Light live = mean_of(*running, below);
@@ -161,15 +161,12 @@ TEST_P(RacePicturesTest, APausedRaceIsDarkenedAndDirtiedBehindItsMenu) {
   EXPECT_LT(spread_of(*paused, below), spread_of(*running, below) * 0.6) << "blurred, darkened and dirtied";
   EXPECT_GT(std::abs(still.total() - live.total()) + std::abs((still.r - still.g) - (live.r - live.g)), 10)
       << "not the live race";
-  // The menu in the middle: its green RESUME button, its white title above it.
+  // The menu over it: the white "GAME PAUSED" and RESUME's white icon and title.
   const View& root = *race->view();
   const Rect resume = pixels_of(*race->pauseMenu()->resumeButton(), root);
-  EXPECT_GT(ink(*paused, resume, resume_green).count, resume.size.width * resume.size.height * 0.5f);
-  EXPECT_GT(ink(*paused, rect_make(resume.minX(), resume.minY() - 55, resume.size.width, 50), bright).count,
-            100)
-      << "PAUSED";
-  EXPECT_LT(ink(*running, resume, resume_green).count, resume.size.width * resume.size.height * 0.1f)
-      << "no menu while racing";
+  const Rect caption = pixels_of(*race->pauseMenu()->caption(), root);
+  EXPECT_GT(ink(*paused, resume, bright).count, 100) << "RESUME";
+  EXPECT_GT(ink(*paused, caption, bright).count, 100) << "GAME PAUSED";
 }
 
 TEST_P(RacePicturesTest, TheHoldToRestartBarSitsTiltedInTheTopRightCorner) {
