@@ -98,10 +98,17 @@ TEST(RaceWindow, AScriptedGameControllerStartsDrivesAndPausesTheRace) {
   EXPECT_LT(paused, run.printed.find("deactivate")) << run.printed;
   std::optional<Image> frame = image_decode(utils_read_file(picture), picture.c_str());
   ASSERT_TRUE(frame.has_value()) << "no picture at " << picture;
-  // The pause menu's green RESUME in the middle of the phone's screen.
-  const Rgb resume = race_picture_at(*frame, 0.36f, 0.385f);
-  EXPECT_GT(resume.g, resume.r + 40) << "RESUME";
-  EXPECT_GT(resume.g, resume.b + 40) << "RESUME";
+  // The pause menu's RESUME: white title letters at the right end of a dark backing.
+  int letters = 0;
+  for (float x = 0.55f; x < 0.74f; x += 0.002f) {
+    for (float y = 0.27f; y < 0.36f; y += 0.004f) {
+      const Rgb p = race_picture_at(*frame, x, y);
+      letters += std::min({p.r, p.g, p.b}) > 200;
+    }
+  }
+  EXPECT_GT(letters, 20) << "RESUME";
+  const Rgb backing = race_picture_at(*frame, 0.45f, 0.29f);
+  EXPECT_LT(std::max({backing.r, backing.g, backing.b}), 110) << "RESUME's dark backing";
 }
 
 TEST(RaceWindow, ANamedTrackThatCannotBeReadEndsTheProgram) {
