@@ -1,22 +1,148 @@
 #include "app/options/home_player_registration.h"
 
+#include <nlohmann/json.hpp>
+
+#include "app/options/country_names.h"
+#include "app/options/country_picker.h"
+#include "app/options/registration_button.h"
+#include "app/player/server_reply.h"
 #include "app/player/td_player.h"
+#include "app/player/torvanda_client.h"
+#include "app/shell/td_gui_helper.h"
+#include "app/shell/td_image.h"
+#include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_zooming_button.h"
+#include "common/sound/sound.h"
+#include "platform/base/log.h"
+#include "platform/foundation/bundle.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/services/game_center.h"
+#include "ui/image_view.h"
+#include "ui/label.h"
 
 namespace {
 
-constexpr int kCountryButtonStyle = 2;
+constexpr int kMediumFont = 2;
+constexpr int kBoldFont = 3;
+constexpr int kNoShadow = 0;
+constexpr int kConfirmStyle = 1;
+constexpr int kCancelStyle = 3;
+constexpr double kBlackOpacity = 0.4;
+constexpr int kCodeRegistered = 108;
+constexpr int kCodeInvalidAlias = 109;
+constexpr const char* kDeviceTokenSetting = "deviceToken";
+const Color kAliasBlue = colorWithHex(0x08DFFF);
+const Color kErrorRed = colorWithHex(0xFF5A4A);
+
+std::string home_text(const std::string& key) {
+  return Bundle::mainBundle().localizedStringForKey(key, "", "Home");
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TorvandaController* root() { return TorvandaController::sharedInstance(); }
 
 }  // namespace
 
-HomePlayerRegistration::HomePlayerRegistration(const Rect& /*frame*/)
-    : StandInAlert("HomePlayerRegistration", "") {
-  const Rect cancel = cancelButton_->frame();
-  countryButton_ =
-      makeButton(kCountryButtonStyle, 0.6f * ips_, cancel.size.width, "Country", &TDAlert::specialAction);
-  countryButton_->setCenter(
-      {container_->bounds().size.width / 2, cancel.midY() - cancel.size.height - 10 * ips_});
-  container_->addSubview(countryButton_);
+HomePlayerRegistration::HomePlayerRegistration(const Rect& frame) : TDAlert(frame, kBlackOpacity) {
+  setHidden(true);
+  setAlpha(0);
+  const float ips = ips_;
+  const float w = static_cast<float>(TorvandaController::w()),
+              h = static_cast<float>(TorvandaController::h());
+  TDGUIHelper& helper = TDGUIHelper::sharedInstance();
+
+  auto dirt = std::make_shared<ImageView>(rect_make(0, 0, w, h));
+  if (std::shared_ptr<UIImage> image = TDImage::imageNamed("race_dirt_aus1", "jpg"))
+    dirt->setImage(image->imageWithRenderingMode(ImageRenderingMode::Template));
+  dirt->setTintColor(Color::white(1, 0.05f));
+  dirt->setAlpha(0.6f);
+  addSubview(dirt);
+
+  caption_ = helper.labelWithFrame(rect_make(0, 0, w - 40 * ips, 40 * ips), kBoldFont,
+                                   static_cast<int>(35 * ips), Color::white(1, 1), kNoShadow);
+  caption_->setTextAlignment(TextAlignment::Center);
+  caption_->setText(upper(home_text("PlayerRegisterCaption")));
+  caption_->setCenter({w / 2, 40 * ips});
+  addSubview(caption_);
+
+  noteLabel_ = helper.labelWithFrame(rect_make(0, 70 * ips, 480 * ips, 80 * ips), kMediumFont,
+                                     static_cast<int>(18 * ips), Color::white(1, 1), kNoShadow);
+  noteLabel_->setTextAlignment(TextAlignment::Center);
+  noteLabel_->setNumberOfLines(0);
+  noteLabel_->setBackgroundColor(Color::white(0, 0.3f));
+  noteLabel_->setCenter({w / 2, noteLabel_->center().y});
+  addSubview(noteLabel_);
+
+  auto bar = std::make_shared<View>(rect_make(0, 151 * ips, 480 * ips, 40 * ips));
+  bar->setCenter({w / 2, bar->center().y});
+  bar->setBackgroundColor(Color::white(0, 0.6f));
+  addSubview(bar);
+  countryButton_ = std::make_shared<RegistrationButton>(bar->bounds());
+  countryButton_->addTarget(
+      WeakOwner(), [this](Control&) { specialAction(); }, kControlEventTouchUpInside);
+  bar->addSubview(countryButton_);
+  countryInput_ = std::make_shared<Label>(bar->bounds());
+  countryInput_->setFont(UIFont::fontWithName("EtelkaText-Bold", std::trunc(20 * ips)));
+  countryInput_->setTextColor(kAliasBlue);
+  countryInput_->setTextAlignment(TextAlignment::Center);
+  countryInput_->setUserInteractionEnabled(false);
+  bar->addSubview(countryInput_);
+
+  flag_ = std::make_shared<ImageView>(rect_make(0, 0, 40 * ips, 28 * ips));
+  flag_->setCenter({caption_->center().x, bar->frame().maxY() + 25 * ips});
+  addSubview(flag_);
+
+  errorView_ = helper.labelWithFrame(rect_make(0, 0, 480 * ips, 24 * ips), kMediumFont,
+                                     static_cast<int>(15 * ips), kErrorRed, kNoShadow);
+  errorView_->setTextAlignment(TextAlignment::Center);
+  errorView_->setCenter({w / 2, flag_->frame().maxY() + 20 * ips});
+  errorView_->setHidden(true);
+  addSubview(errorView_);
+
+  confirmButton_ = makeButton(kConfirmStyle, 0.6f * ips, 160 * ips,
+                              upper(home_text("PlayerRegisterDoneButton")), &TDAlert::confirm);
+  confirmButton_->setCenter({w / 2 + 85 * ips, h - confirmButton_->frame().size.height / 2 - 10 * ips});
+  confirmButton_->setEnabled(false);
+  addSubview(confirmButton_);
+  cancelButton_ = makeButton(kCancelStyle, 0.6f * ips, 160 * ips,
+                             upper(home_text("PlayerRegisterSkipButton")), &TDAlert::cancel);
+  cancelButton_->setCenter({w / 2 - 85 * ips, confirmButton_->center().y});
+  addSubview(cancelButton_);
+}
+
+HomePlayerRegistration::~HomePlayerRegistration() = default;
+
+void HomePlayerRegistration::show() {
+  NotificationCenter::defaultCenter().addObserver(weak_from_this(), kCountryChangedNotification, nullptr,
+                                                  [this](const Notification&) { updateCountry(); });
+  GameCenter& gameCenter = TDPlayer::currentPlayer().getLocalPlayer();
+  const std::string alias = gameCenter.isAuthenticated() ? gameCenter.alias() : std::string();
+  std::string note = home_text("PlayerRegisterNote");
+  std::vector<TextColorRange> ranges;
+  if (const size_t at = note.find("%@"); at != std::string::npos) {
+    note.replace(at, 2, alias);
+    if (!alias.empty()) ranges.push_back({at, alias.size(), kAliasBlue});
+  }
+  noteLabel_->setAttributedText(note, ranges);
+  countryInput_->setText("Tap to pick country");
+  validatedAlias_ = alias;
+  updateFlag();
+  if (isVisible_) return;
+  setHidden(false);
+  sound_start_effect(SOUND_UI_SLIDE_SMALL);
+  std::weak_ptr<View> self = weak_from_this();
+  animateWithDuration(
+      kFadeSeconds, [this] { setAlpha(1); },
+      [self](bool) {
+        if (std::shared_ptr<View> view = self.lock())
+          static_cast<HomePlayerRegistration&>(*view).isVisible_ = true;
+      });
 }
 
 void HomePlayerRegistration::showWithId(int playerId) {
@@ -24,21 +150,142 @@ void HomePlayerRegistration::showWithId(int playerId) {
   show();
 }
 
-void HomePlayerRegistration::dismiss(bool registered) {
-  if (!isDisplayed()) return;
+void HomePlayerRegistration::specialAction() {
+  if (!isVisible_ || waiting_) return;
   if (std::shared_ptr<PlayerRegistrationDelegate> delegate = registrationDelegate_.lock())
-    delegate->playerRegistrationDismissed(registered);
+    delegate->playerRegistrationShowCountryPickerWithCountry(countryCode_);
 }
 
-void HomePlayerRegistration::confirm() { dismiss(true); }
+void HomePlayerRegistration::updateCountry() {
+  countryCode_ = TDPlayer::currentPlayer().country().value_or("");
+  countryInput_->setText(country_display_name(countryCode_));
+  countryInput_->setTextColor(Color::white(1, 1));
+  if (!countryCode_.empty() && !waiting_) confirmButton_->setEnabled(!validatedAlias_.empty());
+  updateFlag();
+}
 
-void HomePlayerRegistration::cancel() { dismiss(false); }
+void HomePlayerRegistration::updateFlag() { flag_->setImage(country_flag_image(countryCode_)); }
 
-void HomePlayerRegistration::back() { dismiss(false); }
+void HomePlayerRegistration::confirm() {
+  if (!isVisible_ || waiting_) return;
+  errorView_->setHidden(true);
+  const size_t length = TDPlayer::aliasLength(validatedAlias_);
+  if (length > kLongestAlias || length < kShortestAlias) {
+    errorView_->setText(home_text(length > kLongestAlias ? "PlayerRegisterErrorAliasTooLong"
+                                                         : "PlayerRegisterErrorAliasTooShort"));
+    errorView_->setHidden(false);
+    return;
+  }
+  if (countryCode_.size() != 2) return;
+  if (TorvandaController* controller = root())
+    controller->showModalLoaderWithCaption(home_text("PlayerRegistrationProgress"));
+  registerOnServer();
+}
 
-void HomePlayerRegistration::specialAction() {
-  if (!isDisplayed()) return;
-  if (std::shared_ptr<PlayerRegistrationDelegate> delegate = registrationDelegate_.lock())
-    delegate->playerRegistrationShowCountryPickerWithCountry(
-        TDPlayer::currentPlayer().country().value_or("xx"));
+void HomePlayerRegistration::setControlsEnabled(bool enabled) {
+  waiting_ = !enabled;
+  countryInput_->setAlpha(enabled ? 1.0f : 0.5f);  // greyed while a request runs
+  countryButton_->setEnabled(enabled);
+  confirmButton_->setEnabled(enabled && countryCode_.size() == 2);
+  cancelButton_->setEnabled(enabled);
+}
+
+void HomePlayerRegistration::registerOnServer() {
+  TorvandaController* controller = root();
+  if (countryCode_.size() != 2 || !controller) return;
+  TDPlayer& player = TDPlayer::currentPlayer();
+  GameCenter& gameCenter = player.getLocalPlayer();
+  const std::vector<std::string> languages = Locale::preferredLanguages();
+  const RegistrationForm form{
+      .alias = validatedAlias_,
+      .country = countryCode_,
+      .deviceToken = controller->settings().stringForKey(kDeviceTokenSetting),
+      // The platform cannot tell whether notifications are allowed.
+      .notificationsEnabled = true,
+      .preferredLocale = languages.empty() ? std::string("en") : languages.front(),
+      .gameCenterId = gameCenter.isAuthenticated() ? player.getHashedFacebookID(gameCenter.playerID()) : ""};
+  const std::optional<ServerRequest> request = TorvandaClient::registerPlayer(player.serverIdentity(), form);
+  if (!request) return;
+  setControlsEnabled(false);
+  LOG("REGISTER PLAYER: %s",
+      Json({{"alias", form.alias}, {"country", form.country}, {"prefered_locale", form.preferredLocale}})
+          .dump()
+          .c_str());
+  std::weak_ptr<View> self = weak_from_this();
+  controller->client().call(
+      *request, ServerReplyRule::CodeZero,
+      [self](const ServerReply& reply) {
+        if (std::shared_ptr<View> view = self.lock())
+          static_cast<HomePlayerRegistration&>(*view).registerPlayerResult(reply);
+      },
+      [self](const HttpError& error) {
+        LOG("player registration failed: %s", error.reason.c_str());
+        if (std::shared_ptr<View> view = self.lock())
+          static_cast<HomePlayerRegistration&>(*view).registrationFailed(
+              home_text("PlayerRegistrationErrorOffline"));
+      });
+}
+
+void HomePlayerRegistration::registerPlayerResult(const ServerReply& reply) {
+  if (reply.outcome == ServerOutcome::Ignored) {
+    LOG("player registration reply is not a JSON object");
+    registrationFailed(home_text("PlayerRegistrationErrorOffline"));
+    return;
+  }
+  if (reply.outcome != ServerOutcome::Succeeded) {
+    LOG("player registration refused: code %d %s", reply.code, reply.message.c_str());
+    if (reply.code == kCodeRegistered) {
+      registrationFailed(home_text("PlayerRegistrationErrorRegistered"));
+    } else if (reply.code == kCodeInvalidAlias) {
+      registrationFailed("Invalid username - please try again.");
+    } else {
+      registrationFailed("Oops, something went wrong. Please try again later.\n(" +
+                         std::to_string(reply.code) + " " + reply.message + ")");
+    }
+    return;
+  }
+  if (TorvandaController* controller = root()) controller->hideModalLoader();
+  const auto found = reply.object->find("server_id");
+  std::string serverId;
+  if (found != reply.object->end() && found->is_string()) serverId = found->get<std::string>();
+  if (found != reply.object->end() && found->is_number_integer())
+    serverId = std::to_string(found->get<int64_t>());
+  TDPlayer& player = TDPlayer::currentPlayer();
+  player.playerDidSignOnServer();
+  player.setAlias(validatedAlias_);
+  player.setCountry(countryCode_);
+  player.setServerID(serverId);
+  player.savePlayerDataAndSyncToCloud(false);
+  hideWithSuccess(true);
+}
+
+void HomePlayerRegistration::registrationFailed(const std::string& message) {
+  TorvandaController* controller = root();
+  if (controller) controller->hideModalLoader();
+  setControlsEnabled(true);
+  if (controller) controller->showErrorMessage(message);
+}
+
+void HomePlayerRegistration::cancel() {
+  if (!isVisible_ || waiting_) return;
+  hideWithSuccess(false);
+}
+
+void HomePlayerRegistration::back() { cancel(); }
+
+void HomePlayerRegistration::hideWithSuccess(bool registered) {
+  NotificationCenter::defaultCenter().removeObserver(weak_from_this());
+  isVisible_ = false;
+  sound_start_effect(SOUND_UI_SLIDE_SMALL);
+  std::weak_ptr<View> self = weak_from_this();
+  animateWithDuration(
+      kFadeSeconds, [this] { setAlpha(0); },
+      [self, registered](bool) {
+        std::shared_ptr<View> view = self.lock();
+        if (!view) return;
+        auto& dialog = static_cast<HomePlayerRegistration&>(*view);
+        dialog.setHidden(true);
+        if (std::shared_ptr<PlayerRegistrationDelegate> delegate = dialog.registrationDelegate_.lock())
+          delegate->playerRegistrationDismissed(registered);
+      });
 }

@@ -4,34 +4,75 @@
 #include <string>
 
 #include "app/options/player_registration_delegate.h"
-#include "app/toolkit/stand_in_alert.h"
+#include "app/toolkit/td_alert.h"
 
-// Stands in for the dialog that registers the player with the game's server: "OK" tells its
-// delegate the player registered, "CLOSE" (and the back action) that they did not, "COUNTRY" asks
-// for the country picker.
-// The delegate removes the dialog; it registers nobody yet.
-class HomePlayerRegistration : public StandInAlert {
+class ImageView;
+class Label;
+class RegistrationButton;
+struct ServerReply;
+
+// The dialog that registers the player on the game server with the game centre alias and a country
+// picked through the country picker. A registration stores the alias, the country and the server
+// id and closes as registered; a skip closes as not registered. The root controller adds it to its
+// view and removes it when told it closed.
+class HomePlayerRegistration : public TDAlert {
  public:
+  // An alias counts from 3 to 24 characters.
+  static constexpr size_t kShortestAlias = 3;
+  static constexpr size_t kLongestAlias = 24;
+  static constexpr double kFadeSeconds = 0.3;
+
   explicit HomePlayerRegistration(const Rect& frame);
+  ~HomePlayerRegistration() override;
 
   void setRegistrationDelegate(std::weak_ptr<PlayerRegistrationDelegate> delegate) {
     registrationDelegate_ = std::move(delegate);
   }
-  // Shows the dialog for a new player, or for the player with the server id.
+  // Takes the alias, fills the dialog and fades it in. The id of showWithId is kept only to be
+  // read back.
+  void show() override;
   void showWithId(int playerId);
   int playerId() const { return playerId_; }
 
+  // Done: checks the alias and the country, then registers.
   void confirm() override;
+  // Skip (also the back action).
   void cancel() override;
   void back() override;
-  // The country button.
+  // The country bar: asks for the picker.
   void specialAction() override;
-  const std::shared_ptr<TDZoomingButton>& countryButton() const { return countryButton_; }
+  // The stored country, after the picker's notification.
+  void updateCountry();
+
+  bool isVisible() const { return isVisible_; }
+  const std::string& countryCode() const { return countryCode_; }
+  const std::string& validatedAlias() const { return validatedAlias_; }
+  const std::shared_ptr<Label>& caption() const { return caption_; }
+  const std::shared_ptr<Label>& noteLabel() const { return noteLabel_; }
+  const std::shared_ptr<Label>& countryInput() const { return countryInput_; }
+  const std::shared_ptr<RegistrationButton>& countryButton() const { return countryButton_; }
+  const std::shared_ptr<ImageView>& flag() const { return flag_; }
+  // The line of an alias error; hidden when there is none.
+  const std::shared_ptr<Label>& errorView() const { return errorView_; }
 
  private:
-  void dismiss(bool registered);
+  void updateFlag();
+  void registerOnServer();
+  void registerPlayerResult(const ServerReply& reply);
+  void registrationFailed(const std::string& message);
+  void setControlsEnabled(bool enabled);
+  void hideWithSuccess(bool registered);
 
   std::weak_ptr<PlayerRegistrationDelegate> registrationDelegate_;
-  std::shared_ptr<TDZoomingButton> countryButton_;
+  std::shared_ptr<Label> caption_;
+  std::shared_ptr<Label> noteLabel_;
+  std::shared_ptr<Label> countryInput_;
+  std::shared_ptr<RegistrationButton> countryButton_;
+  std::shared_ptr<ImageView> flag_;
+  std::shared_ptr<Label> errorView_;
+  std::string countryCode_;
+  std::string validatedAlias_;
+  bool isVisible_ = false;
+  bool waiting_ = false;
   int playerId_ = 0;
 };

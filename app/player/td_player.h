@@ -395,6 +395,8 @@ class TDPlayer {
   // The stored alias; without one the game centre name (or "Player 1"), shortened to 23 characters
   // from 25 on.
   std::string playerAlias() const;
+  // The length of an alias in characters (Unicode code points), as its limits count it.
+  static size_t aliasLength(const std::string& alias);
   void loadFriendsForLocalPlayer();
   void friendsLoaded(const std::vector<GameCenterPlayer>& friends);
   const std::vector<GameCenterPlayer>& getPlayerFriends() const { return playerFriends_; }

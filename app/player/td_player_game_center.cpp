@@ -104,6 +104,8 @@ std::optional<std::string> TDPlayer::gameCenterAlias() const {
   return center.alias();
 }
 
+size_t TDPlayer::aliasLength(const std::string& alias) { return utf8_length(alias); }
+
 std::string TDPlayer::playerAlias() const {
   if (alias_) return *alias_;
   std::string alias = gameCenterAlias().value_or(kDefaultAlias);

@@ -17,6 +17,7 @@
 #include "platform/foundation/key_value_store.h"
 #include "platform/foundation/uuid.h"
 #include "platform/services/game_center.h"
+#include "platform/services/social_sign_in.h"
 
 namespace {
 
@@ -121,6 +122,10 @@ void TorvandaController::playerRegistrationDismissed(bool registered) {
               kAlertNone);
     shell_answer(&AppShell::registerEventCategory, std::string("gameplay"), std::string("fb_registered"),
                  Json());
+  } else {
+    // A skipped registration leaves no social sign-in behind (the kit's sign-out reaches
+    // facebookLogout through its logged-out handler).
+    services_.social->logOut();
   }
 }
 

@@ -50,6 +50,8 @@ class GameCenter {
   virtual bool isAuthenticated() const = 0;
   // The local player's name; empty while not signed in.
   virtual std::string alias() const = 0;
+  // The local player's id; empty while not signed in.
+  virtual std::string playerID() const = 0;
   // How the local player shows in the log.
   virtual std::string describeLocalPlayer() const = 0;
   // Called at once and again at every change of the sign-in state, with the error of a failed sign-in.
@@ -87,6 +89,7 @@ class SignedOutGameCenter : public GameCenter {
  public:
   bool isAuthenticated() const override { return false; }
   std::string alias() const override { return {}; }
+  std::string playerID() const override { return {}; }
   std::string describeLocalPlayer() const override { return "(no game centre)"; }
   void setAuthenticateHandler(std::function<void(const GameCenterError& error)> handler) override;
   void loadLeaderboards(

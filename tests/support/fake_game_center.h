@@ -37,6 +37,8 @@ class FakeGameCenter : public GameCenter {
 
   bool isAuthenticated() const override { return authenticated_; }
   std::string alias() const override { return authenticated_ ? alias_ : std::string(); }
+  // Made of the alias, so each player has an id of their own.
+  std::string playerID() const override { return authenticated_ ? "G:" + alias_ : std::string(); }
   std::string describeLocalPlayer() const override { return alias_; }
   void setAuthenticateHandler(std::function<void(const GameCenterError& error)> handler) override;
   void loadLeaderboards(

@@ -329,7 +329,7 @@ TEST_F(RootAlertsTest, RegistrationNeedsASignedInGameCentre) {
   ASSERT_TRUE(registration);
   EXPECT_EQ(registration->superview(), controller->view().get()) << "over the screens, not an alert";
   EXPECT_EQ(registration->playerId(), 42);
-  loop.advance(TDAlert::kAnimationSeconds + 0.01);
+  loop.advance(HomePlayerRegistration::kFadeSeconds + 0.01);
 
   // Its country button opens the picker as an alert with the controller as its delegate.
   registration->specialAction();
@@ -340,13 +340,12 @@ TEST_F(RootAlertsTest, RegistrationNeedsASignedInGameCentre) {
   dismiss(*picker);
   EXPECT_TRUE(controller->alertsView()->isHidden());
 
-  registration->confirm();
+  // Skipping closes it without a welcome.
+  registration->cancel();
+  loop.advance(HomePlayerRegistration::kFadeSeconds + 0.01);
   EXPECT_EQ(controller->playerRegistration(), nullptr);
   EXPECT_EQ(registration->superview(), nullptr);
-  std::shared_ptr<TDAlert> welcome = topAlert();
-  EXPECT_EQ(welcome->captionLabel()->text(), "WELCOME");
-  EXPECT_EQ(welcome->label()->text(), "Welcome to the wonderful world of Dustrek players!");
-  EXPECT_EQ(welcome->cancelButton()->titleForState(kControlStateNormal), "COOL");
+  EXPECT_TRUE(controller->alertsView()->isHidden());
 }
 
 TEST_F(RootAlertsTest, TheDeviceIdIsMadeOnceAndKept) {
