@@ -126,6 +126,17 @@ void release_lists_only_drawn() {
   }
 }
 
+// The road's arc tables are final now: each keeps only its entries' room (thousands of them, each
+// built in room for the usual depth).
+void fit_arc_tables(Road* road) {
+  for (MicroVector<ArcTableEntry>& table : road->arctables) {
+    if (table.capacity == table.size) continue;
+    MicroVector<ArcTableEntry> fitted;
+    fitted.assign(table);
+    table = std::move(fitted);
+  }
+}
+
 bool load(const Json& document) {
   gfx_reset_state();
   gfx_set_sun_direction(res_current_daytime_config().light_vertical_angle,
@@ -170,7 +181,10 @@ bool load(const Json& document) {
   race_build_static_physics(gates);
   if (!race_build_scene_batches()) return false;
   race_free_batched_objects();
-  for (Road* road : race_state.roads) road_release_meshes(road);
+  for (Road* road : race_state.roads) {
+    road_release_meshes(road);
+    fit_arc_tables(road);
+  }
   // The controls' scheme and layout, and the cars' tilt steering, as the race screen has them now.
   race_apply_control_type();
   return true;

@@ -133,9 +133,9 @@ void Spline::buildarctable(uint32_t i, float tolerance, float max_chord) {
   while (arctables.size < segments) arctables.append(MicroVector<ArcTableEntry>());
   while (arctables.size > segments) arctables.remove_at(arctables.size - 1);
   if (i >= segments) return;
-  // Built in room for the usual depth, then kept at its own size: a road holds thousands of tables.
-  MicroVector<ArcTableEntry> table(scratch_allocator);
+  MicroVector<ArcTableEntry>& table = arctables[i];
   table.reserve_exact(kArcTableRoom);
+  table.clear();
   SegmentControls c = segment_controls(*this, i);
   ArcTableEntry first{0, c.p0, 0};
   ArcTableEntry last{1, c.p3, 0};
@@ -144,8 +144,6 @@ void Spline::buildarctable(uint32_t i, float tolerance, float max_chord) {
   const ArcTableEntry& before = table[table.size - 1];
   last.length = before.length + distance(last.point, before.point);
   table.append(last);
-  arctables[i].destroy();
-  arctables[i].assign(table);
 }
 
 void Spline::subdivide(MicroVector<ArcTableEntry>& table, uint32_t i, const ArcTableEntry& a,

@@ -126,6 +126,11 @@ TEST_F(RaceTrackLoad, TheDefaultTrackLoadsWithItsDecksWallsAndGates) {
                 0u);
       EXPECT_EQ(s.road_mesh.data, nullptr);
     }
+    // Its arc tables, thousands on a large road, hold only their entries.
+    for (const auto& table : road->arctables) {
+      EXPECT_GT(table.size, 0u);
+      EXPECT_EQ(table.capacity, table.size);
+    }
   }
   EXPECT_GT(race_state.roads[0]->segments[0].arc_samples.size, 0u);
   NotificationCenter::defaultCenter().removeObserver(owner);

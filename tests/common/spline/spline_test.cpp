@@ -128,15 +128,6 @@ TEST(SplineArcTable, EntriesAscendAndLengthsFollowTheChords) {
   EXPECT_GT(spline.total_length, 120);
 }
 
-// A road holds thousands of tables: each keeps only its own entries, also when built again coarser.
-TEST(SplineArcTable, ATableHoldsNoRoomBeyondItsEntries) {
-  Spline spline = make_spline({{0, 0}, {40, 0}, {40, 40}, {0, 40}});
-  for (const auto& table : spline.arctables) EXPECT_EQ(table.capacity, table.size);
-  spline.buildarctable(1, 1.0f, 0);
-  EXPECT_EQ(spline.arctables[1].capacity, spline.arctables[1].size);
-  EXPECT_GE(spline.arctables[1].size, 3u);
-}
-
 TEST(SplineArcTable, MaximumChordBoundsEverySample) {
   Spline spline = make_spline({{0, 0}, {100, 0}});
   spline.buildarctable(0, 0.06f, 20);
