@@ -17,11 +17,11 @@
 #include "app/results/party_play.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
+#include "app/toolkit/country_flag.h"
 #include "common/race/race_state.h"
 #include "common/road/road.h"
 #include "common/utils/files.h"
 #include "platform/base/log.h"
-#include "platform/foundation/locale.h"
 #include "ui/color.h"
 #include "ui/ui_image.h"
 
@@ -71,16 +71,6 @@ std::optional<std::string> cached_photo(const std::string& socialId) {
 std::shared_ptr<UIImage> photo_image(const std::optional<std::string>& file) {
   const std::optional<std::string> path = file ? utils_cache_path(*file) : std::nullopt;
   return path ? UIImage::imageWithContentsOfFile(*path) : nullptr;
-}
-
-// The lower-case flag name of a known two-letter country code; empty for any other.
-std::string flag_name(const std::string& country) {
-  std::string code = country;
-  for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::vector<std::string> codes = Locale::isoCountryCodes();
-  if (code.size() != 2 || std::find(codes.begin(), codes.end(), code) == codes.end()) return "";
-  for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return code;
 }
 
 // The track's checkpoint count once the engine loaded it, else -1.
@@ -319,7 +309,7 @@ Json RaceViewController::generalOpponents() {
         if (std::find(friendRecords.begin(), friendRecords.end(), record) != friendRecords.end()) continue;
         Json entry = serverEntry(time, "live");
         if (entry.is_null()) continue;
-        const std::string flag = flag_name(text_of(time, "country"));
+        const std::string flag = country_flag_name(text_of(time, "country"));
         if (!flag.empty()) entry["image_key"] = flag;
         entry["labeltex"] = name_tag(text_of(time, "alias"), kServerColour,
                                      flag.empty() ? nullptr : TDImage::imageNamed(flag), "live");

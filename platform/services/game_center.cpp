@@ -30,6 +30,12 @@ void SignedOutGameCenter::reportScore(const std::string&, int64_t,
   done(std::string(kUnavailable));
 }
 
+void SignedOutGameCenter::loadScores(
+    const std::string&,
+    std::function<void(const LeaderboardScores& scores, const GameCenterError& error)> done) {
+  done({}, std::string(kUnavailable));
+}
+
 void SignedOutGameCenter::loadAchievementDescriptions(
     std::function<void(const std::vector<AchievementDescription>& descriptions, const GameCenterError& error)>
         done) {

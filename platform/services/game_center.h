@@ -37,6 +37,21 @@ struct AchievementDescription {
   std::string imageSource;
 };
 
+// One score of a leaderboard: the player's rank on it (1 the best), the value reported (race times
+// in hundredths) and the player's name.
+struct LeaderboardScore {
+  int64_t rank = 0;
+  int64_t value = 0;
+  std::string alias;
+};
+
+// What a leaderboard's all-time, global scores query brings: the scores best first, and the local
+// player's own score when the player has one.
+struct LeaderboardScores {
+  std::vector<LeaderboardScore> scores;
+  std::optional<LeaderboardScore> localPlayerScore;
+};
+
 // The game centre service as the program uses it: one local player who may be signed in, that
 // player's friends, the game's leaderboards, score reports and achievements. Completions arrive on the
 // main loop.
@@ -65,6 +80,10 @@ class GameCenter {
           done) = 0;
   virtual void reportScore(const std::string& leaderboardID, int64_t value,
                            std::function<void(const GameCenterError& error)> done) = 0;
+  // The all-time scores of every player on the leaderboard, best first, with the local player's.
+  virtual void loadScores(
+      const std::string& leaderboardID,
+      std::function<void(const LeaderboardScores& scores, const GameCenterError& error)> done) = 0;
   // The game's achievements; a failure may still bring a list.
   virtual void loadAchievementDescriptions(
       std::function<void(const std::vector<AchievementDescription>& descriptions,
@@ -100,6 +119,9 @@ class SignedOutGameCenter : public GameCenter {
       override;
   void reportScore(const std::string& leaderboardID, int64_t value,
                    std::function<void(const GameCenterError& error)> done) override;
+  void loadScores(
+      const std::string& leaderboardID,
+      std::function<void(const LeaderboardScores& scores, const GameCenterError& error)> done) override;
   void loadAchievementDescriptions(std::function<void(const std::vector<AchievementDescription>& descriptions,
                                                       const GameCenterError& error)>
                                        done) override;

@@ -44,6 +44,17 @@ void FakeGameCenter::reportScore(const std::string& leaderboardID, int64_t value
   done(failure());
 }
 
+void FakeGameCenter::loadScores(
+    const std::string& leaderboardID,
+    std::function<void(const LeaderboardScores& scores, const GameCenterError& error)> done) {
+  scoreQueries.push_back(leaderboardID);
+  auto it = scores.find(leaderboardID);
+  if (failRequests || !authenticated_ || it == scores.end()) {
+    return done({}, failRequests || !authenticated_ ? GameCenterError("request failed") : std::nullopt);
+  }
+  done(it->second, std::nullopt);
+}
+
 void FakeGameCenter::loadAchievementDescriptions(
     std::function<void(const std::vector<AchievementDescription>& descriptions, const GameCenterError& error)>
         done) {

@@ -10,8 +10,9 @@ class NotificationCenter;
 
 // A game centre service under the test's control: signs a player in (posting the change when the
 // player changes), fails a sign-in, lists the leaderboards and friends the test set, records the
-// scores reported, keeps the player's achievements (reports update them, a reset empties them), and
-// fails its requests while `failRequests` is set. Completions run at once.
+// scores reported, answers the leaderboards' scores the test set, keeps the player's achievements (reports
+// update them, a reset empties them), and fails its requests while `failRequests` is set. Completions run at
+// once.
 class FakeGameCenter : public GameCenter {
  public:
   struct Score {
@@ -30,6 +31,10 @@ class FakeGameCenter : public GameCenter {
   std::vector<GameCenterPlayer> friends;
   bool failRequests = false;
   std::vector<Score> reported;
+  // The scores each leaderboard answers; a leaderboard not listed answers none.
+  std::map<std::string, LeaderboardScores> scores;
+  // The leaderboards asked for, in order.
+  std::vector<std::string> scoreQueries;
   std::vector<AchievementDescription> descriptions;
   std::map<std::string, std::string> pictures;  // image source -> encoded picture
   std::vector<AchievementProgress> achievements;
@@ -49,6 +54,9 @@ class FakeGameCenter : public GameCenter {
       override;
   void reportScore(const std::string& leaderboardID, int64_t value,
                    std::function<void(const GameCenterError& error)> done) override;
+  void loadScores(
+      const std::string& leaderboardID,
+      std::function<void(const LeaderboardScores& scores, const GameCenterError& error)> done) override;
   void loadAchievementDescriptions(std::function<void(const std::vector<AchievementDescription>& descriptions,
                                                       const GameCenterError& error)>
                                        done) override;

@@ -301,9 +301,9 @@ TEST_F(RootAlertsTest, ALeaderboardAskedForWhileOneIsOpenIsRefused) {
   EXPECT_EQ(shownAlerts().size(), 1u);
   loop.advance(TDAlert::kAnimationSeconds + 0.01);
   dismiss(*first);
-  controller->showLeaderboard("board.E1", {{"event_key", "E1"}});
+  controller->showLeaderboard("board.E1", {{"event_key", "E1"}, {"title", "Red Ridge"}});
   EXPECT_NE(controller->leaderboardAlert(), first);
-  EXPECT_EQ(controller->leaderboardAlert()->label()->text(), "E1");
+  EXPECT_EQ(controller->leaderboardAlert()->caption()->text(), "RED RIDGE LEADERBOARD");
 }
 
 TEST_F(RootAlertsTest, RegistrationNeedsASignedInGameCentre) {
