@@ -299,16 +299,16 @@ void AchievementsScreen::showAchievements() {
   if (!player.getLocalPlayer().isAuthenticated()) {
     completedLabel_->setHidden(true);
     if (!signView_) {
-      signView_ = makeNotice("Please login to Dustrek Game Centre",
-                             "Sign in to the game centre of Dustrek to activate achievements.", 5 * s);
+      signView_ = makeNotice("Please sign in to the game centre",
+                             "Sign in to the game centre to activate achievements.", 5 * s);
     }
     fadeIn(signView_);
   } else if (descriptions_.empty()) {
     completedLabel_->setHidden(true);
     if (!emptyView_) {
       emptyView_ = makeNotice("Achievements not available",
-                              "Please check your internet connection or try signing out of the Dustrek "
-                              "game centre and back in.",
+                              "Please check your internet connection or try signing out of the game centre "
+                              "and back in.",
                               4 * s);
     }
     fadeIn(emptyView_);

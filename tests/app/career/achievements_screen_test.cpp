@@ -71,6 +71,15 @@ TEST_F(AchievementsScreenTest, SignedOutShowsTheSignInNoticeAndNoCounter) {
   EXPECT_FALSE(screen->emptyView());
   EXPECT_TRUE(screen->completedLabel()->isHidden());
   EXPECT_EQ(screen->table()->numberOfItemsInSection(0), 0);
+  // The notice's title and body fit their lines (the title once ran past its end).
+  for (const auto& view : screen->signView()->subviews()) {
+    auto label = std::dynamic_pointer_cast<Label>(view);
+    ASSERT_TRUE(label);
+    EXPECT_LE(label->sizeThatFits({label->bounds().size.width, 0}).height, label->bounds().size.height + 0.5f)
+        << label->text();
+    EXPECT_LE(label->sizeThatFits({0, 0}).width, label->bounds().size.width * (label->numberOfLines() == 1 ? 1 : 9))
+        << label->text();
+  }
   // The plate follows the caption: its slanted right edge 40 and 20 points past the text.
   const std::vector<Point>& points = screen->captionBg()->points();
   ASSERT_EQ(points.size(), 4u);
