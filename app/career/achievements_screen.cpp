@@ -14,7 +14,6 @@
 #include "app/toolkit/dashed_circle.h"
 #include "app/toolkit/td_alert.h"
 #include "app/toolkit/td_blurred_button.h"
-#include "app/toolkit/td_ui_sounds.h"
 #include "common/gfx/gfx_state.h"
 #include "common/texture/image_file.h"
 #include "common/utils/byte_buffer.h"
@@ -233,17 +232,9 @@ std::shared_ptr<TDBlurredButton> AchievementsScreen::makeButton(const std::strin
                                                                 void (AchievementsScreen::*action)()) {
   const float s = ips_;
   auto button =
-      std::make_shared<TDBlurredButton>(rect_make(table_->frame().maxX() + 15 * s, y, 150 * s, 44 * s));
-  button->setTitleFont(UIFont::fontWithName("EtelkaText-Bold", phone_ ? 13 * s : 18));
-  button->setTitle(title, kControlStateNormal);
-  button->setTitleColor(Color::white(1, 1), kControlStateNormal);
-  button->setTitleColor(Color::white(0.1f, 1), kControlStateHighlighted);
-  button->addTarget(
-      {}, [](Control&) { TDUiSounds::smallButtonDown(); }, kControlEventTouchDown);
-  button->addTarget(
-      {}, [this, action](Control&) { (this->*action)(); }, kControlEventTouchUpInside);
-  button->setHighlighted(false);
-  if (button->bgView()) TDGUIHelper::sharedInstance().addRoudedCornersToView(*button->bgView(), 5 * s);
+      TDBlurredButton::titledButton(rect_make(table_->frame().maxX() + 15 * s, y, 150 * s, 44 * s), title,
+                                    UIFont::fontWithName("EtelkaText-Bold", phone_ ? 13 * s : 18), 5 * s,
+                                    false, [this, action] { (this->*action)(); });
   addSubview(button);
   return button;
 }

@@ -2,6 +2,7 @@
 
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
+#include "app/toolkit/td_ui_sounds.h"
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
 
@@ -88,4 +89,22 @@ void TDBlurredButton::setEnabled(bool enabled) {
   if (!inited_) return;
   setBlurShown(enabled);
   bgView_->setBackgroundColor(enabled ? Color::clear() : Color::rgba(0, 0, 0, 0.5f));
+}
+
+std::shared_ptr<TDBlurredButton> TDBlurredButton::titledButton(const Rect& frame, const std::string& title,
+                                                               const UIFont& font, float cornerRadius,
+                                                               bool light, std::function<void()> action) {
+  auto button = std::make_shared<TDBlurredButton>(frame);
+  button->setLight(light);
+  button->setTitleFont(font);
+  button->setTitle(title, kControlStateNormal);
+  button->setTitleColor(Color::white(1, 1), kControlStateNormal);
+  button->setTitleColor(Color::white(0.1f, 1), kControlStateHighlighted);
+  button->addTarget(
+      {}, [](Control&) { TDUiSounds::smallButtonDown(); }, kControlEventTouchDown);
+  button->addTarget(
+      {}, [action = std::move(action)](Control&) { action(); }, kControlEventTouchUpInside);
+  button->setHighlighted(false);
+  if (button->bgView()) TDGUIHelper::sharedInstance().addRoudedCornersToView(*button->bgView(), cornerRadius);
+  return button;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "ui/button.h"
 
@@ -11,6 +13,12 @@
 class TDBlurredButton : public Button {
  public:
   explicit TDBlurredButton(const Rect& frame = {});
+
+  // A titled menu button of the screens: the title in `font`, white (dark while pressed), a click on
+  // touch-down, `action` on a tap, and the backing built (light with `light`) with rounded corners.
+  static std::shared_ptr<TDBlurredButton> titledButton(const Rect& frame, const std::string& title,
+                                                       const UIFont& font, float cornerRadius, bool light,
+                                                       std::function<void()> action);
 
   // The dark material of a frosted backing: a veil over what lies behind (the compositor does not
   // blur what lies under a view). Home's panels share it.

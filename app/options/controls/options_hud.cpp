@@ -8,7 +8,6 @@
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_blurred_button.h"
-#include "app/toolkit/td_ui_sounds.h"
 #include "common/resources/game_resources.h"
 #include "common/resources/sprite_atlas.h"
 #include "common/utils/device.h"
@@ -76,18 +75,10 @@ OptionsHud::~OptionsHud() = default;
 std::shared_ptr<TDBlurredButton> OptionsHud::makeButton(const char* labelKey, float x, float y, float width,
                                                         float height, void (OptionsHud::*action)()) {
   const float ips = TorvandaController::iphone_scale();
-  auto button = std::make_shared<TDBlurredButton>(rect_make(x, y, width, height));
-  button->setLight(true);
-  button->setTitleFont(UIFont::fontWithName("EtelkaText-Bold", metrics_.ipad ? 18 : 14 * ips));
-  button->setTitle(text_uppercase(options_text(labelKey)), kControlStateNormal);
-  button->setTitleColor(Color::white(1, 1), kControlStateNormal);
-  button->setTitleColor(Color::white(0.1f, 1), kControlStateHighlighted);
-  button->addTarget(
-      {}, [](Control&) { TDUiSounds::smallButtonDown(); }, kControlEventTouchDown);
-  button->addTarget(
-      {}, [this, action](Control&) { (this->*action)(); }, kControlEventTouchUpInside);
-  button->setHighlighted(false);
-  TDGUIHelper::sharedInstance().addRoudedCornersToView(*button->bgView(), 5 * ips);
+  auto button =
+      TDBlurredButton::titledButton(rect_make(x, y, width, height), text_uppercase(options_text(labelKey)),
+                                    UIFont::fontWithName("EtelkaText-Bold", metrics_.ipad ? 18 : 14 * ips),
+                                    5 * ips, true, [this, action] { (this->*action)(); });
   addSubview(button);
   return button;
 }
