@@ -24,10 +24,18 @@ Json parsed(const std::optional<std::string>& text) {
 
 Json RaceViewController::loadTrackFromBundle(const std::string& file) {
   Json track = parsed(utils_read_bundle_text(file.c_str()));
-  // The career's stage files hold the document itself; other bundle tracks wrap it with their
-  // metadata and recorded runs.
-  if (track.is_object() && !track.contains("track_data")) return {{"track_data", std::move(track)}};
-  return track;
+  // The career's stage files hold the document itself with the stage's shipped runs among its keys;
+  // other bundle tracks wrap it with their metadata and recorded runs.
+  if (!track.is_object() || track.contains("track_data")) return track;
+  Json wrapped = Json::object();
+  for (const char* runs : {"ghosts", "author_record"}) {
+    if (const auto found = track.find(runs); found != track.end()) {
+      wrapped[runs] = std::move(*found);
+      track.erase(runs);
+    }
+  }
+  wrapped["track_data"] = std::move(track);
+  return wrapped;
 }
 
 Json RaceViewController::loadTrackFromCache(const std::string& trackId) {

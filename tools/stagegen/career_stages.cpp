@@ -38,6 +38,16 @@ std::map<std::string, size_t> seasons_of_events(const Json& source) {
   return seasons;
 }
 
+// The reference run's driven line as the stage's shipped runs: the same line for every medal and as
+// the track's own record, which the race stretches to each opponent's time.
+void ship_reference_line(const Json& run, Json& document) {
+  if (!run.contains("replay")) return;
+  const Json line = {
+      {"time", run.at("time")}, {"checkpoints", run.at("checkpoints")}, {"replay", run.at("replay")}};
+  document["ghosts"] = {{"gold", line}, {"silver", line}, {"bronze", line}};
+  document["author_record"] = {{"time", run.at("time")}, {"ghost", line}};
+}
+
 }  // namespace
 
 Json career_with_stage_tracks(const Json& source, const Json& runs, const StageTrackSink& sink) {
@@ -59,7 +69,7 @@ Json career_with_stage_tracks(const Json& source, const Json& runs, const StageT
         FATAL("career source: stage %s names the file %s again", stage_key.c_str(), file.c_str());
       const Json track = stage_track_source(stage["track_seed"].get<uint64_t>(), stage.at("theme"),
                                             stage.at("length").get<double>() * 1000.0);
-      const Json document = track_source_to_document(track);
+      Json document = track_source_to_document(track);
       const double metres = main_road_metres(document);
       stage["road_data"] = document["road"];
       stage["length"] = std::round(metres / 10.0) / 100.0;
@@ -68,6 +78,7 @@ Json career_with_stage_tracks(const Json& source, const Json& runs, const StageT
       ReferenceRun run{static_cast<int32_t>(metres / kGuessedMetresPerHundredth), kGuessedTopSpeed};
       if (runs.is_object() && runs.contains(stage_key)) {
         run = {runs[stage_key].at("time").get<int32_t>(), runs[stage_key].at("top_speed").get<float>()};
+        ship_reference_line(runs[stage_key], document);
       } else {
         LOG("stage %s has no reference run: its times are guessed; drive the stages again",
             stage_key.c_str());

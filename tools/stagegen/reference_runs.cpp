@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -24,9 +24,7 @@ constexpr uint32_t kMaxFrames = 60000;  // over 16 minutes of race: a stuck driv
 
 struct StageRace {
   std::string stage_key, track, car;
-  bool finished = false;
-  ReferenceRun run;
-  float condition = 0;
+  Json run;  // reference_run_from_output's answer
 };
 
 // The text in single quotes for the shell; none when it holds a quote itself.
@@ -36,21 +34,12 @@ bool quoted(const std::string& text, std::string* out) {
   return true;
 }
 
-// Reads what the headless race printed: the finish's time and top speed, and the car's condition.
-void read_race(FILE* printed, StageRace* race) {
-  char line[4096];
-  while (std::fgets(line, sizeof line, printed)) {
-    int time = 0;
-    float top_speed = 0;
-    if (std::sscanf(line, "call raceFinished(%d,", &time) == 1) {
-      const char* after = std::strchr(line, ']');
-      if (after && std::sscanf(after, "],%f,", &top_speed) == 1) {
-        race->finished = true;
-        race->run = {time, top_speed};
-      }
-    }
-    std::sscanf(line, "condition %f", &race->condition);
-  }
+// Everything the headless race printed.
+std::string read_all(FILE* printed) {
+  std::string text;
+  char chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, printed)) > 0;) text.append(chunk, n);
+  return text;
 }
 
 void drive(const std::string& game, const std::string& script, StageRace* race) {
@@ -59,11 +48,40 @@ void drive(const std::string& game, const std::string& script, StageRace* race) 
   command = game_arg + " --race-headless " + track_arg + " " + script_arg + " 2>/dev/null";
   FILE* printed = popen(command.c_str(), "r");
   if (!printed) return;
-  read_race(printed, race);
+  race->run = reference_run_from_output(read_all(printed));
   pclose(printed);
 }
 
 }  // namespace
+
+Json reference_run_from_output(const std::string& printed) {
+  std::istringstream lines(printed);
+  Json checkpoints = Json::array(), replay;
+  int time = 0;
+  float top_speed = 0, condition = 0;
+  bool finished = false;
+  for (std::string line; std::getline(lines, line);) {
+    int split = 0;
+    if (std::sscanf(line.c_str(), "call showSplit(%d,", &split) == 1) {
+      checkpoints.push_back(split);
+    } else if (std::sscanf(line.c_str(), "call raceFinished(%d,", &time) == 1) {
+      const size_t after = line.find(']');
+      finished = after != std::string::npos && std::sscanf(line.c_str() + after, "],%f,", &top_speed) == 1;
+    } else if (line.rfind("record ", 0) == 0) {
+      replay = Json::parse(line.substr(7), nullptr, false);
+    } else {
+      std::sscanf(line.c_str(), "condition %f", &condition);
+    }
+  }
+  if (!finished || condition <= 0) return nullptr;
+  Json run = {{"time", time}, {"top_speed", std::round(top_speed * 10.0) / 10.0}};
+  // The driven line, for the stage's opponents to race as ghosts.
+  if (replay.is_array() && !replay.empty()) {
+    run["checkpoints"] = std::move(checkpoints);
+    run["replay"] = std::move(replay);
+  }
+  return run;
+}
 
 Json reference_runs(const std::string& game, const Json& career, const Json& fleet, const std::string& bundle,
                     std::string& error) {
@@ -99,14 +117,13 @@ Json reference_runs(const std::string& game, const Json& career, const Json& fle
   fs::remove_all(folder);
 
   Json runs = Json::object();
-  for (const StageRace& race : races) {
-    if (!race.finished || race.condition <= 0) {
+  for (StageRace& race : races) {
+    if (race.run.is_null()) {
       error += (error.empty() ? "" : ", ") + race.stage_key;
       continue;
     }
-    runs[race.stage_key] = {{"car", race.car},
-                            {"time", race.run.time},
-                            {"top_speed", std::round(race.run.top_speed * 10.0) / 10.0}};
+    race.run["car"] = race.car;
+    runs[race.stage_key] = std::move(race.run);
   }
   if (!error.empty()) {
     error = "the reference driver did not finish " + error;

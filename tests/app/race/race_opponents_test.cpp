@@ -14,6 +14,7 @@
 #include "app/results/party_play.h"
 #include "common/race/replay.h"
 #include "common/utils/files.h"
+#include "tests/support/bundle_files.h"
 #include "tests/support/player_world.h"
 #include "tests/support/ui_screen_test.h"
 
@@ -282,6 +283,7 @@ TEST_F(RaceOpponentsTest, ACareerTrackListsTheThreeOpponentsThenTheOwnBestAndKee
       {{"time", 7000}, {"car_data", {{"model", "T1C3"}, {"paint", "default"}, {"rating", 1}}}});
   const Json list = race->getOpponents();
   ASSERT_EQ(list.size(), 4u);
+  const Json shippedLine = test_read_bundle_json("stage_e1s1.json")["ghosts"]["gold"];
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const Json* opponent = TDCareer::career().opponentForKey(rally["opponents"][i].get<std::string>());
@@ -293,7 +295,11 @@ TEST_F(RaceOpponentsTest, ACareerTrackListsTheThreeOpponentsThenTheOwnBestAndKee
     EXPECT_EQ(list[i]["time"], rally["stage_times"]["E1S1"][i]);
     EXPECT_EQ(list[i]["car_dict"]["car"],
               TDFleet::fleet().cars()[(*opponent)["cars"]["A"]["model"].get<std::string>()]);
-    EXPECT_EQ(list[i]["time_adjust"], 1.0) << "a career track without runs stretches nothing";
+    // The stage's shipped line, stretched to reach the finish at the opponent's stage time.
+    EXPECT_DOUBLE_EQ(list[i]["time_adjust"].get<double>(),
+                     list[i]["time"].get<double>() / shippedLine["time"].get<double>());
+    EXPECT_FALSE(replay_decode(list[i]["replay"].get<std::string>()).empty());
+    EXPECT_EQ(list[i]["checkpoints"].size(), shippedLine["checkpoints"].size());
   }
   EXPECT_EQ(list[3]["alias"], "Your PB");
   EXPECT_EQ(list[3]["player_image"], true);

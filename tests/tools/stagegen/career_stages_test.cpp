@@ -65,6 +65,26 @@ TEST(CareerStages, EachStageCarriesTheRoadsAndLengthOfItsOwnTrackAndTheTimesOfIt
   EXPECT_FALSE(career.contains("economy"));
 }
 
+TEST(CareerStages, ARunWithItsDrivenLineShipsItAsTheStagesGhostRunsAndTheTracksOwnRecord) {
+  Json runs = kRuns;
+  runs["E1S1"]["checkpoints"] = {3000, 7000};
+  runs["E1S1"]["replay"] = Json::parse(R"([4,1397,"eNq1"])");
+  std::map<std::string, Json> written;
+  career_with_stage_tracks(career_of({{"E1S1", stage("a.json", 3, 1.4)}, {"E1S2", stage("b.json", 4, 2.2)}}),
+                           runs,
+                           [&](const std::string& file, const Json& document) { written[file] = document; });
+  const Json line = {{"time", 10000}, {"checkpoints", {3000, 7000}}, {"replay", runs["E1S1"]["replay"]}};
+  EXPECT_EQ(written["a.json"]["ghosts"], (Json{{"gold", line}, {"silver", line}, {"bronze", line}}));
+  EXPECT_EQ(written["a.json"]["author_record"], (Json{{"time", 10000}, {"ghost", line}}));
+  // A stage without a run, or a run without its line, ships none.
+  EXPECT_FALSE(written["b.json"].contains("ghosts"));
+  EXPECT_FALSE(written["b.json"].contains("author_record"));
+  written.clear();
+  career_with_stage_tracks(career_of({{"E1S1", stage("a.json", 3, 1.4)}}), kRuns,
+                           [&](const std::string& file, const Json& document) { written[file] = document; });
+  EXPECT_FALSE(written["a.json"].contains("ghosts"));
+}
+
 TEST(CareerStages, AStageWithoutASeedOrASecondStageOnTheSameFileOrAnEconomyWithoutCashStopsTheProgram) {
   Json unseeded = stage("a.json", 1, 1.0);
   unseeded.erase("track_seed");
