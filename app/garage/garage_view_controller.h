@@ -70,6 +70,8 @@ class GarageViewController : public GLViewController,
   void cleanup() override;
   std::shared_ptr<View> screenView() override { return view(); }
   void back() override;
+  // A pad's first press lands on the way on: RACE for an owned car, else the purchase.
+  std::shared_ptr<View> preferredFocusedView() override;
 
   // GaragePanelParent.
   const Json& car() const override;
@@ -168,6 +170,7 @@ class GarageViewController : public GLViewController,
   std::shared_ptr<Label> carTitleLabel_;
   size_t carIndex_ = 0;
   bool guiEnabled_ = false;
+  bool ownedPanelShown_ = false;
   std::vector<const Json*> cars_;
   // cars_[carIndex_] as updateCar last set it.
   const Json* car_ = nullptr;

@@ -265,6 +265,7 @@ void GarageViewController::showCarPanel(bool owned) {
   const float w = static_cast<float>(TorvandaController::w()),
               h = static_cast<float>(TorvandaController::h());
   std::weak_ptr<GarageViewController> weak = weakSelf();
+  ownedPanelShown_ = owned;
   if (owned) {
     if (purchaseView_) purchaseView_->hide();
     if (!ownedView_) {
@@ -286,6 +287,11 @@ void GarageViewController::showCarPanel(bool owned) {
   purchaseView_->show();
   guiView_->bringSubviewToFront(*performanceView_);
   if (ownedView_) ownedView_->hide();
+}
+
+std::shared_ptr<View> GarageViewController::preferredFocusedView() {
+  if (ownedPanelShown_) return ownedView_ ? ownedView_->raceButton() : nullptr;
+  return purchaseView_ ? purchaseView_->purchaseButton() : nullptr;
 }
 
 std::string GarageViewController::activePaint() const {

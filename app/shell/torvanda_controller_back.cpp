@@ -53,6 +53,7 @@ void TorvandaController::back() {
 std::shared_ptr<View> TorvandaController::preferredFocusedView() {
   // The race is no screen of its own: it shows over the one it came from.
   if (active_screen_id_ == kScreenRace && race_) return race_->screenView()->preferredFocusedView();
+  if (active_screen_id_ == kScreenGarage && garage_) return garage_->screenView()->preferredFocusedView();
   std::shared_ptr<TDScreen> active = active_screen_.lock();
   return active && !active->isHidden() ? active->preferredFocusedView() : nullptr;
 }

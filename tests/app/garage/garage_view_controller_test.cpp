@@ -280,6 +280,19 @@ TEST_F(GarageScreenTest, AConfirmedPurchaseChangesTheSavedProfileOnce) {
   EXPECT_FALSE(garage->ownedCarLabel()->isHidden());
 }
 
+TEST_F(GarageScreenTest, APadsFirstMoveLandsOnRaceForAnOwnedCarElseOnThePurchase) {
+  own("A2");
+  std::shared_ptr<GarageViewController> garage = openOn("A1");
+  window->moveFocus(FocusDirection::Down);
+  EXPECT_EQ(window->focusedControl(), garage->purchaseView()->purchaseButton());
+  window->setFocus(nullptr);
+  garage->nextCar();
+  switchDone();
+  ASSERT_EQ(shownKey(*garage), "A2");
+  window->moveFocus(FocusDirection::Down);
+  EXPECT_EQ(window->focusedControl(), garage->ownedView()->raceButton());
+}
+
 TEST_F(GarageScreenTest, WithoutConfirmationTwoQuickTapsBuyOnce) {
   settings.setBool(true, kSkipPurchaseConfirmSetting);
   TDPlayer& player = TDPlayer::currentPlayer();
