@@ -3,21 +3,61 @@
 #include <string>
 
 #include "app/options/controls/options_hud.h"
+#include "app/options/options_player_menu.h"
 #include "app/shell/td_gui_helper.h"
+#include "app/shell/td_image.h"
+#include "app/toolkit/td_icon_button.h"
+#include "app/toolkit/td_ui_sounds.h"
 #include "app/toolkit/td_zooming_button.h"
+#include "ui/label.h"
 
 namespace {
+
 constexpr int kGreyStyle = 2;
+
+// Where the options dialog puts a panel: in its container (460 by 320 phone points, centred, on
+// phones; 400 points wide and the screen's height elsewhere), 40 points down, 50 points shorter.
+Rect panel_frame(const Rect& screen, float ips) {
+  const bool phone = alert_layout_is_phone();
+  const float width = (phone ? 460 : 400) * ips;
+  const float height = phone ? 320 * ips : screen.size.height;
+  const float top = (screen.size.height - height) / 2;
+  return rect_make((screen.size.width - width) / 2, top + 40 * ips, width, height - 50 * ips);
 }
+
+}  // namespace
 
 OptionsView::OptionsView(int activeScreen, const Rect& frame)
     : StandInAlert("OptionsView", "Page " + std::to_string(activeScreen)), activeScreen_(activeScreen) {
-  customizeButton_ = TDGUIHelper::sharedInstance().buttonWithStyle(kGreyStyle, 0.7f * ips_, 220 * ips_);
+  const float ips = ips_;
+  TDGUIHelper& helper = TDGUIHelper::sharedInstance();
+  customizeButton_ = helper.buttonWithStyle(kGreyStyle, 0.7f * ips, 220 * ips);
   customizeButton_->setTitle("CUSTOMIZE LAYOUT", kControlStateNormal);
-  customizeButton_->setCenter({frame.size.width / 2, frame.size.height * 0.68f});
+  customizeButton_->setCenter({frame.size.width / 2 - 120 * ips, frame.size.height * 0.68f});
   customizeButton_->addTarget(
       {}, [this](Control&) { showHudOptions(); }, kControlEventTouchUpInside);
   addSubview(customizeButton_);
+  playerButton_ = helper.buttonWithStyle(kGreyStyle, 0.7f * ips, 220 * ips);
+  playerButton_->setTitle("PLAYER", kControlStateNormal);
+  playerButton_->setCenter({frame.size.width / 2 + 120 * ips, frame.size.height * 0.68f});
+  playerButton_->addTarget(
+      {}, [this](Control&) { showPlayerMenu(); }, kControlEventTouchUpInside);
+  addSubview(playerButton_);
+
+  auto back = std::make_shared<TDIconButton>(rect_make(0, 0, 44 * ips, 44 * ips));
+  back->setContentEdgeInsets({12 * ips, 12 * ips, 12 * ips, 12 * ips});
+  if (std::shared_ptr<UIImage> icon = TDImage::imageNamed("editorn_icon_close"))
+    back->setImage(icon->imageWithRenderingMode(ImageRenderingMode::Template), kControlStateNormal);
+  back->setTintColor(Color::white(1, 0.8f));
+  back->addTarget(
+      {}, [](Control&) { TDUiSounds::smallButtonDown(); }, kControlEventTouchDown);
+  back->addTarget(
+      {}, [this](Control&) { hidePlayerMenu(); }, kControlEventTouchUpInside);
+  back->setHidden(true);
+  backButton_ = back;
+  addSubview(backButton_);
+
+  if (activeScreen == kPlayerPage) showPlayerMenu();
 }
 
 OptionsView::~OptionsView() = default;
@@ -26,4 +66,37 @@ void OptionsView::showHudOptions() {
   if (!hud_) hud_ = std::make_shared<OptionsHud>(bounds());
   addSubview(hud_);
   hud_->show();
+}
+
+void OptionsView::setMenuShown(bool shown) {
+  for (View* view : {static_cast<View*>(captionLabel_.get()), static_cast<View*>(label_.get()),
+                     static_cast<View*>(customizeButton_.get()), static_cast<View*>(playerButton_.get()),
+                     static_cast<View*>(cancelButton_.get()), static_cast<View*>(confirmButton_.get())})
+    if (view) view->setHidden(!shown);
+  backButton_->setHidden(shown);
+}
+
+void OptionsView::showPlayerMenu() {
+  if (!playerMenu_) {
+    playerMenu_ = std::make_shared<OptionsPlayerMenu>(panel_frame(bounds(), ips_));
+    addSubview(playerMenu_);
+  }
+  playerMenu_->setHidden(false);
+  setMenuShown(false);
+  playerMenu_->show();
+}
+
+void OptionsView::hidePlayerMenu() {
+  if (!playerMenu_ || playerMenu_->isHidden()) return;
+  playerMenu_->hide();
+  playerMenu_->setHidden(true);
+  setMenuShown(true);
+}
+
+void OptionsView::back() {
+  if (playerMenu_ && !playerMenu_->isHidden()) {
+    hidePlayerMenu();
+    return;
+  }
+  StandInAlert::back();
 }

@@ -484,7 +484,9 @@ class TDPlayer {
   std::vector<std::string> registeredFriendIds() const;
   void loadFriendsPictures();
   void loadNextFacebookPicture();
-  void loadPlayerPicture();
+  // Fetches the signed-in account's large picture into the picture cache; `done` runs when the
+  // download has ended, well or not (never when nothing was fetched).
+  void loadPlayerPicture(std::function<void()> done = {});
   void playerPictureRequestCompleted(const Json& reply);
   // The first social friend whose "id" hashes to `hashedId`; null when none.
   Json friendForHashedFacebookID(const std::string& hashedId) const;

@@ -216,7 +216,7 @@ void TDPlayer::loadNextFacebookPicture() {
                           });
 }
 
-void TDPlayer::loadPlayerPicture() {
+void TDPlayer::loadPlayerPicture(std::function<void()> done) {
   LOG("load player picture");
   const PlayerIdentity identity = serverIdentity();
   std::optional<SocialAccessToken> token =
@@ -234,13 +234,14 @@ void TDPlayer::loadPlayerPicture() {
   if (!graph.empty() && graph.back() != '/') graph += '/';
   std::weak_ptr<int> alive = alive_;
   pictureDownload().fetch(graph + token->userID + "/picture", Json{{"type", "large"}}, *file,
-                          [alive](const std::optional<std::string>& failure) {
+                          [alive, done](const std::optional<std::string>& failure) {
                             if (alive.expired()) return;
                             if (failure) {
                               LOG("player picture failed: %s", failure->c_str());
                             } else {
                               LOG("player picture cached");
                             }
+                            if (done) done();
                           });
 }
 

@@ -14,6 +14,9 @@
 #include "platform/foundation/notification_center.h"
 #include "ui/view_controller.h"
 
+// Posted (no object) at every change of the social sign-in state.
+inline constexpr const char* kFacebookUpdate = "kFacebookUpdate";
+
 class AchievementsScreen;
 struct AnalyticsContext;
 struct ServerReply;
@@ -36,6 +39,7 @@ class RaceScreenController;
 class RunLoopHandle;
 class ShellReachability;
 class UnsentRecords;
+class SocialSignIn;
 class SplashScreen;
 class TDModalLoaderView;
 class TDStatusBar;
@@ -233,6 +237,8 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   KeyValueStore& settings() const { return *services_.settings; }
   // The game-server client the screens send their requests through.
   TorvandaClient& client() const;
+  // The social sign-in service of the run.
+  SocialSignIn& socialSignIn() const { return *services_.social; }
 
   // The featured tracks (track dictionaries of the server) as the last successful "tracks/featured"
   // answered them, kept for the run; an empty array before.

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kFacebookUpdate = "kFacebookUpdate";
 constexpr int kCodeRegistered = 0;
 constexpr int kCodeNotRegistered = 104;
 constexpr int kForestManagerFigure = 1;

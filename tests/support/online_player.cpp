@@ -19,6 +19,16 @@ std::string test_picture_bytes(int width, int height) {
   return bytes;
 }
 
+void test_use_online_graph(PlayerWorld& world, const TestTls& tls, const TestGameServer& graph,
+                           GameCenter& gameCenter) {
+  world.settings->setString(tls.caFile(), "kTorvandaCABundle");
+  world.settings->setString(kTestSocialIdFormat, kSocialIdFormatKey);
+  world.social.setGraphAddress(graph.baseAddress() + "graph");
+  PlayerServices services = world.services();
+  services.gameCenter = &gameCenter;
+  TDPlayer::installCurrentPlayerForTesting(services);
+}
+
 void OnlinePlayerTest::SetUp() {
   world = std::make_unique<PlayerWorld>(loop, server.baseAddress());
   world->settings->setString(tls.caFile(), "kTorvandaCABundle");

@@ -8,6 +8,7 @@
 #include "tests/support/test_game_server.h"
 #include "tests/support/test_tls.h"
 
+class GameCenter;
 class TDPlayer;
 
 // The hashing format of the online tests, and what it makes of a user id.
@@ -16,6 +17,11 @@ std::string test_hashed_social_id(const std::string& userId);
 
 // A small picture file of the given size (PNG).
 std::string test_picture_bytes(int width, int height);
+
+// Makes the world's profile afresh with `gameCenter` as its game centre, the social hashing format
+// set, and the fake social service's graph on the TLS test server `graph` (its authority trusted).
+void test_use_online_graph(PlayerWorld& world, const TestTls& tls, const TestGameServer& graph,
+                           GameCenter& gameCenter);
 
 // A profile whose game server is the test game server over TLS (its authority trusted through the
 // settings), with the social hashing format set and the fake social service's graph on that server.

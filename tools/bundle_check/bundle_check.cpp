@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -16,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUiImagesList = "ui_images.json";
+constexpr const char* kCountriesTable = "countries.json";
 using Document = rapidjson::Document;
 using Value = rapidjson::Value;
 
@@ -42,6 +44,7 @@ class Checker {
     check_themes();
     check_garage();
     check_ui_images();
+    check_country_flags();
     // Files the track editor loads by name.
     for (const char* file :
          {"transition_bg.jpg", "electric_pole_handle.mlz", "editor_road_point.png",
@@ -300,6 +303,25 @@ class Checker {
     if (!images) return;
     for (const ArtImage& image : *images) {
       for (int scale : {1, 2}) need_file(kUiImagesList, art_file_name(image, scale));
+    }
+  }
+
+  // The flag of every code of the country table, and of "xx" (no country), at 1x and @2x: the
+  // country picker, the player panel and the registration show them by the lower-cased code.
+  void check_country_flags() {
+    const Document* countries = parse(kCountriesTable);
+    if (!countries) return;
+    std::vector<std::string> codes = {"xx"};
+    for (const auto& member : countries->GetObject()) {
+      std::string code = member.name.GetString();
+      for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      codes.push_back(code);
+    }
+    for (const std::string& code : codes) {
+      for (const char* suffix : {".png", "@2x.png"}) {
+        if (!path_exists(path_join(bundle_, code + suffix)))
+          fault(std::string(kCountriesTable) + ": no flag \"" + code + suffix + "\"");
+      }
     }
   }
 

@@ -19,5 +19,7 @@
 //   the images of the editor's handles, whose sizes its hit tests measure;
 // - every road surface's "auto_rough" names a ground surface ("surfaces") of its theme;
 // - the list of the UI's pictures "ui_images.json" is there and reads, and every picture it names is
-//   there at 1x and @2x.
+//   there at 1x and @2x;
+// - every code of "countries.json", and "xx" (no country), has its flag (the lower-cased code) at
+//   1x and @2x.
 std::vector<std::string> bundle_check(const std::string& bundle_dir);

@@ -117,7 +117,12 @@ TEST(BundleCheck, ReportsEachUnresolvedName) {
   bundle.write("editor-thumbs.json", R"({"rock.mlz": {"distance": 5}})");
   bundle.write("atlas.json", R"({"meta": {"image": "atlas.png"}, "frames": [{"filename": "sprite.png"}]})");
   bundle.write("broken.json", "{");
+  bundle.write("countries.json", R"({"DE": "Germany", "FI": "Finland"})");
   for (const char* file : {"bridge.png",
+                           "de.png",
+                           "de@2x.png",
+                           "fi.png",
+                           "xx@2x.png",
                            "tree1.mlz",
                            "rock.mlz",
                            "sign.mlz",
@@ -160,6 +165,8 @@ TEST(BundleCheck, ReportsEachUnresolvedName) {
       "no \"editor_road_point_draw.png\" for the track editor",
       "no \"track_preview_icon_finish_white.png\" for the track editor",
       "no \"track_preview_icon_start_grey.png\" for the track editor",
+      "countries.json: no flag \"fi@2x.png\"",
+      "countries.json: no flag \"xx.png\"",
   };
   std::sort(faults.begin(), faults.end());
   std::sort(expected.begin(), expected.end());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/options/country_names.h"
 #include "app/player/td_career.h"
 #include "app/prerace/rally_racer_look.h"
 #include "app/shell/td_image.h"
@@ -226,7 +227,12 @@ TEST_F(GameArtwork, EveryCountryHasAFlagAndEveryCareerDriverAPortrait) {
     std::string name = code;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_TRUE(TDImage::imageNamed(name)) << code;
+    EXPECT_TRUE(country_flag_image(code)) << code << " as the picker and the player panel show it";
   }
+  // The nation of players without a country has a flag of its own, unlike any country's.
+  std::shared_ptr<UIImage> nation = country_flag_image("xx");
+  ASSERT_TRUE(nation);
+  EXPECT_NE(nation->rgbaPixels(), TDImage::imageNamed("de")->rgbaPixels());
   const Json& opponents = TDCareer::career().opponents();
   ASSERT_FALSE(opponents.empty());
   for (const auto& [key, opponent] : opponents.items()) {
