@@ -22,6 +22,7 @@ namespace {
 class RegistrationTest : public RootServerTest {
  protected:
   void SetUp() override {
+    giveConsent();  // so the registration's analytics event is sent
     reachHome();
     settleRequests();
     server.clearRequests();
@@ -97,9 +98,21 @@ TEST_F(RegistrationTest, AliasLimitsCountCharactersAndRefusedOnesSendNothing) {
       EXPECT_EQ(request.value("notifications_enabled"), "1");
       EXPECT_TRUE(request.has("gc_id"));
       EXPECT_EQ(TDPlayer::currentPlayer().alias(), c.alias);
+      EXPECT_EQ(TDPlayer::currentPlayer().country(), "DE");
       EXPECT_FALSE(TDPlayer::currentPlayer().serverID().value_or("").empty());
       EXPECT_EQ(controller->playerRegistration(), nullptr) << "closed as registered";
       EXPECT_EQ(topAlert()->captionLabel()->text(), "WELCOME");
+      settleRequests();
+      int registeredEvents = 0;
+      for (const ReceivedRequest& hit : server.requestsTo("collect"))
+        for (const auto& [key, value] : hit.params) registeredEvents += value == "fb_registered";
+      EXPECT_EQ(registeredEvents, 1) << "the analytics event";
+      // Saved: the profile read back has the registration.
+      const std::optional<std::string> serverId = TDPlayer::currentPlayer().serverID();
+      loop.advance(0.01);
+      world.makePlayer();
+      EXPECT_EQ(TDPlayer::currentPlayer().alias(), c.alias);
+      EXPECT_EQ(TDPlayer::currentPlayer().serverID(), serverId);
       dismiss(*topAlert());
     } else {
       EXPECT_EQ(controller->playerRegistration(), dialog) << "stays open";
