@@ -50,6 +50,42 @@ Point3 project_to_ground(const Point3& p, const float light[3]) {
   return {p.x + p.z * k * (50.0f * light[0]), p.y + p.z * k * (50.0f * light[1]), 0.0f};
 }
 
+// Sets each edge's facing to the number of its sun-facing triangles in the placement, minus one, and
+// its side to the way the last of them runs it.
+void mark_facing(ShadowCaster* caster, const float model[16]) {
+  for (int32_t i = 0; i < caster->edge_count; ++i) caster->edges[i].facing = -1;
+
+  const float* light = gfx_state.light_direction;
+  Mat4 placement;
+  std::memcpy(placement.m, model, sizeof placement.m);
+  Mat4 inverse = mat4_invert(placement);
+  float local_light[3];
+  for (int r = 0; r < 3; ++r) {
+    local_light[r] = inverse.m[r] * light[0] + inverse.m[4 + r] * light[1] + inverse.m[8 + r] * light[2];
+  }
+
+  for (int32_t t = 0; t < caster->triangle_count; ++t) {
+    const ShadowTriangle& triangle = caster->triangles[t];
+    const float* n = triangle.normal;
+    if (n[0] * local_light[0] + n[1] * local_light[1] + n[2] * local_light[2] <= 0.0f) continue;
+    for (int e = 0; e < 3; ++e) {
+      ShadowEdge& edge = caster->edges[triangle.edges[e]];
+      ++edge.facing;
+      edge.side = triangle.flips[e];
+    }
+  }
+}
+
+// The two triangles of a silhouette edge, from the placed edge down to its shadow on the ground.
+void extrude_edge(const ShadowEdge& edge, bool side, const float model[16], Point3* out) {
+  const float* light = gfx_state.light_direction;
+  Point3 a = transform_point(model, side ? edge.b : edge.a);
+  Point3 b = transform_point(model, side ? edge.a : edge.b);
+  Point3 a_ground = project_to_ground(a, light);
+  Point3 b_ground = project_to_ground(b, light);
+  for (const Point3& p : {a, b, b_ground, a, b_ground, a_ground}) *out++ = p;
+}
+
 }  // namespace
 
 ShadowCaster* mesh_alloc_shadow_caster(int32_t edge_count, int32_t triangle_count) {
@@ -132,38 +168,29 @@ ShadowCaster* mesh_build_shadow_caster(const MicroVector<Point4>* triangles) {
 }
 
 void mesh_build_shadow_volume(ShadowCaster* caster, const float model[16], MicroVector<Point3>* out) {
-  out->reserve_exact(out->size + 6 * static_cast<uint32_t>(caster->edge_count));
-  for (int32_t i = 0; i < caster->edge_count; ++i) caster->edges[i].facing = -1;
-
-  const float* light = gfx_state.light_direction;
-  Mat4 placement;
-  std::memcpy(placement.m, model, sizeof placement.m);
-  Mat4 inverse = mat4_invert(placement);
-  float local_light[3];
-  for (int r = 0; r < 3; ++r) {
-    local_light[r] = inverse.m[r] * light[0] + inverse.m[4 + r] * light[1] + inverse.m[8 + r] * light[2];
-  }
-
-  for (int32_t t = 0; t < caster->triangle_count; ++t) {
-    const ShadowTriangle& triangle = caster->triangles[t];
-    const float* n = triangle.normal;
-    if (n[0] * local_light[0] + n[1] * local_light[1] + n[2] * local_light[2] <= 0.0f) continue;
-    for (int e = 0; e < 3; ++e) {
-      ShadowEdge& edge = caster->edges[triangle.edges[e]];
-      ++edge.facing;
-      edge.side = triangle.flips[e];
-    }
-  }
-
+  out->reserve_exact(out->size + kShadowVolumePointsPerEdge * static_cast<uint32_t>(caster->edge_count));
+  mark_facing(caster, model);
   for (int32_t i = 0; i < caster->edge_count; ++i) {
     const ShadowEdge& edge = caster->edges[i];
     if (edge.facing != 0) continue;
-    Point3 a = transform_point(model, edge.side ? edge.b : edge.a);
-    Point3 b = transform_point(model, edge.side ? edge.a : edge.b);
-    Point3 a_ground = project_to_ground(a, light);
-    Point3 b_ground = project_to_ground(b, light);
-    for (const Point3& p : {a, b, b_ground, a, b_ground, a_ground}) out->append(p);
+    const uint32_t first = out->size;
+    out->resize_exact(first + kShadowVolumePointsPerEdge);
+    extrude_edge(edge, edge.side != 0, model, out->data + first);
   }
+}
+
+void mesh_find_silhouette(ShadowCaster* caster, const float model[16], MicroVector<uint32_t>* silhouette) {
+  mark_facing(caster, model);
+  for (int32_t i = 0; i < caster->edge_count; ++i) {
+    const ShadowEdge& edge = caster->edges[i];
+    if (edge.facing == 0) silhouette->append(static_cast<uint32_t>(i) << 1 | edge.side);
+  }
+}
+
+void mesh_extrude_silhouette(const ShadowCaster* caster, const float model[16], const uint32_t* silhouette,
+                             uint32_t count, Point3* out) {
+  for (uint32_t k = 0; k < count; ++k, out += kShadowVolumePointsPerEdge)
+    extrude_edge(caster->edges[silhouette[k] >> 1], (silhouette[k] & 1) != 0, model, out);
 }
 
 void gfx_begin_shadow_volumes() {

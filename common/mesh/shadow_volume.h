@@ -44,6 +44,15 @@ ShadowCaster* mesh_build_shadow_caster(const MicroVector<Point4>* triangles);
 // by model and lit along gfx_state.light_direction (towards the sun), reaching down to z = 0.
 void mesh_build_shadow_volume(ShadowCaster* caster, const float model[16], MicroVector<Point3>* out);
 
+// The two steps of mesh_build_shadow_volume, for callers that extrude a placement more than once:
+// the silhouette edges of the placement appended as (edge index << 1 | 1 when its sun-facing triangle
+// runs it from b to a), then their triangles written to out (kShadowVolumePointsPerEdge points per
+// edge). The extrusion reads only the caster's edge points, so other placements may be found between.
+constexpr uint32_t kShadowVolumePointsPerEdge = 6;
+void mesh_find_silhouette(ShadowCaster* caster, const float model[16], MicroVector<uint32_t>* silhouette);
+void mesh_extrude_silhouette(const ShadowCaster* caster, const float model[16], const uint32_t* silhouette,
+                             uint32_t count, Point3* out);
+
 // The stencil pass around the caller's two draws of the volumes (front faces with GL_INCR, then
 // back faces with GL_DECR): the end darkens every pixel whose count is not 0 by translucency.
 void gfx_begin_shadow_volumes();

@@ -163,33 +163,44 @@ void model_build_blob_shadow_batch(ShadowBatch* batch, int cell_size, SceneryObj
 void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, ShadowCaster* const* casters,
                                      const float* matrices, uint32_t count, ScratchArena* arena) {
   batch_free_cells(&batch->cells, &batch->tree);
-  // The volumes of a whole track take tens of megabytes: each is built once for its size and box, and
-  // again when its cell is filled, so that only one is held at a time.
-  MicroVector<Point3> volume;
-  auto build_volume = [&](uint32_t i) {
-    volume.clear();
-    mesh_build_shadow_volume(casters[i], matrices + 16 * static_cast<size_t>(i), &volume);
+  // The volumes of a whole track take tens of megabytes: each is extruded once for its size and box,
+  // and again when its cell is filled, so that only one is held at a time. Its silhouette is found
+  // once and kept.
+  struct Placement {
+    uint32_t caster;
+    uint32_t first_edge;
   };
-  std::vector<uint32_t> caster_of;
+  MicroVector<uint32_t> silhouettes;
+  MicroVector<Point3> volume;
+  std::vector<Placement> placements;
   std::vector<BatchItem<Point3>> items;
   for (uint32_t i = 0; i < count; ++i) {
     if (!casters[i]) continue;
-    build_volume(i);
-    if (volume.empty()) continue;
+    const float* model = matrices + 16 * static_cast<size_t>(i);
+    const uint32_t first_edge = silhouettes.size;
+    mesh_find_silhouette(casters[i], model, &silhouettes);
+    const uint32_t edges = silhouettes.size - first_edge;
+    if (edges == 0) continue;
+    volume.resize_exact(edges * kShadowVolumePointsPerEdge);
+    mesh_extrude_silhouette(casters[i], model, silhouettes.data + first_edge, edges, volume.data);
     AxisBox box = {volume[0].x, volume[0].y, volume[0].x, volume[0].y};
     float top = 0.0f;
     for (const Point3& p : volume) {
       box = geom_box_with_point(box, p.x, p.y);
       top = std::max(top, p.z);
     }
-    caster_of.push_back(i);
+    placements.push_back({i, first_edge});
     items.push_back({nullptr, volume.size, box, top});
   }
+  volume.destroy();
   batch_assemble_cells(&batch->cells, &batch->tree, cell_size, kShadowWeightLimit, items.data(),
                        static_cast<uint32_t>(items.size()), false, SHADER_STENCIL_VOLUME, &vertex_layouts[4],
                        arena, [&](uint32_t item, Point3* out) {
-                         build_volume(caster_of[item]);
-                         std::copy(volume.begin(), volume.begin() + items[item].count, out);
+                         const Placement& placement = placements[item];
+                         mesh_extrude_silhouette(casters[placement.caster],
+                                                 matrices + 16 * static_cast<size_t>(placement.caster),
+                                                 silhouettes.data + placement.first_edge,
+                                                 items[item].count / kShadowVolumePointsPerEdge, out);
                        });
 }
 

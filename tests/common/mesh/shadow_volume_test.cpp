@@ -157,3 +157,34 @@ TEST(ShadowCaster, EmptyListGivesAnEmptyCaster) {
   EXPECT_EQ(volume.size, 0u);
   mesh_free_shadow_caster(caster);
 }
+
+// A batch finds every placement's silhouette first and extrudes them later, after the caster has
+// served other placements: each kept silhouette must still give its own placement's volume.
+TEST(ShadowVolume, KeptSilhouetteExtrudesTheSameVolumeAfterOtherPlacements) {
+  ShadowCaster* caster = cube_caster();
+  set_light(1, 0.3f, 1);
+  const float turned[16] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 5, 5, 2, 1};
+  const float quarter[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, -3, 7, 0, 1};
+  const float* placements[] = {kIdentity, turned, quarter};
+  MicroVector<uint32_t> silhouettes;
+  uint32_t first[4] = {};
+  for (int k = 0; k < 3; ++k) {
+    first[k] = silhouettes.size;
+    mesh_find_silhouette(caster, placements[k], &silhouettes);
+  }
+  first[3] = silhouettes.size;
+  for (int k = 2; k >= 0; --k) {
+    MicroVector<Point3> whole;
+    mesh_build_shadow_volume(caster, placements[k], &whole);
+    const uint32_t edges = first[k + 1] - first[k];
+    ASSERT_EQ(whole.size, edges * kShadowVolumePointsPerEdge) << k;
+    std::vector<Point3> kept(whole.size);
+    mesh_extrude_silhouette(caster, placements[k], silhouettes.data + first[k], edges, kept.data());
+    for (uint32_t i = 0; i < whole.size; ++i) {
+      EXPECT_EQ(kept[i].x, whole[i].x) << k << " " << i;
+      EXPECT_EQ(kept[i].y, whole[i].y) << k << " " << i;
+      EXPECT_EQ(kept[i].z, whole[i].z) << k << " " << i;
+    }
+  }
+  mesh_free_shadow_caster(caster);
+}
