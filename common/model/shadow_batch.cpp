@@ -49,10 +49,11 @@ bool overlaps(const ShadowShape& shape, const OrientedRect& footprint) {
                            : geom_test_obb_overlap(shape.rect, footprint);
 }
 
-// Clips the hills the shape overlaps into the list, then adds the flat quad at height 0 unless hill
+// Appends the pieces of the hills the shape overlaps to out, then the flat quad at height 0 unless hill
 // pieces lie on ground whose four corners are all at height 0 (the hill alone carries the shadow).
 void lay_shadow(const ShadowShape& shape, const MicroVector<HillSurface>& hills, const HillGrid& grid,
                 std::vector<uint32_t>* nearby, TriBoxClipper* clip, MicroVector<ClipVertex>* out) {
+  const uint32_t first = out->size;
   const Mat4 inverse = mat4_invert(shape.frame);
   const float du = shape.uv[2] - shape.uv[0], dv = shape.uv[3] - shape.uv[1];
   // Both overlap tests fail where the boxes do not meet.
@@ -67,7 +68,7 @@ void lay_shadow(const ShadowShape& shape, const MicroVector<HillSurface>& hills,
       out->append(v);
     }
   }
-  bool hill_only = !out->empty();
+  bool hill_only = out->size > first;
   for (int k = 0; k < 4 && hill_only; ++k) hill_only = ground_height(shape.corners[k]) == 0.0f;
   if (hill_only) return;
   const float u[4] = {shape.uv[0], shape.uv[2], shape.uv[2], shape.uv[0]};
@@ -87,18 +88,23 @@ void build_tree_shadows(ShadowBatch* batch, int cell_size, SceneryObject* const*
   std::vector<uint32_t> nearby;
   TriBoxClipper clip;
   tri_box_clip_init(&clip);
-  std::vector<MicroVector<ClipVertex>> lists;
+  // Every shadow's vertices in one list, each shadow's from where the one before it ends.
+  MicroVector<ClipVertex> vertices;
+  vertices.reserve_exact(6 * count);  // a flat quad each, unless hills carry some
+  std::vector<uint32_t> ends;
   std::vector<AxisBox> boxes;
   for (uint32_t i = 0; i < count; ++i) {
     ShadowShape shape{};
     if (!trees[i]->foliage_mesh || !make_shape(*trees[i], &shape)) continue;
-    MicroVector<ClipVertex>& list = lists.emplace_back();
-    list.reserve_exact(6);
-    lay_shadow(shape, hills, grid, &nearby, &clip, &list);
+    lay_shadow(shape, hills, grid, &nearby, &clip, &vertices);
+    ends.push_back(vertices.size);
     boxes.push_back(shape.box);
   }
   std::vector<BatchItem<ClipVertex>> items;
-  for (size_t i = 0; i < lists.size(); ++i) items.push_back({lists[i].data, lists[i].size, boxes[i], 0.0f});
+  for (size_t i = 0; i < ends.size(); ++i) {
+    const uint32_t first = i == 0 ? 0 : ends[i - 1];
+    items.push_back({vertices.data + first, ends[i] - first, boxes[i], 0.0f});
+  }
   const ShaderProgramId program = current_weather == 1 ? SHADER_BLOBS : SHADER_BLOBS_FOG;
   batch_assemble_cells(&batch->cells, &batch->tree, cell_size, kShadowWeightLimit, items.data(),
                        static_cast<uint32_t>(items.size()), false, program, &vertex_layouts[2], arena);
