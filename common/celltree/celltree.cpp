@@ -83,9 +83,7 @@ uint32_t split_sweep(const BuildInput& in, const CellTreeNode& node, float* best
 
 // Sorts the items by a key of their box. The keys sit next to the items while they are sorted, which
 // spares the sort a look into the boxes at every comparison; the order is the one a sort comparing
-// through the boxes gives, ties included, as both make the same comparisons. Items whose keys already
-// rise strictly (a child of a split along the same axis) have that one order and are left as they are;
-// with ties the sort runs, as it may reorder them.
+// through the boxes gives, ties included, as both make the same comparisons.
 template <typename Key>
 void sort_by_key(const BuildInput& in, uint16_t* items, uint32_t n, Key key) {
   struct Keyed {
@@ -93,15 +91,9 @@ void sort_by_key(const BuildInput& in, uint16_t* items, uint32_t n, Key key) {
     uint16_t item;
   };
   auto* keyed = static_cast<Keyed*>(scratch_alloc(in.arena, n * sizeof(Keyed), alignof(Keyed)));
-  bool rising = true;
-  for (uint32_t i = 0; i < n; ++i) {
-    keyed[i] = {key(items[i]), items[i]};
-    if (i > 0 && !(keyed[i - 1].key < keyed[i].key)) rising = false;
-  }
-  if (!rising) {
-    std::sort(keyed, keyed + n, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-    for (uint32_t i = 0; i < n; ++i) items[i] = keyed[i].item;
-  }
+  for (uint32_t i = 0; i < n; ++i) keyed[i] = {key(items[i]), items[i]};
+  std::sort(keyed, keyed + n, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  for (uint32_t i = 0; i < n; ++i) items[i] = keyed[i].item;
   scratch_release(in.arena, keyed);
 }
 
