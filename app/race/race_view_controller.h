@@ -20,7 +20,6 @@
 class Button;
 class DeviceMotion;
 class ImageView;
-class PreRaceStandInView;
 class RaceGhostRecords;
 class RaceRallySplit;
 class RaceRallySplitIphone;
@@ -355,10 +354,9 @@ class RaceViewController : public GLViewController,
   void addRallySplitOpponents(const Json& rallyTimes, int count, bool medalGhosts);
   void makeSplitOverlay();
   void dropSplitOverlays();
-  // Start and pause helpers (race_view_controller_flow.cpp): a pre-race view shown over the race,
-  // the tail every start callback ends in, the engine's sound idling, the start's analytics event.
-  void showPreRaceView(const std::string& name, const std::string& detail,
-                       void (RaceViewController::*start)());
+  // Start and pause helpers (race_view_controller_flow.cpp): the hot-seat turn view, the tail every
+  // start callback ends in, the engine's sound idling, the start's analytics event.
+  void showHotSeatTurnView();
   void startFromPreRaceView();
   // The career stage as the pre-race views read it: its road from the track when it names none.
   Json stageForPreRaceView() const;

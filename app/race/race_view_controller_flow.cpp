@@ -8,10 +8,10 @@
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
 #include "app/prerace/pre_race_layout.h"
-#include "app/race/pre_race_stand_in_view.h"
 #include "app/race/race_rally_split.h"
 #include "app/race/race_view_controller.h"
 #include "app/results/party_play.h"
+#include "app/results/race_hot_seat_pre_race_view.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/td_gui_helper.h"
@@ -92,7 +92,6 @@ int RaceViewController::getTheme() const {
 void RaceViewController::showStartMenu() {
   showModalOverlay(kStartMenuOverlay);
   dropSplitOverlays();
-  const std::string title = getTrackTitle();
   if (race_type_ == kRaceEditorTest) {
     auto view = std::make_shared<RaceEditorRaceView>(GLViewController::view()->frame());
     view->setTrack(*track_);
@@ -122,10 +121,7 @@ void RaceViewController::showStartMenu() {
     makeSplitOverlay();
   } else if (race_type_ == kRaceHotSeat) {
     makeSplitOverlay();
-    const std::string alias = text_of(currentHotSeatPlayer(), "alias");
-    showPreRaceView("HOT SEAT", alias.empty() ? title : alias + " - " + title,
-                    &RaceViewController::hotseatStartRace);
-    PartyPlay::sharedInstance().startRaceSession();
+    showHotSeatTurnView();
   } else if (race_type_ == kRaceRallyStage) {
     prepareSplitTimes(TDPlayer::currentPlayer().loadRallyTimes(text_of(*career_stage_, "event_key")));
     makeSplitOverlay();
@@ -137,8 +133,7 @@ void RaceViewController::showStartMenu() {
   }
   if (race_type_ == kRaceSingle) makeSplitOverlay();
   guiView_->setHidden(false);
-  // The stand-in pre-race view has no way back yet: the status bar, whose back the others answer,
-  // comes only with those.
+  // The pre-race views answer the status bar's back; the hot-seat view shows it itself.
   if (std::dynamic_pointer_cast<PreRaceLayout>(displayedOverlay_)) {
     shell_answer(&AppShell::showStatusBarAnimated, true);
   }
@@ -163,16 +158,15 @@ void RaceViewController::addPreRaceView(const std::shared_ptr<View>& view) {
   displayedOverlay_ = view;
 }
 
-void RaceViewController::showPreRaceView(const std::string& name, const std::string& detail,
-                                         void (RaceViewController::*start)()) {
-  const std::weak_ptr<RaceViewController> weak = self();
-  auto view =
-      std::make_shared<PreRaceStandInView>(GLViewController::view()->frame(), name, detail, [weak, start] {
-        if (auto race = weak.lock()) ((*race).*start)();
-      });
-  guiView_->addSubview(view);
-  displayedOverlay_ = view;
-  view->show();
+void RaceViewController::showHotSeatTurnView() {
+  auto view = std::make_shared<RaceHotSeatPreRaceView>(GLViewController::view()->frame());
+  view->setStage(*career_stage_);
+  view->setDelegate(std::static_pointer_cast<RaceResultsHost>(self()));
+  addPreRaceView(view);
+  PartyPlay::sharedInstance().startRaceSession();
+  // The view shows itself when the cover of the screen switch fades; without one it shows now.
+  TorvandaController* root = TorvandaController::sharedInstance();
+  if (!root || !root->transitionActive()) view->show();
 }
 
 void RaceViewController::editorRaceViewStartRace() {

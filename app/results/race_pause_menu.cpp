@@ -38,15 +38,13 @@ float startCentreX() {
 
 float endCentreX() { return static_cast<float>(TorvandaController::w() / 2); }
 
-// Right-aligned content puts the title at the right end; the icon, 26 points high between 12-point
-// insets, is moved to 5 points left of the content's left edge, whatever the title's width.
+// Right-aligned content puts the title at the right end; the icon is moved from where the button lays
+// it out (just left of the title) to 10 points from the button's left edge, so every icon of the
+// column stands at the same x whatever its title's width.
 void placeIconAtLeftEnd(Button& button, float s) {
-  const float width = button.bounds().size.width;
-  const float title = button.titleLabel()->sizeThatFits({width, 50 * s}).width;
-  const float icon = 26 * s;
-  const float contentRight = width - 15 * s;
-  const float iconLeft = 10 * s;
-  button.setImageEdgeInsets({12 * s, -5 * s, 12 * s, contentRight - icon - title - iconLeft});
+  button.setImageEdgeInsets({12 * s, -5 * s, 12 * s, 0});
+  const float shift = button.imageView()->frame().minX() - 10 * s;
+  button.setImageEdgeInsets({12 * s, -5 * s, 12 * s, shift});
 }
 
 }  // namespace
@@ -111,10 +109,11 @@ std::shared_ptr<TDBlurredButton> RacePauseMenu::makeButton(const char* title, co
   if (std::shared_ptr<UIImage> image = TDImage::imageNamed(icon)) {
     button->setImage(image->imageWithRenderingMode(ImageRenderingMode::Template), kControlStateNormal);
   }
-  placeIconAtLeftEnd(*button, s);
   button->setTintColor(Color::white(1, 1));
   if (nightRace()) button->setLight(true);
+  // The backing built by the first setHighlighted changes the content's layout: the icon goes last.
   button->setHighlighted(false);
+  placeIconAtLeftEnd(*button, s);
   TDGUIHelper::sharedInstance().addRoudedCornersToView(*button->bgView(), 5 * s);
   button->setCenter({caption_->center().x, std::trunc(centreY)});
   addSubview(button);

@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/player/player_json.h"
-#include "app/results/party_play.h"
 #include "app/results/race_results_host.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/td_gui_helper.h"
@@ -127,29 +125,4 @@ std::string results_ordinal(int position) {
 void RaceRallyPostRaceView::showWithPosition(int position, int time) {
   showWith("STAGE RESULT", results_ordinal(position + 1) + "   " + utils_make_time_string(time),
            {restart_choice(rc_), quit_choice(rc_)});
-}
-
-void RaceHotSeatPreRaceView::setStage(const Json& stage) { stage_ = std::make_shared<const Json>(stage); }
-
-void RaceHotSeatPreRaceView::showWithResult(const Json& result) {
-  PartyPlay& party = PartyPlay::sharedInstance();
-  const PartyPlayer player = party.getCurrentPlayer();
-  const std::string alias = player ? json_text(json_member(*player, "alias")).value_or("") : "";
-  const int time = json_int32(json_member(result, "time"));
-  const std::string shown = time >= 1 ? utils_make_time_string(time) : std::string("NO RESULT");
-  showWith(alias.empty() ? "HOT SEAT" : alias, shown,
-           {{"NEXT", [rc = rc_, result, time] {
-               PartyPlay& session = PartyPlay::sharedInstance();
-               if (time >= 1) {
-                 session.saveTimeForCurrentPlayer(
-                     static_cast<float>(time), result.value("checkpoints", Json()),
-                     json_text(json_member(result, "replay")).value_or(""), result.value("car_data", Json()));
-               }
-               session.switchToNextPlayer();
-               auto race = rc.lock();
-               if (!race) return;
-               if (session.getCurrentPlayer()) return race->hotseatStartRace();
-               session.finishRaceSession();
-               race->closeRace();
-             }}});
 }

@@ -7,11 +7,11 @@ class Button;
 class RaceViewController;
 class View;
 
-// The pre-race view the race shows (a stand-in or one of the career's), or null.
+// The pre-race view the race shows (the hot-seat turn view or one of the others), or null.
 std::shared_ptr<View> shown_pre_race_view(const RaceViewController& race);
 
-// What a pre-race view stands for: the stand-in's name, "RALLY STAGE" or "SINGLE RACE"; empty for
-// any other view.
+// What a pre-race view stands for: "HOT SEAT", "RALLY STAGE", "SINGLE RACE", "TEST RACE" or "USER
+// TRACK"; empty for any other view.
 std::string pre_race_view_kind(const View& view);
 
 // The start button of the race's pre-race view, or null.

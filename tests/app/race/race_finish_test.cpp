@@ -16,6 +16,7 @@
 #include "app/race/race_results.h"
 #include "app/race/race_view_controller.h"
 #include "app/results/party_play.h"
+#include "app/results/race_hot_seat_pre_race_view.h"
 #include "app/results/race_post_race_view.h"
 #include "app/results/results_stand_in_view.h"
 #include "app/shell/settings_keys.h"
@@ -24,6 +25,7 @@
 #include "tests/support/fake_editor_screens.h"
 #include "tests/support/player_world.h"
 #include "tests/support/ui_screen_test.h"
+#include "ui/label.h"
 
 namespace {
 namespace race_finish {
@@ -239,8 +241,8 @@ TEST_F(RaceFinishTest, AHotSeatTurnShowsItsOwnResultAndNeverAnEarlierPlayersTime
   finish(*race, 5100);
   auto first = shown<RaceHotSeatPreRaceView>(*race);
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->title(), "Ann");
-  EXPECT_EQ(first->result(), "00:51.00");
+  EXPECT_EQ(first->playerLabel()->text(), "Ann");
+  EXPECT_EQ(first->timeLabel()->text(), "00:51.00");
   EXPECT_TRUE(localRecord(kStageServerId).is_null()) << "hot-seat turns keep no records";
 
   party.saveTimeForCurrentPlayer(5100, Json::array(), kReplay, Json::object());
@@ -248,8 +250,8 @@ TEST_F(RaceFinishTest, AHotSeatTurnShowsItsOwnResultAndNeverAnEarlierPlayersTime
   finish(*race, 4800, false);
   auto second = shown<RaceHotSeatPreRaceView>(*race);
   ASSERT_TRUE(second);
-  EXPECT_EQ(second->title(), "Bo");
-  EXPECT_EQ(second->result(), "NO RESULT");
+  EXPECT_EQ(second->playerLabel()->text(), "Bo");
+  EXPECT_EQ(second->timeLabel()->text(), "DNF");
   EXPECT_TRUE(race->finishedRaceRecord().is_null());
 }
 

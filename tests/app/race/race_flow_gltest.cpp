@@ -15,7 +15,6 @@
 #include "app/options/controls/pick_controls_item.h"
 #include "app/player/td_fleet.h"
 #include "app/prerace/race_options_alert.h"
-#include "app/race/pre_race_stand_in_view.h"
 #include "app/race/race_view_controller.h"
 #include "app/race/restart_progress.h"
 #include "app/results/party_play.h"

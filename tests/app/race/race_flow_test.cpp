@@ -11,7 +11,6 @@
 #include "app/player/database.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
-#include "app/race/pre_race_stand_in_view.h"
 #include "app/race/race_view_controller.h"
 #include "app/results/party_play.h"
 #include "app/shell/settings_keys.h"
@@ -139,11 +138,11 @@ TEST_F(RaceFlowTest, TheHotSeatRuleMapsToOneTwoOrForbiddenAndOtherRacesRestartFr
 TEST_F(RaceFlowTest, QuittingFromThePauseMenuLeadsByTheRaceType) {
   struct Case {
     int raceType;
-    const char* preRaceView;  // shown again; null: none
+    const char* preRaceView;  // shown again (for hot seat: the turn's end); null: none
     bool closes;
   };
   const Case cases[] = {{1, "TEST RACE", false}, {2, "SINGLE RACE", false}, {8, "RALLY STAGE", false},
-                        {6, nullptr, false},     {3, nullptr, true},        {5, nullptr, true},
+                        {6, "HOT SEAT", false},  {3, nullptr, true},        {5, nullptr, true},
                         {7, nullptr, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raceType);

@@ -186,9 +186,17 @@ TEST_P(RacePauseMenuTest, ASingleRaceByDayShowsFourDarkButtonsUnderTheCaption) {
   ASSERT_TRUE(image);
   const View& root = *controller->view();
   EXPECT_GT(ink(*image, pixels_of(*menu->caption(), root), menu_white).count, 100) << "GAME PAUSED";
+  const float s = TorvandaController::iphone_scale();
+  std::vector<float> iconLefts;  // icon centres
   for (const auto& button :
        {menu->resumeButton(), menu->restartButton(), menu->optionsButton(), menu->quitButton()}) {
     const Rect frame = pixels_of(*button, root);
+    // The icons stand in one column: their 26-point glyphs start 10 points (scaled) in from the left.
+    const Ink icon =
+        ink(*image, rect_make(frame.minX(), frame.minY(), frame.size.height, frame.size.height), menu_white);
+    iconLefts.push_back((static_cast<float>(icon.x0 + icon.x1) + 1) / 2 - frame.minX());
+    EXPECT_NEAR(iconLefts.back(), 10 * s + 13, 3 * s) << button->titleForState(kControlStateNormal);
+    EXPECT_NEAR(iconLefts.back(), iconLefts.front(), 2.5f) << button->titleForState(kControlStateNormal);
     // The title at the right end, the icon at the left end, both white.
     EXPECT_GT(ink(*image, rect_make(frame.midX(), frame.minY(), frame.size.width / 2, frame.size.height),
                   menu_white)
