@@ -8,6 +8,7 @@
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
 #include "app/results/race_results_host.h"
+#include "app/results/results_music.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
@@ -35,8 +36,6 @@ constexpr int kNoShadow = 0;
 constexpr int kDarkShadow = 3;
 constexpr int kBlueStyle = 1;
 constexpr int kGreyStyle = 3;
-constexpr int kResultsCue = 4;
-constexpr int kResultsMusicParameter = 1;
 constexpr int kHotSeatRaceSettled = -1;
 const Color kLilac = colorWithHex(0xAA87EB);
 const Color kPurple = colorWithHex(0x8D58E8);
@@ -72,11 +71,7 @@ std::shared_ptr<Label> make_label(const Rect& frame, int font, float size, const
 void play_winner_sounds() {
   TDUiSounds::startEventWithGUID(kWinnerFanfare);
   sound_start_effect(SOUND_CHEER);
-  sound_stop_music_prompts();
-  if (sound_bank.music_system) {
-    sound_check_result(sound_bank.music_system.setParameterValue(kResultsMusicParameter, 1.0f));
-  }
-  if (const MusicPrompt& prompt = sound_bank.music_prompts[kResultsCue]) sound_check_result(prompt.begin());
+  results_music_begin();
 }
 
 }  // namespace

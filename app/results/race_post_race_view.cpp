@@ -7,6 +7,7 @@
 #include "app/player/player_json.h"
 #include "app/results/race_post_race_table.h"
 #include "app/results/race_results_host.h"
+#include "app/results/results_music.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
@@ -30,8 +31,6 @@ constexpr int kBoldFont = 3;
 constexpr int kNoShadow = 0;
 constexpr int kBlueStyle = 1;
 constexpr int kGreyStyle = 3;
-constexpr int kResultsCue = 4;
-constexpr int kResultsMusicParameter = 1;
 
 NotificationCenter& back_center() {
   TorvandaController* root = TorvandaController::sharedInstance();
@@ -64,11 +63,7 @@ std::shared_ptr<UIImage> template_icon(const char* name) {
 
 void play_results_music() {
   sound_start_effect(SOUND_UI_PASSES);
-  sound_stop_music_prompts();
-  if (sound_bank.music_system) {
-    sound_check_result(sound_bank.music_system.setParameterValue(kResultsMusicParameter, 1.0f));
-  }
-  if (const MusicPrompt& prompt = sound_bank.music_prompts[kResultsCue]) sound_check_result(prompt.begin());
+  results_music_begin();
 }
 
 }  // namespace

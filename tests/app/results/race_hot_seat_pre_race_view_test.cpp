@@ -383,9 +383,11 @@ TEST_F(RaceHotSeatPreRaceViewTest, TheWinnersBurstLastsAFractionOfASecondAndItsP
   driveTurn(5000);
   auto final = driveTurn(6000);
   EXPECT_EQ(final->emitterView()->particleCount(), 0);
+  EXPECT_EQ(sound_bank.effect_starts[SOUND_CHEER], 0u);
   loop.advance(0.31);  // the winner's name has grown in
   loop.advance(0.1);
   EXPECT_GT(final->emitterView()->particleCount(), 0);
+  EXPECT_EQ(sound_bank.effect_starts[SOUND_CHEER], 1u) << "the crowd cheers once";
   EXPECT_EQ(final->emitterView()->center(), final->playerLabel()->center())
       << "the burst comes from the name";
   loop.advance(0.1);
