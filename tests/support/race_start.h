@@ -17,6 +17,6 @@ std::string pre_race_view_kind(const View& view);
 // The start button of the race's pre-race view, or null.
 std::shared_ptr<Button> pre_race_start_button(const RaceViewController& race);
 
-// Taps START on the race's pre-race view (whether or not its fade-in has ended); false when none is
-// shown.
+// Taps START on the race's pre-race view (whether or not its fade-in has ended; the hot-seat turn view
+// takes START NOW only once its buttons are in); false when none is shown.
 bool press_start(const RaceViewController& race);

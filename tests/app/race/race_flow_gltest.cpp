@@ -18,6 +18,7 @@
 #include "app/race/race_view_controller.h"
 #include "app/race/restart_progress.h"
 #include "app/results/party_play.h"
+#include "app/results/race_hot_seat_pre_race_view.h"
 #include "app/shell/default_control_layouts.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/settings_keys.h"
@@ -225,10 +226,13 @@ TEST_F(RaceFlowGlTest, RestartsFollowTheHotSeatRule) {
   };
   const Case cases[] = {
       {1, 1, RACE_COUNTDOWN, false}, {2, 2, RACE_COUNTDOWN, false}, {3, 1, RACE_RUNNING, true}};
+  party->addPlayer("Ann", 0, 0);
+  party->addPlayer("Bo", 0, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
     party->setRestartRule(c.rule);
     open(track_race(6));
+    run(RaceHotSeatPreRaceView::kButtonsFade + 0.1);  // the turn view's START NOW fades in first
     runUntilRacing();
     race->pause();
     race->pauseMenuDidRestart();
