@@ -19,6 +19,7 @@
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
 #include "common/utils/text.h"
+#include "platform/base/log.h"
 #include "platform/foundation/notification_center.h"
 #include "ui/color.h"
 #include "ui/emitter_view.h"
@@ -325,6 +326,7 @@ void RaceHotSeatPreRaceView::show() {
     // Nobody is left to drive: no turn of a missing player, only the way out.
     showClosingOnly();
   } else if (party.getCurrentPlayerIndex() == kHotSeatRaceSettled) {
+    LOG("hot seat: the race is over");
     raceFinished_ = true;
     skipButton_->setHidden(true);
     startButton_->setHidden(true);
@@ -335,6 +337,7 @@ void RaceHotSeatPreRaceView::show() {
     closeButton_->setHidden(false);
     nextRaceButton_->setHidden(false);
   } else {
+    LOG("hot seat: turn %d of %d", party.getCurrentPlayerIndex() + 1, partySize());
     playerLabel_->setText(alias_of(party.getCurrentPlayer()));
     for (const auto& button : {skipButton_, startButton_}) {
       button->setHidden(false);
@@ -475,6 +478,7 @@ void RaceHotSeatPreRaceView::alertConfirmed(TDAlert&) {
   const bool inSession = party.getCurrentPlayerIndex() != kHotSeatRaceSettled && !raceFinished_;
   if (action == kQuitAlert && inSession) {
     // Nothing of this race counts: the scores stay as they were before it.
+    LOG("hot seat: the race is quit");
     party.abortRaceSession();
     closeRace();
   } else if (action == kSkipAlert && inSession) {

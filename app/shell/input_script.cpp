@@ -90,6 +90,16 @@ bool parse_event(const Json& entry, size_t index, std::vector<InputScriptEvent>&
       return false;
     }
     event.key = entry["key"].get<std::string>();
+  } else if (event.type == "text") {
+    // What a keyboard types into the text field being edited, as one SDL text event holds it.
+    if (!entry.contains("text") || !entry["text"].is_string() ||
+        entry["text"].get_ref<const std::string&>().empty() ||
+        entry["text"].get_ref<const std::string&>().size() >= sizeof(SDL_TextInputEvent::text)) {
+      LOG("input script: text event %zu needs a \"text\" of 1 to %zu bytes", index,
+          sizeof(SDL_TextInputEvent::text) - 1);
+      return false;
+    }
+    event.key = entry["text"].get<std::string>();
   } else if (input_script_is_pad(event)) {
     if (!parse_pad_event(entry, index, event)) return false;
   } else {
@@ -183,6 +193,10 @@ SDL_Event input_script_sdl_event(const InputScriptEvent& e) {
     event.key.state = e.type == "key_down" ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = SDL_GetScancodeFromName(e.key.c_str());
     event.key.keysym.sym = key_for_scancode(event.key.keysym.scancode);
+  } else if (e.type == "text") {
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = window_id;
+    e.key.copy(event.text.text, sizeof(event.text.text) - 1);
   } else if (e.type == "mouse_move") {
     event.type = SDL_MOUSEMOTION;
     event.motion.windowID = window_id;

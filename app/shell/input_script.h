@@ -19,7 +19,8 @@ union SDL_Event;
 // SDL key name: "O", "1", "Escape"). Three kinds stand for a few of those: "tap" (a left click at "x",
 // "y": down, and up 0.05 s later), "key" (a key pressed and released 0.05 s later) and "drag" (the
 // left button down at "x", "y", moved evenly to "to_x", "to_y" in "steps" moves (10 without) over
-// "duration" seconds (0.5 without), and released there). A virtual game controller plays too:
+// "duration" seconds (0.5 without), and released there); "text" types its "text" (up to 31 bytes of
+// UTF-8) into the text field being edited. A virtual game controller plays too:
 // "pad_attach" plugs it in (a gamepad with triggers and sticks; with "basic": true buttons only),
 // "pad_detach" unplugs it, "pad_button" sets "button" (an SDL name: "a", "x", "start", "dpleft") to
 // "down" (true or false), "pad_press" presses it for 0.05 s, and "pad_axis" sets "axis" (an SDL name:
@@ -33,6 +34,7 @@ struct InputScriptEvent {
   int x = 0;
   int y = 0;
   bool right_button = false;
+  // The key's name; for "text", the text typed.
   std::string key;
   // Of the virtual controller: a button or axis name, a pressed button, an axis value, the profile.
   std::string control;

@@ -50,6 +50,8 @@ class RaceHotSeatPreRaceViewTest : public RootControllerTest {
   void TearDown() override {
     for (const auto& view : views) view->removeFromSuperview();
     views.clear();
+    // A profile that knows neither this test's party nor its game centre.
+    world.makePlayer();
     PartyPlay::resetSharedInstanceForTesting();
     sound_destroy();
   }
@@ -169,9 +171,8 @@ TEST_F(RaceHotSeatPreRaceViewTest, TwoPlayersTimedOrNotEndOnTheWinnerAndTheirPoi
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PartyPlay::resetSharedInstanceForTesting();
-    world.settings->removeObjectForKey(kTorvandaPartyPlayersSetting);
-    party = &PartyPlay::installSharedInstanceForTesting(*world.settings, world.center);
+    // The same party (the profile counts it for its achievements), emptied.
+    while (!party->players().empty()) party->removePlayer(party->players().front());
     party->addPlayer("Ann", 0, 0);
     party->addPlayer("Bo", 0, 0);
     party->startRaceSession();

@@ -30,6 +30,15 @@ TEST(InputScript, EventsAreReadWithTheirTimesPositionsButtonsAndKeys) {
   EXPECT_EQ((*events)[2].key, "Escape");
 }
 
+TEST(InputScript, TextArrivesAsOneTextEventWithItsUtf8) {
+  const auto events = input_script_parse(Json::parse(R"([{"at": 2, "type": "text", "text": "Zoë 7"}])"));
+  ASSERT_TRUE(events);
+  ASSERT_EQ(events->size(), 1u);
+  const SDL_Event event = input_script_sdl_event((*events)[0]);
+  EXPECT_EQ(event.type, SDL_TEXTINPUT);
+  EXPECT_STREQ(event.text.text, "Zoë 7");
+}
+
 TEST(InputScript, AScriptWithABrokenEventIsRefusedWhole) {
   const char* bad[] = {
       R"({"at": 1, "type": "key_down", "key": "O"})",  // not an array
@@ -38,6 +47,9 @@ TEST(InputScript, AScriptWithABrokenEventIsRefusedWhole) {
       R"([{"at": 1, "type": "mouse_up", "x": 1}])",    // no y
       R"([{"at": 1, "type": "mouse_up", "x": 1, "y": 1, "button": "middle"}])",
       R"([{"at": 1, "type": "key_up", "key": "NoSuchKey"}])",
+      R"([{"at": 1, "type": "text"}])",  // nothing to type
+      R"([{"at": 1, "type": "text", "text": ""}])",
+      R"([{"at": 1, "type": "text", "text": "0123456789012345678901234567890123"}])",  // too long
   };
   for (const char* text : bad) {
     LogCapture log;
