@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/online/track_card_look.h"
 #include "platform/foundation/json_fwd.h"
 #include "ui/list_view.h"
 
@@ -30,10 +31,9 @@ class EditorBrowserCell : public ListCell {
   const std::shared_ptr<PreviewView>& previewView() const { return previewView_; }
 
  private:
+  TrackCardLook look_;
   bool phone_ = true;
   float unit_ = 1;
-  float restScale_ = 0.95f;
-  float restShadow_ = 8;
   std::shared_ptr<View> v_;
   std::shared_ptr<ImageView> bg_;
   std::shared_ptr<Label> numberLabel_;
@@ -41,7 +41,3 @@ class EditorBrowserCell : public ListCell {
   std::shared_ptr<Label> dateLabel_;
   std::shared_ptr<PreviewView> previewView_;
 };
-
-// The theme number of an own track's "theme": "theme2" 2, "theme3" 3, any other text 1, a number
-// its integer value.
-int editor_browser_theme_number(const Json* theme);

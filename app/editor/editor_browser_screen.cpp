@@ -7,8 +7,8 @@
 #include "app/editor/editor_browser_cell.h"
 #include "app/editor/editor_browser_menu.h"
 #include "app/editor/editor_screens.h"
-#include "app/editor/published_tracks.h"
 #include "app/online/track_browser_cell.h"
+#include "app/online/track_info.h"
 #include "app/player/database.h"
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
@@ -17,6 +17,7 @@
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
+#include "app/toolkit/browser_chrome.h"
 #include "app/toolkit/colored_quad.h"
 #include "app/toolkit/td_loader_view.h"
 #include "app/toolkit/td_ui_sounds.h"
@@ -39,7 +40,6 @@ constexpr double kFadeTime = 0.3;
 constexpr double kListSlideTime = 0.5;
 constexpr float kListSlide = 40;
 constexpr int kAreaCellMetres = 400;
-constexpr uint32_t kMenuColor = 0x2AD5FA;
 constexpr uint32_t kGlowColor = 0x2DD8FD;
 constexpr const char* kReachabilityChanged = "kServerReachabilityChangedNotification";
 constexpr const char* kConnectionMessage = "Please check your connection and try again.";
@@ -92,7 +92,7 @@ EditorBrowserScreen::EditorBrowserScreen(const Rect& frame, NotificationCenter& 
       loaded_tracks_(std::make_unique<Json>(Json::array())) {
   setScreenId(kScreenId);
   addHomeBackground(5 * ips_, 0.3f);
-  buildCaption();
+  chrome_ = std::make_unique<BrowserChrome>(*this, phone_, ips_, ipds_);
   buildList();
   buildNewPanel();
   buildMenuButton();
@@ -108,45 +108,13 @@ std::shared_ptr<EditorBrowserScreen> EditorBrowserScreen::self() {
   return std::static_pointer_cast<EditorBrowserScreen>(shared_from_this());
 }
 
-void EditorBrowserScreen::buildCaption() {
-  TDGUIHelper& gui = TDGUIHelper::sharedInstance();
-  captionBg_ =
-      std::make_shared<ColoredQuad>(phone_ ? rect_make(20 * ips_, 50 * ips_, 300 * ips_, 30 * ips_)
-                                           : rect_make(80 * ipds_, 90 * ipds_, 800 * ipds_, 70 * ipds_));
-  captionBg_->setColor(Color::white(0.8f, 1));
-  addSubview(captionBg_);
-  caption_ = phone_ ? gui.labelWithFrame(rect_make(30 * ips_, 50 * ips_, 300 * ips_, 30 * ips_), 3,
-                                         static_cast<int>(15 * ips_), Color::white(0.2f, 1), 0)
-                    : gui.labelWithFrame(rect_make(95 * ipds_, 100 * ipds_, 800 * ipds_, 50 * ipds_), 3,
-                                         static_cast<int>(40 * ipds_), Color::white(0.2f, 1), 0);
-  addSubview(caption_);
-}
-
 void EditorBrowserScreen::buildList() {
-  const float w = bounds().size.width;
-  const float h = bounds().size.height;
-  const float top = phone_ ? 40 * ips_ : 170 * ipds_;
-  colView_ = std::make_shared<ListView>(rect_make(0, top, w, h - top), ListLayout::HorizontalFlow);
-  colView_->setAlwaysBounceHorizontal(true);
-  colView_->setBackgroundColor(Color::clear());
-  colView_->setAlpha(0);
-  if (phone_) {
-    colView_->setSectionInset({50 * ips_, 20 * ips_, 0, 20 * ips_});
-    colView_->setItemSize({170 * ips_, 220 * ips_});
-    colView_->setMinimumInteritemSpacing(8);
-    colView_->setMinimumLineSpacing(8);
-  } else {
-    colView_->setSectionInset({40 * ipds_, 90 * ipds_, 0, 80 * ipds_});
-    colView_->setItemSize({420 * ipds_, 500 * ipds_});
-    colView_->setMinimumInteritemSpacing(10 * ipds_);
-    colView_->setMinimumLineSpacing(10 * ipds_);
-  }
+  colView_ = chrome_->makeCardRow(10 * ipds_);
   colView_->registerCellClass<EditorBrowserCell>(kConstructionCell);
   colView_->registerCellClass<TrackBrowserCell>(kTrackCell);
   colView_->setDataSource(
       std::shared_ptr<ListViewDataSource>(alive_, static_cast<ListViewDataSource*>(this)));
   colView_->setDelegate(std::shared_ptr<ListViewDelegate>(alive_, static_cast<ListViewDelegate*>(this)));
-  addSubview(colView_);
 }
 
 std::shared_ptr<View> EditorBrowserScreen::addNewPanelRow(float y, const char* captionKey,
@@ -218,39 +186,9 @@ void EditorBrowserScreen::buildNewPanel() {
 }
 
 void EditorBrowserScreen::buildMenuButton() {
-  const float s = ips_;
-  menuButton_ = std::make_shared<Button>(rect_make(bounds().size.width - 70 * s, 50 * s, 70 * s, 30 * s));
-  std::shared_ptr<UIImage> icon = TDImage::imageNamed("icon_hamburger");
-  menuButton_->setImage(icon ? icon->imageWithRenderingMode(ImageRenderingMode::Template) : nullptr,
-                        kControlStateNormal);
-  menuButton_->setTintColor(Color::white(0.3f, 1));
-  menuButton_->setImageEdgeInsets({9 * s, 30 * s, 9 * s, 20 * s});
-  const Size size = menuButton_->bounds().size;
-  menuQuad_ = std::make_shared<ColoredQuad>(rect_make(0, 0, size.width, size.height));
-  menuQuad_->setColor(colorWithHex(kMenuColor));
-  menuQuad_->setPoints({{0, 0}, {size.width, 0}, {size.width, size.height}, {20 * s, size.height}});
-  menuQuad_->setUserInteractionEnabled(false);
-  menuButton_->insertSubviewBelowSubview(menuQuad_, *menuButton_->imageView());
-  const std::weak_ptr<int> owner = alive_;
-  menuButton_->addTarget(
-      alive_,
-      [this, owner](Control&) {
-        if (!owner.expired()) menuDown();
-      },
-      kControlEventTouchDown);
-  menuButton_->addTarget(
-      alive_,
-      [this, owner](Control&) {
-        if (!owner.expired()) menuUp();
-      },
-      kControlEventTouchUpInside | kControlEventTouchUpOutside);
-  menuButton_->addTarget(
-      alive_,
-      [this, owner](Control&) {
-        if (!owner.expired()) showMenu();
-      },
-      kControlEventTouchUpInside);
-  addSubview(menuButton_);
+  chrome_->wireMenuButton(
+      alive_, [this] { menuDown(); }, [this] { menuUp(); }, [this] { showMenu(); });
+  addSubview(chrome_->menuButton());
 }
 
 void EditorBrowserScreen::show() {
@@ -313,31 +251,10 @@ void EditorBrowserScreen::hideNew() {
 }
 
 void EditorBrowserScreen::updateCaption() {
-  const std::weak_ptr<EditorBrowserScreen> weak = self();
-  View::animateWithDuration(
-      kFadeTime, 0, kAnimationBeginFromCurrentState,
-      [this] {
-        caption_->setAlpha(0);
-        captionBg_->setAlpha(0);
-      },
-      [weak](bool) {
-        std::shared_ptr<EditorBrowserScreen> screen = weak.lock();
-        if (!screen) return;
-        const char* key = screen->list_type_ == kOwnTrackListConstruction ? "CaptionConstruction"
-                          : screen->list_type_ == kOwnTrackListNew        ? "CaptionNew"
-                                                                          : "MenuPublished";
-        screen->caption_->setText(text_uppercase(browser_text(key)));
-        const float t = text_size(screen->caption_->text(), screen->caption_->font()).width;
-        const float height = screen->captionBg_->bounds().size.height;
-        const float reach = screen->phone_ ? 50 * screen->ips_ : 80 * screen->ipds_;
-        const float slant = screen->phone_ ? 30 * screen->ips_ : 35 * screen->ipds_;
-        View::animateWithDuration(
-            kFadeTime, 0, kAnimationBeginFromCurrentState, [screen, t, height, reach, slant] {
-              screen->captionBg_->setAlpha(1);
-              screen->captionBg_->setPoints({{0, 0}, {t + reach, 0}, {t + slant, height}, {0, height}});
-              screen->caption_->setAlpha(1);
-            });
-      });
+  const char* key = list_type_ == kOwnTrackListConstruction ? "CaptionConstruction"
+                    : list_type_ == kOwnTrackListNew        ? "CaptionNew"
+                                                            : "MenuPublished";
+  chrome_->updateCaption(browser_text(key));
 }
 
 void EditorBrowserScreen::loadConstruction() {
@@ -399,7 +316,7 @@ void EditorBrowserScreen::loadPublished() {
           LOG("%s", reply.message.c_str());
           return;
         }
-        const PublishedTracksAnswer answer = published_tracks_from_reply(reply);
+        const TrackListAnswer answer = track_infos_from_reply(reply);
         if (!answer.listed) {
           LOG("tracks load failed: the reply holds no track list");
           publishedListFailed();
@@ -442,19 +359,6 @@ void EditorBrowserScreen::changeData() {
 }
 
 void EditorBrowserScreen::showEmpty(const std::string& failure) {
-  const float s = ips_;
-  if (!emptyLabel_) {
-    const float w = bounds().size.width;
-    const float h = bounds().size.height;
-    emptyLabel_ = TDGUIHelper::sharedInstance().labelWithFrame(
-        rect_make(0, 0, w - 80 * s, 80 * s), 2, static_cast<int>(14 * s), Color::white(0.9f, 1), 0);
-    emptyLabel_->setCenter({std::floor(w / 2), std::floor(h / 2)});
-    emptyLabel_->setBackgroundColor(Color::rgba(0, 0, 0, 0.6f));
-    emptyLabel_->setTextAlignment(TextAlignment::Center);
-    emptyLabel_->setNumberOfLines(0);
-    emptyLabel_->layer().cornerRadius = 8 * s;
-    addSubview(emptyLabel_);
-  }
   std::string text = failure;
   if (text.empty()) {
     if (list_type_ == kOwnTrackListConstruction) {
@@ -467,27 +371,14 @@ void EditorBrowserScreen::showEmpty(const std::string& failure) {
       text = kConnectionMessage;
     }
   }
-  emptyLabel_->setText(text);
-  emptyLabel_->setHidden(false);
-  bringSubviewToFront(*emptyLabel_);
+  chrome_->showEmpty(text);
 }
 
-void EditorBrowserScreen::hideEmpty() {
-  if (emptyLabel_) emptyLabel_->setHidden(true);
-}
+void EditorBrowserScreen::hideEmpty() { chrome_->hideEmpty(); }
 
-void EditorBrowserScreen::showLoader() {
-  if (!loader_) {
-    loader_ = std::make_shared<TDLoaderView>(rect_make(0, 0, 60, 60));
-    loader_->setCenter({bounds().size.width / 2, bounds().size.height / 2});
-  }
-  if (loader_->superview() != this) addSubview(loader_);
-  loader_->show();
-}
+void EditorBrowserScreen::showLoader() { chrome_->showLoader(); }
 
-void EditorBrowserScreen::hideLoader() {
-  if (loader_) loader_->hide();
-}
+void EditorBrowserScreen::hideLoader() { chrome_->hideLoader(); }
 
 int EditorBrowserScreen::numberOfItemsInSection(ListView&, int) {
   if (list_type_ == kOwnTrackListPublished) return static_cast<int>(loaded_tracks_->size());
@@ -576,14 +467,10 @@ void EditorBrowserScreen::startTutorial() {
 
 void EditorBrowserScreen::menuDown() {
   TDUiSounds::smallButtonDown();
-  menuButton_->setTintColor(Color::white(0.1f, 1));
-  menuQuad_->setColor(Color::white(1, 1));
+  chrome_->setMenuPressed(true);
 }
 
-void EditorBrowserScreen::menuUp() {
-  menuButton_->setTintColor(Color::white(0.3f, 1));
-  menuQuad_->setColor(colorWithHex(kMenuColor));
-}
+void EditorBrowserScreen::menuUp() { chrome_->setMenuPressed(false); }
 
 void EditorBrowserScreen::showMenu() {
   menu_->setBrowser(self());

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/toolkit/browser_chrome.h"
 #include "app/toolkit/td_screen.h"
 #include "app/toolkit/td_select.h"
 #include "platform/foundation/json_fwd.h"
@@ -73,10 +74,10 @@ class EditorBrowserScreen : public TDScreen,
   void changeArea(int increment);
 
   const std::shared_ptr<ListView>& colView() const { return colView_; }
-  const std::shared_ptr<Label>& caption() const { return caption_; }
-  const std::shared_ptr<ColoredQuad>& captionBg() const { return captionBg_; }
+  const std::shared_ptr<Label>& caption() const { return chrome_->caption(); }
+  const std::shared_ptr<ColoredQuad>& captionBg() const { return chrome_->captionBg(); }
   const std::shared_ptr<EditorBrowserMenu>& menu() const { return menu_; }
-  const std::shared_ptr<Button>& menuButton() const { return menuButton_; }
+  const std::shared_ptr<Button>& menuButton() const { return chrome_->menuButton(); }
   const std::shared_ptr<View>& newContainer() const { return newContainer_; }
   const std::shared_ptr<TDSelect>& themeSelect() const { return themeSelect_; }
   const std::shared_ptr<TDSelect>& areaSelect() const { return areaSelect_; }
@@ -84,8 +85,8 @@ class EditorBrowserScreen : public TDScreen,
   const std::shared_ptr<TDZoomingButton>& startButton() const { return startButton_; }
   const std::shared_ptr<TDZoomingButton>& tutorialButton() const { return tutorialButton_; }
   const std::shared_ptr<ImageView>& builder() const { return builder_; }
-  const std::shared_ptr<TDLoaderView>& loader() const { return loader_; }
-  const std::shared_ptr<Label>& emptyLabel() const { return emptyLabel_; }
+  const std::shared_ptr<TDLoaderView>& loader() const { return chrome_->loader(); }
+  const std::shared_ptr<Label>& emptyLabel() const { return chrome_->emptyLabel(); }
   const Json& constructionTracks() const { return *constructionTracks_; }
   const Json& loadedTracks() const { return *loaded_tracks_; }
   int selectedThemeIndex() const { return selectedThemeIndex_; }
@@ -96,7 +97,6 @@ class EditorBrowserScreen : public TDScreen,
   std::shared_ptr<ListCell> cellForItemAtIndexPath(ListView& list, IndexPath path) override;
   void didSelectItemAtIndexPath(ListView& list, IndexPath path) override;
 
-  void buildCaption();
   void buildList();
   void buildNewPanel();
   void buildMenuButton();
@@ -120,14 +120,10 @@ class EditorBrowserScreen : public TDScreen,
   float ips_ = 1;
   float ipds_ = 1;
   bool phone_ = true;
+  std::unique_ptr<BrowserChrome> chrome_;
   std::shared_ptr<ListView> colView_;
-  std::shared_ptr<ColoredQuad> captionBg_;
-  std::shared_ptr<Label> caption_;
   int list_type_ = kOwnTrackListUnset;
   std::shared_ptr<EditorBrowserMenu> menu_;
-  std::shared_ptr<Button> menuButton_;
-  std::shared_ptr<ColoredQuad> menuQuad_;
-  std::shared_ptr<TDLoaderView> loader_;
   std::shared_ptr<View> newContainer_;
   std::shared_ptr<TDSelect> themeSelect_;
   std::shared_ptr<TDSelect> areaSelect_;
@@ -139,7 +135,6 @@ class EditorBrowserScreen : public TDScreen,
   std::shared_ptr<ImageView> builder_;
   std::unique_ptr<Json> constructionTracks_;
   std::unique_ptr<Json> loaded_tracks_;
-  std::shared_ptr<Label> emptyLabel_;
   // The published-list request of this screen, cancelled by hide.
   HttpRequestHandle publishedRequest_;
   // The list's weak link to this screen as its data source and delegate dies with this token.

@@ -1,60 +1,212 @@
 #include "app/online/track_browser_cell.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "app/online/track_card_look.h"
+#include "app/options/country_names.h"
 #include "app/player/player_json.h"
 #include "app/shell/td_gui_helper.h"
+#include "app/shell/td_image.h"
+#include "app/shell/theme_colors.h"
 #include "app/shell/torvanda_controller.h"
-#include "common/utils/device.h"
+#include "common/track_document/track_document.h"
 #include "common/utils/text.h"
+#include "ui/image_view.h"
 #include "ui/label.h"
 
 namespace {
 
-std::string text_of(const Json& track, const char* key) {
-  const Json* value = json_member(track, key);
-  return value && value->is_string() ? value->get<std::string>() : std::string();
+constexpr float kBadgeAngle = 0.5236f;
+
+std::string text_of(const TrackInfo& track, const char* key) {
+  return json_text(json_member(track, key)).value_or(std::string());
+}
+
+// "length" in metres, as a number or its decimal text; 0 for anything else.
+float metres_of(const TrackInfo& track) {
+  const Json* length = json_member(track, "length");
+  if (length && length->is_number()) return length->get<float>();
+  if (length && length->is_string())
+    return std::strtof(length->get_ref<const std::string&>().c_str(), nullptr);
+  return 0;
+}
+
+// "City, COUNTRY" of the parts the track has, upper-cased.
+std::string location_text(const TrackInfo& track) {
+  const std::string city = text_of(track, "city");
+  const std::string country = text_of(track, "country");
+  const std::string joined = city.empty() || country.empty() ? city + country : city + ", " + country;
+  return text_uppercase(joined);
 }
 
 }  // namespace
 
-TrackBrowserCell::TrackBrowserCell() {
-  const bool phone = isPhoneEarly || isPhoneMid || isPhoneLate;
-  unit_ = phone ? TorvandaController::iphone_scale() : TorvandaController::ipad_scale() * 2.4f;
-  TDGUIHelper& gui = TDGUIHelper::sharedInstance();
+TrackBrowserCell::TrackBrowserCell()
+    : look_(TrackCardLook::current()), phone_(look_.phone), unit_(look_.unit) {
   setBackgroundColor(Color::clear());
-  card_ = std::make_shared<View>();
-  card_->setBackgroundColor(Color::white(0.15f, 0.9f));
-  card_->layer().cornerRadius = 10 * unit_;
-  card_->setUserInteractionEnabled(false);
-  addSubview(card_);
-  numberLabel_ = gui.labelWithFrame({}, 3, static_cast<int>(16 * unit_), Color::white(0.6f, 1), 0);
-  titleLabel_ = gui.labelWithFrame({}, 3, static_cast<int>(13 * unit_), Color::white(1, 1), 0);
-  titleLabel_->setAdjustsFontSizeToFitWidth(true);
-  titleLabel_->setMinimumScaleFactor(0.7f);
-  authorLabel_ = gui.labelWithFrame({}, 2, static_cast<int>(10 * unit_), Color::white(0.8f, 1), 0);
-  for (const auto& label : {numberLabel_, titleLabel_, authorLabel_}) card_->addSubview(label);
-}
-
-void TrackBrowserCell::layoutSubviews() {
-  ListCell::layoutSubviews();
+  v_ = look_.makeContainer(bg_);
+  addSubview(v_);
+  buildLabels();
   const float u = unit_;
-  const Rect inner = rect_make(4 * u, 4 * u, bounds().size.width - 8 * u, bounds().size.height - 8 * u);
-  card_->setFrame(inner);
-  const float width = inner.size.width - 20 * u;
-  numberLabel_->setFrame(rect_make(10 * u, 8 * u, width, 20 * u));
-  titleLabel_->setFrame(rect_make(10 * u, 32 * u, width, 18 * u));
-  authorLabel_->setFrame(rect_make(10 * u, 52 * u, width, 14 * u));
+  previewView_ = look_.makePreview(
+      phone_ ? rect_make(10 * u, 100 * u, 150 * u, 85 * u) : rect_make(20 * u, 210 * u, 380 * u, 270 * u),
+      phone_ ? 2 : 4);
+  previewView_->setDelegate(this);
+  v_->addSubview(previewView_);
+  rating_ =
+      std::make_shared<View>(phone_ ? rect_make(90 * u, 10 * u, 0, 0) : rect_make(200 * u, 20 * u, 0, 0));
+  rating_->setUserInteractionEnabled(false);
+  v_->addSubview(rating_);
+  buildBadge();
 }
 
-void TrackBrowserCell::setTrack(const Json& track, int index) {
+void TrackBrowserCell::buildLabels() {
+  TDGUIHelper& gui = TDGUIHelper::sharedInstance();
+  const float u = unit_;
+  const Color white = Color::white(1, 1);
+  auto label = [&](const Rect& phone, const Rect& tablet, int font, float phoneSize, float tabletSize) {
+    return gui.labelWithFrame(phone_ ? phone : tablet, font,
+                              static_cast<int>(phone_ ? phoneSize : tabletSize), white, 0);
+  };
+  numberLabel_ = label(rect_make(10 * u, 5 * u, 90 * u, 18 * u), rect_make(30 * u, 20 * u, 100 * u, 40 * u),
+                       3, 16 * u, 30 * u);
+  titleLabel_ = label(rect_make(10 * u, 25 * u, 150 * u, 20 * u), rect_make(30 * u, 80 * u, 350 * u, 50 * u),
+                      3, 12 * u, 35 * u);
+  authorLabel_ = label(rect_make(10 * u, 46 * u, 150 * u, 15 * u),
+                       rect_make(30 * u, 131 * u, 350 * u, 30 * u), 3, 10 * u, 20 * u);
+  for (const auto& fitted : {numberLabel_, titleLabel_, authorLabel_}) {
+    fitted->setAdjustsFontSizeToFitWidth(true);
+    v_->addSubview(fitted);
+  }
+  titleLabel_->setMinimumScaleFactor(0.7f);
+
+  location_ = std::make_shared<View>(phone_ ? rect_make(10 * u, 65 * u, 150 * u, 18 * u)
+                                            : rect_make(30 * u, 170 * u, 250 * u, 30 * u));
+  flag_ = std::make_shared<ImageView>(phone_ ? rect_make(5 * u, 3 * u, 18 * u, 12 * u)
+                                             : rect_make(10 * u, 3 * u, 36 * u, 24 * u));
+  flag_->setContentMode(ContentMode::ScaleAspectFit);
+  location_->addSubview(flag_);
+  const float labelX = phone_ ? 25 * u : 50 * u;
+  locationLabel_ = gui.labelWithFrame(
+      rect_make(labelX, 0, location_->bounds().size.width - labelX, location_->bounds().size.height), 2,
+      static_cast<int>(phone_ ? 9 * u : 13 * u), white, 0);
+  location_->addSubview(locationLabel_);
+  v_->addSubview(location_);
+
+  lengthLabel_ = label(rect_make(10 * u, 90 * u, 150 * u, 12 * u),
+                       rect_make(30 * u, 210 * u, 350 * u, 20 * u), 2, 9 * u, 13 * u);
+  detailsLabel_ = label(rect_make(10 * u, 190 * u, 150 * u, 20 * u),
+                        rect_make(30 * u, 465 * u, 380 * u, 20 * u), 2, 9 * u, 13 * u);
+  detailsLabel_->setAdjustsFontSizeToFitWidth(true);
+  detailsLabel_->setMinimumScaleFactor(0.6f);
+  v_->addSubview(lengthLabel_);
+  v_->addSubview(detailsLabel_);
+}
+
+void TrackBrowserCell::buildBadge() {
+  // The badge is measured in the phone scale on every device.
+  const float s = TorvandaController::iphone_scale();
+  const float width = v_->bounds().size.width;
+  newBg_ = std::make_shared<ImageView>(rect_make(width - 48 * s, -2 * s, 49 * s, 31 * s));
+  newBg_->setImage(TDImage::imageNamed("career_screen_new_bg"));
+  newBg_->setTransform(AffineTransform::scale(-1, 1));
+  v_->addSubview(newBg_);
+  newLabel_ = TDGUIHelper::sharedInstance().labelWithFrame(
+      rect_make(0, 0, 29 * s, 10 * s), 3, static_cast<int>(9 * s), Color::white(0.15f, 1), 0);
+  newLabel_->setTextAlignment(TextAlignment::Center);
+  newLabel_->setText("NEW");
+  newLabel_->setCenter({width - 14 * s, 9 * s});
+  newLabel_->setTransform(AffineTransform::rotation(kBadgeAngle));
+  v_->addSubview(newLabel_);
+  newBg_->setHidden(true);
+  newLabel_->setHidden(true);
+}
+
+void TrackBrowserCell::setTrack(const TrackInfo& track, int index) {
+  const int theme = track_info_theme_number(json_member(track, "theme"));
+  const ThemeColors& colors = TDGUIHelper::sharedInstance().colorsForTheme(theme);
+  backgroundName_ = track_card_background(theme);
+  bg_->setImage(TDImage::imageNamed(backgroundName_, "jpg"));
   numberLabel_->setText(utils_format_string("%d", index + 1));
   titleLabel_->setText(text_of(track, "title"));
-  const std::string author = text_of(track, "author");
-  authorLabel_->setText(author.empty() ? std::string() : utils_format_string("by %s", author.c_str()));
-  setNeedsLayout();
+  authorLabel_->setText(text_of(track, "author"));
+  fillTabs(track);
+  TDGUIHelper::sharedInstance().addStrokeToView(*bg_, phone_ ? 4 : 10, colors.titleBgColor);
+  for (const auto& label : {detailsLabel_, lengthLabel_, numberLabel_, locationLabel_}) {
+    label->setTextColor(colors.titleBgColor);
+  }
+  // Metres to kilometres in single precision.
+  lengthLabel_->setText(utils_format_string("%.1fkm", static_cast<double>(metres_of(track) * 0.001f)));
+  locationLabel_->setText(location_text(track));
+  flag_->setImage(country_flag_image(text_of(track, "country")));
+  detailsLabel_->setText("");
+  fillPreview(track);
+  fillStars(json_int32(json_member(track, "rating")), colors.titleBgColor);
+  const Json* visited = json_member(track, "visited");
+  const bool seen = visited && visited->is_boolean() && visited->get<bool>();
+  newBg_->setHidden(seen);
+  newLabel_->setHidden(seen);
 }
 
-void TrackBrowserCell::prepareForReuse() {
-  for (const auto& label : {numberLabel_, titleLabel_, authorLabel_}) label->setText("");
+void TrackBrowserCell::fillTabs(const TrackInfo& track) {
+  TDGUIHelper& gui = TDGUIHelper::sharedInstance();
+  const ThemeColors& colors = gui.colorsForTheme(track_info_theme_number(json_member(track, "theme")));
+  const float u = unit_;
+  const float left = phone_ ? 10 * u : 30 * u;
+  const int padding = static_cast<int>(phone_ ? 5 * u : 15 * u);
+  const int maxWidth = static_cast<int>(phone_ ? 150 * u : 350 * u);
+  const int titleMin = static_cast<int>(phone_ ? 50 * u : 80 * u);
+  const int authorMin = static_cast<int>(phone_ ? 30 * u : 40 * u);
+  for (const auto& [label, minWidth] :
+       {std::pair{titleLabel_, titleMin}, std::pair{authorLabel_, authorMin}}) {
+    label->setTextColor(colors.titleTextColor);
+    label->setBackgroundColor(colors.titleBgColor);
+    gui.updateLabelFrame(*label, padding, minWidth, maxWidth);
+    Rect frame = label->frame();
+    frame.origin.x = left;
+    label->setFrame(frame);
+  }
+}
+
+void TrackBrowserCell::fillPreview(const TrackInfo& track) {
+  const Json* theme = json_member(track, "theme");
+  const std::optional<Json> roads = track_info_roads(json_member(track, "road_data"));
+  if (!roads) {
+    previewView_->setHidden(true);
+    previewView_->updateRoad(Json::array(), track_listing_theme_name(theme));
+    return;
+  }
+  previewView_->setHidden(false);
+  previewView_->updateRoad(*roads, track_listing_theme_name(theme));
+}
+
+void TrackBrowserCell::fillStars(int rating, const Color& lit) {
+  while (!rating_->subviews().empty()) rating_->subviews().back()->removeFromSuperview();
+  if (rating <= 0) return;
+  std::shared_ptr<UIImage> star = TDImage::imageNamed("icon_star");
+  if (star) star = star->imageWithRenderingMode(ImageRenderingMode::Template);
+  const float u = unit_;
+  const float step = phone_ ? 12 * u : 34 * u;
+  const float size = phone_ ? 10 * u : 30 * u;
+  for (int i = 0; i < kStarCount; ++i) {
+    auto view = std::make_shared<ImageView>(rect_make(step * static_cast<float>(i), 0, size, size));
+    view->setImage(star);
+    view->setTintColor(i < rating ? lit : Color::rgba(0, 0, 0, 0.9f));
+    rating_->addSubview(view);
+  }
+}
+
+void TrackBrowserCell::previewViewAddMaterials(const std::vector<std::string>& materials) {
+  std::string text;
+  for (const std::string& share : materials) text = text.empty() ? share : text + " / " + share;
+  detailsLabel_->setText(text);
+}
+
+void TrackBrowserCell::prepareForReuse() { look_.rest(*v_, *bg_); }
+
+void TrackBrowserCell::setHighlighted(bool highlighted) {
+  ListCell::setHighlighted(highlighted);
+  look_.highlight(*v_, highlighted);
 }

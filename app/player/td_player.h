@@ -465,6 +465,9 @@ class TDPlayer {
   // The id texts, or null.
   Json getBlockedTracks() const;
   void resetBlockedTracks();
+  // The track lists' server filters ("length_min", "length_max", "type", "difficulty", "theme"), kept
+  // in the settings; an empty object when none are stored.
+  Json trackFilterOptions() const;
 
   // Social sign-in. The hashed id of the signed-in user, "unsigned" when nobody is (or the hashing
   // format is not configured).

@@ -14,6 +14,7 @@ namespace {
 // A launch counts when the last counted one is more than this many seconds away.
 constexpr int64_t kRetentionGap = 900;
 constexpr const char* kBlockedTracksKey = "kTorvandaBT";
+constexpr const char* kTrackFilterOptionsKey = "kTorvandaTrackFilterOptions";
 
 uint32_t random_u32() {
   static std::mt19937 engine(std::random_device{}());
@@ -149,5 +150,10 @@ bool TDPlayer::isTrackBlocked(const std::string& trackId) const {
 }
 
 Json TDPlayer::getBlockedTracks() const { return services_.settings->arrayForKey(kBlockedTracksKey); }
+
+Json TDPlayer::trackFilterOptions() const {
+  const Json filters = services_.settings->dictionaryForKey(kTrackFilterOptionsKey);
+  return filters.is_object() ? filters : Json::object();
+}
 
 void TDPlayer::resetBlockedTracks() { services_.settings->removeObjectForKey(kBlockedTracksKey); }

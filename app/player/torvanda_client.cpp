@@ -164,17 +164,15 @@ std::optional<ServerRequest> TorvandaClient::trackList(int listType, const Playe
                                                        const std::vector<std::string>& registeredFriends) {
   if (listType == 10) {
     if (!identity.signedIn()) return std::nullopt;
-    return make_request(HttpMethod::Get, "tracks/published",
-                        {{"player_id", identity.serverID},
-                         {"player_fbid", identity.hashedSocialId},
-                         {"fbt", identity.socialToken}});
+    Json params = {{"player_fbid", identity.hashedSocialId}, {"fbt", identity.socialToken}};
+    if (!identity.serverID.empty()) params["player_id"] = identity.serverID;
+    return make_request(HttpMethod::Get, "tracks/published", std::move(params));
   }
   if (listType == 7) {
     if (!identity.signedIn() || registeredFriends.empty()) return std::nullopt;
-    return make_request(HttpMethod::Post, "tracks/get",
-                        {{"friends_fbids", registeredFriends},
-                         {"list_type", "for_friends"},
-                         {"player_id", identity.serverID}});
+    Json params = {{"friends_fbids", registeredFriends}, {"list_type", "for_friends"}};
+    if (!identity.serverID.empty()) params["player_id"] = identity.serverID;
+    return make_request(HttpMethod::Post, "tracks/get", std::move(params));
   }
   Json params = {{"list_type", "top"}, {"top_type", listType}};
   if (!identity.serverID.empty()) params["player_id"] = identity.serverID;

@@ -281,10 +281,10 @@ TEST_F(EditorBrowserTest, ThePublishedListAnswersEveryReplyAsTheTableSays) {
       ASSERT_TRUE(cell);
       EXPECT_EQ(cell->numberLabel()->text(), "2");
       EXPECT_EQ(cell->titleLabel()->text(), "Beta");
-      EXPECT_EQ(cell->authorLabel()->text(), "by Ann");
+      EXPECT_EQ(cell->authorLabel()->text(), "Ann");
     }
   }
-  EXPECT_TRUE(log.contains("published tracks: an entry that is not a track was dropped"));
+  EXPECT_TRUE(log.contains("track list: an entry that is not a track was dropped"));
   EXPECT_TRUE(log.contains("tracks load failed"));
   // The screen's log lines name the error only.
   for (const char* secret : {kToken, "127.0.0.1", "tracks/published?"}) {

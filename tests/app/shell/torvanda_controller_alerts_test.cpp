@@ -155,9 +155,9 @@ TEST_F(RootAlertsTest, AProblemReportFromATrackDetailReturnsToTheBrowserWhoseLis
   EXPECT_NE(text, "ReportProblemDone") << "the bundle's Tracks table has the text";
   EXPECT_EQ(done->label()->text(), text);
   EXPECT_EQ(done->confirmButton(), nullptr);
-  const int refreshes = browser->refreshes();
+  const uint64_t loads = browser->loadGeneration();
   dismiss(*done);
-  EXPECT_EQ(browser->refreshes(), refreshes + 1);
+  EXPECT_EQ(browser->loadGeneration(), loads + 1);
 }
 
 TEST_F(RootAlertsTest, TheTestRaceExitClosesTheRaceToTheEditorOrToTheMenu) {

@@ -1,0 +1,76 @@
+#include "app/online/track_card_look.h"
+
+#include "app/shell/td_gui_helper.h"
+#include "app/shell/torvanda_controller.h"
+#include "app/toolkit/preview_view.h"
+#include "common/sound/sound.h"
+#include "common/utils/device.h"
+#include "ui/image_view.h"
+
+namespace {
+
+constexpr double kGrowTime = 0.3;
+constexpr float kGrownScale = 1.05f;
+
+}  // namespace
+
+TrackCardLook TrackCardLook::current() {
+  TrackCardLook look;
+  look.phone = isPhoneEarly || isPhoneMid || isPhoneLate;
+  look.unit = look.phone ? TorvandaController::iphone_scale() : TorvandaController::ipad_scale();
+  look.restScale = look.phone ? 0.95f : 0.885f;
+  look.restShadow = look.phone ? 8 : 16;
+  return look;
+}
+
+std::shared_ptr<View> TrackCardLook::makeContainer(std::shared_ptr<ImageView>& picture) const {
+  const float u = unit;
+  auto container = std::make_shared<View>(phone ? rect_make(-2.5f * u, -3.75f * u, 170 * u, 215 * u)
+                                                : rect_make(-25 * u, -30 * u, 420 * u, 500 * u));
+  const float corners = phone ? 10 : 20;
+  container->layer().cornerRadius = corners;
+  picture = std::make_shared<ImageView>(container->bounds());
+  picture->setContentMode(ContentMode::ScaleAspectFill);
+  picture->setClipsToBounds(true);
+  picture->layer().cornerRadius = corners;
+  container->addSubview(picture);
+  TDGUIHelper::sharedInstance().addDropShadowToView(*container, restShadow, 0.5f);
+  container->setTransform(AffineTransform::scale(restScale, restScale));
+  return container;
+}
+
+std::shared_ptr<PreviewView> TrackCardLook::makePreview(const Rect& frame, float lineWidth) const {
+  auto preview = std::make_shared<PreviewView>(frame);
+  preview->setStyle(1);
+  preview->setRenderCheckpoints(false);
+  preview->setLineWidth(lineWidth);
+  preview->setIconsScale(phone ? 0.6f * unit : 1);
+  preview->setPadding(phone ? 5 : 10);
+  return preview;
+}
+
+void TrackCardLook::highlight(View& container, bool highlighted) const {
+  TDGUIHelper& gui = TDGUIHelper::sharedInstance();
+  float target = restScale;
+  if (highlighted) {
+    sound_start_effect(SOUND_UI_SMALL_BUTTON_UP);
+    gui.addDropShadowToView(container, 10, 1.0f);
+    target = kGrownScale;
+  } else {
+    gui.removeDropShadowFromView(container);
+    gui.addDropShadowToView(container, restShadow, 0.5f);
+  }
+  View::animateWithDuration(
+      kGrowTime, [&container, target] { container.setTransform(AffineTransform::scale(target, target)); });
+}
+
+void TrackCardLook::rest(View& container, View& picture) const {
+  container.setTransform(AffineTransform::scale(restScale, restScale));
+  picture.setTransform(AffineTransform::identity());
+}
+
+const char* track_card_background(int theme) {
+  if (theme == 3) return "track_cell_bg_outback";
+  if (theme == 2) return "track_cell_bg_winter";
+  return "track_cell_bg_forest";
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/geometry.h"
+
+class ImageView;
+class PreviewView;
+class View;
+
+// What the cards of track lists share: a container with rounded corners and a drop shadow that rests
+// a little smaller and grows while touched, the theme's picture filling it, and a road outline in the
+// white start-and-finish style. Phones measure in the phone scale, tablets in the tablet scale.
+struct TrackCardLook {
+  bool phone = true;
+  float unit = 1;  // the layout scale of the device
+  float restScale = 0.95f;
+  float restShadow = 8;
+
+  static TrackCardLook current();
+
+  // The container at its resting scale, its theme picture filling it as its first subview.
+  std::shared_ptr<View> makeContainer(std::shared_ptr<ImageView>& picture) const;
+  // An outline without checkpoints; its line width and padding in the device's lengths.
+  std::shared_ptr<PreviewView> makePreview(const Rect& frame, float lineWidth) const;
+  // The touch feedback: the sound, a stronger shadow and the grown scale; back to rest on release.
+  void highlight(View& container, bool highlighted) const;
+  // The resting scale again, the picture untransformed.
+  void rest(View& container, View& picture) const;
+};
+
+// The card picture of a theme number: 3 outback, 2 winter, any other forest.
+const char* track_card_background(int theme);
