@@ -13,7 +13,6 @@
 #include "app/toolkit/preview_view.h"
 #include "common/track_document/track_document.h"
 #include "common/utils/device.h"
-#include "common/utils/json.h"
 #include "common/utils/text.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -66,36 +65,14 @@ void EditorBrowserCell::setTrack(const Json& track, int index) {
   titleLabel_->setText(text_of(track, "title"));
   bg_->setImage(TDImage::imageNamed(track_card_background(number), "jpg"));
 
-  const float u = unit_;
-  const float left = phone_ ? 10 * u : 30 * u;
-  const int padding = static_cast<int>(phone_ ? 5 * u : 15 * u);
-  const int maxWidth = static_cast<int>(phone_ ? 150 * u : 350 * u);
-  const int titleMin = static_cast<int>(phone_ ? 50 * u : 80 * u);
-  const int dateMin = static_cast<int>(phone_ ? 50 * u : 40 * u);
-  for (const auto& [label, minWidth] : {std::pair{titleLabel_, titleMin}, std::pair{dateLabel_, dateMin}}) {
-    label->setTextColor(colors.titleTextColor);
-    label->setBackgroundColor(colors.titleBgColor);
-    gui.updateLabelFrame(*label, padding, minWidth, maxWidth);
-    Rect frame = label->frame();
-    frame.origin.x = left;
-    label->setFrame(frame);
-  }
+  look_.fitTab(*titleLabel_, 50, 80, colors);
+  look_.fitTab(*dateLabel_, 50, 40, colors);
   numberLabel_->setTextColor(colors.titleBgColor);
 
-  const Json* road = json_member(track, "road_data");
-  if (!road || road->is_null()) {
-    previewView_->setHidden(true);
-  } else if (road->is_array() || road->is_object()) {
-    previewView_->setHidden(false);
-    previewView_->updateRoad(*road, track_listing_theme_name(theme));
-  } else if (road->is_string()) {
-    previewView_->setHidden(false);
-    const std::optional<Json> parsed = utils_json_from_string(road->get<std::string>());
-    previewView_->updateRoad(parsed ? *parsed : Json(), track_listing_theme_name(theme));
-  } else {
-    previewView_->setHidden(true);
-  }
-  gui.addStrokeToView(*bg_, phone_ ? 4 * u : 10, colors.titleBgColor);
+  const std::optional<Json> roads = track_info_roads(json_member(track, "road_data"));
+  previewView_->setHidden(!roads);
+  if (roads) previewView_->updateRoad(*roads, track_listing_theme_name(theme));
+  gui.addStrokeToView(*bg_, phone_ ? 4 * unit_ : 10, colors.titleBgColor);
 }
 
 void EditorBrowserCell::prepareForReuse() { look_.rest(*v_, *bg_); }

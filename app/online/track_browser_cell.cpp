@@ -132,7 +132,8 @@ void TrackBrowserCell::setTrack(const TrackInfo& track, int index) {
   numberLabel_->setText(utils_format_string("%d", index + 1));
   titleLabel_->setText(text_of(track, "title"));
   authorLabel_->setText(text_of(track, "author"));
-  fillTabs(track);
+  look_.fitTab(*titleLabel_, 50, 80, colors);
+  look_.fitTab(*authorLabel_, 30, 40, colors);
   TDGUIHelper::sharedInstance().addStrokeToView(*bg_, phone_ ? 4 : 10, colors.titleBgColor);
   for (const auto& label : {detailsLabel_, lengthLabel_, numberLabel_, locationLabel_}) {
     label->setTextColor(colors.titleBgColor);
@@ -148,26 +149,6 @@ void TrackBrowserCell::setTrack(const TrackInfo& track, int index) {
   const bool seen = visited && visited->is_boolean() && visited->get<bool>();
   newBg_->setHidden(seen);
   newLabel_->setHidden(seen);
-}
-
-void TrackBrowserCell::fillTabs(const TrackInfo& track) {
-  TDGUIHelper& gui = TDGUIHelper::sharedInstance();
-  const ThemeColors& colors = gui.colorsForTheme(track_info_theme_number(json_member(track, "theme")));
-  const float u = unit_;
-  const float left = phone_ ? 10 * u : 30 * u;
-  const int padding = static_cast<int>(phone_ ? 5 * u : 15 * u);
-  const int maxWidth = static_cast<int>(phone_ ? 150 * u : 350 * u);
-  const int titleMin = static_cast<int>(phone_ ? 50 * u : 80 * u);
-  const int authorMin = static_cast<int>(phone_ ? 30 * u : 40 * u);
-  for (const auto& [label, minWidth] :
-       {std::pair{titleLabel_, titleMin}, std::pair{authorLabel_, authorMin}}) {
-    label->setTextColor(colors.titleTextColor);
-    label->setBackgroundColor(colors.titleBgColor);
-    gui.updateLabelFrame(*label, padding, minWidth, maxWidth);
-    Rect frame = label->frame();
-    frame.origin.x = left;
-    label->setFrame(frame);
-  }
 }
 
 void TrackBrowserCell::fillPreview(const TrackInfo& track) {

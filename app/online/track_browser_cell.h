@@ -50,7 +50,6 @@ class TrackBrowserCell : public ListCell, public PreviewViewDelegate {
  private:
   void buildLabels();
   void buildBadge();
-  void fillTabs(const TrackInfo& track);
   void fillPreview(const TrackInfo& track);
   void fillStars(int rating, const Color& lit);
 

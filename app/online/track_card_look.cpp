@@ -1,11 +1,13 @@
 #include "app/online/track_card_look.h"
 
 #include "app/shell/td_gui_helper.h"
+#include "app/shell/theme_colors.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/preview_view.h"
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
 #include "ui/image_view.h"
+#include "ui/label.h"
 
 namespace {
 
@@ -62,6 +64,20 @@ void TrackCardLook::highlight(View& container, bool highlighted) const {
   }
   View::animateWithDuration(
       kGrowTime, [&container, target] { container.setTransform(AffineTransform::scale(target, target)); });
+}
+
+void TrackCardLook::fitTab(Label& label, float phoneMinWidth, float tabletMinWidth,
+                           const ThemeColors& colors) const {
+  const float u = unit;
+  label.setTextColor(colors.titleTextColor);
+  label.setBackgroundColor(colors.titleBgColor);
+  TDGUIHelper::sharedInstance().updateLabelFrame(
+      label, static_cast<int>(phone ? 5 * u : 15 * u),
+      static_cast<int>((phone ? phoneMinWidth : tabletMinWidth) * u),
+      static_cast<int>(phone ? 150 * u : 350 * u));
+  Rect frame = label.frame();
+  frame.origin.x = phone ? 10 * u : 30 * u;
+  label.setFrame(frame);
 }
 
 void TrackCardLook::rest(View& container, View& picture) const {

@@ -5,8 +5,10 @@
 #include "ui/geometry.h"
 
 class ImageView;
+class Label;
 class PreviewView;
 class View;
+struct ThemeColors;
 
 // What the cards of track lists share: a container with rounded corners and a drop shadow that rests
 // a little smaller and grows while touched, the theme's picture filling it, and a road outline in the
@@ -25,6 +27,9 @@ struct TrackCardLook {
   std::shared_ptr<PreviewView> makePreview(const Rect& frame, float lineWidth) const;
   // The touch feedback: the sound, a stronger shadow and the grown scale; back to rest on release.
   void highlight(View& container, bool highlighted) const;
+  // A title-like tab in the theme's colours, its width fitted to its text (at least the phone's or the
+  // tablet's minimum, in points of the device's scale) and its left edge on the card's text column.
+  void fitTab(Label& label, float phoneMinWidth, float tabletMinWidth, const ThemeColors& colors) const;
   // The resting scale again, the picture untransformed.
   void rest(View& container, View& picture) const;
 };

@@ -8,12 +8,8 @@
 
 #include "app/editor/editor_browser_screen.h"
 #include "app/player/database.h"
-#include "app/shell/app_shell.h"
-#include "app/shell/torvanda_controller.h"
 #include "tests/support/bench_each_call.h"
-#include "tests/support/player_world.h"
-#include "tests/support/recording_settings.h"
-#include "ui/ui_run_loop.h"
+#include "tests/support/bench_root.h"
 
 namespace {
 
@@ -26,37 +22,21 @@ Json own_track_document(int n) {
 }
 
 void BM_EditorBrowserShowsTwoHundredOwnTracks(benchmark::State& state) {
-  RunLoop loop;
-  loop.useManualClock(100.0);
-  ui_set_run_loop(&loop);
-  {
-    PlayerWorld world(loop);
-    world.makePlayer();
-    RecordingSettings settings(loop);
-    std::shared_ptr<TorvandaController> controller =
-        TorvandaController::create(world.shellServices(settings));
-    AppShell::setSharedInstance(world.shell);
-    for (int n = 0; n < kTracks; ++n) {
-      Database::sharedDatabase().insertConstructionTrack(
-          {{"title", "Track " + std::to_string(n)}, {"data", own_track_document(n).dump()}});
-    }
-    auto screen =
-        std::make_shared<EditorBrowserScreen>(rect_make(0, 0, static_cast<float>(TorvandaController::w()),
-                                                        static_cast<float>(TorvandaController::h())),
-                                              world.center);
-    screen->show();
-    screen->setListType(kOwnTrackListConstruction);
-    for (auto _ : state) {
-      screen->hide();
-      screen->show();
-      screen->colView()->layoutIfNeeded();
-      benchmark::DoNotOptimize(screen->constructionTracks().size());
-    }
-    state.counters["tracks"] = static_cast<double>(screen->constructionTracks().size());
-    screen.reset();
-    controller.reset();
+  BenchRoot root;
+  for (int n = 0; n < kTracks; ++n) {
+    Database::sharedDatabase().insertConstructionTrack(
+        {{"title", "Track " + std::to_string(n)}, {"data", own_track_document(n).dump()}});
   }
-  ui_set_run_loop(nullptr);
+  auto screen = std::make_shared<EditorBrowserScreen>(BenchRoot::screenFrame(), root.world.center);
+  screen->show();
+  screen->setListType(kOwnTrackListConstruction);
+  for (auto _ : state) {
+    screen->hide();
+    screen->show();
+    screen->colView()->layoutIfNeeded();
+    benchmark::DoNotOptimize(screen->constructionTracks().size());
+  }
+  state.counters["tracks"] = static_cast<double>(screen->constructionTracks().size());
 }
 BENCHMARK(BM_EditorBrowserShowsTwoHundredOwnTracks)->Apply(bench_time_each_call)->Repetitions(20);
 

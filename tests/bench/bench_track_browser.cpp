@@ -10,14 +10,10 @@
 #include "app/online/track_browser_screen.h"
 #include "app/player/database.h"
 #include "app/player/td_player.h"
-#include "app/shell/app_shell.h"
-#include "app/shell/torvanda_controller.h"
 #include "tests/support/bench_each_call.h"
+#include "tests/support/bench_root.h"
 #include "tests/support/fake_app_shell.h"
-#include "tests/support/player_world.h"
-#include "tests/support/recording_settings.h"
 #include "ui/list_view.h"
-#include "ui/ui_run_loop.h"
 
 namespace {
 
@@ -38,45 +34,30 @@ Json featured_track(int n) {
 }
 
 void BM_TrackBrowserShowsAndScrollsFiveHundredTracks(benchmark::State& state) {
-  RunLoop loop;
-  loop.useManualClock(100.0);
-  ui_set_run_loop(&loop);
-  {
-    PlayerWorld world(loop);
-    world.makePlayer();
-    RecordingSettings settings(loop);
-    std::shared_ptr<TorvandaController> controller =
-        TorvandaController::create(world.shellServices(settings));
-    AppShell::setSharedInstance(world.shell);
-    Json featured = Json::array();
-    for (int n = 0; n < kTracks; ++n) featured.push_back(featured_track(n));
-    world.shell->featured = featured.dump();
-    for (int n = 0; n < kTracks; n += 7)
-      Database::sharedDatabase().setRecordOnTrack(std::to_string(n), 5000, "", 1, false);
-    for (int n = 0; n < kTracks; n += 50) TDPlayer::currentPlayer().blockTrackId(std::to_string(n));
-    auto screen =
-        std::make_shared<TrackBrowserScreen>(rect_make(0, 0, static_cast<float>(TorvandaController::w()),
-                                                       static_cast<float>(TorvandaController::h())),
-                                             world.center);
-    screen->show();
-    loop.advance(0.6);
-    ListView& row = *screen->colView();
-    for (auto _ : state) {
-      screen->hide();
-      screen->show();
-      loop.advance(0.6);
-      const float step = row.itemSize().width;
-      for (float x = row.minContentOffset().x; x <= row.maxContentOffset().x; x += step) {
-        row.setContentOffset({x, row.contentOffset().y});
-        row.layoutIfNeeded();
-      }
-      benchmark::DoNotOptimize(row.contentOffset());
-    }
-    state.counters["cards"] = static_cast<double>(screen->filteredTracks()->size());
-    screen.reset();
-    controller.reset();
+  BenchRoot root;
+  Json featured = Json::array();
+  for (int n = 0; n < kTracks; ++n) featured.push_back(featured_track(n));
+  root.world.shell->featured = featured.dump();
+  for (int n = 0; n < kTracks; n += 7) {
+    Database::sharedDatabase().setRecordOnTrack(std::to_string(n), 5000, "", 1, false);
   }
-  ui_set_run_loop(nullptr);
+  for (int n = 0; n < kTracks; n += 50) TDPlayer::currentPlayer().blockTrackId(std::to_string(n));
+  auto screen = std::make_shared<TrackBrowserScreen>(BenchRoot::screenFrame(), root.world.center);
+  screen->show();
+  root.loop.advance(0.6);
+  ListView& row = *screen->colView();
+  for (auto _ : state) {
+    screen->hide();
+    screen->show();
+    root.loop.advance(0.6);
+    const float step = row.itemSize().width;
+    for (float x = row.minContentOffset().x; x <= row.maxContentOffset().x; x += step) {
+      row.setContentOffset({x, row.contentOffset().y});
+      row.layoutIfNeeded();
+    }
+    benchmark::DoNotOptimize(row.contentOffset());
+  }
+  state.counters["cards"] = static_cast<double>(screen->filteredTracks()->size());
 }
 BENCHMARK(BM_TrackBrowserShowsAndScrollsFiveHundredTracks)->Apply(bench_time_each_call)->Repetitions(10);
 

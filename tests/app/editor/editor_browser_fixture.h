@@ -23,19 +23,21 @@ struct BrowserDevice {
   ScopedDevice device;
 };
 
-// The own-track browser of its own in the root controller's window at home, on the hand-driven
-// clock, its shell calls going to the world's shell fake (whose alerts go into the root view), its
-// game-server requests to the test server, the local store in the world's temporary folder.
-class EditorBrowserTest : private BrowserDevice, public RootServerTest {
+// A browser screen of its own in the root controller's window at home, on the hand-driven clock, its
+// shell calls going to the world's shell fake (whose alerts go into the root view), its game-server
+// requests to the test server, the local store in the world's temporary folder. The home screen's
+// own requests are answered and forgotten before the test begins.
+template <typename Screen>
+class BrowserScreenTest : private BrowserDevice, public RootServerTest {
  public:
-  // The caption's fade out and in, and the list's slide.
+  // The caption's fade out and in, and the list's slide or fades.
   static constexpr double kFades = 0.61;
   static constexpr const char* kServerId = "4242";
   static constexpr const char* kUserId = "1001";
   static constexpr const char* kToken = "tok-SECRET-1";
 
  protected:
-  explicit EditorBrowserTest(const char* model = "iPhone8,1") : BrowserDevice(model) {}
+  explicit BrowserScreenTest(const char* model) : BrowserDevice(model) {}
 
   void SetUp() override {
     reachHome();
@@ -43,14 +45,17 @@ class EditorBrowserTest : private BrowserDevice, public RootServerTest {
     world.shell->root = controller->view();
     world.shell->networkReachable = true;
     world.settings->setString(kTestSocialIdFormat, kSocialIdFormatKey);
+    settleRequests();
+    server.clearRequests();
   }
   void TearDown() override {
     if (screen) screen->removeFromSuperview();
     screen.reset();
   }
 
-  EditorBrowserScreen& makeScreen() {
-    screen = std::make_shared<EditorBrowserScreen>(controller->screen_view()->bounds(), world.center);
+  Screen& makeScreen() {
+    if (screen) screen->removeFromSuperview();
+    screen = std::make_shared<Screen>(controller->screen_view()->bounds(), world.center);
     controller->screen_view()->addSubview(screen);
     return *screen;
   }
@@ -69,18 +74,6 @@ class EditorBrowserTest : private BrowserDevice, public RootServerTest {
     player.setIsFacebookSignedIn(true);
     if (!serverId.empty()) player.setServerID(serverId);
   }
-  // Adds an own track whose document has the theme (any JSON value) and one road, last changed at
-  // `dateUpdated`; answers its id.
-  int addOwnTrack(const std::string& title, const Json& theme, int dateUpdated) {
-    const Json document = {
-        {"theme", theme}, {"area", {2, 2}}, {"road", {{{"points", {{0, 0}, {400, 0}, {400, 400}}}}}}};
-    const int id = static_cast<int>(
-        Database::sharedDatabase().insertConstructionTrack({{"title", title}, {"data", document.dump()}}));
-    SqliteFile(path_data_dir() + "/db.sqlite3")
-        .exec("UPDATE construction SET date_updated = " + std::to_string(dateUpdated) +
-              " WHERE id = " + std::to_string(id));
-    return id;
-  }
   // The cell of an item once the list laid out.
   template <typename Cell>
   std::shared_ptr<Cell> cellAt(int item) {
@@ -94,7 +87,26 @@ class EditorBrowserTest : private BrowserDevice, public RootServerTest {
     return screen->emptyLabel() && !screen->emptyLabel()->isHidden() ? screen->emptyLabel()->text() : "";
   }
 
-  std::shared_ptr<EditorBrowserScreen> screen;
+  std::shared_ptr<Screen> screen;
+};
+
+// The own-track browser with three themes and area sizes loaded.
+class EditorBrowserTest : public BrowserScreenTest<EditorBrowserScreen> {
+ protected:
+  explicit EditorBrowserTest(const char* model = "iPhone8,1") : BrowserScreenTest(model) {}
+
+  // Adds an own track whose document has the theme (any JSON value) and one road, last changed at
+  // `dateUpdated`; answers its id.
+  int addOwnTrack(const std::string& title, const Json& theme, int dateUpdated) {
+    const Json document = {
+        {"theme", theme}, {"area", {2, 2}}, {"road", {{{"points", {{0, 0}, {400, 0}, {400, 400}}}}}}};
+    const int id = static_cast<int>(
+        Database::sharedDatabase().insertConstructionTrack({{"title", title}, {"data", document.dump()}}));
+    SqliteFile(path_data_dir() + "/db.sqlite3")
+        .exec("UPDATE construction SET date_updated = " + std::to_string(dateUpdated) +
+              " WHERE id = " + std::to_string(id));
+    return id;
+  }
 
  private:
   BrowserThemes themes_;

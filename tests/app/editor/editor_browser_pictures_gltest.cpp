@@ -14,68 +14,25 @@
 #include "app/toolkit/colored_quad.h"
 #include "app/toolkit/preview_view.h"
 #include "app/toolkit/td_zooming_button.h"
-#include "tests/support/device_pictures_test.h"
-#include "tests/support/game_resources_fixture.h"
-#include "tests/support/picture_ink.h"
-#include "tests/support/road_document.h"
+#include "tests/app/editor/browser_pictures.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 
 namespace {
-namespace browser_pictures {
+namespace editor_browser_pictures {
 
-bool near(const UIImage::Pixel& p, uint32_t hex, int tolerance) {
-  const int r = (hex >> 16) & 0xFF, g = (hex >> 8) & 0xFF, b = hex & 0xFF;
-  return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
-}
-bool light(const UIImage::Pixel& p) { return p.r > 185 && p.g > 185 && p.b > 185; }
-bool dark(const UIImage::Pixel& p) { return p.r < 70 && p.g < 70 && p.b < 70; }
+using namespace browser_pictures;
+
 bool bluish(const UIImage::Pixel& p) { return p.b > p.r + 30 && p.b > 120; }
-bool greenish(const UIImage::Pixel& p) { return p.g > p.r + 20 && p.g > p.b + 20; }
-bool orange(const UIImage::Pixel& p) { return p.r > p.g + 40 && p.g > p.b + 10; }
-bool pale_blue(const UIImage::Pixel& p) { return p.b > 150 && p.b >= p.r + 10 && p.g > 120; }
 bool accent(const UIImage::Pixel& p) { return near(p, 0x2AD5FA, 70); }
 bool bright(const UIImage::Pixel& p) { return p.r > 140 && p.g > 140 && p.b > 140; }
 
-// A bent asphalt road (every theme has asphalt) from start to finish.
-Json bent_road() {
-  return road_dictionary({{{0, 0}, {300, 0}, {500, 200}, {500, 500}, {200, 700}},
-                          {{"asphalt"}, {"asphalt"}, {"asphalt"}, {"asphalt"}},
-                          0.2f,
-                          3.8f,
-                          {}});
-}
-
-// The share of the part of `area` inside the picture that passes the test.
-float coverage(const UIImage& image, Rect area, const std::function<bool(const UIImage::Pixel&)>& test) {
-  const float right = std::min(area.maxX(), static_cast<float>(image.pixelWidth()));
-  area.size.width = right - area.origin.x;
-  if (area.size.width <= 0 || area.size.height <= 0) return 0;
-  return static_cast<float>(ink(image, area, test).count) / (area.size.width * area.size.height);
-}
-
-class BrowserPicturesTest : public DevicePicturesTest {
+class BrowserPicturesTest : public BrowserPicturesFixture<EditorBrowserScreen> {
  protected:
-  static void SetUpTestSuite() { test_load_game_resources(); }
-  static void TearDownTestSuite() { test_release_game_resources(); }
-
   void SetUp() override {
-    DevicePicturesTest::SetUp();
-    controller = TorvandaController::create(world.shellServices(settings));
-    AppShell::setSharedInstance(world.shell);
-    root = std::make_shared<View>(rect_make(0, 0, w(), h()));
-    root->setBackgroundColor(Color::white(0.25f, 1));
-    world.shell->root = root;
-    screen = std::make_shared<EditorBrowserScreen>(rect_make(0, 0, w(), h()), world.center);
-    root->addSubview(screen);
+    BrowserPicturesFixture<EditorBrowserScreen>::SetUp();
+    makeScreen();
   }
-  void TearDown() override {
-    DevicePicturesTest::TearDown();
-    root.reset();
-    screen.reset();
-    controller.reset();
-  }
-  Rect pixelsOf(const View& view) { return pixels_of(view, *root); }
   int addTrack(const char* title, const char* theme, bool complete) {
     const Json document = {{"theme", theme}, {"area", {2, 2}}, {"road", Json::array({bent_road()})}};
     Json values = {
@@ -88,10 +45,6 @@ class BrowserPicturesTest : public DevicePicturesTest {
     }
     return id;
   }
-
-  std::shared_ptr<TorvandaController> controller;
-  std::shared_ptr<View> root;
-  std::shared_ptr<EditorBrowserScreen> screen;
 };
 
 TEST_P(BrowserPicturesTest, TheNewPanelShowsItsCaptionChoosersAndButtons) {
@@ -205,5 +158,5 @@ INSTANTIATE_TEST_SUITE_P(Devices, BrowserPicturesTest, testing::Values("iPhone8,
                            return std::string(info.param).rfind("iPad", 0) == 0 ? "tablet" : "phone";
                          });
 
-}  // namespace browser_pictures
+}  // namespace editor_browser_pictures
 }  // namespace

@@ -18,59 +18,10 @@
 #include "tests/support/sqlite_file.h"
 #include "ui/label.h"
 
-// The track browser of its own in the root controller's window at home, on the hand-driven clock:
-// its shell calls go to the world's shell fake (whose alerts go into the root view), its requests to
-// the test game server, the local store into the world's temporary folder.
-class TrackBrowserTest : private BrowserDevice, public RootServerTest {
- public:
-  // The caption's fade out and in; the list's fade out and in fits into it.
-  static constexpr double kFades = 0.61;
-  static constexpr const char* kServerId = "4242";
-  static constexpr const char* kUserId = "1001";
-  static constexpr const char* kToken = "tok-SECRET-1";
-
+// The track browser in the root controller's window at home (see BrowserScreenTest).
+class TrackBrowserTest : public BrowserScreenTest<TrackBrowserScreen> {
  protected:
-  explicit TrackBrowserTest(const char* model = "iPhone8,1") : BrowserDevice(model) {}
-
-  void SetUp() override {
-    reachHome();
-    AppShell::setSharedInstance(world.shell);
-    world.shell->root = controller->view();
-    world.shell->networkReachable = true;
-    world.settings->setString(kTestSocialIdFormat, kSocialIdFormatKey);
-    // The home screen's own requests are answered and forgotten.
-    settleRequests();
-    server.clearRequests();
-  }
-  void TearDown() override {
-    if (screen) screen->removeFromSuperview();
-    screen.reset();
-  }
-
-  TrackBrowserScreen& makeScreen() {
-    if (screen) screen->removeFromSuperview();
-    screen = std::make_shared<TrackBrowserScreen>(controller->screen_view()->bounds(), world.center);
-    controller->screen_view()->addSubview(screen);
-    return *screen;
-  }
-  FakeAppShell& shell() { return *world.shell; }
-  // Requests answered, then the fades run.
-  void settle() {
-    settleRequests();
-    loop.advance(kFades);
-  }
-  // Signed in with the social service and known to the server.
-  void signIn() {
-    server.addPlayer({.server_id = kServerId, .fbid = test_hashed_social_id(kUserId), .token = kToken});
-    world.social.signIn(kUserId, kToken);
-    TDPlayer& player = TDPlayer::currentPlayer();
-    player.setIsFacebookSignedIn(true);
-    player.setServerID(kServerId);
-  }
-  void signOut() {
-    world.social.signOut();
-    TDPlayer::currentPlayer().setIsFacebookSignedIn(false);
-  }
+  explicit TrackBrowserTest(const char* model = "iPhone8,1") : BrowserScreenTest(model) {}
 
   // A server list entry.
   static Json listed(const Json& id, const std::string& title, const Json& extra = Json::object()) {
@@ -109,24 +60,12 @@ class TrackBrowserTest : private BrowserDevice, public RootServerTest {
     }
     return titles;
   }
-  std::shared_ptr<TrackBrowserCell> cellAt(int item) {
-    screen->colView()->layoutIfNeeded();
-    return std::dynamic_pointer_cast<TrackBrowserCell>(screen->colView()->cellForItemAtIndexPath({0, item}));
-  }
   static std::string tracksText(const char* key) {
     return Bundle::mainBundle().localizedStringForKey(key, "", "Tracks");
-  }
-  static std::string editorText(const char* key) {
-    return Bundle::mainBundle().localizedStringForKey(key, "", "EditorBrowser");
-  }
-  std::string emptyText() const {
-    return screen->emptyLabel() && !screen->emptyLabel()->isHidden() ? screen->emptyLabel()->text() : "";
   }
   bool loaderSpins() const {
     return screen->loader() && screen->loader()->superview() && screen->loader()->alpha() > 0;
   }
-
-  std::shared_ptr<TrackBrowserScreen> screen;
 };
 
 class TrackBrowserTabletTest : public TrackBrowserTest {

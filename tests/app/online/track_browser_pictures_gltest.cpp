@@ -11,35 +11,17 @@
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/colored_quad.h"
 #include "app/toolkit/preview_view.h"
-#include "tests/support/device_pictures_test.h"
-#include "tests/support/game_resources_fixture.h"
-#include "tests/support/picture_ink.h"
-#include "tests/support/road_document.h"
+#include "tests/app/editor/browser_pictures.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 
 namespace {
 namespace track_browser_pictures {
 
-bool near(const UIImage::Pixel& p, uint32_t hex, int tolerance) {
-  const int r = (hex >> 16) & 0xFF, g = (hex >> 8) & 0xFF, b = hex & 0xFF;
-  return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
-}
-bool light(const UIImage::Pixel& p) { return p.r > 185 && p.g > 185 && p.b > 185; }
-bool dark(const UIImage::Pixel& p) { return p.r < 70 && p.g < 70 && p.b < 70; }
-bool greenish(const UIImage::Pixel& p) { return p.g > p.r + 20 && p.g > p.b + 20; }
-bool orange(const UIImage::Pixel& p) { return p.r > p.g + 40 && p.g > p.b + 10; }
-bool pale_blue(const UIImage::Pixel& p) { return p.b > 150 && p.b >= p.r + 10 && p.g > 120; }
+using namespace browser_pictures;
+
 bool accent(const UIImage::Pixel& p) { return near(p, 0x2AD5FA, 30); }
 bool any(const UIImage::Pixel&) { return true; }
-
-Json bent_road() {
-  return road_dictionary({{{0, 0}, {300, 0}, {500, 200}, {500, 500}, {200, 700}},
-                          {{"asphalt"}, {"asphalt"}, {"asphalt"}, {"asphalt"}},
-                          0.2f,
-                          3.8f,
-                          {}});
-}
 
 Json featured_track(int id, const char* title, int theme, int rating) {
   return {{"id", id},       {"title", title},   {"author", "Ann"},
@@ -47,41 +29,13 @@ Json featured_track(int id, const char* title, int theme, int rating) {
           {"theme", theme}, {"rating", rating}, {"road_data", Json::array({bent_road()}).dump()}};
 }
 
-// The part of `area` inside the picture.
-Rect clipped(const UIImage& image, Rect area) {
-  area.size.width = std::min(area.maxX(), static_cast<float>(image.pixelWidth())) - area.origin.x;
-  area.size.height = std::min(area.maxY(), static_cast<float>(image.pixelHeight())) - area.origin.y;
-  return area;
-}
-float coverage(const UIImage& image, Rect area, const std::function<bool(const UIImage::Pixel&)>& test) {
-  area = clipped(image, area);
-  if (area.size.width <= 0 || area.size.height <= 0) return 0;
-  return static_cast<float>(ink(image, area, test).count) / (area.size.width * area.size.height);
-}
-
-class TrackBrowserPicturesTest : public DevicePicturesTest {
+class TrackBrowserPicturesTest : public BrowserPicturesFixture<TrackBrowserScreen> {
  protected:
-  static void SetUpTestSuite() { test_load_game_resources(); }
-  static void TearDownTestSuite() { test_release_game_resources(); }
-
   void SetUp() override {
-    DevicePicturesTest::SetUp();
-    controller = TorvandaController::create(world.shellServices(settings));
-    AppShell::setSharedInstance(world.shell);
-    root = std::make_shared<View>(rect_make(0, 0, w(), h()));
-    root->setBackgroundColor(Color::white(0.25f, 1));
-    world.shell->root = root;
+    BrowserPicturesFixture<TrackBrowserScreen>::SetUp();
     world.shell->networkReachable = true;
-    screen = std::make_shared<TrackBrowserScreen>(rect_make(0, 0, w(), h()), world.center);
-    root->addSubview(screen);
+    makeScreen();
   }
-  void TearDown() override {
-    DevicePicturesTest::TearDown();
-    root.reset();
-    screen.reset();
-    controller.reset();
-  }
-  Rect pixelsOf(const View& view) { return pixels_of(view, *root); }
   void showFeatured() {
     world.shell->featured =
         Json::array({featured_track(1, "Pine Run", 1, 3), featured_track(2, "Frost Bend", 2, 5),
@@ -91,10 +45,6 @@ class TrackBrowserPicturesTest : public DevicePicturesTest {
     loop.advance(0.7);
     screen->colView()->layoutIfNeeded();
   }
-
-  std::shared_ptr<TorvandaController> controller;
-  std::shared_ptr<View> root;
-  std::shared_ptr<TrackBrowserScreen> screen;
 };
 
 TEST_P(TrackBrowserPicturesTest, TheFeaturedListShowsThreeCardsInTheirThemes) {

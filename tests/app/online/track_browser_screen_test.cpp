@@ -59,7 +59,7 @@ TEST_F(TrackBrowserTest, EachListAsksTheServerAsItsKindNeedsOrAnswersWithoutAReq
        "",
        {},
        "Your tracks",
-       editorText("PublishedLoginRequired")},
+       browserText("PublishedLoginRequired")},
       {"friends offline",
        kListFriends,
        [this] { shell().networkReachable = false; },
@@ -101,7 +101,7 @@ TEST_F(TrackBrowserTest, EachListAsksTheServerAsItsKindNeedsOrAnswersWithoutAReq
        tracksText("CaptionTopTracksFriends"), "It seems your friends haven't raced on any tracks yet."},
       {"own tracks", kListPublished, [] {}, "GET", "tracks/published",
        Params{{"player_id", kServerId}, {"player_fbid", test_hashed_social_id(kUserId)}, {"fbt", kToken}},
-       "Your tracks", editorText("PublishedEmptyTracks")},
+       "Your tracks", browserText("PublishedEmptyTracks")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,9 +146,9 @@ TEST_F(TrackBrowserTest, AFilledFeaturedCacheShowsItsCardsAfterTheFadesWithoutAR
   EXPECT_TRUE(trackRequests().empty());
   // An entry that is not a track is left out.
   EXPECT_EQ(shownTitles(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
-  EXPECT_EQ(cellAt(2)->numberLabel()->text(), "3");
+  EXPECT_EQ(cellAt<TrackBrowserCell>(2)->numberLabel()->text(), "3");
   // A tap opens the track's detail with its info.
-  tap(middleOf(*cellAt(1)));
+  tap(middleOf(*cellAt<TrackBrowserCell>(1)));
   EXPECT_EQ(shell().lastArgument("showTrackDetail").value("title", ""), "Beta");
   EXPECT_EQ(shell().lastArgument("showTrackDetail").value("visited", true), false);
 }
@@ -176,7 +176,7 @@ TEST_F(TrackBrowserTest, HistoryAndFavouritesComeFromTheStoreFlattenedAndInTheir
   EXPECT_EQ(first.value("theme", ""), "theme2");
   EXPECT_TRUE(first.at("road_data").is_array());
   EXPECT_EQ(first.value("visited", true), false);
-  EXPECT_EQ(cellAt(0)->backgroundName(), "track_cell_bg_winter");
+  EXPECT_EQ(cellAt<TrackBrowserCell>(0)->backgroundName(), "track_cell_bg_winter");
 
   screen->setListType(kListFavourites);
   loop.advance(kFades);
@@ -209,12 +209,12 @@ TEST_F(TrackBrowserTest, BlockedTracksLeaveEveryListAndRecordsMarkCardsVisitedAt
   settle();
   EXPECT_EQ(shownTitles(), (std::vector<std::string>{"Alpha", "Gamma", "Delta"}));
   ASSERT_EQ(screen->loadedTracks()->size(), 4u);
-  EXPECT_EQ(cellAt(1)->numberLabel()->text(), "2");
-  EXPECT_EQ(cellAt(1)->titleLabel()->text(), "Gamma");
+  EXPECT_EQ(cellAt<TrackBrowserCell>(1)->numberLabel()->text(), "2");
+  EXPECT_EQ(cellAt<TrackBrowserCell>(1)->titleLabel()->text(), "Gamma");
   // Only a record in the normal direction counts.
-  EXPECT_TRUE(cellAt(1)->newBg()->isHidden());
-  EXPECT_FALSE(cellAt(2)->newBg()->isHidden());
-  EXPECT_FALSE(cellAt(0)->newLabel()->isHidden());
+  EXPECT_TRUE(cellAt<TrackBrowserCell>(1)->newBg()->isHidden());
+  EXPECT_FALSE(cellAt<TrackBrowserCell>(2)->newBg()->isHidden());
+  EXPECT_FALSE(cellAt<TrackBrowserCell>(0)->newLabel()->isHidden());
 
   // Back from a race on Alpha and a report of Gamma: the kept list again, without a request.
   database.setRecordOnTrack("1", 4000, "", 1, false);
@@ -225,8 +225,8 @@ TEST_F(TrackBrowserTest, BlockedTracksLeaveEveryListAndRecordsMarkCardsVisitedAt
   loop.advance(kFades);
   EXPECT_TRUE(trackRequests().empty());
   EXPECT_EQ(shownTitles(), (std::vector<std::string>{"Alpha", "Delta"}));
-  EXPECT_TRUE(cellAt(0)->newBg()->isHidden());
-  EXPECT_TRUE(cellAt(0)->newLabel()->isHidden());
+  EXPECT_TRUE(cellAt<TrackBrowserCell>(0)->newBg()->isHidden());
+  EXPECT_TRUE(cellAt<TrackBrowserCell>(0)->newLabel()->isHidden());
 
   screen->setListType(kListHistory);
   loop.advance(kFades);
