@@ -257,12 +257,8 @@ TEST_F(TrackBrowserTest, EveryFailureEndsWithTheLoaderHiddenAndTheListsEmptyText
       {"status 500", scripted({ScriptedAnswer::Kind::ServerError}), empty},
       {"dropped", scripted({ScriptedAnswer::Kind::Drop}), empty},
       {"time-out", scripted({ScriptedAnswer::Kind::Delay, 0, 2.0}), empty},
-      {"offline",
-       [this] {
-         shell().networkReachable = false;
-         server.stop();
-       },
-       kConnection},
+      {"refused", [this] { server.stop(); }, empty},
+      {"offline", [this] { shell().networkReachable = false; }, kConnection},
   };
   HttpClientConfig config = world.client->http().config();
   config.timeout = 0.5;
