@@ -3,7 +3,9 @@
 #include <string>
 
 #include "app/options/controls/options_hud.h"
+#include "app/options/options_credits_menu.h"
 #include "app/options/options_player_menu.h"
+#include "app/options/options_sound_menu.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/toolkit/td_icon_button.h"
@@ -30,19 +32,19 @@ Rect panel_frame(const Rect& screen, float ips) {
 OptionsView::OptionsView(int activeScreen, const Rect& frame)
     : StandInAlert("OptionsView", "Page " + std::to_string(activeScreen)), activeScreen_(activeScreen) {
   const float ips = ips_;
-  TDGUIHelper& helper = TDGUIHelper::sharedInstance();
-  customizeButton_ = helper.buttonWithStyle(kGreyStyle, 0.7f * ips, 220 * ips);
-  customizeButton_->setTitle("CUSTOMIZE LAYOUT", kControlStateNormal);
-  customizeButton_->setCenter({frame.size.width / 2 - 120 * ips, frame.size.height * 0.68f});
+  const float row = frame.size.height * 0.68f;
+  customizeButton_ = addMenuButton("CUSTOMIZE LAYOUT", {frame.size.width / 2 - 120 * ips, row});
   customizeButton_->addTarget(
       {}, [this](Control&) { showHudOptions(); }, kControlEventTouchUpInside);
-  addSubview(customizeButton_);
-  playerButton_ = helper.buttonWithStyle(kGreyStyle, 0.7f * ips, 220 * ips);
-  playerButton_->setTitle("PLAYER", kControlStateNormal);
-  playerButton_->setCenter({frame.size.width / 2 + 120 * ips, frame.size.height * 0.68f});
+  playerButton_ = addMenuButton("PLAYER", {frame.size.width / 2 + 120 * ips, row});
   playerButton_->addTarget(
       {}, [this](Control&) { showPlayerMenu(); }, kControlEventTouchUpInside);
-  addSubview(playerButton_);
+  soundButton_ = addMenuButton("SOUND", {frame.size.width / 2 - 120 * ips, row - 45 * ips});
+  soundButton_->addTarget(
+      {}, [this](Control&) { showSoundMenu(); }, kControlEventTouchUpInside);
+  creditsButton_ = addMenuButton("CREDITS", {frame.size.width / 2 + 120 * ips, row - 45 * ips});
+  creditsButton_->addTarget(
+      {}, [this](Control&) { showCreditsMenu(); }, kControlEventTouchUpInside);
 
   auto back = std::make_shared<TDIconButton>(rect_make(0, 0, 44 * ips, 44 * ips));
   back->setContentEdgeInsets({12 * ips, 12 * ips, 12 * ips, 12 * ips});
@@ -52,7 +54,7 @@ OptionsView::OptionsView(int activeScreen, const Rect& frame)
   back->addTarget(
       {}, [](Control&) { TDUiSounds::smallButtonDown(); }, kControlEventTouchDown);
   back->addTarget(
-      {}, [this](Control&) { hidePlayerMenu(); }, kControlEventTouchUpInside);
+      {}, [this](Control&) { leavePanel(); }, kControlEventTouchUpInside);
   back->setHidden(true);
   backButton_ = back;
   addSubview(backButton_);
@@ -61,6 +63,15 @@ OptionsView::OptionsView(int activeScreen, const Rect& frame)
 }
 
 OptionsView::~OptionsView() = default;
+
+std::shared_ptr<TDZoomingButton> OptionsView::addMenuButton(const char* title, Point centre) {
+  std::shared_ptr<TDZoomingButton> button =
+      TDGUIHelper::sharedInstance().buttonWithStyle(kGreyStyle, 0.7f * ips_, 220 * ips_);
+  button->setTitle(title, kControlStateNormal);
+  button->setCenter(centre);
+  addSubview(button);
+  return button;
+}
 
 void OptionsView::showHudOptions() {
   if (!hud_) hud_ = std::make_shared<OptionsHud>(bounds());
@@ -71,6 +82,7 @@ void OptionsView::showHudOptions() {
 void OptionsView::setMenuShown(bool shown) {
   for (View* view : {static_cast<View*>(captionLabel_.get()), static_cast<View*>(label_.get()),
                      static_cast<View*>(customizeButton_.get()), static_cast<View*>(playerButton_.get()),
+                     static_cast<View*>(soundButton_.get()), static_cast<View*>(creditsButton_.get()),
                      static_cast<View*>(cancelButton_.get()), static_cast<View*>(confirmButton_.get())})
     if (view) view->setHidden(!shown);
   backButton_->setHidden(shown);
@@ -93,10 +105,50 @@ void OptionsView::hidePlayerMenu() {
   setMenuShown(true);
 }
 
-void OptionsView::back() {
+void OptionsView::showSoundMenu() {
+  if (!soundMenu_) {
+    soundMenu_ = std::make_shared<OptionsSoundMenu>(panel_frame(bounds(), ips_));
+    addSubview(soundMenu_);
+  }
+  soundMenu_->setHidden(false);
+  soundMenu_->setAlpha(1);
+  setMenuShown(false);
+  soundMenu_->show();
+}
+
+void OptionsView::hideSoundMenu() {
+  if (!soundMenu_ || soundMenu_->isHidden()) return;
+  soundMenu_->hide();
+  soundMenu_->setHidden(true);
+  setMenuShown(true);
+}
+
+void OptionsView::showCreditsMenu() {
+  if (!creditsMenu_) {
+    creditsMenu_ = std::make_shared<OptionsCreditsMenu>(panel_frame(bounds(), ips_));
+    addSubview(creditsMenu_);
+  }
+  creditsMenu_->setHidden(false);
+  setMenuShown(false);
+}
+
+bool OptionsView::leavePanel() {
   if (playerMenu_ && !playerMenu_->isHidden()) {
     hidePlayerMenu();
-    return;
+    return true;
   }
-  StandInAlert::back();
+  if (soundMenu_ && !soundMenu_->isHidden()) {
+    hideSoundMenu();
+    return true;
+  }
+  if (creditsMenu_ && !creditsMenu_->isHidden()) {
+    creditsMenu_->setHidden(true);
+    setMenuShown(true);
+    return true;
+  }
+  return false;
+}
+
+void OptionsView::back() {
+  if (!leavePanel()) StandInAlert::back();
 }
