@@ -33,16 +33,18 @@ OptionsView::OptionsView(int activeScreen, const Rect& frame)
     : StandInAlert("OptionsView", "Page " + std::to_string(activeScreen)), activeScreen_(activeScreen) {
   const float ips = ips_;
   const float row = frame.size.height * 0.68f;
+  // The menu's rows take the place of the page line.
+  if (label_) label_->setHidden(true);
   customizeButton_ = addMenuButton("CUSTOMIZE LAYOUT", {frame.size.width / 2 - 120 * ips, row});
   customizeButton_->addTarget(
       {}, [this](Control&) { showHudOptions(); }, kControlEventTouchUpInside);
   playerButton_ = addMenuButton("PLAYER", {frame.size.width / 2 + 120 * ips, row});
   playerButton_->addTarget(
       {}, [this](Control&) { showPlayerMenu(); }, kControlEventTouchUpInside);
-  soundButton_ = addMenuButton("SOUND", {frame.size.width / 2 - 120 * ips, row - 45 * ips});
+  soundButton_ = addMenuButton("SOUND", {frame.size.width / 2 - 120 * ips, row - 58 * ips});
   soundButton_->addTarget(
       {}, [this](Control&) { showSoundMenu(); }, kControlEventTouchUpInside);
-  creditsButton_ = addMenuButton("CREDITS", {frame.size.width / 2 + 120 * ips, row - 45 * ips});
+  creditsButton_ = addMenuButton("CREDITS", {frame.size.width / 2 + 120 * ips, row - 58 * ips});
   creditsButton_->addTarget(
       {}, [this](Control&) { showCreditsMenu(); }, kControlEventTouchUpInside);
 
@@ -80,10 +82,10 @@ void OptionsView::showHudOptions() {
 }
 
 void OptionsView::setMenuShown(bool shown) {
-  for (View* view : {static_cast<View*>(captionLabel_.get()), static_cast<View*>(label_.get()),
-                     static_cast<View*>(customizeButton_.get()), static_cast<View*>(playerButton_.get()),
-                     static_cast<View*>(soundButton_.get()), static_cast<View*>(creditsButton_.get()),
-                     static_cast<View*>(cancelButton_.get()), static_cast<View*>(confirmButton_.get())})
+  for (View* view : {static_cast<View*>(captionLabel_.get()), static_cast<View*>(customizeButton_.get()),
+                     static_cast<View*>(playerButton_.get()), static_cast<View*>(soundButton_.get()),
+                     static_cast<View*>(creditsButton_.get()), static_cast<View*>(cancelButton_.get()),
+                     static_cast<View*>(confirmButton_.get())})
     if (view) view->setHidden(!shown);
   backButton_->setHidden(shown);
 }
