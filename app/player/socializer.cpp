@@ -72,9 +72,23 @@ SocializerServices SocializerServices::standard() {
   return services;
 }
 
-Socializer& Socializer::sharedInstance() {
-  static Socializer instance(SocializerServices::standard());
+namespace {
+
+std::unique_ptr<Socializer>& shared_socializer() {
+  static std::unique_ptr<Socializer> instance;
   return instance;
+}
+
+}  // namespace
+
+Socializer& Socializer::sharedInstance() {
+  std::unique_ptr<Socializer>& instance = shared_socializer();
+  if (!instance) instance = std::make_unique<Socializer>(SocializerServices::standard());
+  return *instance;
+}
+
+void Socializer::installSharedInstanceForTesting(std::optional<SocializerServices> services) {
+  shared_socializer() = services ? std::make_unique<Socializer>(std::move(*services)) : nullptr;
 }
 
 Socializer::Socializer(SocializerServices services)

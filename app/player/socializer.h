@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct SocializerServices {
 class Socializer {
  public:
   static Socializer& sharedInstance();
+  // Tests only: the shared instance is replaced by one over `services`; without services the next
+  // use makes the standard one again.
+  static void installSharedInstanceForTesting(std::optional<SocializerServices> services);
 
   explicit Socializer(SocializerServices services);
   ~Socializer();

@@ -140,6 +140,7 @@ class RaceViewController : public GLViewController,
   const std::shared_ptr<View>& displayedOverlay() const { return displayedOverlay_; }
   bool didUpdate() const { return didUpdate_; }
   int getRestartCount() const override { return restart_count_; }
+  bool firstRideOnStage() const override { return firstRideOnStage_; }
 
   // The dirt picture of the track's theme and base surface (null when they name none), and the wind
   // or rain of the race started afresh: wind on "theme2", rain in rain or snow, nothing while the

@@ -8,6 +8,7 @@
 #include "app/race/race_view_controller.h"
 #include "app/results/race_hot_seat_pre_race_view.h"
 #include "app/results/race_post_race_view.h"
+#include "app/results/race_rally_post_race_view.h"
 #include "app/results/results_stand_in_view.h"
 #include "app/shell/torvanda_controller.h"
 #include "common/race_view/pause_blur.h"

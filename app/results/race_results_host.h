@@ -34,4 +34,6 @@ class RaceResultsHost {
   virtual std::string getGameplayModeString() = 0;
   virtual int getPlayersCount() = 0;
   virtual int getRestartCount() const = 0;
+  // Whether this stage was started for the first time in this rally (for the achievements).
+  virtual bool firstRideOnStage() const = 0;
 };

@@ -64,6 +64,12 @@ class AppShell {
   virtual void showEventDetail(const Json& /*event*/) {}
   virtual void showChampionshipsScreen(int /*season*/, const Json& /*completedEvent*/,
                                        const Json& /*unlockedEvent*/) {}
+  // The career at the rally in progress or the event visited last, and the career showing an event
+  // just unlocked (a shell that shows no screens ignores them).
+  virtual void showCareer() {}
+  virtual void showCareerWithUnlockedEvent(const Json& /*event*/) {}
+  // Whether a screen switch is under way (its cover is up).
+  virtual bool transitionActive() { return false; }
   // The own tracks' screens: the detail of an own track or of a published one, and the editor on a
   // new track of the area (in cells) and theme (a shell that shows no screens ignores them).
   virtual void showEditorDetail(const Json& /*track*/) {}
@@ -75,6 +81,11 @@ class AppShell {
   virtual void showStatusBarAnimated(bool animated) = 0;
   // The status bar's back button (a shell without one ignores it).
   virtual void showStatusBarBack() {}
+  virtual void hideStatusBarBack() {}
+  // The status bar's counters run to the player's figures.
+  virtual void updateStatusBarAnimated() {}
+  // Lowers the music for a jingle of that many seconds.
+  virtual void muteMusicForTime(float /*seconds*/) {}
   virtual void updateStatusBar() = 0;
   virtual void showModalLoaderWithCaption(const std::string& caption) = 0;
   virtual void hideModalLoader() = 0;
@@ -96,6 +107,8 @@ class AppShell {
   virtual void showLevelupAlertWithTokens(int tokens, int coins, int fuel, int levelBefore, int levelAfter,
                                           int upgrades) = 0;
   virtual void showEventUnlockedAlert(const std::string& eventKey) = 0;
+  // The game centre leaderboard (its identifier) of the career event.
+  virtual void showLeaderboard(const Json& /*leaderboard*/, const Json& /*event*/) {}
 
   // Network, analytics and social sign-in.
   virtual bool getNetworkReachable() = 0;

@@ -30,6 +30,19 @@ class TorvandaShell : public AppShell {
   void showStatusBarBack() override {
     if (controller_.status_bar()) controller_.status_bar()->showBack();
   }
+  void hideStatusBarBack() override {
+    if (controller_.status_bar()) controller_.status_bar()->hideBack();
+  }
+  void updateStatusBarAnimated() override { controller_.updateStatusBarAnimated(); }
+  void muteMusicForTime(float seconds) override { controller_.muteMusicForTime(seconds); }
+  void showCareer() override { controller_.showCareer(); }
+  void showCareerWithUnlockedEvent(const Json& event) override {
+    controller_.showCareerWithUnlockedEvent(event);
+  }
+  bool transitionActive() override { return controller_.transitionActive(); }
+  void showLeaderboard(const Json& leaderboard, const Json& event) override {
+    controller_.showLeaderboard(leaderboard, event);
+  }
   void showEditorDetail(const Json& track) override { controller_.showEditorDetail(track); }
   void showTrackDetail(const Json& track) override { controller_.showTrackDetail(track); }
   void editorBrowserStartEditorWithAreaWidth(int width, int height, const std::string& theme) override {

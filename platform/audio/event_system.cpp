@@ -507,6 +507,19 @@ AudioResult MusicSystem::setParameterValue(int parameter_id, float value) const 
   return AUDIO_ERR_PARAMETER_NOT_FOUND;
 }
 
+AudioResult MusicSystem::getParameterValue(int parameter_id, float* value) const {
+  AudioResult ready = system_ready(state_);
+  if (ready != AUDIO_OK) return ready;
+  if (!value) return AUDIO_ERR_INVALID_PARAM;
+  Lock lock(state_->mutex);
+  for (const auto& p : state_->music_parameters) {
+    if (p.desc.id != parameter_id) continue;
+    *value = p.value;
+    return AUDIO_OK;
+  }
+  return AUDIO_ERR_PARAMETER_NOT_FOUND;
+}
+
 AudioResult MusicPrompt::begin() const {
   AudioResult ready = system_ready(state_);
   if (ready != AUDIO_OK) return ready;

@@ -6,7 +6,8 @@
 // out handles: events by path or GUID, their parameters, categories and the music system with its
 // cue prompts. Handles are small values; a default-constructed handle is null, and every call on a
 // null handle returns AUDIO_ERR_INVALID_HANDLE. Two handles are equal when they name the same
-// object. Handles stay valid until EventSystem::release. All calls come from one thread; the kit mixes on the audio device's thread by itself.
+// object. Handles stay valid until EventSystem::release. All calls come from one thread; the kit mixes on the
+// audio device's thread by itself.
 
 struct AudioSystemState;
 
@@ -93,6 +94,7 @@ class MusicSystem {
   AudioResult prepareCue(int cue_id, MusicPrompt* prompt) const;
   // Sets a music parameter (clamped to its range); cues read it when they begin.
   AudioResult setParameterValue(int parameter_id, float value) const;
+  AudioResult getParameterValue(int parameter_id, float* value) const;
 
  private:
   friend class EventSystem;

@@ -65,6 +65,16 @@ void FakeAppShell::showChampionshipsScreen(int season, const Json& completedEven
   record("showChampionshipsScreen",
          Json{{"season", season}, {"completed", completedEvent}, {"unlocked", unlockedEvent}}.dump());
 }
+void FakeAppShell::showCareer() { record("showCareer"); }
+void FakeAppShell::showCareerWithUnlockedEvent(const Json& event) {
+  record("showCareerWithUnlockedEvent", event.dump());
+}
+void FakeAppShell::hideStatusBarBack() { record("hideStatusBarBack"); }
+void FakeAppShell::updateStatusBarAnimated() { record("updateStatusBarAnimated"); }
+void FakeAppShell::muteMusicForTime(float seconds) { record("muteMusicForTime", Json(seconds).dump()); }
+void FakeAppShell::showLeaderboard(const Json& leaderboard, const Json& event) {
+  record("showLeaderboard", Json{{"leaderboard", leaderboard}, {"event", event}}.dump());
+}
 void FakeAppShell::showGarageWithOptions(const Json& options) {
   record("showGarageWithOptions", options.dump());
 }

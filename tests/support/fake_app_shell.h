@@ -21,6 +21,7 @@ class FakeAppShell : public AppShell {
   std::string trackingId;
   std::string featured = "[]";  // JSON text of the featured list
   int activeScreen = 0;
+  bool transitionUnderWay = false;
   std::shared_ptr<View> root;
 
   // Called by showEditorWithOptions after it is recorded (a test opens the editor there).
@@ -54,10 +55,17 @@ class FakeAppShell : public AppShell {
   void closeGarage() override;
   void showEventDetail(const Json& event) override;
   void showChampionshipsScreen(int season, const Json& completedEvent, const Json& unlockedEvent) override;
+  void showCareer() override;
+  void showCareerWithUnlockedEvent(const Json& event) override;
+  bool transitionActive() override { return transitionUnderWay; }
   void showEditorDetail(const Json& track) override;
   void showTrackDetail(const Json& track) override;
   void editorBrowserStartEditorWithAreaWidth(int width, int height, const std::string& theme) override;
   void showStatusBarBack() override;
+  void hideStatusBarBack() override;
+  void updateStatusBarAnimated() override;
+  void muteMusicForTime(float seconds) override;
+  void showLeaderboard(const Json& leaderboard, const Json& event) override;
   void addAlert(const std::shared_ptr<View>& alert) override;
   void alertHidden() override;
   // Recorded with the action (or "delegate") and the alert's caption and message when it has them.

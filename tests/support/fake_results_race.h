@@ -23,6 +23,9 @@ class FakeResultsRace : public RaceResultsHost {
   std::string gameplayMode = "single";
   int playersCount = 1;
   int restartCount = 0;
+  bool firstRide = false;
+  // How often the first ride was asked for (the stage's achievements ask once per evaluation).
+  mutable int firstRideAsked = 0;
 
   std::vector<std::string> calls;
 
@@ -42,4 +45,8 @@ class FakeResultsRace : public RaceResultsHost {
   std::string getGameplayModeString() override { return gameplayMode; }
   int getPlayersCount() override { return playersCount; }
   int getRestartCount() const override { return restartCount; }
+  bool firstRideOnStage() const override {
+    ++firstRideAsked;
+    return firstRide;
+  }
 };

@@ -18,6 +18,7 @@
 #include "app/results/party_play.h"
 #include "app/results/race_hot_seat_pre_race_view.h"
 #include "app/results/race_post_race_view.h"
+#include "app/results/race_rally_post_race_view.h"
 #include "app/results/results_stand_in_view.h"
 #include "app/shell/settings_keys.h"
 #include "platform/foundation/user_defaults.h"
@@ -349,8 +350,8 @@ TEST_F(RaceFinishTest, ARallyStageStoresTheTimeInTheRallyAndShowsItsPlace) {
   EXPECT_EQ(player->getRecordForStageKey("E1S1"), 5200);
   auto results = shown<RaceRallyPostRaceView>(*race);
   ASSERT_TRUE(results);
-  EXPECT_EQ(results->title(), "STAGE RESULT");
-  EXPECT_NE(results->result().find("00:52.00"), std::string::npos) << results->result();
+  EXPECT_EQ(results->positionLabel()->text(), "1ST PLACE");
+  EXPECT_EQ(results->timeLabel()->text(), "00:52.00");
   EXPECT_TRUE(localRecord(kStageServerId).is_null()) << "a rally stage keeps no local record";
   cloud.waitIdle();
 }
