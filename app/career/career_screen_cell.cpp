@@ -8,6 +8,7 @@
 #include "app/career/career_card_look.h"
 #include "app/career/career_screen.h"
 #include "app/player/player_json.h"
+#include "app/results/place_ordinal.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/colored_circle.h"
@@ -39,19 +40,6 @@ std::shared_ptr<UIImage> template_named(const char* name) {
 Color with_alpha(Color color, float alpha) {
   color.a = alpha;
   return color;
-}
-
-const char* medal_for_result(int position) {
-  switch (position) {
-    case 0:
-      return "race_medal_gold_big";
-    case 1:
-      return "race_medal_silver_big";
-    case 2:
-      return "race_medal_bronze_big";
-    default:
-      return "race_medal_author_big";
-  }
 }
 
 std::shared_ptr<Label> title_label(const Rect& frame, int size) {
@@ -229,7 +217,7 @@ void CareerScreenCell::showUnlocked() {
   medal_->setHidden(false);
   if (career_flag(*event_, "completed")) {
     circle_->setHidden(false);
-    medal_->setImage(UIImage::imageNamed(medal_for_result(json_int32(json_member(*event_, "best_result")))));
+    medal_->setImage(UIImage::imageNamed(place_medal_image(json_int32(json_member(*event_, "best_result")))));
   } else {
     circle_->setHidden(true);
     medal_->setImage(nullptr);

@@ -22,3 +22,16 @@ std::string place_ordinal(int place) {
 }
 
 std::string place_text(int index) { return place_ordinal(index + 1) + " PLACE"; }
+
+const char* place_medal_image(int index) {
+  switch (index) {
+    case 0:
+      return "race_medal_gold_big";
+    case 1:
+      return "race_medal_silver_big";
+    case 2:
+      return "race_medal_bronze_big";
+    default:
+      return "race_medal_author_big";
+  }
+}

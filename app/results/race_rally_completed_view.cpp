@@ -59,19 +59,6 @@ bool flag_of(const Json& dictionary, const char* key) {
 
 void place(View& view, float x, float y) { view.setCenter({std::trunc(x), std::trunc(y)}); }
 
-const char* medal_image(int position) {
-  switch (position) {
-    case 0:
-      return "race_medal_gold_big";
-    case 1:
-      return "race_medal_silver_big";
-    case 2:
-      return "race_medal_bronze_big";
-    default:
-      return "race_medal_author_big";
-  }
-}
-
 // A reward figure over the band: bold, shadowed, in the lighter colour of its pair.
 std::shared_ptr<Label> reward_label(const Rect& frame, float F, uint32_t colour, bool shrinks) {
   auto label = TDGUIHelper::sharedInstance().labelWithFrame(frame, kBoldFont, static_cast<int>(18 * F),
@@ -185,7 +172,7 @@ void RaceRallyCompletedView::showWithPosition(int position, const Json& event) {
 void RaceRallyCompletedView::update() {
   TDGUIHelper& gui = TDGUIHelper::sharedInstance();
   resultLabel_->setText(place_text(position_));
-  medal_->setImage(TDImage::imageNamed(medal_image(position_)));
+  medal_->setImage(TDImage::imageNamed(place_medal_image(position_)));
   const ThemeColors& colors = gui.colorsForThemeKey(text_of(*event_, "theme"));
   eventCaption_->setText(text_uppercase(text_of(*event_, "title")));
   completedCaption_->setBackgroundColor(colors.titleBgColor);

@@ -1,5 +1,6 @@
 #include "app/results/race_rally_post_race_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -48,6 +49,8 @@ constexpr int kResultsMusicParameter = 1;
 constexpr int kConfirmRestart = 2;
 constexpr float kBannerTilt = -0.2618f;
 constexpr float kQuoteSlide = 50;
+// The quote's 9-point lines.
+constexpr float kQuoteLineHeight = 11;
 constexpr double kQuoteSlideSeconds = 0.25;
 constexpr double kQuoteStagger = 0.15;
 constexpr double kCaptionTurn = 0.25;
@@ -125,7 +128,9 @@ SocialQuoteView::SocialQuoteView(const Json& quote, int /*index*/) {
   const Color blue = colorWithHex(0x32D1FF);
   auto handle = gui.labelWithFrame(rect_make(50 * s, 7 * s, 150 * s, 12 * s), kMediumFont,
                                    static_cast<int>(11 * s), blue, kNoShadow);
-  handle->setText("~" + text_of(opponent, "social"));
+  // The career's drivers need not have a handle: then the line stays empty rather than a bare "~".
+  const std::string social = text_of(opponent, "social");
+  handle->setText(social.empty() ? "" : "~" + social);
   addSubview(handle);
   auto name = gui.labelWithFrame(rect_make(50 * s, 18 * s, 150 * s, 10 * s), kMediumFont,
                                  static_cast<int>(9 * s), Color{blue.r, blue.g, blue.b, 0.7f}, kNoShadow);
@@ -134,7 +139,9 @@ SocialQuoteView::SocialQuoteView(const Json& quote, int /*index*/) {
   auto text =
       gui.labelWithFrame(rect_make(50 * s, 26 * s, card.size.width - 55 * s, card.size.height - 28 * s),
                          kRegularFont, static_cast<int>(9 * s), Color::white(1, 1), kNoShadow);
-  text->setNumberOfLines(0);
+  // As many lines as the card holds; a longer quote is cut at the last of them.
+  text->setNumberOfLines(std::max(1, static_cast<int>(text->frame().size.height / (kQuoteLineHeight * s))));
+  text->setLineBreakMode(LineBreakMode::TruncateTail);
   text->setText(text_of(quote, "quote"));
   addSubview(text);
 }
