@@ -60,6 +60,7 @@ bool has_text(const View& view, const std::string& text) {
 void championship_seasons(Json& source) {
   source["events"]["E5"]["next_event"] = "E6";
   source["events"]["E5"]["theme"] = "theme1";
+  for (auto& [key, driver] : source["opponents"].items()) driver["social"] = "rally_" + key;
   Json last = source["events"]["E7"];
   last["event_key"] = "E9";
   last["title"] = "Event E9";
@@ -275,8 +276,11 @@ TEST_F(RallyStageResultsTest, TwoQuoteCardsOnAPhoneSlideInAfterTheButtons) {
     EXPECT_EQ(cards[i]->superview(), view->buttonsContainer().get());
     EXPECT_EQ(cards[i]->presentation().alpha, 0);
     EXPECT_EQ(texts_of(*cards[i]).size(), 3u) << "handle, name and quote";
-    EXPECT_EQ(texts_of(*cards[i])[0].rfind("~", 0), 0u);
+    EXPECT_EQ(texts_of(*cards[i])[0].rfind("~rally_drv", 0), 0u) << "the driver's handle";
   }
+  // A driver without a handle shows no bare "~".
+  const SocialQuoteView plain(Json{{"actor", {{"id", "nobody"}}}, {"quote", "Hi."}}, 0);
+  EXPECT_EQ(texts_of(plain)[0], "");
   advance(kPhase2 + 0.3 + 0.26);
   EXPECT_FLOAT_EQ(cards[0]->presentation().alpha, 1);
   EXPECT_LT(cards[1]->presentation().alpha, 1) << "0.15 s later";
