@@ -9,7 +9,6 @@
 #include "app/results/race_hot_seat_pre_race_view.h"
 #include "app/results/race_post_race_view.h"
 #include "app/results/race_rally_post_race_view.h"
-#include "app/results/results_stand_in_view.h"
 #include "app/shell/torvanda_controller.h"
 #include "common/race_view/pause_blur.h"
 #include "common/race_view/race_render.h"

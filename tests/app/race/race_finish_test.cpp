@@ -19,7 +19,6 @@
 #include "app/results/race_hot_seat_pre_race_view.h"
 #include "app/results/race_post_race_view.h"
 #include "app/results/race_rally_post_race_view.h"
-#include "app/results/results_stand_in_view.h"
 #include "app/shell/settings_keys.h"
 #include "platform/foundation/user_defaults.h"
 #include "tests/support/fake_cloud_records.h"
