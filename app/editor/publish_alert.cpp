@@ -168,9 +168,11 @@ float PublishAlert::heightForRowAtIndexPath(ListView&, IndexPath) { return 36 * 
 void PublishAlert::publish() {
   if (!isDisplayed() || !publishButton_->isEnabled()) return;
   setAlertAction(kActionPublishing);
-  shell_answer(&AppShell::showAlertViewWithDelegate,
-               std::static_pointer_cast<TDAlert>(std::make_shared<PublishConsentAlert>()),
-               std::weak_ptr<TDAlertDelegate>(std::static_pointer_cast<TDAlertDelegate>(self())));
+  shell_answer(
+      &AppShell::showAlertViewWithDelegate,
+      std::static_pointer_cast<TDAlert>(std::make_shared<PublishConsentAlert>(rect_make(
+          0, 0, static_cast<float>(TorvandaController::w()), static_cast<float>(TorvandaController::h())))),
+      std::weak_ptr<TDAlertDelegate>(std::static_pointer_cast<TDAlertDelegate>(self())));
 }
 
 void PublishAlert::alertDismissed(TDAlert&) {

@@ -83,7 +83,7 @@ TorvandaController::TorvandaController(ConstructionKey, const ShellServices& ser
     canUseAnalytics_ = services_.settings->boolForKey(kTermsAgeMetSetting);
   }
   home_bg_name_ = home_background_for_retention(TDPlayer::currentPlayer().getRetentionTotal());
-  RatingPrompt::sharedInstance();
+  RatingPrompt::startRun();
   makers_ = gameGLScreenMakers(*services_.settings);
 }
 

@@ -75,7 +75,9 @@ void TorvandaController::showFacebookUpsell() {
   if (player.isFacebookSignedIn()) {
     showSettingsWithActiveScreen(kPlayerOptionsPage);
   } else if (player.getLocalPlayer().isAuthenticated()) {
-    showAlert(std::make_shared<FacebookUpsellAlert>(full_screen()), kAlertNone);
+    auto upsell = std::make_shared<FacebookUpsellAlert>(full_screen());
+    addAlert(upsell);
+    upsell->show();
   } else {
     showAlert(
         std::make_shared<TDAlert>(TDAlert::Content{.message = "Please, first sign in to the game centre.",

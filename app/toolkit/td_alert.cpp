@@ -249,10 +249,15 @@ void TDAlert::markDisplayed() {
   if (!hiding_) isDisplayed_ = true;
 }
 
-void TDAlert::hide(bool confirmed) {
+bool TDAlert::beginClosing() {
   isDisplayed_ = false;
-  if (hiding_) return;
+  if (hiding_) return false;
   hiding_ = true;
+  return true;
+}
+
+void TDAlert::hide(bool confirmed) {
+  if (!beginClosing()) return;
   std::weak_ptr<View> self = weak_from_this();
   animateWithDuration(
       kAnimationSeconds, [this] { setAlpha(0); },

@@ -99,6 +99,10 @@ class TDAlert : public View, public AlertBackTarget {
   void addDirtBackdrop();
   // The end of an opening of the alert's own: it takes taps from now on, unless it is closing.
   void markDisplayed();
+  // The start of a closing of the alert's own: it stops taking taps and back actions; false when it
+  // is closing already.
+  bool beginClosing();
+  bool isClosing() const { return hiding_; }
   // A button of the alert sending `action` when tapped; an empty title leaves it without one.
   std::shared_ptr<TDZoomingButton> makeButton(int style, float scale, float width, const std::string& title,
                                               void (TDAlert::*action)());

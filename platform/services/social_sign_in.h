@@ -50,6 +50,8 @@ class SocialSignIn {
   virtual void logIn(const std::vector<std::string>& readPermissions, LoginDone done) = 0;
   // Signs out; the handler set here hears of every log-out.
   virtual void logOut() = 0;
+  // Sets the current token and profile to none without a log-out (the handler hears nothing).
+  virtual void clearCurrentAccessToken() = 0;
   void setLoggedOutHandler(std::function<void()> handler) { loggedOut_ = std::move(handler); }
   // A request of the user graph ("me" with {"fields": "friends"}, for instance).
   virtual void graphRequest(const std::string& path, const Json& parameters, GraphDone done) = 0;
@@ -73,5 +75,6 @@ class SignedOutSocialSignIn : public SocialSignIn {
   void activateApp() override {}
   void logIn(const std::vector<std::string>& readPermissions, LoginDone done) override;
   void logOut() override {}
+  void clearCurrentAccessToken() override {}
   void graphRequest(const std::string& path, const Json& parameters, GraphDone done) override;
 };

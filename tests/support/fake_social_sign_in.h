@@ -40,6 +40,10 @@ class FakeSocialSignIn : public SocialSignIn {
     token_.reset();
     notifyLoggedOut();
   }
+  void clearCurrentAccessToken() override {
+    token_.reset();
+    ++clearings;
+  }
   void graphRequest(const std::string& path, const Json& parameters, GraphDone done) override {
     graphRequests.push_back(path + " " + parameters.dump());
     if (graphError) {
@@ -52,6 +56,7 @@ class FakeSocialSignIn : public SocialSignIn {
   // How often the hooks were called.
   int launches = 0;
   int activations = 0;
+  int clearings = 0;
   std::optional<SocialAccessToken> account;
   std::optional<std::string> loginError;
   std::vector<std::string> permissions;

@@ -155,6 +155,54 @@ TEST_F(PublishAlertTest, TheNoteAndPublishFollowTheChecks) {
   EXPECT_NE(passed->superview(), nullptr);
 }
 
+TEST_F(PublishAlertTest, TheConsentAnswersOnceAndOnlyItsPublishSendsTheTrack) {
+  signIn();
+  std::shared_ptr<PublishAlert> alert = open(addTrack());
+  const auto consent = [&] {
+    tap(middleOf(*alert->publishButton()));
+    auto shown = std::dynamic_pointer_cast<PublishConsentAlert>(shell().alertViews.back());
+    loop.advance(TDAlert::kAnimationSeconds + 0.01);
+    return shown;
+  };
+
+  std::shared_ptr<PublishConsentAlert> first = consent();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->consentText()->text(), PublishConsentAlert::kConsentText);
+  for (const char* condition :
+       {"(1) that is not defamatory", "(2) that is not confidential", "(3) that does not"})
+    EXPECT_NE(first->consentText()->text().find(condition), std::string::npos) << condition;
+  EXPECT_NE(first->consentText()->text().find("rights.  By providing, you grant the Dustrek project"),
+            std::string::npos);
+  EXPECT_EQ(first->cancelButton()->currentTitle(), "CANCEL");
+  EXPECT_EQ(first->confirmButton()->currentTitle(), "PUBLISH");
+  first->back();
+  loop.advance(TDAlert::kAnimationSeconds + 0.01);
+  settle();
+  EXPECT_EQ(first->superview(), nullptr);
+  EXPECT_EQ(alert->alertAction(), 0) << "back dismissed it";
+
+  std::shared_ptr<PublishConsentAlert> cancelled = consent();
+  ASSERT_TRUE(cancelled);
+  tap(middleOf(*cancelled->cancelButton()));
+  loop.advance(TDAlert::kAnimationSeconds + 0.01);
+  settle();
+  EXPECT_EQ(cancelled->superview(), nullptr);
+  EXPECT_TRUE(server.requestsTo("track/publish").empty()) << "nothing published";
+
+  std::shared_ptr<PublishConsentAlert> accepted = consent();
+  ASSERT_TRUE(accepted);
+  tap(middleOf(*accepted->confirmButton()));
+  tap(middleOf(*accepted->confirmButton()));
+  accepted->back();
+  loop.advance(TDAlert::kAnimationSeconds - 0.01);
+  EXPECT_EQ(alert->alertAction(), PublishAlert::kActionPublishing) << "confirmed only after the fade";
+  EXPECT_NE(accepted->superview(), nullptr);
+  loop.advance(0.02);
+  EXPECT_EQ(accepted->superview(), nullptr) << "gone by the time it confirms";
+  settle();
+  EXPECT_EQ(server.requestsTo("track/publish").size(), 1u) << "a double tap publishes once";
+}
+
 TEST_F(PublishAlertTest, TheServersRepliesAnswerAsTheTableSays) {
   struct Case {
     const char* name;

@@ -73,7 +73,7 @@ TEST_F(TorvandaControllerTest, TheInitialiserSetsUpTheRun) {
   EXPECT_NEAR(controller->launchTimestamp(), before, 2);
   EXPECT_EQ(controller->launch_time(), loop.now());
   EXPECT_EQ(controller->default_locale().localeIdentifier(), "en_US");
-  EXPECT_EQ(RatingPrompt::sharedInstance().reconnects(), 0);
+  EXPECT_TRUE(RatingPrompt::sharedInstance().master()) << "nothing rated yet: the prompt may ask";
   // The screen container at the bottom, a transparent cover over it and the splash on top.
   const std::vector<std::shared_ptr<View>>& layers = controller->view()->subviews();
   ASSERT_EQ(layers.size(), 3u);
