@@ -90,10 +90,7 @@ EventUnlockAlert::EventUnlockAlert(const std::string& eventKey)
   keyColor_ = colors.eventUnlockKeyColor;
   gui.addDarkBlurToView(*this, root_view(), colors.eventUnlockBgColor);
 
-  auto dirt = std::make_shared<ImageView>(rect_make(0, 0, w, h));
-  dirt->setImage(TDImage::imageNamed(colors.eventUnlockDirt));
-  dirt->setAlpha(colors.eventUnlockDirtAlpha);
-  addSubview(dirt);
+  addScreenPicture(TDImage::imageNamed(colors.eventUnlockDirt), colors.eventUnlockDirtAlpha);
 
   const std::string type = catalogue_text(*event_, "type");
   captionLabel_ = gui.labelWithFrame(rect_make(0, 0, 900, 40), kBoldFont, static_cast<int>(30 * s),

@@ -41,12 +41,7 @@ FacebookUpsellAlert::FacebookUpsellAlert(const Rect& frame) : TDAlert(frame, kBl
   const float s = ips_;
   showSound_ = false;
 
-  auto backdrop = std::make_shared<ImageView>(rect_make(0, 0, w, h));
-  std::shared_ptr<UIImage> dirt = TDImage::imageNamed("race_dirt_aus1", "jpg");
-  backdrop->setImage(dirt ? dirt->imageWithRenderingMode(ImageRenderingMode::Template) : nullptr);
-  backdrop->setTintColor(Color::white(0.05f, 1));
-  backdrop->setAlpha(kBackdropAlpha);
-  addSubview(backdrop);
+  addScreenPicture(TDImage::imageNamed("race_dirt_aus1", "jpg"), kBackdropAlpha, Color::white(0.05f, 1));
 
   motive_ = std::make_shared<ImageView>(rect_make(0, 0, 509 * s, 208 * s));
   motive_->setImage(TDImage::imageNamed("expert_champ"));

@@ -28,10 +28,7 @@ PublishConsentAlert::PublishConsentAlert(const Rect& frame) : TDAlert(frame) {
   const float s = ips_;
   setAlpha(0);
 
-  auto dirt = std::make_shared<ImageView>(rect_make(0, 0, w, h));
-  dirt->setImage(TDImage::imageNamed("alert_dirt_bg", "jpg"));
-  dirt->setAlpha(kDirtAlpha);
-  addSubview(dirt);
+  addScreenPicture(TDImage::imageNamed("alert_dirt_bg", "jpg"), kDirtAlpha);
 
   captionLabel_ = gui.labelWithFrame(rect_make(20 * s, 15 * s, w - 40 * s, 40 * s), kBoldFont,
                                      static_cast<int>(25 * s), Color::white(1, 1), kNoShadow);

@@ -41,12 +41,7 @@ RatingPromptAlert::RatingPromptAlert()
   const float s = ips_;
   setAlpha(0);
 
-  auto dirt = std::make_shared<ImageView>(rect_make(0, 0, w, h));
-  std::shared_ptr<UIImage> dirtImage = TDImage::imageNamed("race_dirt_aus1", "jpg");
-  dirt->setImage(dirtImage ? dirtImage->imageWithRenderingMode(ImageRenderingMode::Template) : nullptr);
-  dirt->setTintColor(Color::white(0.05f, 1));
-  dirt->setAlpha(kDirtAlpha);
-  addSubview(dirt);
+  addScreenPicture(TDImage::imageNamed("race_dirt_aus1", "jpg"), kDirtAlpha, Color::white(0.05f, 1));
 
   motive_ = std::make_shared<ImageView>(Rect{});
   std::shared_ptr<UIImage> motive = TDImage::imageNamed("rating_prompt_motive");

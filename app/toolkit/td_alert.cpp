@@ -12,6 +12,7 @@
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/text_layout.h"
+#include "ui/ui_image.h"
 
 namespace {
 
@@ -105,11 +106,19 @@ TDAlert::TDAlert(const Content& content)
 
 TDAlert::~TDAlert() = default;
 
-void TDAlert::addDirtBackdrop() {
-  auto dirt = std::make_shared<ImageView>(rect_make(0, 0, screen_w(), screen_h()));
-  dirt->setImage(TDImage::imageNamed("alert_dirt_bg", "jpg"));
-  dirt->setAlpha(kDirtAlpha);
-  addSubview(dirt);
+void TDAlert::addDirtBackdrop() { addScreenPicture(TDImage::imageNamed("alert_dirt_bg", "jpg"), kDirtAlpha); }
+
+void TDAlert::addScreenPicture(const std::shared_ptr<UIImage>& image, float alpha,
+                               const std::optional<Color>& tint) {
+  auto picture = std::make_shared<ImageView>(rect_make(0, 0, screen_w(), screen_h()));
+  if (tint && image) {
+    picture->setImage(image->imageWithRenderingMode(ImageRenderingMode::Template));
+    picture->setTintColor(*tint);
+  } else {
+    picture->setImage(image);
+  }
+  picture->setAlpha(alpha);
+  addSubview(picture);
 }
 
 std::shared_ptr<TDZoomingButton> TDAlert::makeButton(int style, float scale, float width,

@@ -12,6 +12,7 @@ class ImageView;
 class Label;
 class TDAlert;
 class TDZoomingButton;
+class UIImage;
 
 // Told once when an alert has closed and left its superview: through its confirm button, or
 // through its cancel button or the back action.
@@ -97,6 +98,9 @@ class TDAlert : public View, public AlertBackTarget {
  protected:
   // The "alert_dirt_bg" texture over the whole screen.
   void addDirtBackdrop();
+  // A picture over the whole screen at the opacity; with a tint, only its shape, in the tint.
+  void addScreenPicture(const std::shared_ptr<UIImage>& image, float alpha,
+                        const std::optional<Color>& tint = std::nullopt);
   // The end of an opening of the alert's own: it takes taps from now on, unless it is closing.
   void markDisplayed();
   // The start of a closing of the alert's own: it stops taking taps and back actions; false when it

@@ -316,7 +316,8 @@ TEST_F(SwitchingTest, TheCareerLetsGoOfTheRaceOrGarageItReplaces) {
     ASSERT_TRUE(active<CareerScreen>());
     EXPECT_TRUE(active<CareerScreen>()->show_unlock());
     EXPECT_EQ(active<CareerScreen>()->selected_season_index(), 0);
-    // Past the announcement and the season, home again.
+    // Past the announcement (which takes back once it has come in) and the season, home again.
+    loop.advance(1.7);
     for (int i = 0; i < 4 && controller->getActiveScreen() != TorvandaController::kScreenHome; ++i) {
       controller->back();
       finishSwitch();
