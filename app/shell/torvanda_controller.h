@@ -235,7 +235,6 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   // This device's identifier: a random UUID made on first use and kept in the settings.
   std::string getDeviceId();
   KeyValueStore& settings() const { return *services_.settings; }
-  SocialSignIn& socialSignIn() const { return *services_.social; }
   // The game-server client the screens send their requests through.
   TorvandaClient& client() const;
   // The social sign-in service of the run.
