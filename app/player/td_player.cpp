@@ -114,7 +114,8 @@ void TDPlayer::addPlayerOnServer() {
   services_.client->call(
       TorvandaClient::addPlayer(), ServerReplyRule::CodeZero,
       [this, alive](const ServerReply& reply) {
-        if (alive.expired()) return;
+        // An identity the profile got while the request was out (a restored account) wins.
+        if (alive.expired() || serverID_ || serverAuth_) return;
         takeRegistrationReply(reply.object ? *reply.object : Json());
       },
       [alive](const HttpError& error) {

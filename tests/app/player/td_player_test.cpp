@@ -177,6 +177,17 @@ TEST_F(TDPlayerServerTest, NothingIsSentWhileEitherIdentityIsPresent) {
   EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(TDPlayerServerTest, ALateRegistrationReplyKeepsAnIdentityTheProfileGotMeanwhile) {
+  TDPlayer& player = world->makePlayer();
+  player.addPlayerOnServer();
+  player.setServerID("4242");  // an account restored while the request was out
+  EXPECT_TRUE(spinUntil([&] { return world->client->http().pendingCount() == 0; }));
+  loop.runOnce(0.0);
+  ASSERT_EQ(server.requestsTo("player/add_player").size(), 1u);
+  EXPECT_EQ(player.serverID(), "4242");
+  EXPECT_FALSE(player.serverAuth());
+}
+
 TEST_F(TDPlayerServerTest, AnAnswerThatCannotBeReadOnlySavesTheIdentityAgain) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const ScriptedAnswer unreadable[] = {
