@@ -183,6 +183,12 @@ void PreRaceLayout::previewViewAddMaterials(const std::vector<std::string>& mate
   infoLabel_->setText(text);
 }
 
+std::string PreRaceLayout::placeText(const std::string& city, const std::string& countryCode) {
+  const std::string country = countryName(countryCode);
+  if (city.empty() || country.empty()) return city + country;
+  return city + ", " + country;
+}
+
 std::string PreRaceLayout::countryName(const std::string& code) {
   if (!is_country_code(code)) return code;
   const TorvandaController* root = TorvandaController::sharedInstance();
@@ -196,7 +202,7 @@ void PreRaceLayout::fillStage(const Json& stage, const Json& event) {
   std::string country = textOf(stage, "country");
   if (country.empty()) country = textOf(event, "country");
   flag_->setImage(rally_flag_image(country));
-  locationLabel_->setText(textOf(stage, "city") + ", " + countryName(country));
+  locationLabel_->setText(placeText(textOf(stage, "city"), country));
   const Json* length = json_member(stage, "length");
   const std::string road = textOf(stage, "road_data");
   const std::optional<Json> parsed = road.empty() ? std::nullopt : utils_json_from_string(road);

@@ -73,6 +73,8 @@ class PreRaceLayout : public View, public PreviewViewDelegate {
   static std::string textOf(const Json& dictionary, const char* key);
   // The country's name for a code: the code itself when it is not a known two-letter code.
   static std::string countryName(const std::string& code);
+  // "City, Country" of the parts that are there.
+  static std::string placeText(const std::string& city, const std::string& countryCode);
 
   std::shared_ptr<Label> eventCaption_;
   std::shared_ptr<Label> stageNumber_;

@@ -223,7 +223,7 @@ void RaceUGCPreRaceView::update() {
   stageCaption_->setText(textOf(*trackDict_, "title"));
   const std::string country = textOf(metadata ? *metadata : none, "country");
   flag_->setImage(known_flag(country));
-  locationLabel_->setText(textOf(metadata ? *metadata : none, "city") + ", " + countryName(country));
+  locationLabel_->setText(placeText(textOf(metadata ? *metadata : none, "city"), country));
   const Json* length = metadata ? json_member(*metadata, "length") : nullptr;
   fillLengthAndOutline(length && length->is_number() ? length->get<double>() / 1000 : 0.0,
                        document ? json_member(*document, "road") : nullptr, theme);

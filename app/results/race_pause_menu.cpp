@@ -30,8 +30,11 @@ bool nightRace() {
 
 bool isPhone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
 
+// Tablets start half a point off the centre, so the menu only fades in whatever the tablet's width.
 float startCentreX() {
-  if (isIPadMini || isIPadLate || isIPad4 || isIPad3 || isIPadEarly) return 512.5f;
+  if (isIPadMini || isIPadLate || isIPad4 || isIPad3 || isIPadEarly) {
+    return static_cast<float>(TorvandaController::w()) / 2 + 0.5f;
+  }
   if (isAppleTV) return 1920;
   return static_cast<float>(TorvandaController::w());
 }

@@ -293,6 +293,12 @@ TEST_F(RallyStageViewTest, CountriesShowTheirNameAndFlagOnlyForTwoLetterCodes) {
   auto other = rallyView(unknown);
   EXPECT_EQ(other->locationLabel()->text(), "Harrowgate, Dunmark");
   EXPECT_FALSE(other->flag()->image());
+  other->hide();
+  // A stage without a city shows the country alone, no lone comma.
+  Json noCity = known;
+  noCity["city"] = "";
+  auto countryOnly = rallyView(noCity);
+  EXPECT_EQ(countryOnly->locationLabel()->text(), "United Kingdom");
 }
 
 TEST_F(RallyStageViewTest, OnlyAChampionshipsFirstStageShowsTheMission) {

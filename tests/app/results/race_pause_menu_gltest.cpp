@@ -258,4 +258,28 @@ INSTANTIATE_TEST_SUITE_P(Devices, RacePauseMenuTest, testing::Values("iPhone8,1"
                            return std::string(info.param).rfind("iPad", 0) == 0 ? "Tablet" : "Phone";
                          });
 
+// Every tablet, whatever its width, has the menu start at its centre, so it only fades in.
+using RacePauseMenuTabletWidthTest = RacePauseMenuTest;
+
+TEST_P(RacePauseMenuTabletWidthTest, StartsAtTheCentreAndOnlyFadesIn) {
+  open(2, false);
+  EXPECT_EQ(menu->presentation().center.x, w() / 2 + 0.5f);
+  loop.advance(0.15);
+  EXPECT_NEAR(menu->presentation().center.x, std::trunc(w() / 2), 0.5f) << "no slide across the screen";
+  EXPECT_GT(menu->presentation().alpha, 0);
+  EXPECT_LT(menu->presentation().alpha, 1);
+  loop.advance(0.2);
+  EXPECT_EQ(menu->center().x, std::trunc(w() / 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tablets, RacePauseMenuTabletWidthTest,
+                         testing::Values("iPad6,3", "iPad7,3", "iPad6,7"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (c == ',') c = '_';
+                           }
+                           return name;
+                         });
+
 }  // namespace
