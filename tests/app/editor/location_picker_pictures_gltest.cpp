@@ -1,0 +1,103 @@
+// The track location picker as drawn on a phone and a tablet: the whole world before any answer,
+// and the map zoomed in on the pin with the place's name in the bar.
+#include <gtest/gtest.h>
+
+#include "app/editor/location_picker_view.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/torvanda_controller.h"
+#include "app/toolkit/td_zooming_button.h"
+#include "tests/support/device_pictures_test.h"
+#include "tests/support/fake_reverse_geocoder.h"
+#include "tests/support/picture_ink.h"
+#include "ui/label.h"
+
+namespace {
+
+bool pin_red(const UIImage::Pixel& p) { return p.r > 170 && p.g < 120 && p.b < 100; }
+bool sea(const UIImage::Pixel& p) { return p.b > p.r + 40 && p.b > 100; }
+bool land(const UIImage::Pixel& p) { return p.g > p.b + 15 && p.g > p.r && p.g > 110; }
+bool white_text(const UIImage::Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+bool bluish(const UIImage::Pixel& p) { return p.b > p.r + 30 && p.b > 120; }
+
+class LocationPickerPicturesTest : public DevicePicturesTest {
+ protected:
+  void SetUp() override {
+    DevicePicturesTest::SetUp();
+    controller = TorvandaController::create(world.shellServices(settings));
+    world.shell->width = static_cast<int>(w());
+    world.shell->height = static_cast<int>(h());
+    world.shell->phoneScale = TorvandaController::iphone_scale();
+    world.shell->tabletScale = TorvandaController::ipad_scale();
+    AppShell::setSharedInstance(world.shell);
+    root = std::make_shared<View>(rect_make(0, 0, w(), h()));
+    world.shell->root = root;
+    picker = std::make_shared<LocationPickerView>(
+        rect_make(0, h(), w(), h()), LocationPickerServices{&settings, [this] { return geocoder; }});
+    world.shell->addAlert(picker);
+  }
+  void TearDown() override {
+    DevicePicturesTest::TearDown();
+    AppShell::setSharedInstance({});
+    picker.reset();
+    root.reset();
+    controller.reset();
+  }
+  Rect pixelsOf(const View& view) { return pixels_of(view, *root); }
+  // The map above the bar.
+  Rect mapArea() { return rect_make(0, 0, w(), h() - 90 * TorvandaController::iphone_scale()); }
+
+  std::shared_ptr<TorvandaController> controller;
+  std::shared_ptr<View> root;
+  std::shared_ptr<FakeReverseGeocoder> geocoder = std::make_shared<FakeReverseGeocoder>();
+  std::shared_ptr<LocationPickerView> picker;
+};
+
+TEST_P(LocationPickerPicturesTest, TheWholeWorldWithThePinAtItsCentreBeforeAnyAnswer) {
+  picker->show();
+  loop.advance(0.6);
+  std::shared_ptr<UIImage> image = draw(*root, "location_picker_world");
+  ASSERT_TRUE(image);
+  const Rect map = mapArea();
+  const float area = map.size.width * map.size.height;
+  // Mostly sea, with land hinted around the places, and the pin in the middle.
+  EXPECT_GT(ink(*image, map, sea).count, 0.4f * area);
+  EXPECT_GT(ink(*image, map, land).count, 0.1f * area);
+  const Ink pin = ink(*image, map, pin_red);
+  EXPECT_GT(pin.count, 150);
+  EXPECT_NEAR((pin.x0 + pin.x1) / 2.0f, w() / 2, 6);
+  EXPECT_LT(pin.y1, h() / 2 + 2) << "the pin stands on its point";
+  // The bar: caption and instructions in white, DONE in blue, no place named yet.
+  EXPECT_TRUE(picker->locationLabel()->isHidden());
+  EXPECT_GT(ink(*image, pixelsOf(*picker->confirmButton()), bluish).count, 200);
+  const float s = TorvandaController::iphone_scale();
+  EXPECT_GT(ink(*image, rect_make(15 * s, h() - 80 * s, 150 * s, 20 * s), white_text).count, 40);
+}
+
+TEST_P(LocationPickerPicturesTest, AnAnswerZoomsOntoThePinAndNamesItsPlaceInTheBar) {
+  picker->showWithLatitude(50.08f, 14.43f);
+  loop.advance(0.6);
+  ASSERT_EQ(geocoder->lookups.size(), 1u);
+  geocoder->answer(0, "Prague", "CZ");
+  loop.advance(MapView::kAnimationDuration + 0.1);
+  std::shared_ptr<UIImage> image = draw(*root, "location_picker_place");
+  ASSERT_TRUE(image);
+  const Rect map = mapArea();
+  // Close in on a place: land all round the pin, which stands at the middle.
+  EXPECT_GT(ink(*image, map, land).count, 0.6f * map.size.width * map.size.height);
+  const Ink pin = ink(*image, map, pin_red);
+  EXPECT_GT(pin.count, 150);
+  EXPECT_NEAR((pin.x0 + pin.x1) / 2.0f, w() / 2, 6);
+  EXPECT_NEAR(pin.y1, h() / 2, 4);
+  // The place's name at the bar's right edge.
+  EXPECT_EQ(picker->locationLabel()->text(), "Prague, CZ");
+  const Ink name = ink(*image, pixelsOf(*picker->locationLabel()), white_text);
+  EXPECT_GT(name.count, 30);
+  EXPECT_GT(name.x1, pixelsOf(*picker->locationLabel()).maxX() - 6) << "right-aligned";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, LocationPickerPicturesTest, testing::Values("iPhone8,1", "iPad6,3"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param).rfind("iPad", 0) == 0 ? "tablet" : "phone";
+                         });
+
+}  // namespace
