@@ -70,9 +70,11 @@ class AppShell {
   virtual void showCareerWithUnlockedEvent(const Json& /*event*/) {}
   // Whether a screen switch is under way (its cover is up).
   virtual bool transitionActive() { return false; }
-  // The own tracks' screens: the detail of an own track or of a published one, and the editor on a
-  // new track of the area (in cells) and theme (a shell that shows no screens ignores them).
+  // The own tracks' screens: the detail of an own track or of a published one, the own-track
+  // browser, and the editor on a new track of the area (in cells) and theme (a shell that shows no
+  // screens ignores them).
   virtual void showEditorDetail(const Json& /*track*/) {}
+  virtual void showEditorBrowser() {}
   virtual void showTrackDetail(const Json& /*track*/) {}
   virtual void editorBrowserStartEditorWithAreaWidth(int /*width*/, int /*height*/,
                                                      const std::string& /*theme*/) {}

@@ -44,6 +44,7 @@ class TorvandaShell : public AppShell {
     controller_.showLeaderboard(leaderboard, event);
   }
   void showEditorDetail(const Json& track) override { controller_.showEditorDetail(track); }
+  void showEditorBrowser() override { controller_.showEditorBrowser(); }
   void showTrackDetail(const Json& track) override { controller_.showTrackDetail(track); }
   void editorBrowserStartEditorWithAreaWidth(int width, int height, const std::string& theme) override {
     controller_.editorBrowserStartEditorWithAreaWidth(width, height, theme);

@@ -182,6 +182,7 @@ void FakeAppShell::setFeaturedTracks(const Json& tracks) {
 }
 
 void FakeAppShell::showEditorDetail(const Json& track) { record("showEditorDetail", track.dump()); }
+void FakeAppShell::showEditorBrowser() { record("showEditorBrowser"); }
 void FakeAppShell::showTrackDetail(const Json& track) { record("showTrackDetail", track.dump()); }
 void FakeAppShell::editorBrowserStartEditorWithAreaWidth(int width, int height, const std::string& theme) {
   record("editorBrowserStartEditorWithAreaWidth", Json{width, height, theme}.dump());

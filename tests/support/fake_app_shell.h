@@ -59,6 +59,7 @@ class FakeAppShell : public AppShell {
   void showCareerWithUnlockedEvent(const Json& event) override;
   bool transitionActive() override { return transitionUnderWay; }
   void showEditorDetail(const Json& track) override;
+  void showEditorBrowser() override;
   void showTrackDetail(const Json& track) override;
   void editorBrowserStartEditorWithAreaWidth(int width, int height, const std::string& theme) override;
   void showStatusBarBack() override;

@@ -14,6 +14,7 @@
 #include "app/options/country_picker.h"
 #include "app/options/home_player_registration.h"
 #include "app/options/options_view.h"
+#include "app/player/database.h"
 #include "app/results/sharing_alert.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/settings_keys.h"
@@ -218,7 +219,8 @@ TEST_F(RootAlertsTest, TheOtherActionsByTheirCodes) {
   EditorTutorial::setSharedInstance(nullptr);
 
   // 962 dismissed on an own track's detail: back to the browser, at its published tracks.
-  controller->showEditorDetail({{"name", "Ridge"}, {"id", 3}});
+  controller->showEditorDetail(
+      {{"id", Database::sharedDatabase().insertConstructionTrack({{"title", "Ridge"}})}});
   finishSwitch();
   ASSERT_EQ(controller->getActiveScreen(), TorvandaController::kScreenEditorDetail);
   dismiss(*open(Action::kAlertTrackPublished));

@@ -12,6 +12,7 @@
 #include "app/home/splash_screen.h"
 #include "app/multiplayer/multiplayer_screen.h"
 #include "app/online/track_browser_screen.h"
+#include "app/player/database.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
 #include "app/toolkit/td_blurred_button.h"
@@ -147,6 +148,8 @@ TEST_F(SwitchingTest, TheBackActionFollowsItsRules) {
     finishSwitch();
   };
   const Json track = {{"name", "Quarry Loop"}, {"id", 7}};
+  const Json ownTrack = {
+      {"id", Database::sharedDatabase().insertConstructionTrack({{"title", "Quarry Loop"}})}};
   const Json event = {{"event_key", "e1_1"}};
   const struct {
     const char* state;
@@ -199,7 +202,7 @@ TEST_F(SwitchingTest, TheBackActionFollowsItsRules) {
        TorvandaController::kScreenCareer, ""},
       {"the championship", [&] { open([&] { controller->showChampionshipsScreen(1, event, event); }); },
        TorvandaController::kScreenChampionships, ""},
-      {"an own track", [&] { open([&] { controller->showEditorDetail(track); }); },
+      {"an own track", [&] { open([&] { controller->showEditorDetail(ownTrack); }); },
        TorvandaController::kScreenEditorBrowser, ""},
       {"any other screen", [&] { open([&] { controller->showAchievements(); }); },
        TorvandaController::kScreenHome, ""},
@@ -250,7 +253,8 @@ TEST_F(SwitchingTest, TheBackPressLeavesOnlyFromHome) {
   for (const auto& request : std::vector<std::function<void()>>{
            [&] { controller->showTrackBrowser(); }, [&] { controller->showMultiplayer(); },
            [&] {
-             controller->showEditorDetail({{"name", "Dunes"}});
+             controller->showEditorDetail(
+                 {{"id", Database::sharedDatabase().insertConstructionTrack({{"title", "Dunes"}})}});
            }}) {
     request();
     finishSwitch();
