@@ -1,6 +1,7 @@
 #include "app/options/options_credits_menu.h"
 
 #include <cmath>
+#include <limits>
 
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
@@ -8,6 +9,7 @@
 #include "app/toolkit/td_alert.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
+#include "ui/ui_image.h"
 
 namespace {
 
@@ -40,9 +42,13 @@ const char* logo_image(const std::string& kind) {
   return nullptr;
 }
 
-// An image view at its image's natural size times `scale`, centred at `centre`.
-std::shared_ptr<ImageView> scaled_image_view(const char* name, float scale, Point centre) {
-  auto view = std::make_shared<ImageView>(TDImage::imageNamed(name));
+// An image view at its image's natural size times `scale`, at most `maxHeight` high, centred at
+// `centre`.
+std::shared_ptr<ImageView> scaled_image_view(const char* name, float scale, Point centre,
+                                             float maxHeight = std::numeric_limits<float>::infinity()) {
+  std::shared_ptr<UIImage> image = TDImage::imageNamed(name);
+  if (image && image->size().height * scale > maxHeight) scale = maxHeight / image->size().height;
+  auto view = std::make_shared<ImageView>(image);
   view->setTransform(AffineTransform::scale(scale, scale));
   view->setCenter(centre);
   return view;
@@ -58,7 +64,9 @@ OptionsCreditsCell::OptionsCreditsCell() {
 void OptionsCreditsCell::setLine(const CreditLine& line) {
   const float ips = TorvandaController::iphone_scale();
   if (const char* logo = logo_image(line.kind)) {
-    addContent(scaled_image_view(logo, 0.5f * ips, {230 * ips, 25 * ips}));
+    // Within its row: a taller mark would cover the caption above it.
+    const float rowHeight = OptionsCreditsMenu::rowHeightForKind(line.kind) * ips;
+    addContent(scaled_image_view(logo, 0.5f * ips, {230 * ips, rowHeight / 2}, rowHeight));
   } else if (line.kind == "divider") {
     auto divider = std::make_shared<ImageView>(TDImage::imageNamed("gradient_line_divider"));
     divider->setFrame(rect_make(80 * ips, 9 * ips, 300 * ips, 1));

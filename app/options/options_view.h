@@ -1,68 +1,98 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
-#include "app/toolkit/stand_in_alert.h"
+#include "app/options/options_controls_menu.h"
+#include "app/options/options_main_view.h"
+#include "app/toolkit/td_alert.h"
+#include "app/toolkit/td_icon_button.h"
 
-class Button;
-class OptionsHud;
+class Label;
 class OptionsCreditsMenu;
+class OptionsHud;
 class OptionsPlayerMenu;
 class OptionsSoundMenu;
-class TDZoomingButton;
 
-// Stands in for the options dialog opened at a page (0 the main menu, 1 the controls page only,
-// 4 the player page); of the options it offers the on-screen layout editor, through its
-// "CUSTOMIZE LAYOUT" button, the player panel, through "PLAYER" or opened on page 4, and the sound
-// panel, through "SOUND", and the credits, through "CREDITS". A panel sits where the dialog's panels sit; its
-// back button (or the back action) leaves it for the menu.
-class OptionsView : public StandInAlert {
+// The options dialog's back button: a light icon that turns dark on white while pressed.
+class OptionsBackButton : public TDIconButton {
  public:
+  explicit OptionsBackButton(const Rect& frame);
+};
+
+// The options dialog: a container that slides in from the right with a caption, a back button and
+// one panel at a time — the main menu, controls, sound, player or credits — each made on its first
+// showing and kept. A panel enters from the right and pushes the one shown out to the left; the
+// main menu comes back from the left. The panels that keep settings are told when they leave (the
+// sound panel stores its volumes, the player panel its country). Opened on the controls panel (the
+// race's pause menu) the dialog is that panel alone: back closes it. The on-screen layout editor
+// slides up over the whole dialog. Main thread only.
+class OptionsView : public TDAlert, public OptionsMainViewDelegate, public OptionsControlsMenuDelegate {
+ public:
+  // The submenus.
+  static constexpr int kMainMenu = 0;
+  static constexpr int kControlsPage = 1;
+  static constexpr int kSoundPage = 2;
   static constexpr int kPlayerPage = 4;
+  static constexpr int kCreditsPage = 6;
+  static constexpr double kSlideSeconds = 0.3;
 
   OptionsView(int activeScreen, const Rect& frame);
   ~OptionsView() override;
 
-  int activeScreen() const { return activeScreen_; }
-  // Slides the layout editor over the dialog; the editor is made once and kept.
-  void showHudOptions();
-  // Shows the player panel (made once) in place of the menu, and leaves it again.
-  void showPlayerMenu();
-  void hidePlayerMenu();
-  // Shows the sound panel (made once) in place of the menu, and leaves it again (storing the volumes).
-  void showSoundMenu();
-  void hideSoundMenu();
-  // Shows the credits (made once per dialog, so their entrance runs once) in place of the menu.
-  void showCreditsMenu();
+  // Slides the dialog in on the submenu to show next (the one it was opened on, at first).
+  void show() override;
+  void showWithSubmenu(int submenu);
+  // Shows the submenu's panel; direction 1 brings it in from the right (the main menu always
+  // comes from the left). Numbers of no panel change nothing.
+  void displaySubmenu(int submenu, int direction = 1);
+  void mainSubmenuDidSelectButton(int submenu) override;
+  // From the main menu, or the controls panel opened alone, closes the dialog; else the main menu.
   void back() override;
+  // Slides the layout editor (made once) over the dialog.
+  void showHudOptions() override;
+  // Slides the dialog out and removes it; the panel shown is not told.
+  void hide(bool confirmed) override;
+  void hide() { hide(false); }
 
-  const std::shared_ptr<TDZoomingButton>& customizeButton() const { return customizeButton_; }
-  const std::shared_ptr<TDZoomingButton>& playerButton() const { return playerButton_; }
-  const std::shared_ptr<TDZoomingButton>& soundButton() const { return soundButton_; }
-  const std::shared_ptr<TDZoomingButton>& creditsButton() const { return creditsButton_; }
-  const std::shared_ptr<OptionsHud>& hud() const { return hud_; }
-  // Null until the player panel was first shown.
-  const std::shared_ptr<OptionsPlayerMenu>& playerMenu() const { return playerMenu_; }
-  // Null until the sound panel was first shown.
-  const std::shared_ptr<OptionsSoundMenu>& soundMenu() const { return soundMenu_; }
-  // Null until the credits were first shown.
-  const std::shared_ptr<OptionsCreditsMenu>& creditsMenu() const { return creditsMenu_; }
-  const std::shared_ptr<Button>& backButton() const { return backButton_; }
+  int activeScreen() const { return activeScreen_; }
+  bool limitSubpage() const { return limit_subpage_; }
+  const std::shared_ptr<Label>& caption() const { return caption_; }
+  const std::shared_ptr<OptionsBackButton>& backButton() const { return backButton_; }
+  // The panel shown; null before the first.
+  const std::shared_ptr<View>& displayedSubmenu() const { return displayedSubmenu_; }
+  // Each null until first shown.
+  const std::shared_ptr<OptionsMainView>& mainView() const { return mainView_; }
+  const std::shared_ptr<OptionsControlsMenu>& controlsView() const { return controlsView_; }
+  const std::shared_ptr<OptionsSoundMenu>& soundView() const { return soundView_; }
+  const std::shared_ptr<OptionsPlayerMenu>& playerView() const { return playerView_; }
+  const std::shared_ptr<OptionsCreditsMenu>& creditsView() const { return creditsView_; }
+  const std::shared_ptr<OptionsHud>& hudView() const { return hudView_; }
 
  private:
-  void setMenuShown(bool shown);
-  std::shared_ptr<TDZoomingButton> addMenuButton(const char* title, Point centre);
-  // Leaves whichever panel is shown; false when the menu is shown.
-  bool leavePanel();
+  void createMain();
+  void createControls();
+  void createSound();
+  void createPlayer();
+  void createCredits();
+  // The container's panel frame `top` points (scaled) down, `shorter` points (scaled) shorter.
+  Rect panelFrame(float top, float shorter) const;
+  // The panel of a submenu, made when missing, with its caption; null for a number of no panel.
+  std::shared_ptr<View> panelFor(int submenu, std::string* caption);
+  // Tells a leaving panel that keeps settings.
+  void hidePanel(const std::shared_ptr<View>& panel);
 
   int activeScreen_;
-  std::shared_ptr<TDZoomingButton> customizeButton_;
-  std::shared_ptr<TDZoomingButton> playerButton_;
-  std::shared_ptr<TDZoomingButton> soundButton_;
-  std::shared_ptr<TDZoomingButton> creditsButton_;
-  std::shared_ptr<OptionsHud> hud_;
-  std::shared_ptr<OptionsPlayerMenu> playerMenu_;
-  std::shared_ptr<OptionsSoundMenu> soundMenu_;
-  std::shared_ptr<OptionsCreditsMenu> creditsMenu_;
-  std::shared_ptr<Button> backButton_;
+  int showSubmenu_;
+  bool limit_subpage_;
+  std::shared_ptr<Label> caption_;
+  std::shared_ptr<OptionsBackButton> backButton_;
+  std::shared_ptr<View> displayedSubmenu_;
+  std::shared_ptr<OptionsMainView> mainView_;
+  std::shared_ptr<OptionsControlsMenu> controlsView_;
+  std::shared_ptr<OptionsSoundMenu> soundView_;
+  std::shared_ptr<OptionsPlayerMenu> playerView_;
+  std::shared_ptr<OptionsCreditsMenu> creditsView_;
+  std::shared_ptr<OptionsHud> hudView_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

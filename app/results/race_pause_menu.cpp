@@ -7,6 +7,7 @@
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
+#include "app/toolkit/button_icon.h"
 #include "app/toolkit/td_blurred_button.h"
 #include "common/race/race_host.h"
 #include "common/sound/sound.h"
@@ -41,15 +42,6 @@ float startCentreX() {
 
 float endCentreX() { return static_cast<float>(TorvandaController::w() / 2); }
 
-// Right-aligned content puts the title at the right end; the icon is moved from where the button lays
-// it out (just left of the title) to 10 points from the button's left edge, so every icon of the
-// column stands at the same x whatever its title's width.
-void placeIconAtLeftEnd(Button& button, float s) {
-  button.setImageEdgeInsets({12 * s, -5 * s, 12 * s, 0});
-  const float shift = button.imageView()->frame().minX() - 10 * s;
-  button.setImageEdgeInsets({12 * s, -5 * s, 12 * s, shift});
-}
-
 }  // namespace
 
 RacePauseMenu::RacePauseMenu(int raceType) : raceType_(raceType) {
@@ -78,7 +70,7 @@ RacePauseMenu::RacePauseMenu(int raceType) : raceType_(raceType) {
     restartButton_ = makeButton("", "race_icon_restart", rowY());
     restartButton_->setTitle(rule == PartyPlay::kRestartToCheckpoint ? "BACK TO CHECKPOINT" : "RESTART",
                              kControlStateNormal);
-    placeIconAtLeftEnd(*restartButton_, s);
+    button_place_icon_at_left_end(*restartButton_, s);
   }
   if (raceType_ != kHotSeatRace) optionsButton_ = makeButton("CONTROLS", "race_icon_options", rowY());
   quitButton_ = makeButton("QUIT", "race_icon_quit", rowY());
@@ -116,7 +108,7 @@ std::shared_ptr<TDBlurredButton> RacePauseMenu::makeButton(const char* title, co
   if (nightRace()) button->setLight(true);
   // The backing built by the first setHighlighted changes the content's layout: the icon goes last.
   button->setHighlighted(false);
-  placeIconAtLeftEnd(*button, s);
+  button_place_icon_at_left_end(*button, s);
   TDGUIHelper::sharedInstance().addRoudedCornersToView(*button->bgView(), 5 * s);
   button->setCenter({caption_->center().x, std::trunc(centreY)});
   addSubview(button);

@@ -13,6 +13,6 @@ void TDIconButton::setHighlighted(bool highlighted) {
   Button::setHighlighted(highlighted);
   animateWithDuration(kFadeSeconds, [this, highlighted] {
     setBackgroundColor(highlighted ? Color::white(1, 1) : Color::clear());
-    setTintColor(highlighted ? Color::white(0.15f, 1) : Color::white(0.8f, 1));
+    setTintColor(highlighted ? Color::white(0.15f, 1) : releasedTint_);
   });
 }

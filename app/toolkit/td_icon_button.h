@@ -8,5 +8,11 @@ class TDIconButton : public Button {
  public:
   using Button::Button;
 
+  // The icon's tint while not pressed; white at 0.8 unless set.
+  void setReleasedTint(const Color& tint) { releasedTint_ = tint; }
+
   void setHighlighted(bool highlighted) override;
+
+ private:
+  Color releasedTint_ = Color::white(0.8f, 1);
 };

@@ -32,6 +32,7 @@ int ControlSettings::controlType() const {
 
 void ControlSettings::setControlType(int type) {
   store_.setInteger(type, kControlTypeSetting);
+  store_.synchronize();
   postControlsChanged();
 }
 
@@ -69,6 +70,12 @@ void ControlSettings::resetDefaultLayouts(int type, const ControlLayoutScreen& s
 
 int ControlSettings::sensitivity() const {
   return static_cast<int>(store_.integerForKey(kControlSensitivitySetting));
+}
+
+void ControlSettings::setSensitivity(int sensitivity) {
+  store_.setInteger(sensitivity, kControlSensitivitySetting);
+  store_.synchronize();
+  center_.postNotificationName(kSensitivityChangedNotification);
 }
 
 int ControlSettings::nullZone() const {

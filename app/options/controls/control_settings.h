@@ -36,6 +36,8 @@ class ControlSettings {
 
   // 3 low, 2 medium, 1 high.
   int sensitivity() const;
+  // Stores the steering sensitivity and announces it ("kGameControllerSensitivityChangedNotification").
+  void setSensitivity(int sensitivity);
   int nullZone() const;
   int controllerOrientation() const;
 

@@ -6,8 +6,9 @@
 
 #include <string>
 
+#include "app/options/options_main_view.h"
 #include "app/options/options_view.h"
-#include "app/toolkit/td_zooming_button.h"
+#include "app/toolkit/td_blurred_button.h"
 #include "tests/app/shell/root_controller_fixture.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -78,21 +79,37 @@ TEST_F(CreditsPanelTest, RowsAreBuiltByKindAndEmptiedForReuse) {
   EXPECT_TRUE(std::dynamic_pointer_cast<ImageView>(cell.subviews().back()));
 }
 
+TEST_F(CreditsPanelTest, ALogoStaysWithinItsRowClearOfTheCaptionAbove) {
+  const float ips = TorvandaController::iphone_scale();
+  for (const char* kind : {"hx_logo", "mb_logo"}) {
+    OptionsCreditsCell cell;
+    cell.setLine({kind, ""});
+    auto logo = std::dynamic_pointer_cast<ImageView>(cell.subviews().back());
+    ASSERT_TRUE(logo);
+    const Rect frame = logo->frame();
+    EXPECT_GT(frame.size.height, 40 * ips) << kind << ": as tall as the row allows";
+    EXPECT_GE(frame.minY(), -0.01f) << kind << " reaches into the row above";
+    EXPECT_LE(frame.maxY(), OptionsCreditsMenu::rowHeightForKind(kind) * ips + 0.01f) << kind;
+    EXPECT_FLOAT_EQ(frame.midX(), 230 * ips) << kind;
+  }
+}
+
 TEST_F(CreditsPanelTest, BuiltOncePerDialogAndLeftWhereItWas) {
-  controller->showSettingsWithActiveScreen(0);
-  loop.advance(TDAlert::kAnimationSeconds + 0.01);
+  controller->showSettingsWithActiveScreen(OptionsView::kMainMenu);
+  loop.advance(OptionsView::kSlideSeconds + 0.01);
   std::shared_ptr<OptionsView> options = controller->optionsView();
-  options->creditsButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
-  std::shared_ptr<OptionsCreditsMenu> panel = options->creditsMenu();
+  options->mainView()->creditsButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  std::shared_ptr<OptionsCreditsMenu> panel = options->creditsView();
   ASSERT_TRUE(panel);
+  loop.advance(1.5);
   ListView& list = *panel->credits();
   EXPECT_EQ(list.contentOffset().y, -60) << "the entrance's end";
   list.setContentOffset({0, 40});
   options->back();
-  EXPECT_TRUE(panel->isHidden());
-  EXPECT_FALSE(options->creditsButton()->isHidden());
-  options->creditsButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
-  EXPECT_EQ(options->creditsMenu(), panel) << "built once";
+  EXPECT_EQ(options->displayedSubmenu(), options->mainView());
+  loop.advance(OptionsView::kSlideSeconds + 0.01);
+  options->mainView()->creditsButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_EQ(options->creditsView(), panel) << "built once";
   loop.advance(2);
   EXPECT_EQ(list.contentOffset().y, 40) << "left where it was";
 }

@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "app/options/options_credits_menu.h"
+#include "app/options/options_main_view.h"
 #include "app/options/options_sound_menu.h"
 #include "app/options/options_view.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/torvanda_controller.h"
-#include "app/toolkit/td_zooming_button.h"
+#include "app/toolkit/td_blurred_button.h"
 #include "tests/support/device_pictures_test.h"
 #include "tests/support/picture_ink.h"
 #include "ui/label.h"
@@ -28,9 +29,14 @@ class OptionsPanelPicturesTest : public DevicePicturesTest {
     loop.advance(3.2);  // splash, home, its cover gone
   }
   std::shared_ptr<OptionsView> openOptions() {
-    controller->showSettingsWithActiveScreen(0);
-    loop.advance(TDAlert::kAnimationSeconds + 0.01);
+    controller->showSettingsWithActiveScreen(OptionsView::kMainMenu);
+    loop.advance(OptionsView::kSlideSeconds + 0.01);
     return controller->optionsView();
+  }
+  // The main menu's button tapped and the panel's entrance over.
+  void choose(const std::shared_ptr<TDBlurredButton>& button) {
+    button->sendActionsForControlEvents(kControlEventTouchUpInside);
+    loop.advance(OptionsView::kSlideSeconds + 0.01);
   }
   std::shared_ptr<TorvandaController> controller;
 };
@@ -39,8 +45,8 @@ TEST_P(OptionsPanelPicturesTest, CaptionsSlidersIconsAndTheStoredVolumes) {
   settings.setFloat(0.25f, kSfxVolumeSetting);
   settings.setFloat(0.75f, kMusicVolumeSetting);
   std::shared_ptr<OptionsView> options = openOptions();
-  options->soundButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
-  std::shared_ptr<OptionsSoundMenu> panel = options->soundMenu();
+  choose(options->mainView()->soundButton());
+  std::shared_ptr<OptionsSoundMenu> panel = options->soundView();
   ASSERT_TRUE(panel);
   std::shared_ptr<UIImage> image = draw(*controller->view(), "options_sound_panel");
   ASSERT_TRUE(image);
@@ -66,8 +72,8 @@ TEST_P(OptionsPanelPicturesTest, CaptionsSlidersIconsAndTheStoredVolumes) {
 
 TEST_P(OptionsPanelPicturesTest, CreditsShowTheLogoAndTheLinesInsideThePanel) {
   std::shared_ptr<OptionsView> options = openOptions();
-  options->creditsButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
-  std::shared_ptr<OptionsCreditsMenu> panel = options->creditsMenu();
+  choose(options->mainView()->creditsButton());
+  std::shared_ptr<OptionsCreditsMenu> panel = options->creditsView();
   ASSERT_TRUE(panel);
   loop.advance(1.5);  // the entrance
   EXPECT_EQ(panel->credits()->alpha(), 1);

@@ -297,29 +297,27 @@ TEST_F(PlayerPanelTest, LoginOffersTheSocialSignIn) {
 TEST_F(PlayerPanelTest, TheOptionsHostThePanelWhereTheDialogPutsItsPanels) {
   player().setCountry("FI");
   controller->showSettingsWithActiveScreen(OptionsView::kPlayerPage);
-  settleAlert();
+  loop.advance(OptionsView::kSlideSeconds + 0.01);
   std::shared_ptr<OptionsView> options = controller->optionsView();
-  std::shared_ptr<OptionsPlayerMenu> panel = options->playerMenu();
+  std::shared_ptr<OptionsPlayerMenu> panel = options->playerView();
   ASSERT_TRUE(panel);
   const float ips = TorvandaController::iphone_scale();
   const bool phone = alert_layout_is_phone();
   EXPECT_NEAR(panel->frame().size.width, (phone ? 460 : 400) * ips, 1);
   EXPECT_NEAR(panel->frame().size.height, phone ? 270 * ips : TorvandaController::h() - 50 * ips, 1);
-  EXPECT_FALSE(panel->isHidden());
-  EXPECT_TRUE(options->playerButton()->isHidden());
+  EXPECT_EQ(options->displayedSubmenu(), panel);
   EXPECT_FALSE(options->backButton()->isHidden());
 
   // Leaving through the back button hides the panel, which keeps its country.
   player().setCountry("SE");
   options->backButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
-  EXPECT_TRUE(panel->isHidden());
+  EXPECT_EQ(options->displayedSubmenu(), options->mainView());
   EXPECT_EQ(player().country(), "FI");
-  EXPECT_FALSE(options->playerButton()->isHidden());
-  EXPECT_TRUE(options->backButton()->isHidden());
 
-  options->playerButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
-  EXPECT_EQ(options->playerMenu(), panel) << "made once";
-  EXPECT_FALSE(panel->isHidden());
+  loop.advance(OptionsView::kSlideSeconds + 0.01);
+  options->mainView()->playerButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_EQ(options->playerView(), panel) << "made once";
+  EXPECT_EQ(options->displayedSubmenu(), panel);
 }
 
 }  // namespace

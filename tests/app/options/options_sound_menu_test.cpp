@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/options/options_main_view.h"
 #include "app/options/options_view.h"
 #include "app/shell/settings_keys.h"
+#include "app/toolkit/td_blurred_button.h"
 #include "app/toolkit/td_ui_sounds.h"
-#include "app/toolkit/td_zooming_button.h"
 #include "common/sound/sound.h"
 #include "tests/app/shell/root_controller_fixture.h"
 #include "tests/support/log_capture.h"
@@ -108,25 +109,25 @@ TEST_F(SoundPanelTest, MusicEqualToTheSoundLayersMakesNoCall) {
 
 TEST_F(SoundPanelTest, TheOptionsHostThePanelAndLeavingItStoresTheVolumes) {
   settings.setFloat(0.5f, kSfxVolumeSetting);
-  controller->showSettingsWithActiveScreen(0);
-  loop.advance(TDAlert::kAnimationSeconds + 0.01);
+  controller->showSettingsWithActiveScreen(OptionsView::kMainMenu);
+  loop.advance(OptionsView::kSlideSeconds + 0.01);
   std::shared_ptr<OptionsView> options = controller->optionsView();
-  options->soundButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
-  std::shared_ptr<OptionsSoundMenu> panel = options->soundMenu();
+  options->mainView()->soundButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  loop.advance(OptionsView::kSlideSeconds + 0.01);
+  std::shared_ptr<OptionsSoundMenu> panel = options->soundView();
   ASSERT_TRUE(panel);
-  EXPECT_FALSE(panel->isHidden());
+  EXPECT_EQ(options->displayedSubmenu(), panel);
   EXPECT_EQ(panel->alpha(), 1);
-  EXPECT_TRUE(options->soundButton()->isHidden());
   EXPECT_FALSE(options->backButton()->isHidden());
 
   drag(*panel->sfxSlider(), 0.1f);
   options->back();
-  EXPECT_TRUE(panel->isHidden());
-  EXPECT_FALSE(options->soundButton()->isHidden());
+  EXPECT_EQ(options->displayedSubmenu(), options->mainView());
   EXPECT_FLOAT_EQ(settings.floatForKey(kSfxVolumeSetting), 0.1f);
 
-  options->soundButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
-  EXPECT_EQ(options->soundMenu(), panel) << "made once";
+  loop.advance(OptionsView::kSlideSeconds + 0.01);
+  options->mainView()->soundButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_EQ(options->soundView(), panel) << "made once";
   EXPECT_FLOAT_EQ(panel->sfxSlider()->value(), 0.1f);
 }
 

@@ -61,8 +61,8 @@ class PlayerPicturesTest : public DevicePicturesTest {
   // The options opened on the player page, faded in.
   std::shared_ptr<OptionsPlayerMenu> openPanel() {
     controller->showSettingsWithActiveScreen(OptionsView::kPlayerPage);
-    loop.advance(TDAlert::kAnimationSeconds + 0.01);
-    return controller->optionsView()->playerMenu();
+    loop.advance(OptionsView::kSlideSeconds + 0.01);
+    return controller->optionsView()->playerView();
   }
   // The label's text drawn in the colour somewhere in its frame.
   int inkOf(const UIImage& image, const View& view, const PixelTest& test) const {

@@ -13,16 +13,20 @@
 #include "app/options/controls/pick_controls_alert.h"
 #include "app/options/controls/pick_controls_button.h"
 #include "app/options/controls/pick_controls_item.h"
+#include "app/options/options_controls_menu.h"
+#include "app/options/options_view.h"
 #include "app/player/td_fleet.h"
 #include "app/prerace/race_options_alert.h"
 #include "app/race/race_view_controller.h"
 #include "app/race/restart_progress.h"
 #include "app/results/party_play.h"
 #include "app/results/race_hot_seat_pre_race_view.h"
+#include "app/results/race_pause_menu.h"
 #include "app/shell/default_control_layouts.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/td_gui_helper.h"
+#include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_blurred_button.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "common/car/car_dynamics.h"
@@ -435,6 +439,35 @@ TEST_F(RaceControllersGlTest, ThePauseButtonActsOnceTheCountdownBeganAndHoldingA
   steps(50);
   EXPECT_EQ(race->getRestartCount(), 1);
   press(SDL_CONTROLLER_BUTTON_A, false);
+}
+
+TEST_F(RaceControllersGlTest, ASchemeChangedInTheOptionsOpenedFromThePauseMenuLaysTheControlsOutAgain) {
+  std::shared_ptr<TorvandaController> root = TorvandaController::create(world.shellServices(*world.settings));
+  open(track_race(2));
+  VirtualGamepad pad(true);
+  pumpPads();
+  runUntilRacing();
+  pad.setButton(SDL_CONTROLLER_BUTTON_START, true);
+  pumpPads();
+  pad.setButton(SDL_CONTROLLER_BUTTON_START, false);
+  pumpPads();
+  ASSERT_EQ(race_state.paused, 1);
+  ASSERT_TRUE(race->pauseMenu());
+  ASSERT_EQ(race_state.controls[0]->control_type, 0);
+
+  race->pauseMenu()->optionsButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  std::shared_ptr<OptionsView> options = root->optionsView();
+  ASSERT_TRUE(options);
+  ASSERT_EQ(options->displayedSubmenu(), options->controlsView());
+  options->controlsView()->typeSelect()->minusButton()->sendActionsForControlEvents(
+      kControlEventTouchUpInside);
+  EXPECT_EQ(race_state.controls[0]->control_type, 4) << "the wheel laid out behind the dialog";
+  EXPECT_TRUE(race_state.controls[0]->layouts[LAYOUT_WHEEL]);
+  EXPECT_EQ(race_state.paused, 1);
+  options->back();
+  run(OptionsView::kSlideSeconds + 0.05);
+  EXPECT_FALSE(options->superview()) << "the controls alone: back closes the dialog";
+  EXPECT_EQ(race_state.paused, 1) << "the race waits on its pause menu";
 }
 
 }  // namespace
