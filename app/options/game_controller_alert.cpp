@@ -25,7 +25,7 @@ GameControllerAlert::GameControllerAlert()
   showSound_ = false;
   setAlpha(0);
   const float w = bounds().size.width, h = bounds().size.height, ips = ips_;
-  addScreenPicture(TDImage::imageNamed("race_dirt_aus1"), 0.7f, Color::white(0.05f, 1));
+  addScreenPicture(TDImage::imageNamed("race_dirt_aus1", "jpg"), 0.7f, Color::white(0.05f, 1));
 
   const Size size = is_phone() ? Size{350 * ips, 199.5f * ips} : Size{400 * ips, 228 * ips};
   picture_ = std::make_shared<ImageView>(rect_make(0, 0, size.width, size.height));

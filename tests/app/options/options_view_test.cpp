@@ -79,11 +79,12 @@ TEST_P(OptionsDialogTest, OpensOnItsSubmenuCentredWithoutASlideAndBackLeadsOutTh
     std::shared_ptr<OptionsView> options = open(c.submenu);
     std::shared_ptr<View> first = options->displayedSubmenu();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->center().x, middle(*options)) << "no slide for the first panel";
-    EXPECT_EQ(first->alpha(), 1);
+    EXPECT_EQ(first->presentation().center.x, middle(*options)) << "no slide for the first panel";
+    EXPECT_EQ(first->presentation().alpha, 1);
     EXPECT_EQ(options->caption()->text(), c.caption);
     EXPECT_FALSE(options->backButton()->isHidden());
-    EXPECT_GT(options->container()->center().x, w()) << "the container slides in from the right";
+    EXPECT_GT(options->container()->presentation().center.x, w()) << "the container slides in from the right";
+    EXPECT_EQ(options->presentation().alpha, 0);
     loop.advance(kSlide);
     EXPECT_EQ(options->alpha(), 1);
     EXPECT_EQ(options->container()->center().x, static_cast<float>(TorvandaController::w() / 2));
@@ -99,7 +100,7 @@ TEST_P(OptionsDialogTest, OpensOnItsSubmenuCentredWithoutASlideAndBackLeadsOutTh
       TDPlayer::currentPlayer().setCountry("SE");
       options->back();
       ASSERT_EQ(options->displayedSubmenu(), options->mainView());
-      EXPECT_EQ(options->mainView()->center().x, middle(*options) - w());
+      EXPECT_EQ(options->mainView()->presentation().center.x, middle(*options) - w()) << "from the left";
       EXPECT_EQ(TDPlayer::currentPlayer().country(), "FI");
       loop.advance(kSlide);
       EXPECT_EQ(options->mainView()->center().x, middle(*options));
@@ -125,7 +126,7 @@ TEST_P(OptionsDialogTest, PanelsEnterFromTheRightTheCreditsWithoutACaption) {
   std::shared_ptr<OptionsCreditsMenu> credits = options->creditsView();
   ASSERT_EQ(options->displayedSubmenu(), credits);
   EXPECT_EQ(options->caption()->text(), "");
-  EXPECT_EQ(credits->center().x, middle(*options) + w()) << "from the right";
+  EXPECT_EQ(credits->presentation().center.x, middle(*options) + w()) << "from the right";
   loop.advance(kSlide);
   EXPECT_EQ(credits->center().x, middle(*options));
   EXPECT_EQ(options->mainView()->center().x, middle(*options) - w()) << "pushed out to the left";

@@ -132,7 +132,11 @@ TEST_P(PlayerPicturesTest, PanelSignedOutShowsAliasNationFlagAndHint) {
             static_cast<int>(flag.size.width * flag.size.height) / 5)
       << "the nation's flag";
   ASSERT_TRUE(panel->hintLabel());
-  EXPECT_GT(inkOf(*image, *panel->hintLabel(), player_white), 60) << "the game-centre hint";
+  // Its thin strokes over the dialog's dark backdrop: light, not all of them pure white.
+  EXPECT_GT(inkOf(*image, *panel->hintLabel(),
+                  [](const UIImage::Pixel& p) { return p.r > 170 && p.g > 170 && p.b > 170; }),
+            60)
+      << "the game-centre hint";
   ASSERT_TRUE(panel->idLabel());
   EXPECT_GT(inkOf(*image, *panel->idLabel(), [](const UIImage::Pixel& p) { return p.r > 140 && p.g > 140; }),
             20)

@@ -454,6 +454,7 @@ TEST_F(RaceControllersGlTest, ASchemeChangedInTheOptionsOpenedFromThePauseMenuLa
   ASSERT_EQ(race_state.paused, 1);
   ASSERT_TRUE(race->pauseMenu());
   ASSERT_EQ(race_state.controls[0]->control_type, 0);
+  run(0.5);  // the pause menu acts once it is in
 
   race->pauseMenu()->optionsButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
   std::shared_ptr<OptionsView> options = root->optionsView();
