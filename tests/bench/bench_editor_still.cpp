@@ -1,22 +1,49 @@
-// The track editor left alone: `dustrek --headless --editor` on the theme's default track, nothing
-// touched, its display refreshed at 60 Hz as a window's would be. Each repetition runs the program
-// twice from a first launch, once for 1 s and once for 11 s after the editor showed itself; the
-// difference of the processes' CPU time and of their frames drawn over those 10 s is what the still
-// editor costs: "core_percent" of one core and "frames_per_s". Min, median and max of the repetitions.
+// The track editor left alone: `dustrek --headless --editor` on the theme's default track from a
+// first launch, nothing touched, its display refreshed at 60 Hz as a window's would be. Once the
+// editor has shown itself and its opening slides have settled (12 s), the process's CPU time is read
+// from the kernel over the next 10 s: "core_percent" is that share of one core. "frames_drawn" counts
+// the whole run's frames (the opening ones included), "opening_core_percent" the share over the
+// settling time. Min, median and max of the repetitions.
 
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "tests/support/bench_each_call.h"
 #include "tests/support/bench_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-constexpr int kShortRefreshes = 60;
-constexpr int kLongRefreshes = 660;
-constexpr double kStillSeconds = (kLongRefreshes - kShortRefreshes) / 60.0;
+constexpr double kSettleSeconds = 12;
+constexpr double kStillSeconds = 10;
+constexpr double kShowTimeoutSeconds = 120;
+
+std::string read_file(const std::string& path) {
+  std::ostringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
+}
+
+// User and system CPU time of the whole process so far, in seconds.
+double process_cpu_seconds(pid_t pid) {
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  // Fields 3 to 13 come before the user and system ticks.
+  for (int i = 3; i <= 13; ++i) fields >> field;
+  fields >> user >> system;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 // The frames the program counts in its last line ("run ended after 1.23 s: 45 frames drawn, ...").
 std::optional<double> frames_drawn(const std::string& printed) {
@@ -27,22 +54,56 @@ std::optional<double> frames_drawn(const std::string& printed) {
   return bench_printed_number(printed.substr(count), "s: ");
 }
 
-void BM_StillEditor(benchmark::State& state) {
-  auto editor = [](int refreshes) {
-    return bench_run_program(DUSTREK_PROGRAM, "--headless --editor --frames " + std::to_string(refreshes));
-  };
-  for (auto _ : state) {
-    const ProgramRun brief = editor(kShortRefreshes);
-    const ProgramRun still = editor(kLongRefreshes);
-    const std::optional<double> brief_frames = frames_drawn(brief.printed);
-    const std::optional<double> still_frames = frames_drawn(still.printed);
-    if (!brief.ok || !still.ok || !brief_frames || !still_frames) {
-      return state.SkipWithError("the editor did not run");
+struct StillRun {
+  double opening_cpu = 0, still_cpu = 0;
+  std::optional<double> frames;
+};
+
+std::optional<StillRun> run_still_editor() {
+  TempDir home("bench_home_");
+  const std::string output = home.path() + "/output.txt";
+  const pid_t child = fork();
+  if (child == 0) {
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+      setenv(name, home.path().c_str(), 1);
     }
-    state.SetIterationTime(still.wall_ms / 1000.0);
-    state.counters["core_percent"] = (still.cpu_ms - brief.cpu_ms) / (kStillSeconds * 10.0);
-    state.counters["frames_per_s"] = (*still_frames - *brief_frames) / kStillSeconds;
-    state.counters["process_cpu_ms"] = still.cpu_ms;
+    if (!freopen(output.c_str(), "w", stdout) || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(127);
+    execl(DUSTREK_PROGRAM, DUSTREK_PROGRAM, "--headless", "--editor", "--frames", "100000",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (child < 0) return std::nullopt;
+  const auto started = std::chrono::steady_clock::now();
+  auto waited = [&started] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started);
+  };
+  while (read_file(output).find("developer screen shown") == std::string::npos &&
+         waited().count() < kShowTimeoutSeconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  StillRun run;
+  const double shown = process_cpu_seconds(child);
+  std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+  const double settled = process_cpu_seconds(child);
+  std::this_thread::sleep_for(std::chrono::duration<double>(kStillSeconds));
+  run.still_cpu = process_cpu_seconds(child) - settled;
+  run.opening_cpu = settled - shown;
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.frames = frames_drawn(read_file(output));
+  if (!run.frames) return std::nullopt;
+  return run;
+}
+
+void BM_StillEditor(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::optional<StillRun> run = run_still_editor();
+    if (!run) return state.SkipWithError("the editor did not run");
+    state.SetIterationTime(run->still_cpu);
+    state.counters["core_percent"] = run->still_cpu / kStillSeconds * 100.0;
+    state.counters["opening_core_percent"] = run->opening_cpu / kSettleSeconds * 100.0;
+    state.counters["frames_drawn"] = *run->frames;
   }
 }
 BENCHMARK(BM_StillEditor)->Apply(bench_min_median_max)->UseManualTime()->Repetitions(5);
