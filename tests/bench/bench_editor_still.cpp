@@ -6,7 +6,6 @@
 // settling time. Min, median and max of the repetitions.
 
 #include <benchmark/benchmark.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +25,8 @@ namespace {
 constexpr double kSettleSeconds = 12;
 constexpr double kStillSeconds = 10;
 constexpr double kShowTimeoutSeconds = 120;
+// The run ends by itself this many refreshes after the editor showed, shortly after the reading.
+constexpr const char* kRefreshes = "1440";
 
 std::string read_file(const std::string& path) {
   std::ostringstream text;
@@ -68,7 +69,7 @@ std::optional<StillRun> run_still_editor() {
       setenv(name, home.path().c_str(), 1);
     }
     if (!freopen(output.c_str(), "w", stdout) || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(127);
-    execl(DUSTREK_PROGRAM, DUSTREK_PROGRAM, "--headless", "--editor", "--frames", "100000",
+    execl(DUSTREK_PROGRAM, DUSTREK_PROGRAM, "--headless", "--editor", "--frames", kRefreshes,
           static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -88,7 +89,6 @@ std::optional<StillRun> run_still_editor() {
   std::this_thread::sleep_for(std::chrono::duration<double>(kStillSeconds));
   run.still_cpu = process_cpu_seconds(child) - settled;
   run.opening_cpu = settled - shown;
-  kill(child, SIGTERM);
   int status = 0;
   waitpid(child, &status, 0);
   run.frames = frames_drawn(read_file(output));
