@@ -102,3 +102,8 @@ std::optional<Json> track_info_roads(const Json* roadData) {
   if (!parsed || !(parsed->is_object() || parsed->is_array())) return std::nullopt;
   return parsed;
 }
+
+std::string track_info_id(const Json& track) {
+  if (std::optional<std::string> id = json_id_text(json_member(track, "id"))) return *id;
+  return json_id_text(json_member(track, "track_id")).value_or("");
+}

@@ -45,3 +45,7 @@ std::optional<TrackInfo> track_info_from_cache_row(const Json& row);
 // The roads of "road_data" for a preview: a dictionary or an array as they are, a text parsed when
 // it is at most kTrackInfoRoadTextCap long into one of them. Absent for anything else.
 std::optional<Json> track_info_roads(const Json* roadData);
+
+// The track's id as the dialogs send it: "id" (text or number), else "track_id" (a race's track
+// dictionary); empty when neither is there.
+std::string track_info_id(const Json& track);

@@ -194,6 +194,8 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
     kAlertCarPurchase = 988,
     // The game's own: the reset's confirmation.
     kAlertResetGame = 990,
+    // The game's own: a problem report the server did not take (closes as the report does).
+    kAlertProblemNotSent = 991,
   };
   // The cash of the welcome to the team, paid once.
   static constexpr int kWelcomeFunds = 105000;
@@ -452,8 +454,8 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   // The alerts' actions by code.
   void confirmAction(int action);
   void dismissAction(int action);
-  // The message that a problem report was sent.
-  void showReportProblemDone();
+  // The message that a problem report was sent, or that it was not.
+  void showReportProblemDone(bool sent);
   std::weak_ptr<TorvandaController> weakSelf();
   // Who an analytics hit comes from now.
   AnalyticsContext analyticsContext() const;

@@ -70,9 +70,10 @@ void TorvandaController::alertDismissed(TDAlert& alert) {
   alertHidden();
 }
 
-void TorvandaController::showReportProblemDone() {
+void TorvandaController::showReportProblemDone(bool sent) {
   const Bundle& bundle = services_.bundle ? *services_.bundle : Bundle::mainBundle();
-  const std::string message = bundle.localizedStringForKey("ReportProblemDone", "", "Tracks");
+  const std::string message =
+      bundle.localizedStringForKey(sent ? "ReportProblemDone" : "ReportProblemNotSent", "", "Tracks");
   showAlert(std::make_shared<TDAlert>(TDAlert::Content{.message = message, .cancelLabel = "OK"}),
             kAlertReportProblemDone);
 }
@@ -84,12 +85,13 @@ void TorvandaController::confirmAction(int action) {
       if (trackBrowserScreen_) trackBrowserScreen_->refresh();
       break;
     case kAlertProblemReport:
+    case kAlertProblemNotSent:
       if (trackDetailScreen_ && active_screen_.lock() == trackDetailScreen_) {
         back();
       } else if (active_screen_id_ == kScreenRace && race_) {
         race_->closeRace();
       }
-      showReportProblemDone();
+      showReportProblemDone(action == kAlertProblemReport);
       break;
     case kAlertTestRaceExit:
       if (race_) {
