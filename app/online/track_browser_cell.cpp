@@ -1,7 +1,6 @@
 #include "app/online/track_browser_cell.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "app/online/track_card_look.h"
@@ -22,15 +21,6 @@ constexpr float kBadgeAngle = 0.5236f;
 
 std::string text_of(const TrackInfo& track, const char* key) {
   return json_text(json_member(track, key)).value_or(std::string());
-}
-
-// "length" in metres, as a number or its decimal text; 0 for anything else.
-float metres_of(const TrackInfo& track) {
-  const Json* length = json_member(track, "length");
-  if (length && length->is_number()) return length->get<float>();
-  if (length && length->is_string())
-    return std::strtof(length->get_ref<const std::string&>().c_str(), nullptr);
-  return 0;
 }
 
 // "City, COUNTRY" of the parts the track has, upper-cased.
@@ -139,7 +129,8 @@ void TrackBrowserCell::setTrack(const TrackInfo& track, int index) {
     label->setTextColor(colors.titleBgColor);
   }
   // Metres to kilometres in single precision.
-  lengthLabel_->setText(utils_format_string("%.1fkm", static_cast<double>(metres_of(track) * 0.001f)));
+  lengthLabel_->setText(
+      utils_format_string("%.1fkm", static_cast<double>(track_info_metres(track) * 0.001f)));
   locationLabel_->setText(location_text(track));
   flag_->setImage(country_flag_image(text_of(track, "country")));
   detailsLabel_->setText("");

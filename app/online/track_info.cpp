@@ -1,5 +1,6 @@
 #include "app/online/track_info.h"
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
@@ -37,6 +38,14 @@ int track_info_theme_number(const Json* theme) {
     return name == "theme2" ? 2 : name == "theme3" ? 3 : 1;
   }
   return json_int32(theme);
+}
+
+float track_info_metres(const TrackInfo& track) {
+  const Json* length = json_member(track, "length");
+  if (length && length->is_number()) return length->get<float>();
+  if (length && length->is_string())
+    return std::strtof(length->get_ref<const std::string&>().c_str(), nullptr);
+  return 0;
 }
 
 bool track_info_entry_valid(const Json& entry) {

@@ -19,6 +19,9 @@ constexpr size_t kTrackInfoRoadTextCap = 2u << 20;
 // The theme number of a "theme": "theme2" 2, "theme3" 3, any other text 1; a number its whole value.
 int track_info_theme_number(const Json* theme);
 
+// "length" in metres, as a number or its decimal text; 0 for anything else.
+float track_info_metres(const TrackInfo& track);
+
 // Whether an entry can be shown and opened: an object with an "id" (number or text) whose other keys
 // the cards and the detail screen read hold their types ("title", "author", "city", "country" texts;
 // "length" a number or text; "road_data" a text, array or object; "theme" a number or text; "rating"

@@ -135,6 +135,8 @@ TEST_F(RootAlertsTest, AProblemReportFromATrackDetailReturnsToTheBrowserWhoseLis
   auto browser = active<TrackBrowserScreen>();
   ASSERT_TRUE(browser);
   const Json track = {{"name", "Quarry Loop"}, {"id", 7}};
+  // Downloaded already: its detail asks the server nothing.
+  Database::sharedDatabase().insertCachedTrackWithId("7", R"({"track_data": {}})", "", "Quarry Loop");
   controller->showTrackDetail(track);
   finishSwitch();
   ASSERT_EQ(controller->getActiveScreen(), TorvandaController::kScreenTrackDetail);

@@ -150,6 +150,8 @@ TEST_F(SwitchingTest, TheBackActionFollowsItsRules) {
   const Json track = {{"name", "Quarry Loop"}, {"id", 7}};
   const Json ownTrack = {
       {"id", Database::sharedDatabase().insertConstructionTrack({{"title", "Quarry Loop"}})}};
+  // Downloaded already: its detail asks the server nothing.
+  Database::sharedDatabase().insertCachedTrackWithId("7", R"({"track_data": {}})", "", "Quarry Loop");
   const Json event = {{"event_key", "e1_1"}};
   const struct {
     const char* state;
