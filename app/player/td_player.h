@@ -379,6 +379,8 @@ class TDPlayer {
   int completedRalliesInSeason(int seasonIndex) const;
   int requiredRalliesInSeason(int seasonIndex) const;
   int pointsAwardedInSeason(int seasonIndex) const;
+  // The season's championship is still locked, every other event of the season is done and its
+  // points reach the championship's "points_to_qualify" (missing: 0).
   bool shouldUnlockChampionshipInSeason(int seasonIndex) const;
   // A won duel or a beaten time trial on the event's first stage.
   bool isDuelEventCompleted(const std::string& eventKey) const;

@@ -58,7 +58,8 @@ int TDPlayer::pointsAwardedInSeason(int seasonIndex) const {
 bool TDPlayer::shouldUnlockChampionshipInSeason(int seasonIndex) const {
   const Json* championship = TDCareer::career().championshipsEventInSeason(seasonIndex);
   if (!championship || isEventUnlocked(catalogue_text(*championship, "event_key"))) return false;
-  return completedRalliesInSeason(seasonIndex) >= requiredRalliesInSeason(seasonIndex);
+  return completedRalliesInSeason(seasonIndex) >= requiredRalliesInSeason(seasonIndex) &&
+         pointsAwardedInSeason(seasonIndex) >= catalogue_int(*championship, "points_to_qualify");
 }
 
 bool TDPlayer::isDuelEventCompleted(const std::string& eventKey) const {

@@ -68,6 +68,8 @@ class AppShell {
   // just unlocked (a shell that shows no screens ignores them).
   virtual void showCareer() {}
   virtual void showCareerWithUnlockedEvent(const Json& /*event*/) {}
+  // The career opened on the event, announcing it only when `showUnlock` allows.
+  virtual void showCareerWithEvent(const Json& /*event*/, bool /*showUnlock*/) {}
   // Whether a screen switch is under way (its cover is up).
   virtual bool transitionActive() { return false; }
   // The own tracks' screens: the detail of an own track or of a published one, the own-track

@@ -39,6 +39,9 @@ class TorvandaShell : public AppShell {
   void showCareerWithUnlockedEvent(const Json& event) override {
     controller_.showCareerWithUnlockedEvent(event);
   }
+  void showCareerWithEvent(const Json& event, bool showUnlock) override {
+    controller_.showCareerWithUnlockedEvent(event, showUnlock);
+  }
   bool transitionActive() override { return controller_.transitionActive(); }
   void showLeaderboard(const Json& leaderboard, const Json& event) override {
     controller_.showLeaderboard(leaderboard, event);

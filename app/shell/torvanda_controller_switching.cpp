@@ -181,8 +181,8 @@ void TorvandaController::switchToChampionships(int season, const Json& completed
   hideActiveScreen(true);
   if (active_screen_id_ == kScreenRace) dropRace();
   drop_screen(championshipsScreen_);
-  championshipsScreen_ =
-      std::make_shared<ChampionshipsQualificationScreen>(season, completedEvent, unlockedEvent);
+  championshipsScreen_ = std::make_shared<ChampionshipsQualificationScreen>(
+      season, completedEvent, unlockedEvent, *services_.settings, *services_.center);
   presentScreen(championshipsScreen_, kScreenChampionships);
   championshipsScreen_->show();
   hideStatusBar();

@@ -43,3 +43,12 @@ void career_screen_fixture_save(TDPlayer& player) {
   TDCareer::career().refreshEventsUnlock();
   TDCareer::career().refreshSeasonsCompletion();
 }
+
+void career_screen_play_amateur_season(TDPlayer& player, int position, bool duelWon) {
+  for (const char* key : {"E6", "E8", "E9"}) {
+    player.saveEventUnlock(key);
+    career_screen_finish_rally(player, key, position);
+  }
+  player.saveEventUnlock("E7");
+  career_screen_drive_first_stage(player, "E7", duelWon ? 6 : 1);
+}

@@ -16,3 +16,6 @@ void career_screen_fixture_save(TDPlayer& player);
 void career_screen_finish_rally(TDPlayer& player, const std::string& eventKey, int position);
 // A record with `medal` on the event's first stage (the event is no longer new).
 void career_screen_drive_first_stage(TDPlayer& player, const std::string& eventKey, int medal);
+// The amateur season played through: its rallies E6, E8 and E9 unlocked and finished in `position`,
+// its duel E7 unlocked and won or not. The championship E10 is left as it is.
+void career_screen_play_amateur_season(TDPlayer& player, int position, bool duelWon);

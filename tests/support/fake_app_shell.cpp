@@ -69,6 +69,9 @@ void FakeAppShell::showCareer() { record("showCareer"); }
 void FakeAppShell::showCareerWithUnlockedEvent(const Json& event) {
   record("showCareerWithUnlockedEvent", event.dump());
 }
+void FakeAppShell::showCareerWithEvent(const Json& event, bool showUnlock) {
+  record("showCareerWithEvent", Json{{"event", event}, {"showUnlock", showUnlock}}.dump());
+}
 void FakeAppShell::hideStatusBarBack() { record("hideStatusBarBack"); }
 void FakeAppShell::updateStatusBarAnimated() { record("updateStatusBarAnimated"); }
 void FakeAppShell::muteMusicForTime(float seconds) { record("muteMusicForTime", Json(seconds).dump()); }

@@ -57,6 +57,8 @@ class FakeAppShell : public AppShell {
   void showChampionshipsScreen(int season, const Json& completedEvent, const Json& unlockedEvent) override;
   void showCareer() override;
   void showCareerWithUnlockedEvent(const Json& event) override;
+  // Recorded as {"event", "showUnlock"}.
+  void showCareerWithEvent(const Json& event, bool showUnlock) override;
   bool transitionActive() override { return transitionUnderWay; }
   void showEditorDetail(const Json& track) override;
   void showEditorBrowser() override;

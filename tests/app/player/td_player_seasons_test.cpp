@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
@@ -9,9 +10,11 @@
 
 namespace {
 
-// Season one of three rallies (E1, E3, E4), the duel E2 and the championship E5 listed in between.
+// Season one of three rallies (E1, E3, E4), the duel E2 and the championship E5 listed in between,
+// which asks for a win and a second place.
 void three_rallies_and_a_duel(Json& source) {
   source["events"]["E3"]["type"] = "R";
+  source["events"]["E5"]["points_to_qualify"] = 18;
   source["seasons"][0]["events"] = {"E1", "E2", "E5", "E3", "E4"};
 }
 
@@ -45,6 +48,32 @@ TEST(Seasons, ThreeRalliesAndAWonDuelQualifyForTheChampionship) {
 
   player.saveEventUnlock("E5");
   EXPECT_FALSE(player.shouldUnlockChampionshipInSeason(0));
+}
+
+TEST(Seasons, TheChampionshipNeedsEveryEventAndItsPoints) {
+  // Season two: the rally E6 and the championship E7.
+  const struct {
+    const char* name;
+    std::optional<int> position;  // of E6; none: not finished
+    Json target;                  // E7's "points_to_qualify"; null: missing
+    bool unlocks;
+  } cases[] = {
+      {"points reached", 0, 10, true},           {"points short", 1, 10, false},
+      {"event missing", std::nullopt, 0, false}, {"no points asked", 5, 0, true},
+      {"points not given", 5, nullptr, true},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    RallyWorld rally([&row](Json& source) {
+      if (row.target.is_null()) {
+        source["events"]["E7"].erase("points_to_qualify");
+      } else {
+        source["events"]["E7"]["points_to_qualify"] = row.target;
+      }
+    });
+    if (row.position) finish(rally.player, "E6", *row.position);
+    EXPECT_EQ(rally.player.shouldUnlockChampionshipInSeason(1), row.unlocks);
+  }
 }
 
 TEST(Seasons, ABronzeIsNoWonDuel) {
