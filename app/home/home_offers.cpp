@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
+#include "app/career/career_race_options.h"
 #include "app/home/home_screen.h"
 #include "app/player/catalogue_values.h"
 #include "app/player/database.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr double kPanelFade = 0.35;
 constexpr int kRallyStageRace = 8;
-constexpr int kBundleTrack = 1;
 constexpr const char* kFirstEvent = "E1";
 constexpr const char* kFirstStage = "E1S1";
 
@@ -86,7 +86,8 @@ std::shared_ptr<Label> panel_hint(float s, float panelHeight, const std::string&
 TorvandaController* root() { return TorvandaController::sharedInstance(); }
 
 void ask_garage_for_stage(const Json& stage) {
-  shell_answer(&AppShell::showGarageWithOptions, Json{{"race_options", career_stage_race_options(stage)}});
+  shell_answer(&AppShell::showGarageWithOptions,
+               Json{{"race_options", career_stage_race_options(stage, kRallyStageRace)}});
 }
 
 }  // namespace
@@ -111,17 +112,6 @@ std::string featured_track_id(const Json& track) {
   if (id->is_string()) return id->get<std::string>();
   if (id->is_number_integer()) return std::to_string(id->get<int64_t>());
   return {};
-}
-
-Json career_stage_race_options(const Json& stage) {
-  const Json& serverId = catalogue_member(stage, "server_id");
-  return {
-      {"data_file", catalogue_text(stage, "file")},
-      {"career_stage", stage},
-      {"track_id", serverId.is_number_integer() ? std::to_string(serverId.get<int64_t>()) : std::string()},
-      {"race_type", kRallyStageRace},
-      {"track_type", kBundleTrack},
-      {"race_direction", 1}};
 }
 
 std::shared_ptr<HomeSpecialButton> HomeScreen::addOfferPanel(const Rect& frame,

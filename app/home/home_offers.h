@@ -17,7 +17,3 @@ bool featured_tracks_usable(const Json& tracks);
 
 // The track id of a featured track as text (its number written in decimal); empty when it has none.
 std::string featured_track_id(const Json& track);
-
-// The race options of a career rally stage driven from home: a rally stage (race type 8) of the
-// bundle's track file, forwards, on the stage's server id as decimal text.
-Json career_stage_race_options(const Json& stage);

@@ -20,6 +20,10 @@ bool country_code_is_known(const std::string& code) {
 
 std::string country_display_name(const std::string& code) {
   if (code == kNoCountryCode) return kNoCountryName;
+  return country_table_name(code);
+}
+
+std::string country_table_name(const std::string& code) {
   return code.size() == 2 ? table_name(code) : std::string();
 }
 
