@@ -269,6 +269,7 @@ void CareerEventScreen::buildButtons() {
 
 void CareerEventScreen::show() {
   TDScreen::show();
+  LOG("career event screen %s shown", career_text(*event_, "event_key").c_str());
   shell_answer(&AppShell::hideTransition);
   sound_begin_music_cue(kCareerMusicCue);
 }
