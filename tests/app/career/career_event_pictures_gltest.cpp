@@ -72,11 +72,17 @@ class CareerEventPicturesTest : public DevicePicturesTest {
     EXPECT_GT(outline.count, 80) << "the road's outline";
     EXPECT_GT(outline.width(), pixelsOf(*cell->previewView()).size.width / 3);
     EXPECT_GT(ink(image, pixelsOf(*cell->titleLabel()), dark).count, 20);
-    const Ink flag =
-        ink(image, pixelsOf(*screen->flag()), [](const UIImage::Pixel& p) { return p.r > 150 && p.g < 90; });
-    EXPECT_GT(flag.count, 10) << "the red of the flag";
+    // The flag's white and black over the green picture.
+    const Ink flag = ink(image, pixelsOf(*screen->flag()), [](const UIImage::Pixel& p) {
+      return white(p) || (p.r < 40 && p.g < 40 && p.b < 40);
+    });
+    EXPECT_GT(flag.count, 20) << "the flag";
     EXPECT_GT(ink(image, pixelsOf(*screen->locationLabel()), white).count, 30);
-    EXPECT_GT(ink(image, pixelsOf(*screen->rallyButton()), white).count, 30) << "the button's title";
+    EXPECT_GT(ink(image, pixelsOf(*screen->rallyButton()),
+                  [](const UIImage::Pixel& p) { return p.b > 180 && p.r < 120; })
+                  .count,
+              200)
+        << "the blue rally button";
   }
 
   std::shared_ptr<TorvandaController> controller;
@@ -100,18 +106,19 @@ TEST_P(CareerEventPicturesTest, AWonRallyShowsItsMedalOnTheThemesCircleAndThePla
 }
 
 TEST_P(CareerEventPicturesTest, ANewEventShowsTheDashedRingAndTheGreenTab) {
-  std::shared_ptr<UIImage> image = drawEvent("E4", "career_event_new");
+  // A forest event the player never finished.
+  std::shared_ptr<UIImage> image = drawEvent("E8", "career_event_new");
   ASSERT_TRUE(image);
+  expectHeaderPanelsAndLocation(*image);
   const Rect ring = pixelsOf(*screen->dashedCircle());
   EXPECT_EQ(ink(*image, ring, gold).count, 0) << "no medal";
-  // Dashes darken the ring's edge, not its middle.
-  const Rect middle = inset(ring, ring.size.width / 3);
-  const Ink edge =
-      ink(*image, ring, [&](const UIImage::Pixel& p) { return p.r < 60 && p.g < 60 && p.b < 60; });
+  // The dashes darken the picture along the ring's edge, not in its middle.
+  const UIImage::Pixel middle = image->pixelAt(static_cast<int>(ring.midX()), static_cast<int>(ring.midY()));
+  const auto darkened = [&](const UIImage::Pixel& p) { return p.g + 30 < middle.g && p.r + 30 < middle.r; };
+  const Ink edge = ink(*image, ring, darkened);
   EXPECT_GT(edge.count, 30);
   EXPECT_GT(edge.width(), 0.9f * ring.size.width);
-  EXPECT_EQ(
-      ink(*image, middle, [](const UIImage::Pixel& p) { return p.r < 30 && p.g < 30 && p.b < 30; }).count, 0);
+  EXPECT_EQ(ink(*image, inset(ring, ring.size.width / 3), darkened).count, 0);
   EXPECT_GT(ink(*image, pixelsOf(*screen->completedBg()), green).count, 40) << "the NEW EVENT tab";
   EXPECT_EQ(ink(*image, pixelsOf(*screen->resultLabel()), orange).count, 0) << "no place";
 }
