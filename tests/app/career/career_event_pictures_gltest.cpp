@@ -77,7 +77,11 @@ class CareerEventPicturesTest : public DevicePicturesTest {
       return white(p) || (p.r < 40 && p.g < 40 && p.b < 40);
     });
     EXPECT_GT(flag.count, 20) << "the flag";
-    EXPECT_GT(ink(image, pixelsOf(*screen->locationLabel()), white).count, 30);
+    // The place in light grey.
+    EXPECT_GT(ink(image, pixelsOf(*screen->locationLabel()),
+                  [](const UIImage::Pixel& p) { return p.r > 170 && p.g > 170 && p.b > 170; })
+                  .count,
+              30);
     EXPECT_GT(ink(image, pixelsOf(*screen->rallyButton()),
                   [](const UIImage::Pixel& p) { return p.b > 180 && p.r < 120; })
                   .count,
