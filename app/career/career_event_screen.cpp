@@ -68,10 +68,10 @@ CareerEventScreen::CareerEventScreen(const Rect& frame, const Json& event)
   background_->setContentMode(ContentMode::ScaleAspectFill);
   background_->setImage(TDImage::imageNamed(colors_->bg, "jpg"));
   addSubview(background_);
-  buildHeader();
   buildStageList();
   buildLocation();
   buildResultBadge();
+  buildHeader();
   buildButtons();
 }
 
@@ -84,14 +84,16 @@ std::shared_ptr<CareerEventScreen> CareerEventScreen::self() {
 void CareerEventScreen::buildHeader() {
   TDGUIHelper& gui = TDGUIHelper::sharedInstance();
   const float u = unit_;
-  const float width = bounds().size.width * 0.55f;
-  titleLabel_ = gui.labelWithFrame(
-      phone_ ? rect_make(20 * u, 42 * u, width, 36 * u) : rect_make(40 * u, 85 * u, width, 84 * u), kBoldFont,
-      static_cast<int>(phone_ ? 30 * u : 70 * u), colors_->welcomeTextColor, 0);
+  // The header ends where the badge's smudges begin.
+  const float x = phone_ ? 20 * u : 40 * u;
+  const float width = smudge1_->frame().minX() - x;
+  titleLabel_ =
+      gui.labelWithFrame(phone_ ? rect_make(x, 42 * u, width, 36 * u) : rect_make(x, 85 * u, width, 84 * u),
+                         kBoldFont, static_cast<int>(phone_ ? 30 * u : 70 * u), colors_->welcomeTextColor, 0);
   titleLabel_->setText(career_text(*event_, "title"));
-  subtitleLabel_ = gui.labelWithFrame(
-      phone_ ? rect_make(20 * u, 79 * u, width, 18 * u) : rect_make(40 * u, 172 * u, width, 40 * u),
-      kBoldFont, static_cast<int>(phone_ ? 14 * u : 30 * u), colors_->titleTextColor, 0);
+  subtitleLabel_ =
+      gui.labelWithFrame(phone_ ? rect_make(x, 79 * u, width, 18 * u) : rect_make(x, 172 * u, width, 40 * u),
+                         kBoldFont, static_cast<int>(phone_ ? 14 * u : 30 * u), colors_->titleTextColor, 0);
   std::vector<const Json*> stages;
   for (const Json& stage : stages_) stages.push_back(&stage);
   // The career data gives stage lengths in kilometres.
@@ -158,9 +160,9 @@ void CareerEventScreen::buildResultBadge() {
   };
   const Point c = badgeCentre_;
 
-  smudge1_ = std::make_shared<ImageView>(around(250 * b, 150 * b, {c.x - 60 * b, c.y + 2 * b}));
+  smudge1_ = std::make_shared<ImageView>(around(220 * b, 125 * b, {c.x - 55 * b, c.y + 2 * b}));
   smudge1_->setAlpha(0.5f);
-  smudge2_ = std::make_shared<ImageView>(around(190 * b, 110 * b, {c.x - 50 * b, c.y + 6 * b}));
+  smudge2_ = std::make_shared<ImageView>(around(170 * b, 95 * b, {c.x - 48 * b, c.y + 5 * b}));
   completedBg_ = std::make_shared<ColoredQuad>();
   gui.smoothBorders(*completedBg_);
   dashedCircle_ = std::make_shared<DashedCircle>(around(diameter, diameter, c));
