@@ -202,8 +202,9 @@ TEST_F(SwitchingTest, TheBackActionFollowsItsRules) {
        TorvandaController::kScreenTrackBrowser, ""},
       {"the career event", [&] { open([&] { controller->showEventDetail(event); }); },
        TorvandaController::kScreenCareer, ""},
+      // The championship screen closes to the career itself; the controller adds nothing.
       {"the championship", [&] { open([&] { controller->showChampionshipsScreen(1, event, event); }); },
-       TorvandaController::kScreenChampionships, ""},
+       TorvandaController::kScreenCareer, ""},
       {"an own track", [&] { open([&] { controller->showEditorDetail(ownTrack); }); },
        TorvandaController::kScreenEditorBrowser, ""},
       {"any other screen", [&] { open([&] { controller->showAchievements(); }); },
