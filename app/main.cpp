@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <malloc.h>
 
 #include <cstdlib>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "app/shell/sound_launch.h"
 #include "app/shell/torvanda_controller.h"
 #include "platform/base/log.h"
+#include "platform/base/malloc_tuning.h"
 #include "platform/device/device_profile.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
@@ -32,8 +32,7 @@ constexpr int kEditorFrameHeight = 720;
 int main(int argc, char** argv) {
   // Its clock starts here, so loop times are times since launch.
   RunLoop& loop = RunLoop::main();
-  // glibc would otherwise hand the software rasteriser's buffers back to the kernel every frame.
-  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+  malloc_keep_freed_blocks();
   LOG("Dustrek starting");
   GameWindowOptions window_options = game_window_options_from_launch(argc, argv);
   // A stepped run moves the clock on by a fixed step each frame, from the start.

@@ -1,7 +1,7 @@
 #include "ui/ui_gl_program.h"
 
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/vertex_layout.h"
@@ -108,7 +108,8 @@ const VertexLayout* ui_quad_layout() {
 GLuint ui_gl_upload_argb(GLuint texture, const unsigned char* data, int width, int height, int stride,
                          bool same_size) {
   // Cairo keeps each pixel as one native-endian word A R G B; GL wants the bytes R G B A.
-  std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+  // Every byte is written below: no clearing first.
+  const auto rgba = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(width) * height * 4);
   for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
     unsigned char* out = &rgba[static_cast<size_t>(y) * width * 4];
@@ -120,12 +121,12 @@ GLuint ui_gl_upload_argb(GLuint texture, const unsigned char* data, int width, i
       out[x * 4 + 3] = static_cast<unsigned char>(p >> 24);
     }
   }
-  if (texture == 0) return gfx_create_texture(width, height, rgba.data());
+  if (texture == 0) return gfx_create_texture(width, height, rgba.get());
   gfx_bind_texture(texture);
   if (same_size) {
-    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.get());
   } else {
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.get());
   }
   return texture;
 }

@@ -28,6 +28,42 @@ bool file_exists(const std::string& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
+// Straight-alpha RGBA to Cairo's premultiplied ARGB32; `out` may lie over `rgba` itself.
+void premultiply(const uint8_t* rgba, uint32_t* out, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = rgba + i * 4;
+    const uint32_t r = p[0], g = p[1], b = p[2], a = p[3];
+    if (a == 255) {
+      out[i] = 0xff000000u | r << 16 | g << 8 | b;
+    } else {
+      auto scaled = [a](uint32_t c) { return (c * a + 127) / 255; };
+      out[i] = a << 24 | scaled(r) << 16 | scaled(g) << 8 | scaled(b);
+    }
+  }
+}
+
+const cairo_user_data_key_t kDecodedPixelsKey{};
+
+// A surface over the decoded pixels themselves, converted where they lie, which frees them with
+// itself: a large picture is neither copied nor zero-filled first.
+cairo_surface_t* surface_over(DecodedImage image) {
+  const int stride = image.width * 4;
+  if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, image.width) != stride) return nullptr;
+  uint8_t* data = image.rgba.get();
+  premultiply(data, reinterpret_cast<uint32_t*>(data), static_cast<size_t>(image.width) * image.height);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.width, image.height, stride);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &kDecodedPixelsKey, data, [](void* pixels) {
+        DecodedPixelsFree{}(static_cast<uint8_t*>(pixels));
+      }) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  image.rgba.release();
+  return surface;
+}
+
 }  // namespace
 
 UIImage::Pixels::~Pixels() { cairo_surface_destroy(surface); }
@@ -77,9 +113,10 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path, float scale) {
   if (!file_exists(path)) return nullptr;
-  std::optional<Image> decoded = image_decode(utils_read_file(path), path.c_str());
+  std::optional<DecodedImage> decoded = image_decode_in_place(utils_read_file(path), path.c_str());
   if (!decoded) return nullptr;
-  return imageWithRGBA(decoded->pixels.data, decoded->width, decoded->height, scale);
+  cairo_surface_t* surface = surface_over(std::move(*decoded));
+  return surface ? imageWithSurface(surface, scale) : nullptr;
 }
 
 std::shared_ptr<UIImage> UIImage::imageFromCaches(const std::string& name) {
@@ -94,13 +131,8 @@ std::shared_ptr<UIImage> UIImage::imageWithRGBA(const uint8_t* rgba, int width, 
   unsigned char* data = cairo_image_surface_get_data(surface);
   int stride = cairo_image_surface_get_stride(surface);
   for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int x = 0; x < width; ++x) {
-      const uint8_t* p = rgba + (static_cast<size_t>(y) * width + x) * 4;
-      uint32_t a = p[3];
-      auto premultiply = [a](uint32_t c) { return (c * a + 127) / 255; };
-      row[x] = (a << 24) | (premultiply(p[0]) << 16) | (premultiply(p[1]) << 8) | premultiply(p[2]);
-    }
+    premultiply(rgba + static_cast<size_t>(y) * width * 4, reinterpret_cast<uint32_t*>(data + y * stride),
+                static_cast<size_t>(width));
   }
   cairo_surface_mark_dirty(surface);
   return imageWithSurface(surface, scale);

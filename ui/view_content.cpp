@@ -138,6 +138,14 @@ ViewContentRaster view_content_rasterise(View& view, const ViewPresentation& pre
     cairo_destroy(cr);
   }
 
+  const float glow = std::min(1.0f, view.presentationValue("glowIntensity", layer.glowIntensity));
+  const bool glows = content && layer.hasGlow() && glow > 0;
+  // With nothing around it the content is the picture: no second surface to clear and copy into.
+  if (content && outset == 0 && pw == cw && ph == ch && !layer.hasShadow() && !glows) {
+    cairo_surface_flush(content);
+    raster.surface = content;
+    return raster;
+  }
   raster.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
   cairo_t* cr = cairo_create(raster.surface);
   if (layer.hasShadow()) {
@@ -155,8 +163,7 @@ ViewContentRaster view_content_rasterise(View& view, const ViewPresentation& pre
     cairo_surface_destroy(mask);
   }
   float offset = outset * scale;
-  float glow = std::min(1.0f, view.presentationValue("glowIntensity", layer.glowIntensity));
-  if (content && layer.hasGlow() && glow > 0) {
+  if (glows) {
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, pw, ph);
     cairo_t* mcr = cairo_create(mask);
     cairo_set_source_surface(mcr, content, offset, offset);

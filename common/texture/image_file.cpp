@@ -13,10 +13,6 @@
 
 namespace {
 
-struct StbFree {
-  void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
-};
-
 void append_to_buffer(void* context, void* data, int size) {
   byte_buffer_append(*static_cast<ByteBuffer*>(context), data, size);
 }
@@ -54,7 +50,9 @@ std::string format_fault(const ByteBuffer& file) {
 
 }  // namespace
 
-std::optional<Image> image_decode(const ByteBuffer& file, const char* what) {
+void DecodedPixelsFree::operator()(uint8_t* pixels) const { stbi_image_free(pixels); }
+
+std::optional<DecodedImage> image_decode_in_place(const ByteBuffer& file, const char* what) {
   int width = 0;
   int height = 0;
   int channels = 0;
@@ -68,18 +66,24 @@ std::optional<Image> image_decode(const ByteBuffer& file, const char* what) {
     LOG("image %s: %d x %d pixels is larger than %d a side", what, width, height, kImageMaxSide);
     return std::nullopt;
   }
-  std::unique_ptr<stbi_uc, StbFree> pixels(
+  std::unique_ptr<uint8_t, DecodedPixelsFree> pixels(
       stbi_load_from_memory(file.data, file.length, &width, &height, &channels, 4));
   if (!pixels) {
     LOG("image %s: cannot decode (%s)", what, stbi_failure_reason());
     return std::nullopt;
   }
-  int64_t bytes = static_cast<int64_t>(width) * height * 4;
-  if (bytes > INT32_MAX) {
+  if (static_cast<int64_t>(width) * height * 4 > INT32_MAX) {
     LOG("image %s: %d x %d pixels is too large", what, width, height);
     return std::nullopt;
   }
-  return Image{width, height, byte_buffer_from_bytes(pixels.get(), static_cast<int32_t>(bytes))};
+  return DecodedImage{width, height, std::move(pixels)};
+}
+
+std::optional<Image> image_decode(const ByteBuffer& file, const char* what) {
+  std::optional<DecodedImage> decoded = image_decode_in_place(file, what);
+  if (!decoded) return std::nullopt;
+  const int32_t bytes = decoded->width * decoded->height * 4;
+  return Image{decoded->width, decoded->height, byte_buffer_from_bytes(decoded->rgba.get(), bytes)};
 }
 
 ByteBuffer image_encode_png(const uint8_t* rgba, int32_t width, int32_t height) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,22 @@ inline constexpr int32_t kImageMaxSide = 8192;
 // that are neither PNG nor JPEG, a PNG chunk that runs past the end and an image larger than
 // kImageMaxSide a side are refused before any pixel is decoded.
 std::optional<Image> image_decode(const ByteBuffer& file, const char* what);
+
+// Frees the decoder's pixel block.
+struct DecodedPixelsFree {
+  void operator()(uint8_t* pixels) const;
+};
+
+// Decoded pixels left in the decoder's own block (width x height x 4 bytes), for a caller that
+// converts them where they lie instead of paying for a copy.
+struct DecodedImage {
+  int32_t width;
+  int32_t height;
+  std::unique_ptr<uint8_t, DecodedPixelsFree> rgba;
+};
+
+// As image_decode, without the copy.
+std::optional<DecodedImage> image_decode_in_place(const ByteBuffer& file, const char* what);
 
 // The pixels as a PNG file.
 ByteBuffer image_encode_png(const uint8_t* rgba, int32_t width, int32_t height);

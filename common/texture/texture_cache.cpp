@@ -78,24 +78,24 @@ void upload_16bit(const std::vector<uint16_t>& pixels, int32_t width, int32_t he
   last_load.height = height;
 }
 
-Image decode_bundle_image(const std::string& name, const char* desc) {
+DecodedImage decode_bundle_image(const std::string& name, const char* desc) {
   std::optional<std::string> path = utils_bundle_path(name.c_str());
   if (!path) FATAL("texture %s: no image %s in the bundle", desc, name.c_str());
-  std::optional<Image> image = image_decode(utils_read_file(*path), desc);
+  std::optional<DecodedImage> image = image_decode_in_place(utils_read_file(*path), desc);
   if (!image) FATAL("texture %s: cannot decode %s", desc, path->c_str());
   return std::move(*image);
 }
 
 void load_jpeg(const std::string& name, const char* desc, const TextureFlags& flags) {
   if (flags.full_quality) FATAL("texture %s: FQ is not allowed for a JPEG", desc);
-  Image image = decode_bundle_image(name, desc);
+  DecodedImage image = decode_bundle_image(name, desc);
   LOG("jpeg texture: %s", desc);
   // Rows of an odd width are padded to GL's 4-byte unpack alignment.
   int32_t stride = (image.width + 1) & ~1;
   std::vector<uint16_t> pixels(static_cast<size_t>(stride) * image.height, 0);
   for (int32_t y = 0; y < image.height; ++y) {
     for (int32_t x = 0; x < image.width; ++x) {
-      const uint8_t* p = image.pixels.data + (static_cast<size_t>(y) * image.width + x) * 4;
+      const uint8_t* p = image.rgba.get() + (static_cast<size_t>(y) * image.width + x) * 4;
       pixels[static_cast<size_t>(y) * stride + x] =
           static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3);
     }
@@ -104,16 +104,16 @@ void load_jpeg(const std::string& name, const char* desc, const TextureFlags& fl
 }
 
 // The PNG's decoded pixels, or no value for a cache-folder copy that is missing or broken (then removed).
-std::optional<Image> read_png(const std::string& name, const char* desc, bool from_caches_folder) {
+std::optional<DecodedImage> read_png(const std::string& name, const char* desc, bool from_caches_folder) {
   if (!from_caches_folder) {
-    Image image = decode_bundle_image(name, desc);
+    DecodedImage image = decode_bundle_image(name, desc);
     if (image.width % 2 != 0) FATAL("texture %s: odd width %d", desc, image.width);
     return image;
   }
   std::optional<std::string> path = utils_cache_path(name);
   if (!path) return std::nullopt;
-  std::optional<Image> image;
-  if (utils_cache_file_exists(name)) image = image_decode(utils_read_file(*path), desc);
+  std::optional<DecodedImage> image;
+  if (utils_cache_file_exists(name)) image = image_decode_in_place(utils_read_file(*path), desc);
   if (image && image.value().width % 2 == 0) return image;
   LOG("texture %s: cached image %s is missing or unusable; it has to be made again", desc, path->c_str());
   std::remove(path->c_str());
@@ -123,10 +123,10 @@ std::optional<Image> read_png(const std::string& name, const char* desc, bool fr
 // False for a cache-folder PNG that has to be made again.
 bool load_png(const std::string& name, const char* desc, const TextureFlags& flags, bool from_caches_folder) {
   LOG("png texture: %s", desc);
-  std::optional<Image> image = read_png(name, desc, from_caches_folder);
+  std::optional<DecodedImage> image = read_png(name, desc, from_caches_folder);
   if (!image) return false;
   last_load.has_alpha = 1;
-  uint8_t* p = image->pixels.data;
+  uint8_t* p = image->rgba.get();
   size_t count = static_cast<size_t>(image->width) * image->height;
   for (size_t i = 0; i < count; ++i, p += 4) {
     for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] * p[3] + 127) / 255);
@@ -136,7 +136,7 @@ bool load_png(const std::string& name, const char* desc, const TextureFlags& fla
     gl.GenTextures(1, &texture);
     gfx_bind_texture(texture);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                  image->pixels.data);
+                  image->rgba.get());
     last_load.texture = texture;
     last_load.width = image->width;
     last_load.height = image->height;
@@ -144,7 +144,7 @@ bool load_png(const std::string& name, const char* desc, const TextureFlags& fla
   }
   LOG("png texture without FQ: %s", desc);
   std::vector<uint16_t> pixels(count);
-  p = image->pixels.data;
+  p = image->rgba.get();
   for (size_t i = 0; i < count; ++i, p += 4) {
     pixels[i] = static_cast<uint16_t>((p[0] >> 4) << 12 | (p[1] >> 4) << 8 | (p[2] >> 4) << 4 | p[3] >> 4);
   }

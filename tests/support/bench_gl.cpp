@@ -1,17 +1,16 @@
 #include "tests/support/bench_gl.h"
 
-#include <malloc.h>
-
 #include <cstdlib>
 
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/shader_programs.h"
 #include "common/resources/game_resources.h"
+#include "platform/base/malloc_tuning.h"
 #include "platform/gl/gl_context.h"
 #include "tests/support/headless_env.h"
 
 GlContext* bench_create_gl_context(int width, int height) {
-  mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+  malloc_keep_freed_blocks();
   setenv("EGL_PLATFORM", "surfaceless", 0);
   GlContext* context = gl_context_create_headless(width, height);
   if (context) gfx_init(context);

@@ -1,11 +1,11 @@
 #include "tests/support/headless_env.h"
 
-#include <malloc.h>
-
 #include <cstdlib>
 
+#include "platform/base/malloc_tuning.h"
+
 void test_setup_headless_environment() {
-  mallopt(M_TRIM_THRESHOLD, 512 << 20);
+  malloc_keep_freed_blocks();
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("EGL_PLATFORM", "surfaceless", 0);
