@@ -328,7 +328,35 @@ void EditorDetailScreen::textFieldDidEndEditing(TextField& field) {
   write({{"title", title}});
 }
 
-void EditorDetailScreen::showLocationPicker() {}
+std::shared_ptr<LocationPickerView> EditorDetailScreen::locationPicker() const {
+  std::shared_ptr<LocationPickerView> picker = locationPicker_.lock();
+  return picker && picker->superview() ? picker : nullptr;
+}
+
+void EditorDetailScreen::showLocationPicker() {
+  if (locationPicker()) return;
+  const float w = bounds().size.width, h = bounds().size.height;
+  auto picker = std::make_shared<LocationPickerView>(rect_make(0, h, w, h));
+  picker->setDelegate(
+      std::shared_ptr<LocationPickerViewDelegate>(alive_, static_cast<LocationPickerViewDelegate*>(this)));
+  locationPicker_ = picker;
+  shell_answer(&AppShell::addAlert, std::shared_ptr<View>(picker));
+  const float latitude = static_cast<float>(number_of(*trackInfo_, "latitude"));
+  const float longitude = static_cast<float>(number_of(*trackInfo_, "longitude"));
+  if (latitude == 0 && longitude == 0) {
+    picker->show();
+  } else {
+    picker->showWithLatitude(latitude, longitude);
+  }
+}
+
+void EditorDetailScreen::locationPickerDidChooseLocationAtLatitude(float latitude, float longitude,
+                                                                   const std::string& country,
+                                                                   const std::string& city) {
+  // An empty city (no place found near the pin, or no answer yet) keeps the location unset.
+  write({{"latitude", latitude}, {"longitude", longitude}, {"country", country}, {"city", city}});
+  updateLocation();
+}
 
 void EditorDetailScreen::showTypeAlert() {
   if (typeAlert_ && typeAlert_->superview()) return;

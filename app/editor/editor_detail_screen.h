@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editor/location_picker_view.h"
 #include "app/editor/track_type_alert.h"
 #include "app/toolkit/preview_view.h"
 #include "app/toolkit/td_alert.h"
@@ -40,6 +41,7 @@ class EDSTextField : public TextField {
 class EditorDetailScreen : public TDScreen,
                            public PreviewViewDelegate,
                            private TextFieldDelegate,
+                           private LocationPickerViewDelegate,
                            private TrackTypeAlertDelegate,
                            private TDAlertDelegate {
  public:
@@ -64,6 +66,9 @@ class EditorDetailScreen : public TDScreen,
   void publish();
   void deleteTrack();
   void showTypeAlert();
+  // Opens the location picker at the row's point (none stored: where the picker was last left),
+  // unless one is open already.
+  void showLocationPicker();
 
   const Json& trackInfo() const { return *trackInfo_; }
   const std::shared_ptr<EDSTextField>& titleInput() const { return titleInput_; }
@@ -79,6 +84,8 @@ class EditorDetailScreen : public TDScreen,
   const std::shared_ptr<TDBlurredButton>& publishButton() const { return publishButton_; }
   const std::shared_ptr<TDBlurredButton>& trashButton() const { return trashButton_; }
   const std::shared_ptr<TrackTypeAlert>& typeAlert() const { return typeAlert_; }
+  // The open location picker, if any.
+  std::shared_ptr<LocationPickerView> locationPicker() const;
   int alertAction() const { return alertAction_; }
 
  private:
@@ -86,6 +93,8 @@ class EditorDetailScreen : public TDScreen,
   void textFieldDidBeginEditing(TextField& field) override;
   bool textFieldShouldReturn(TextField& field) override;
   void textFieldDidEndEditing(TextField& field) override;
+  void locationPickerDidChooseLocationAtLatitude(float latitude, float longitude, const std::string& country,
+                                                 const std::string& city) override;
   void trackTypeAlertDidSelectType(int type) override;
   void alertConfirmed(TDAlert& alert) override;
   void alertDismissed(TDAlert& alert) override;
@@ -105,7 +114,6 @@ class EditorDetailScreen : public TDScreen,
   void updateLocation();
   void updateType();
   void updatePreview();
-  void showLocationPicker();
 
   std::unique_ptr<Json> trackInfo_;
   float ips_ = 1;
@@ -124,6 +132,8 @@ class EditorDetailScreen : public TDScreen,
   std::shared_ptr<TDBlurredButton> publishButton_;
   std::shared_ptr<TDBlurredButton> trashButton_;
   std::shared_ptr<TrackTypeAlert> typeAlert_;
+  // The root controller's alert layer owns the picker; it removes itself when closed.
+  std::weak_ptr<LocationPickerView> locationPicker_;
   int alertAction_ = 0;
   // The fields', alerts' and preview's weak links to this screen die with this token.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

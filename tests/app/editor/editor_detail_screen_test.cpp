@@ -1,5 +1,5 @@
-// The detail screen of an own track: the title's editing, the location and type fields, the type
-// dialog, delete, the toolbar's requests, and what it reads of the row and its document.
+// The detail screen of an own track: the title's editing, the location and type fields, the location
+// picker and the type dialog, delete, the toolbar's requests, and what it reads of the row and its document.
 #include "app/editor/editor_detail_screen.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "app/toolkit/td_zooming_button.h"
 #include "platform/base/paths.h"
 #include "tests/app/shell/root_controller_fixture.h"
+#include "tests/support/fake_reverse_geocoder.h"
 #include "tests/support/sqlite_file.h"
 
 namespace {
@@ -30,10 +31,12 @@ class EditorDetailTest : public RootControllerTest {
     reachHome();
     AppShell::setSharedInstance(world.shell);
     world.shell->root = controller->view();
+    LocationPickerServices::installForTesting(LocationPickerServices{&settings, [this] { return geocoder; }});
   }
   void TearDown() override {
     if (screen) screen->removeFromSuperview();
     screen.reset();
+    LocationPickerServices::installForTesting(std::nullopt);
   }
 
   // An own track with the values over a new track's, its document of the theme and roads; its id.
@@ -79,6 +82,19 @@ class EditorDetailTest : public RootControllerTest {
     return shell().alertViews.empty() ? nullptr : std::dynamic_pointer_cast<Alert>(shell().alertViews.back());
   }
 
+  // The picker the location field opened, once it has slid up.
+  std::shared_ptr<LocationPickerView> openPicker() {
+    tap(middleOf(*screen->locationInput()));
+    loop.advance(kPickerSlide);
+    return screen->locationPicker();
+  }
+  void pressDone(LocationPickerView& picker) {
+    picker.confirmButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+    loop.advance(kPickerSlide);
+  }
+
+  static constexpr double kPickerSlide = 0.6;
+  std::shared_ptr<FakeReverseGeocoder> geocoder = std::make_shared<FakeReverseGeocoder>();
   std::shared_ptr<EditorDetailScreen> screen;
 
  private:
@@ -164,6 +180,96 @@ TEST_F(EditorDetailTest, TheLocationAndTypeFieldsNeverEditAndFirstEndTheTitlesEd
   EXPECT_FALSE(screen->locationInput()->isEditing());
   EXPECT_EQ(TextField::currentFirstResponder(), nullptr);
   EXPECT_EQ(column(id, "title"), "Ridge Run!");
+}
+
+TEST_F(EditorDetailTest, TheLocationFieldOpensOnePickerAtTheRowsPointOrWhereThePickerWasLeft) {
+  const struct {
+    const char* name;
+    double latitude, longitude;  // of the row
+    GeoCoordinate opensAt;
+  } cases[] = {
+      {"a stored point", 49.2, 16.6, {49.2, 16.6}},
+      {"a stored point on the equator", 0, 16.6, {0, 16.6}},
+      {"none stored: the remembered point", 0, 0, {-33.9, 151.2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.seed({{LocationPickerView::kLatitudeKey, -33.9}, {LocationPickerView::kLongitudeKey, 151.2}});
+    const int id = addTrack({{"title", "Ridge"}, {"latitude", c.latitude}, {"longitude", c.longitude}});
+    open(id);
+    const int added = shell().count("addAlert");
+    tap(middleOf(*screen->titleInput()));
+    screen->titleInput()->insertText(" Run");
+    std::shared_ptr<LocationPickerView> picker = openPicker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(column(id, "title"), "Ridge Run") << "saved before the picker opened";
+    EXPECT_EQ(TextField::currentFirstResponder(), nullptr);
+    EXPECT_EQ(shell().count("addAlert"), added + 1);
+    EXPECT_EQ(picker->superview(), controller->view().get()) << "above every screen";
+    EXPECT_EQ(picker->frame(), screen->frame());
+    ASSERT_TRUE(picker->lastLocation());
+    EXPECT_NEAR(picker->lastLocation()->latitude, c.opensAt.latitude, 1e-4);
+    EXPECT_NEAR(picker->lastLocation()->longitude, c.opensAt.longitude, 1e-4);
+    EXPECT_TRUE(picker->delegate());
+    // One picker at a time.
+    tap(middleOf(*screen->locationInput()));
+    EXPECT_EQ(shell().count("addAlert"), added + 1);
+    pressDone(*picker);
+    EXPECT_EQ(picker->superview(), nullptr);
+    EXPECT_EQ(screen->locationPicker(), nullptr);
+    screen->removeFromSuperview();
+  }
+}
+
+TEST_F(EditorDetailTest, DoneWritesThePinAndItsPlaceAndAPinWithoutACityStaysUnset) {
+  const int id = addTrack({{"latitude", 10.0}, {"longitude", 20.0}, {"city", "Oslo"}, {"country", "NO"}});
+  open(id);
+  std::shared_ptr<LocationPickerView> picker = openPicker();
+  ASSERT_TRUE(picker);
+  ASSERT_EQ(geocoder->lookups.size(), 1u);
+  geocoder->answer(0, "Brno", "cz");
+  pressDone(*picker);
+  EXPECT_EQ(std::stod(column(id, "latitude")), 10.0);
+  EXPECT_EQ(std::stod(column(id, "longitude")), 20.0);
+  EXPECT_EQ(column(id, "city"), "Brno");
+  EXPECT_EQ(column(id, "country"), "cz");
+  EXPECT_EQ(screen->locationInput()->text(), "Brno, CZ");
+  EXPECT_EQ(screen->trackInfo().value("city", ""), "Brno");
+
+  // A new pin whose lookup finds no place: its point is kept, the place is not set.
+  picker = openPicker();
+  ASSERT_TRUE(picker);
+  const Point tapped = middleOf(*picker->map()) - Point{60, 40};
+  window->touchBegan(1, tapped);
+  loop.advance(0.05);
+  window->touchEnded(1, tapped);
+  ASSERT_EQ(geocoder->lookups.size(), 3u) << "the pin moved";
+  const GeoCoordinate pin = *picker->lastLocation();
+  geocoder->answerNothing(geocoder->lookups.size() - 1);
+  pressDone(*picker);
+  EXPECT_NEAR(std::stod(column(id, "latitude")), pin.latitude, 1e-3);
+  EXPECT_NEAR(std::stod(column(id, "longitude")), pin.longitude, 1e-3);
+  EXPECT_EQ(column(id, "city"), "");
+  EXPECT_EQ(column(id, "country"), "");
+  EXPECT_EQ(screen->locationInput()->text(), "Tap to set location");
+
+  // A refused write leaves the row and the field as they were.
+  refuse("UPDATE");
+  picker = openPicker();
+  ASSERT_TRUE(picker);
+  geocoder->answer(geocoder->lookups.size() - 1, "Vienna", "AT");
+  pressDone(*picker);
+  EXPECT_EQ(column(id, "city"), "");
+  EXPECT_EQ(screen->locationInput()->text(), "Tap to set location");
+
+  // The picker holds the screen weakly: a screen gone meanwhile is told nothing.
+  picker = openPicker();
+  ASSERT_TRUE(picker);
+  screen->removeFromSuperview();
+  screen.reset();
+  EXPECT_FALSE(picker->delegate());
+  pressDone(*picker);
+  EXPECT_EQ(picker->superview(), nullptr);
 }
 
 TEST_F(EditorDetailTest, EachTypeTapIsWrittenWhileTheDialogStaysAndAnUnknownTypeReadsAsTheLast) {
