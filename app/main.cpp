@@ -15,6 +15,7 @@
 #include "app/shell/shell_services.h"
 #include "app/shell/sound_launch.h"
 #include "app/shell/torvanda_controller.h"
+#include "app/shell/walk_report.h"
 #include "platform/base/log.h"
 #include "platform/base/malloc_tuning.h"
 #include "platform/device/device_profile.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   RunLoop& loop = RunLoop::main();
   malloc_keep_freed_blocks();
   LOG("Dustrek starting");
+  if (walk_report_requested(argc, argv)) walk_report_install();
   GameWindowOptions window_options = game_window_options_from_launch(argc, argv);
   // A stepped run moves the clock on by a fixed step each frame, from the start.
   if (window_options.frame_step > 0) loop.useManualClock();
@@ -74,8 +76,9 @@ int main(int argc, char** argv) {
   std::shared_ptr<void> input_script;
   auto start_input_script = [&loop, &input_script, &frame_loop, input_script_path] {
     if (!input_script_path || input_script) return;
-    input_script = input_script_play(input_script_path, loop,
-                                     [&frame_loop](const SDL_Event& event) { frame_loop.inject(event); });
+    input_script = input_script_play(
+        input_script_path, loop, [&frame_loop](const SDL_Event& event) { frame_loop.inject(event); },
+        [&frame_loop](const std::string& file) { frame_loop.writeFrame(file); });
   };
   frame_loop.setFirstFrameHandler([&loop, &start_input_script, &developer_start] {
     LOG("first frame shown %.3f s after launch", loop.now());

@@ -100,6 +100,13 @@ bool parse_event(const Json& entry, size_t index, std::vector<InputScriptEvent>&
       return false;
     }
     event.key = entry["text"].get<std::string>();
+  } else if (event.type == "picture") {
+    if (!entry.contains("file") || !entry["file"].is_string() ||
+        entry["file"].get_ref<const std::string&>().empty()) {
+      LOG("input script: picture %zu needs a \"file\"", index);
+      return false;
+    }
+    event.key = entry["file"].get<std::string>();
   } else if (input_script_is_pad(event)) {
     if (!parse_pad_event(entry, index, event)) return false;
   } else {
@@ -223,8 +230,8 @@ bool is_joystick_event(Uint32 type) { return type >= SDL_JOYAXISMOTION && type <
 // held up by a long frame delays what follows instead of letting it all arrive at once.
 struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
   ScriptPlayer(RunLoop& loop, std::vector<InputScriptEvent> events,
-               std::function<void(const SDL_Event&)> deliver)
-      : loop(loop), events(std::move(events)), deliver(std::move(deliver)) {}
+               std::function<void(const SDL_Event&)> deliver, std::function<void(const std::string&)> picture)
+      : loop(loop), events(std::move(events)), deliver(std::move(deliver)), picture(std::move(picture)) {}
 
   void next(size_t index) {
     if (index >= events.size()) return;
@@ -236,6 +243,8 @@ struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
       const InputScriptEvent& event = player->events[index];
       if (input_script_is_pad(event)) {
         player->play(event);
+      } else if (event.type == "picture") {
+        if (player->picture) player->picture(event.key);
       } else {
         player->deliver(input_script_sdl_event(event));
       }
@@ -295,6 +304,7 @@ struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
   RunLoop& loop;
   std::vector<InputScriptEvent> events;
   std::function<void(const SDL_Event&)> deliver;
+  std::function<void(const std::string&)> picture;
   std::unique_ptr<VirtualGamepad> pad;
   RunLoopHandle driving;
   std::unique_ptr<ReferenceDriver> driver;
@@ -325,7 +335,8 @@ const char* input_script_argument(int argc, char** argv) {
 }
 
 std::shared_ptr<void> input_script_play(const char* path, RunLoop& loop,
-                                        std::function<void(const SDL_Event&)> deliver) {
+                                        std::function<void(const SDL_Event&)> deliver,
+                                        std::function<void(const std::string&)> picture) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -336,7 +347,8 @@ std::shared_ptr<void> input_script_play(const char* path, RunLoop& loop,
   }
   const std::optional<std::vector<InputScriptEvent>> events = input_script_parse(*script);
   if (!events) return nullptr;
-  auto player = std::make_shared<ScriptPlayer>(loop, std::move(*events), std::move(deliver));
+  auto player =
+      std::make_shared<ScriptPlayer>(loop, std::move(*events), std::move(deliver), std::move(picture));
   player->next(0);
   LOG("input script %s: %zu events", path, player->events.size());
   return player;

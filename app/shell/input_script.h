@@ -26,15 +26,15 @@ union SDL_Event;
 // "down" (true or false), "pad_press" presses it for 0.05 s, and "pad_axis" sets "axis" (an SDL name:
 // "leftx", "righttrigger") to "value" (-1 to 1, triggers 0 to 1), and "pad_driver" hands the
 // controller's triggers and left stick to the reference driver, which drives the race on screen from
-// then on (each race or restart afresh). Events play in the order of their
-// times.
+// then on (each race or restart afresh). "picture" writes the frame shown then to its "file" (a PNG
+// path). Events play in the order of their times.
 struct InputScriptEvent {
   double at = 0;
   std::string type;
   int x = 0;
   int y = 0;
   bool right_button = false;
-  // The key's name; for "text", the text typed.
+  // The key's name; for "text", the text typed; for "picture", its file.
   std::string key;
   // Of the virtual controller: a button or axis name, a pressed button, an axis value, the profile.
   std::string control;
@@ -58,7 +58,9 @@ const char* input_script_argument(int argc, char** argv);
 
 // Reads the script file and hands each event to `deliver` at its time from now on the loop (the frame
 // loop puts it into SDL's queue in a window and straight into its input headless); after a virtual
-// controller's event, the SDL events it caused. The returned handle keeps the events scheduled and
-// the controller plugged in: both go with it. Null (logged) when the file cannot be read or parsed.
+// controller's event, the SDL events it caused; each picture's file to `picture` (none: pictures are
+// skipped). The returned handle keeps the events scheduled and the controller plugged in: both go
+// with it. Null (logged) when the file cannot be read or parsed.
 std::shared_ptr<void> input_script_play(const char* path, RunLoop& loop,
-                                        std::function<void(const SDL_Event&)> deliver);
+                                        std::function<void(const SDL_Event&)> deliver,
+                                        std::function<void(const std::string&)> picture = {});

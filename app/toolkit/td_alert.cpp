@@ -16,6 +16,11 @@
 
 namespace {
 
+TDAlert::ShownHandler& shown_handler() {
+  static TDAlert::ShownHandler handler;
+  return handler;
+}
+
 constexpr float kDirtAlpha = 0.3f;
 constexpr int kCancelStyle = 3;
 constexpr int kConfirmStyle = 1;
@@ -239,7 +244,10 @@ void TDAlert::layOutMessageAlert(const Content& content) {
   setAlpha(0);
 }
 
+void TDAlert::setShownHandler(ShownHandler handler) { shown_handler() = std::move(handler); }
+
 void TDAlert::show() {
+  if (shown_handler() && label_) shown_handler()(captionLabel_ ? captionLabel_->text() : "", label_->text());
   if (showSound_) sound_start_effect(SOUND_UI_CONFIRM);
   const float middle = screen_h() / 2;
   std::weak_ptr<View> self = weak_from_this();

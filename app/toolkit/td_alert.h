@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,10 @@ class TDAlert : public View, public AlertBackTarget {
   // the opacity, nothing else; they add their content.
   explicit TDAlert(const Rect& frame, double blackOpacity = kDefaultBlackOpacity);
   ~TDAlert() override;
+
+  // Told the caption and message of every alert with a message as it shows; empty: no one is told.
+  using ShownHandler = std::function<void(const std::string& caption, const std::string& message)>;
+  static void setShownHandler(ShownHandler handler);
 
   // Plays the confirm sound (unless the dialog is silent) and fades in (sliding the container up by 50
   // phone points); once done the alert takes taps. A second show replays it.

@@ -26,6 +26,11 @@ Json read_bundle_dictionary(const std::string& path) {
   return dictionary;
 }
 
+Bundle::StringMissHandler& string_miss_handler() {
+  static Bundle::StringMissHandler handler;
+  return handler;
+}
+
 }  // namespace
 
 Bundle& Bundle::mainBundle() {
@@ -66,8 +71,12 @@ const Json& Bundle::table(const std::string& name) const {
 
 std::string Bundle::localizedStringForKey(const std::string& key, const std::string& value,
                                           const std::string& table_name) const {
-  const Json& strings = table(table_name.empty() ? "Localizable" : table_name);
+  const std::string name = table_name.empty() ? "Localizable" : table_name;
+  const Json& strings = table(name);
   auto it = strings.find(key);
   if (it != strings.end() && it->is_string()) return it->get<std::string>();
+  if (string_miss_handler()) string_miss_handler()(name, key);
   return value.empty() ? key : value;
 }
+
+void Bundle::setStringMissHandler(StringMissHandler handler) { string_miss_handler() = std::move(handler); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,10 @@ class Bundle {
   // gives `value`, or the key itself when `value` is empty.
   std::string localizedStringForKey(const std::string& key, const std::string& value,
                                     const std::string& table) const;
+  // Told the table and key every time localizedStringForKey finds no text for the key, whichever
+  // bundle is asked; empty: no one is told.
+  using StringMissHandler = std::function<void(const std::string& table, const std::string& key)>;
+  static void setStringMissHandler(StringMissHandler handler);
 
  private:
   const Json& table(const std::string& name) const;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "platform/services/game_controllers.h"
@@ -50,6 +51,8 @@ TEST(InputScript, AScriptWithABrokenEventIsRefusedWhole) {
       R"([{"at": 1, "type": "text"}])",  // nothing to type
       R"([{"at": 1, "type": "text", "text": ""}])",
       R"([{"at": 1, "type": "text", "text": "0123456789012345678901234567890123"}])",  // too long
+      R"([{"at": 1, "type": "picture"}])",                                             // no file
+      R"([{"at": 1, "type": "picture", "file": ""}])",
   };
   for (const char* text : bad) {
     LogCapture log;
@@ -106,6 +109,28 @@ TEST(InputScript, APadPressArrivesOnceHeadlessAndThroughSdlsQueue) {
     EXPECT_EQ(controllers.active(), nullptr) << "unplugged with the script";
   }
   controllers.stop();
+}
+
+// A picture event hands its file to the program's picture taker at its time, and nothing to its input.
+TEST(InputScript, APictureEventAsksForTheFrameAtItsTime) {
+  TempDir folder("input_script_picture");
+  const std::string path = folder.path() + "/pictures.json";
+  std::ofstream(path) << R"([{"at": 0.5, "type": "picture", "file": "home.png"},
+                            {"at": 1.0, "type": "key", "key": "O"},
+                            {"at": 1.5, "type": "picture", "file": "out/options.png"}])";
+  ManualClockLoop loop;
+  std::vector<std::string> taken;
+  int delivered = 0;
+  std::shared_ptr<void> playing = input_script_play(
+      path.c_str(), loop, [&](const SDL_Event&) { ++delivered; },
+      [&](const std::string& file) { taken.push_back(file + " after " + std::to_string(delivered)); });
+  ASSERT_TRUE(playing);
+  loop.advance(0.4);
+  EXPECT_TRUE(taken.empty());
+  loop.advance(0.2);
+  EXPECT_EQ(taken, (std::vector<std::string>{"home.png after 0"}));
+  loop.advance(1.0);
+  EXPECT_EQ(taken, (std::vector<std::string>{"home.png after 0", "out/options.png after 2"}));
 }
 
 }  // namespace

@@ -104,6 +104,21 @@ TEST_F(AlertTest, ItClosesOnceAndOnlyWhileFullyShown) {
   EXPECT_EQ(delegate->answers.back(), "dismissed QUIT");
 }
 
+TEST_F(AlertTest, TheShownHandlerHearsEachMessageAlertAsItShows) {
+  reachHome();
+  std::vector<std::string> shown;
+  TDAlert::setShownHandler([&](const std::string& caption, const std::string& message) {
+    shown.push_back(caption + "|" + message);
+  });
+  present({.message = "No connection", .caption = "Error", .cancelLabel = "OK"});
+  present({.message = "Saved", .cancelLabel = "OK"});
+  controller->showAlert(std::make_shared<TDAlert>(rect_make(0, 0, 100, 100)),
+                        std::weak_ptr<TDAlertDelegate>());
+  TDAlert::setShownHandler({});
+  present({.message = "Unheard", .cancelLabel = "OK"});
+  EXPECT_EQ(shown, (std::vector<std::string>{"Error|No connection", "|Saved"}));
+}
+
 TEST_F(AlertTest, ItsFormsChooseTheOverlayTheFigureAndTheConfirmColour) {
   const struct {
     const char* form;

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "platform/base/paths.h"
 #include "tests/platform/foundation/foundation_test_files.h"
@@ -57,6 +59,23 @@ TEST_F(BundleTest, StringTablesFallBackToTheValueThenTheKey) {
   }
   EXPECT_TRUE(log.contains("Broken.json is not a JSON dictionary"));
   EXPECT_TRUE(log.contains("Deep.json is not a JSON dictionary (nested deeper than 256 levels)"));
+}
+
+TEST_F(BundleTest, KeysATableLacksAreReportedToTheMissHandler) {
+  Bundle bundle(dir);
+  std::vector<std::string> missed;
+  Bundle::setStringMissHandler(
+      [&](const std::string& table, const std::string& key) { missed.push_back(table + "/" + key); });
+  bundle.localizedStringForKey("PanicButton", "", "Editor");
+  bundle.localizedStringForKey("TrackSavedMessage", "", "Editor");
+  bundle.localizedStringForKey("TrackSavedMessage", "Saved", "Editor");
+  bundle.localizedStringForKey("DaysPlural", "", "");
+  bundle.localizedStringForKey("Weeks", "", "");
+  bundle.localizedStringForKey("ReportProblemDone", "", "Tracks");
+  Bundle::setStringMissHandler({});
+  bundle.localizedStringForKey("Unheard", "", "Editor");
+  EXPECT_EQ(missed, (std::vector<std::string>{"Editor/TrackSavedMessage", "Editor/TrackSavedMessage",
+                                              "Localizable/Weeks", "Tracks/ReportProblemDone"}));
 }
 
 TEST_F(BundleTest, InfoDictionaryAndResourcePaths) {
