@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
   int exit_code = EXIT_SUCCESS;
   FrameLoop& frame_loop = *delegate->frameLoop();
   frame_loop.setFrameStep(window_options.frame_step);
+  frame_loop.setFrameTimesLogged(window_options.frame_times);
+  if (window_options.frame_times && window_options.frame_step <= 0)
+    LOG("--frame-times needs --frame-step; ignored");
   // Scripted input counts its times from the moment the screen shows itself: the developer's race
   // or editor once it lifts the cover, the game at the first frame.
   const char* input_script_path = input_script_argument(argc, argv);

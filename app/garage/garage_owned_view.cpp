@@ -12,8 +12,10 @@
 #include "app/toolkit/colored_arrow_label.h"
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
+#include "platform/base/log.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
+#include "ui/ui_run_loop.h"
 
 namespace {
 
@@ -69,7 +71,12 @@ GarageOwnedView::GarageOwnedView(const Rect& frame) : View(frame) {
   // The buttons belong to the panel (no other owner) and act on whoever the parent is when tapped.
   const WeakOwner self;
   raceButton_->addTarget(
-      self, [this](Control&) { selectCar(); }, kControlEventTouchUpInside);
+      self,
+      [this](Control&) {
+        LOG("RACE pressed %.3f s after launch", ui_run_loop().now());
+        selectCar();
+      },
+      kControlEventTouchUpInside);
   paintButton_->addTarget(
       self,
       [this](Control&) {
@@ -121,6 +128,7 @@ void GarageOwnedView::show() {
       },
       [this, weak](bool) {
         if (weak.expired()) return;
+        LOG("RACE ready %.3f s after launch", ui_run_loop().now());
         raceButton_->setEnabled(true);
         updateNotify();
         updatePaint();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include "common/gfx/gfx_state.h"
@@ -95,10 +96,12 @@ void FrameLoop::run(int refreshes) {
     // A minimised or hidden window shows nothing: no frames until it is back.
     bool shown = Application::sharedApplication().applicationState() != ApplicationState::Background;
     if (frame_step_ > 0) {
-      loop_.advance(frame_step_);
-      if (!running_ || !shown) continue;
-      next_frame_ = loop_.now();
-      drawFrameIfNeeded();
+      if (!shown) {
+        loop_.advance(frame_step_);
+        continue;
+      }
+      step();
+      if (!running_) continue;
       if (!first_frame_done) countRefreshesFromNow();
       first_frame_done = true;
       continue;
@@ -115,6 +118,18 @@ void FrameLoop::run(int refreshes) {
     }
   }
   running_ = false;
+}
+
+void FrameLoop::step() {
+  const auto start = std::chrono::steady_clock::now();
+  loop_.advance(frame_step_);
+  if (!running_) return;
+  next_frame_ = loop_.now();
+  if (!drawFrameIfNeeded() || !frame_times_logged_) return;
+  gl.Finish();
+  const double millis =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  LOG("frame %ld drawn %.3f s after launch in %.2f ms", frames_drawn_, loop_.now(), millis);
 }
 
 void FrameLoop::countRefreshesFromNow() {

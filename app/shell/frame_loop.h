@@ -44,6 +44,9 @@ class FrameLoop {
   // A stepped clock (the loop's manual clock): each turn moves it on by `seconds` and draws a frame
   // when one is needed, however long the frame took; a limit of refreshes then counts steps.
   void setFrameStep(double seconds) { frame_step_ = seconds; }
+  // In a stepped run, every frame drawn is logged with the wall time of its step (the due calls, a
+  // GL screen's update among them, and the frame finished on the GPU): what the benchmarks time.
+  void setFrameTimesLogged(bool logged) { frame_times_logged_ = logged; }
 
   // Composites and presents a frame when the tree changed since the last one (or the window asked
   // for one); true when it did.
@@ -72,6 +75,8 @@ class FrameLoop {
   bool compose(bool present);
   void handleWindowEvent(const SDL_Event& event);
   void showWindow();
+  // One turn of a stepped run: the clock moved on and, when needed, a frame drawn.
+  void step();
 
   GlContext* context_;
   RunLoop& loop_;
@@ -81,6 +86,7 @@ class FrameLoop {
   SdlTouchInput touch_input_;
   bool running_ = false;
   double frame_step_ = 0;
+  bool frame_times_logged_ = false;
   double run_budget_ = 0;
   double run_end_ = 0;
   bool needs_frame_ = true;  // exposed or resized: the next frame is drawn whatever changed

@@ -19,6 +19,8 @@ GameWindowOptions game_window_options_from_launch(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--headless") == 0) {
       options.headless = true;
+    } else if (std::strcmp(argv[i], "--frame-times") == 0) {
+      options.frame_times = true;
     } else if (std::strcmp(argv[i], "--last-frame") == 0 && i + 1 < argc) {
       options.last_frame = argv[++i];
     } else if (std::strcmp(argv[i], "--frame-step") == 0 && i + 1 < argc) {

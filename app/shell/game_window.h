@@ -14,6 +14,8 @@ struct GameWindowOptions {
   // Seconds the clock moves on for each frame ("--frame-step"); 0: the steady clock, frames as the
   // display paces them.
   double frame_step = 0;
+  // "--frame-times": a stepped run logs each frame it draws with the wall time of its step.
+  bool frame_times = false;
 };
 
 GameWindowOptions game_window_options_from_launch(int argc, char** argv);

@@ -42,6 +42,7 @@ void TorvandaController::requestSwitch(int style, bool newCover, std::function<v
 
 void TorvandaController::hideTransition() {
   if (!transitionBg_) return;
+  LOG("screen %d shown %.3f s after launch", active_screen_id_, ui_run_loop().now());
   services_.center->postNotificationName(kTransitionWillHideNotification);
   screen_view_->setHidden(false);
   const uint64_t generation = ++coverGeneration_;

@@ -14,7 +14,14 @@
 //    what the launch and the home screen's own building cost;
 //  - RacePeakMemory: the peak resident memory of a race on the default track, the editor-made large
 //    track and the largest legal track: started from its pre-race view and driven by the reference
-//    driver, 10 seconds from the pre-race view on.
+//    driver, 10 seconds from the pre-race view on;
+//  - HomeToRaceFrame: a player with a rally in progress launches the game, taps home's rally panel,
+//    RACE in the garage and RACE NOW on the pre-race view; the time from the tap at home to the race's
+//    first frame, less the player's waits between RACE and START becoming usable and their presses;
+//  - ScreenFrames: the walk through every screen of bench_screen_walk.h on the stepped clock (1/30 s a
+//    step), each frame logged with its step's wall time: per screen the median and worst frame and the
+//    frames drawn (a screen draws only while something on it moves);
+//  - WalkPeakMemory: the peak resident memory of that walk.
 // Min, median and max of the repetitions.
 
 #include <benchmark/benchmark.h>
@@ -22,9 +29,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/bench_each_call.h"
 #include "tests/support/bench_program.h"
+#include "tests/support/bench_screen_walk.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -76,12 +85,15 @@ BENCHMARK(BM_LaunchToHome)->Apply(bench_min_median_max)->UseManualTime()->Repeti
 
 // A tap on START of the phone's pre-race view in the window's 1280 x 720 pixels: 150 points wide, its
 // right edge 15 s in, its centre 80 s down (s = 375 / 320), on a 667-point-wide screen.
-std::string start_tap(double at) {
-  const float s = 375.0f / 320, to_window = 1280.0f / 667;
-  const int x = static_cast<int>((667 - 15 * s - 75) * to_window),
-            y = static_cast<int>(static_cast<int>(80 * s) * to_window);
+std::string tap(double at, int x, int y) {
   return R"({"at": )" + std::to_string(at) + R"(, "type": "tap", "x": )" + std::to_string(x) + R"(, "y": )" +
          std::to_string(y) + "}";
+}
+
+std::string start_tap(double at) {
+  const float s = 375.0f / 320, to_window = 1280.0f / 667;
+  return tap(at, static_cast<int>((667 - 15 * s - 75) * to_window),
+             static_cast<int>(static_cast<int>(80 * s) * to_window));
 }
 
 // A first launch: START once it is surely usable, then Return twice on the control picker (the first
@@ -89,9 +101,9 @@ std::string start_tap(double at) {
 // running race, after its first frame.
 std::string start_script(bool later) {
   if (later)
-    return "[" + start_tap(0.5) + ", " + start_tap(0.75) + ", " + start_tap(1) + ", " + start_tap(1.5) +
-           ", " + start_tap(2) + ", " + start_tap(3) + "]";
-  return "[" + start_tap(2.5) +
+    return std::string("[") + start_tap(0.5) + ", " + start_tap(0.75) + ", " + start_tap(1) + ", " +
+           start_tap(1.5) + ", " + start_tap(2) + ", " + start_tap(3) + "]";
+  return std::string("[") + start_tap(2.5) +
          R"(, {"at": 3.1, "type": "key", "key": "Return"}, {"at": 3.4, "type": "key", "key": "Return"}])";
 }
 
@@ -164,5 +176,128 @@ void BM_RacePeakMemory(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RacePeakMemory)->DenseRange(0, 2)->Apply(bench_min_median_max)->UseManualTime()->Repetitions(3);
+
+// Home's rally panel in the phone's 1280 x 720 window, and the garage's RACE.
+constexpr int kRallyPanelX = 325, kRallyPanelY = 495;
+constexpr int kGarageRaceX = 1145, kGarageRaceY = 641;
+// Seconds after the first frame: home shows about 3 s after it.
+constexpr double kPanelTap = 6;
+
+// The panel once home surely shows; then RACE and START in turn every 0.25 s: a tap that meets the
+// other screen, or the cover, does nothing there.
+std::string home_to_race_script() {
+  std::string script = std::string("[") + tap(kPanelTap, kRallyPanelX, kRallyPanelY);
+  for (double at = kPanelTap + 1; at < 18; at += 0.5) {
+    script += ", " + tap(at, kGarageRaceX, kGarageRaceY) + ", " + start_tap(at + 0.25);
+  }
+  return script + "]";
+}
+
+void BM_HomeToRaceFrame(benchmark::State& state) {
+  TempDir home("bench_home_");
+  const std::string script = home.path() + "/race.json";
+  std::ofstream(script) << home_to_race_script();
+  // The welcome funds, the first car and the rally of the first event, as the walk takes them.
+  const std::string walk = home.path() + "/walk.json";
+  std::ofstream(walk) << bench_screen_walk().script;
+  const std::string settings = " --setting iTorvandaControlType=0";
+  const ProgramRun walked = bench_run_program(
+      DUSTREK_PROGRAM,
+      "--headless --frame-step 0.0333333 --frames 3000" + settings + " --input-script '" + walk + "'",
+      home.path());
+  if (walked.printed.find("first race frame drawn") == std::string::npos) {
+    return state.SkipWithError("the walk did not start the career's rally");
+  }
+  for (auto _ : state) {
+    const ProgramRun run = bench_run_program(
+        DUSTREK_PROGRAM, "--headless --frames 1200" + settings + " --input-script '" + script + "'",
+        home.path());
+    const std::optional<double> first = bench_printed_number(run.printed, "first frame shown ");
+    const std::optional<double> home_shown = bench_printed_number(run.printed, "home shown ");
+    const std::optional<double> race_ready =
+        bench_printed_number_before(run.printed, "RACE ready ", "RACE pressed ");
+    const std::optional<double> race_pressed = bench_printed_number(run.printed, "RACE pressed ");
+    const std::optional<double> start_ready = bench_printed_number(run.printed, "START ready ");
+    const std::optional<double> start_pressed = bench_printed_number(run.printed, "START pressed ");
+    const std::optional<double> frame = bench_printed_number(run.printed, "first race frame drawn ");
+    if (!first || !race_ready || !race_pressed || !start_ready || !start_pressed || !frame) {
+      return state.SkipWithError("the race was not started from home");
+    }
+    const double tapped = *first + kPanelTap;
+    if (!home_shown || *home_shown > tapped) return state.SkipWithError("home was not shown before the tap");
+    const double waits = (*race_pressed - *race_ready) + (*start_pressed - *start_ready);
+    report(state, run, *frame - tapped - waits);
+    state.counters["to_garage_race_ready_ms"] = (*race_ready - tapped) * 1000.0;
+    state.counters["race_to_start_ready_ms"] = (*start_ready - *race_pressed) * 1000.0;
+    state.counters["start_to_race_frame_ms"] = (*frame - *start_pressed) * 1000.0;
+  }
+}
+BENCHMARK(BM_HomeToRaceFrame)->Apply(bench_min_median_max)->UseManualTime()->Repetitions(5);
+
+// The walk, run once for the screens' frames and the peak memory.
+struct WalkRun {
+  ProgramRun run;
+  std::vector<BenchLoggedFrame> frames;
+  double first_frame = 0;
+  std::string fault;  // what went wrong, empty when the walk went through
+};
+
+const WalkRun& walk_run() {
+  static const WalkRun walked = [] {
+    WalkRun walked;
+    const BenchWalk& walk = bench_screen_walk();
+    TempDir home("bench_home_");
+    const std::string script = home.path() + "/walk.json";
+    std::ofstream(script) << walk.script;
+    const int frames = static_cast<int>((walk.seconds + 1) * 30);
+    walked.run = bench_run_program(DUSTREK_PROGRAM,
+                                   "--headless --frame-step 0.0333333 --frame-times --frames " +
+                                       std::to_string(frames) +
+                                       " --setting iTorvandaControlType=0 --input-script '" + script + "'",
+                                   home.path());
+    const std::optional<double> first = bench_printed_number(walked.run.printed, "first frame shown ");
+    if (!walked.run.ok || !first) {
+      walked.fault = "the program failed";
+      return walked;
+    }
+    walked.first_frame = *first;
+    walked.frames = bench_logged_frames(walked.run.printed);
+    for (const BenchWalkStep& step : walk.steps) {
+      if (!bench_walk_step_reached(walked.run.printed, step, *first)) {
+        walked.fault = "the walk missed " + step.name;
+        break;
+      }
+    }
+    return walked;
+  }();
+  return walked;
+}
+
+// Arg: the walk's step.
+void BM_ScreenFrames(benchmark::State& state) {
+  const BenchWalkStep& step = bench_screen_walk().steps[state.range(0)];
+  state.SetLabel(step.name);
+  const WalkRun& walked = walk_run();
+  if (!walked.fault.empty()) return state.SkipWithError(walked.fault.c_str());
+  const BenchFrameFigures figures =
+      bench_frame_figures(walked.frames, walked.first_frame + step.from, walked.first_frame + step.to);
+  if (figures.frames == 0) return state.SkipWithError("no frame was drawn");
+  for (auto _ : state) state.SetIterationTime(figures.median_ms / 1000.0);
+  state.counters["median_ms"] = figures.median_ms;
+  state.counters["worst_ms"] = figures.worst_ms;
+  state.counters["frames"] = figures.frames;
+}
+BENCHMARK(BM_ScreenFrames)
+    ->DenseRange(0, static_cast<int64_t>(bench_screen_walk().steps.size()) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+void BM_WalkPeakMemory(benchmark::State& state) {
+  const WalkRun& walked = walk_run();
+  if (!walked.fault.empty()) return state.SkipWithError(walked.fault.c_str());
+  for (auto _ : state) report(state, walked.run);
+}
+BENCHMARK(BM_WalkPeakMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

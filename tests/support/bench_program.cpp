@@ -86,6 +86,15 @@ std::optional<double> bench_printed_number(const std::string& printed, const std
   return value;
 }
 
+std::optional<double> bench_printed_number_before(const std::string& printed, const std::string& label,
+                                                  const std::string& before) {
+  const size_t end = printed.find(before);
+  const std::string earlier = printed.substr(0, end);
+  const size_t at = earlier.rfind(label);
+  if (at == std::string::npos) return std::nullopt;
+  return bench_printed_number(earlier.substr(at), label);
+}
+
 const BenchTrackFiles& bench_track_files() {
   static const TrackFolder folder;
   return folder.files;

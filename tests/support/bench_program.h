@@ -22,6 +22,9 @@ ProgramRun bench_run_program(const std::string& program, const std::string& argu
 
 // The number of the first line that holds `label` followed by a number ("first frame shown 0.25").
 std::optional<double> bench_printed_number(const std::string& printed, const std::string& label);
+// The last such number before the first line that holds `before` (anywhere, without it).
+std::optional<double> bench_printed_number_before(const std::string& printed, const std::string& label,
+                                                  const std::string& before);
 
 // The benchmark tracks as files, made once per process by the editor on a headless context (which
 // it leaves current, with the launch resources loaded): the bundle's default track, the editor-made

@@ -1,4 +1,4 @@
-// The window options of the command line: a headless run, its frames and the stepped clock.
+// The window options of the command line: a headless run, its frames, the stepped clock and its frame times.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +27,11 @@ TEST(GameWindowOptions, AFrameStepIsTakenOnlyAsSecondsAboveZeroUpToOne) {
   const GameWindowOptions plain = options_of({"--headless"});
   EXPECT_EQ(plain.frame_step, 0.0);
   EXPECT_EQ(plain.frames, 60);
+}
+
+TEST(GameWindowOptions, FrameTimesAreLoggedOnlyWhenAsked) {
+  EXPECT_FALSE(options_of({"--headless", "--frame-step", "0.0333333"}).frame_times);
+  EXPECT_TRUE(options_of({"--headless", "--frame-step", "0.0333333", "--frame-times"}).frame_times);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A walk through the game's screens as a new player takes it, for the benchmarks that run
+// `dustrek --headless --frame-step S --frame-times` (see bench_program.h): home; each menu screen
+// opened from home's menu row and left by the status bar's back; the options dialog; the career's
+// start through the garage (welcome funds, the first car bought) into the first stage's pre-race view
+// and its race, driven by the reference driver. Its times count on the stepped clock from the first
+// frame, as the input script's do.
+
+struct BenchWalkStep {
+  std::string name;
+  // The root controller's id of the screen the step shows (its "screen N shown" line); 0 for a dialog
+  // or a view within a screen.
+  int screen = 0;
+  // The stretch of the walk whose frames are the step's.
+  double from = 0, to = 0;
+  // For a view within a screen: a line logged once it is up (its time is the next frame's); empty for
+  // none.
+  std::string marker;
+};
+
+struct BenchWalk {
+  std::string script;  // the input script, JSON
+  std::vector<BenchWalkStep> steps;
+  double seconds = 0;  // the walk's length from the first frame
+};
+
+// The walk on the default phone (the 1280 x 720 window of 667 x 375 points).
+const BenchWalk& bench_screen_walk();
+
+// A frame a run logged with --frame-times: when it was drawn (seconds on the program's clock) and the
+// wall time of its step.
+struct BenchLoggedFrame {
+  double at = 0;
+  double ms = 0;
+};
+std::vector<BenchLoggedFrame> bench_logged_frames(const std::string& printed);
+
+// The times a run's root controller showed the screen of id `screen` ("screen N shown T").
+std::vector<double> bench_screen_shown_times(const std::string& printed, int screen);
+
+// Whether the run showed the step's screen (or logged its marker) within the step's stretch of the
+// walk, which begins `first_frame` seconds after launch.
+bool bench_walk_step_reached(const std::string& printed, const BenchWalkStep& step, double first_frame);
+
+// The median and the worst of the frames drawn from `from` to before `to`, and their count.
+struct BenchFrameFigures {
+  double median_ms = 0, worst_ms = 0;
+  int frames = 0;
+};
+BenchFrameFigures bench_frame_figures(const std::vector<BenchLoggedFrame>& frames, double from, double to);
