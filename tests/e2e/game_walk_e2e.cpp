@@ -87,8 +87,8 @@ constexpr int kFirstStarX = 412, kLastStarX = 864, kStarsY = 360;
 constexpr int kRatingCloseX = 640, kRatingCloseY = 604;
 
 // A new player's first car: the welcome funds taken, the first car bought, its RACE.
-void buy_first_car_and_race(GameWalk& walk, double at, const std::string& route) {
-  walk.picture(at, route + "_garage_welcome");
+void buy_first_car_and_race(GameWalk& walk, double at) {
+  walk.picture(at, "garage_welcome");
   walk.tap(at + 0.5, kContinueX, kContinueY);
   walk.tap(at + 2, kBuyCarX, kBuyCarY);
   walk.tap(at + 3.5, kConfirmX, kConfirmY);
@@ -274,7 +274,7 @@ TEST(GameWalk, AHotSeatRaceOfThreePlayers) {
   walk.tap(22, kFirstStageX, kFirstStageY);
   walk.picture(23, "stage");
   walk.tap(23.5, kStageRaceNowX, kStageRaceNowY);
-  buy_first_car_and_race(walk, 26.5, "hot_seat");
+  buy_first_car_and_race(walk, 26.5);
   for (int turn = 0; turn < 3; ++turn) {
     const double at = 38 + 11 * turn;
     walk.picture(at, "turn_" + std::to_string(turn + 1));
@@ -338,7 +338,7 @@ TEST(GameWalk, APublishedTrackBrowsedDownloadedRacedRatedAndItsLeaderboard) {
   walk.tap(8, kTrackCardX, kTrackCardY);
   walk.picture(11, "detail");
   walk.tap(12, kStartNowX, kStartNowY);
-  buy_first_car_and_race(walk, 16, "tracks");
+  buy_first_car_and_race(walk, 16);
   walk.picture(23.5, "prerace");
   walk.event({{"at", 24}, {"type", "pad_attach"}});
   walk.padPress(26, "a");
