@@ -1,5 +1,7 @@
 #include "common/resources/vegetation_groups.h"
 
+#include <algorithm>
+
 #include "common/utils/codecs.h"
 #include "common/utils/files.h"
 #include "common/utils/little_endian.h"
@@ -21,9 +23,8 @@ void res_fill_vegetation_pattern(VegetationGroup* group, const ByteBuffer& recor
     FATAL("%s: %d bytes are not whole records of %d bytes", file_name, records.length, kRecordBytes);
   }
   MicroVector<VegetationCell>& pattern = group->pattern;
-  pattern.reserve_exact(kVegetationPatternCells);
-  pattern.clear();
-  for (int32_t i = 0; i < kVegetationPatternCells; ++i) pattern.append({0.0f, 0.0f, 0.0f, kVegetationNoTree});
+  pattern.resize_exact(kVegetationPatternCells);
+  std::fill(pattern.data, pattern.data + pattern.size, VegetationCell{0.0f, 0.0f, 0.0f, kVegetationNoTree});
   int32_t count = records.length / kRecordBytes;
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* record = records.data + i * kRecordBytes;
