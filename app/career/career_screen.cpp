@@ -99,6 +99,7 @@ void CareerScreen::showWithEvent(const Json& event, bool showUnlock) {
   sound_start_effect(SOUND_UI_PASSES);
   sound_begin_music_cue(kCareerMusicCue);
   show_unlock_ = showUnlock;
+  LOG("career shown at %s", career_text(event, "event_key").c_str());
   shell_answer(&AppShell::hideTransition);
   shell_answer(&AppShell::showStatusBarAnimated, true);
   updateSeasonsWithUnlockEvent(openDueChampionships(event));
@@ -307,7 +308,9 @@ void CareerScreen::updateCaption() {
 }
 
 void CareerScreen::delayedEventUnlock(const std::string& eventKey) {
-  if (show_unlock_) shell_answer(&AppShell::showEventUnlockedAlert, eventKey);
+  if (!show_unlock_) return;
+  LOG("career announces %s", eventKey.c_str());
+  shell_answer(&AppShell::showEventUnlockedAlert, eventKey);
 }
 
 void CareerScreen::hide() {

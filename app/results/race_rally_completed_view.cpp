@@ -20,6 +20,7 @@
 #include "app/toolkit/td_zooming_button.h"
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
+#include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -157,6 +158,7 @@ void RaceRallyCompletedView::showWithPosition(int position, const Json& event) {
   *event_ = event;
   position_ = position;
   update();
+  LOG("rally completed: %s, %s", place_text(position).c_str(), place_medal_image(position));
   std::weak_ptr<View> weak = weak_from_this();
   View::animateWithDuration(
       kSlideIn,

@@ -304,7 +304,7 @@ void RaceRallyPostRaceView::close() {
 }
 
 void RaceRallyPostRaceView::showWithPosition(int position, int time) {
-  LOG("show rally post race");
+  LOG("show rally post race: %s", place_text(position).c_str());
   *standings_ = nullptr;
   race_position_ = position;
   std::shared_ptr<RaceResultsHost> race = rc_.lock();

@@ -19,14 +19,19 @@ Rgb race_picture_at(const Image& image, float fx, float fy) {
   return pixel(image, x, y);
 }
 
-int race_picture_painted(const Image& image, float x0, float y0, float x1, float y1) {
+int race_picture_count(const Image& image, float x0, float y0, float x1, float y1,
+                       const std::function<bool(const Rgb&)>& is) {
   const auto column = [&image](float f) { return static_cast<int>(f * static_cast<float>(image.width)); };
   const auto row = [&image](float f) { return static_cast<int>(f * static_cast<float>(image.height)); };
   int count = 0;
   for (int y = row(y0); y < row(y1); ++y) {
-    for (int x = column(x0); x < column(x1); ++x) count += pixel(image, x, y).spread() > 60;
+    for (int x = column(x0); x < column(x1); ++x) count += is(pixel(image, x, y));
   }
   return count;
+}
+
+int race_picture_painted(const Image& image, float x0, float y0, float x1, float y1) {
+  return race_picture_count(image, x0, y0, x1, y1, [](const Rgb& p) { return p.spread() > 60; });
 }
 
 int race_picture_colours(const Image& image) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 
 struct Image;
 
@@ -12,6 +13,10 @@ struct Rgb {
 
 // The pixel at a fraction of the picture's width and height.
 Rgb race_picture_at(const Image& image, float fx, float fy);
+
+// How many pixels of the region (fractions of the picture) match `is`.
+int race_picture_count(const Image& image, float x0, float y0, float x1, float y1,
+                       const std::function<bool(const Rgb&)>& is);
 
 // How many pixels of the region (fractions of the picture) carry paint: a strong colour, unlike the
 // grey road and the white HUD figures over it.
