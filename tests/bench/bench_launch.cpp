@@ -193,25 +193,36 @@ std::string home_to_race_script() {
   return script + "]";
 }
 
+constexpr const char* kSchemeChosen = " --setting iTorvandaControlType=0";
+
+// A home folder where the walk took the welcome funds, bought the first car and started the first
+// event's rally, and left the script of the way from home to the race; made once per program. Empty
+// when the walk did not start the rally.
+const std::string& rally_home() {
+  static const TempDir home("bench_home_");
+  static const std::string path = [] {
+    const std::string walk = home.path() + "/walk.json";
+    std::ofstream(walk) << bench_screen_walk().script;
+    std::ofstream(home.path() + "/race.json") << home_to_race_script();
+    // Stopped soon after the race began.
+    const ProgramRun walked =
+        bench_run_program(DUSTREK_PROGRAM,
+                          "--headless --frame-step 0.0333333 --frames 2700" + std::string(kSchemeChosen) +
+                              " --input-script '" + walk + "'",
+                          home.path());
+    return walked.printed.find("first race frame drawn") == std::string::npos ? std::string() : home.path();
+  }();
+  return path;
+}
+
 void BM_HomeToRaceFrame(benchmark::State& state) {
-  TempDir home("bench_home_");
-  const std::string script = home.path() + "/race.json";
-  std::ofstream(script) << home_to_race_script();
-  // The welcome funds, the first car and the rally of the first event, as the walk takes them.
-  const std::string walk = home.path() + "/walk.json";
-  std::ofstream(walk) << bench_screen_walk().script;
-  const std::string settings = " --setting iTorvandaControlType=0";
-  const ProgramRun walked = bench_run_program(
-      DUSTREK_PROGRAM,
-      "--headless --frame-step 0.0333333 --frames 3000" + settings + " --input-script '" + walk + "'",
-      home.path());
-  if (walked.printed.find("first race frame drawn") == std::string::npos) {
-    return state.SkipWithError("the walk did not start the career's rally");
-  }
+  const std::string& home = rally_home();
+  if (home.empty()) return state.SkipWithError("the walk did not start the career's rally");
+  const std::string script = home + "/race.json";
   for (auto _ : state) {
     const ProgramRun run = bench_run_program(
-        DUSTREK_PROGRAM, "--headless --frames 1200" + settings + " --input-script '" + script + "'",
-        home.path());
+        DUSTREK_PROGRAM,
+        "--headless --frames 1200" + std::string(kSchemeChosen) + " --input-script '" + script + "'", home);
     const std::optional<double> first = bench_printed_number(run.printed, "first frame shown ");
     const std::optional<double> home_shown = bench_printed_number(run.printed, "home shown ");
     const std::optional<double> race_ready =
