@@ -1,15 +1,18 @@
 #include "app/shell/game_window.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/base/log.h"
+#include "platform/device/device_profile.h"
 #include "platform/gl/gl_context.h"
 
 namespace {
 
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 720;
+// The box the window's size is fitted in: 16:9 phones fill its width, 4:3 tablets its height.
+constexpr int kWindowMostWidth = 1280;
+constexpr int kWindowMostHeight = 768;
 constexpr int kHeadlessDefaultFrames = 60;
 
 }  // namespace
@@ -45,7 +48,16 @@ GameWindowOptions game_window_options_from_launch(int argc, char** argv) {
   return options;
 }
 
+GameWindowSize game_window_size(const DeviceProfile& screen) {
+  const double shape = static_cast<double>(screen.width) / screen.height;
+  if (shape >= static_cast<double>(kWindowMostWidth) / kWindowMostHeight) {
+    return {kWindowMostWidth, static_cast<int>(std::lround(kWindowMostWidth / shape))};
+  }
+  return {static_cast<int>(std::lround(kWindowMostHeight * shape)), kWindowMostHeight};
+}
+
 GlContext* game_window_open(const GameWindowOptions& options) {
-  if (options.headless) return gl_context_create_headless(kWindowWidth, kWindowHeight);
-  return gl_context_create_window("Dustrek", kWindowWidth, kWindowHeight);
+  const GameWindowSize size = game_window_size(device_profile_current());
+  if (options.headless) return gl_context_create_headless(size.width, size.height);
+  return gl_context_create_window("Dustrek", size.width, size.height);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+struct DeviceProfile;
 struct GlContext;
 
 // How the game shows its frames: in a window, or headless (no display) for a bounded time.
@@ -20,5 +21,14 @@ struct GameWindowOptions {
 
 GameWindowOptions game_window_options_from_launch(int argc, char** argv);
 
-// Opens the window or the headless context; null (with the reason logged) when neither can be made.
+// The window's (and a headless frame's) size in pixels for a device's screen: the largest of the
+// screen's shape within 1280 x 768, so a 16:9 phone gets 1280 x 720 and a 4:3 tablet 1024 x 768.
+struct GameWindowSize {
+  int width = 0;
+  int height = 0;
+};
+GameWindowSize game_window_size(const DeviceProfile& screen);
+
+// Opens the window or the headless context, of the current device profile's size; null (with the reason
+// logged) when neither can be made.
 GlContext* game_window_open(const GameWindowOptions& options);

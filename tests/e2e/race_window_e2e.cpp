@@ -23,7 +23,7 @@ constexpr const char* kStartScript = R"([{"at": 1.0, "type": "key", "key": "Retu
   {"at": 1.3, "type": "key", "key": "Return"}, {"at": 1.6, "type": "key", "key": "Return"},
   {"at": 1.9, "type": "key", "key": "Return"}])";
 
-// A device profile's screen stretched over the window: where the car, the road and the pause button
+// A device profile's screen over the window of its shape: where the car, the road and the pause button
 // of its layout fall, as fractions of the window's width and height.
 struct Profile {
   const char* name;
