@@ -1,5 +1,5 @@
 // The menu status bar over the screens: made on the first show, kept for the run, and put back on
-// top of everything by each show.
+// top of everything by each show. Out of view it is not updated; it catches up as it comes back.
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_status_bar.h"
 
@@ -10,6 +10,7 @@ void TorvandaController::showStatusBarAnimated(bool animated, float delay) {
   // The synced banner slides over it.
   if (!syncedBanner_.expired() && alertsView_) view()->insertSubviewBelowSubview(status_bar_, *alertsView_);
   status_bar_->showAnimated(animated, delay);
+  if (!status_bar_->showsPlayerFigures()) status_bar_->updateAnimated(animated);
 }
 
 void TorvandaController::showStatusBarAnimated(bool animated) { showStatusBarAnimated(animated, 0); }
@@ -21,11 +22,11 @@ void TorvandaController::hideStatusBar() {
 }
 
 void TorvandaController::updateStatusBarAnimated() {
-  if (status_bar_ && active_screen_id_ != kScreenRace) status_bar_->updateAnimated(true);
+  if (status_bar_ && status_bar_->isShown()) status_bar_->updateAnimated(true);
 }
 
 void TorvandaController::updateStatusBar() {
-  if (status_bar_ && active_screen_id_ != kScreenRace) status_bar_->update();
+  if (status_bar_ && status_bar_->isShown()) status_bar_->update();
 }
 
 void TorvandaController::setStatusBarBackShown(bool shown) {

@@ -147,6 +147,7 @@ void TDStatusBar::showAnimated(bool animated) { showAnimated(animated, 0); }
 
 void TDStatusBar::showAnimated(bool animated, float delay) {
   const Point shown{center().x, 22.5f * ips_};
+  shown_ = true;
   setUserInteractionEnabled(true);
   if (!animated) {
     setCenter(shown);
@@ -160,6 +161,7 @@ void TDStatusBar::hide() { hideAnimated(true); }
 void TDStatusBar::hideAnimated(bool animated) {
   const Point hidden{center().x, -22.5f * ips_};
   // Slid away, its buttons take neither taps nor the focus of keys and controllers.
+  shown_ = false;
   setUserInteractionEnabled(false);
   if (!animated) {
     setCenter(hidden);
@@ -185,6 +187,12 @@ void TDStatusBar::updateAnimated(bool animated) {
   incrementLevel_ = static_cast<double>(targetLevel_ - lastLevel_) / max_animation_steps;
   if (targetCash_ != lastCash_) sound_start_effect(SOUND_UI_COINS);
   animateChangeStep();
+}
+
+bool TDStatusBar::showsPlayerFigures() const {
+  const TDPlayer& player = TDPlayer::currentPlayer();
+  return targetCash_ == player.getCash() && targetLevel_ == player.getPlayerLevel() + 1 &&
+         levelProgress_->progress() == player.progressToNextLevel();
 }
 
 void TDStatusBar::animateChangeStep() {

@@ -35,11 +35,15 @@ class TDStatusBar : public View {
   // Slides it up out of view.
   void hide();
   void hideAnimated(bool animated);
+  // Whether the last slide was into view (a new bar is in view).
+  bool isShown() const { return shown_; }
 
   // Reads the player's cash, level and progress; animated, the counters count up to them (with the
   // coin sound when the cash changed), else they show them at once.
   void update();
   void updateAnimated(bool animated);
+  // Whether the bar's cash, level and progress are the player's own now.
+  bool showsPlayerFigures() const;
   void animateChangeStep();
   // A negative "amount" floats away from the cash counter as "$-250"; others show nothing.
   void updateCashWithNotification(const Notification& notification);
@@ -93,4 +97,5 @@ class TDStatusBar : public View {
   std::shared_ptr<Button> backButton_;
   std::shared_ptr<Button> settingsButton_;
   float ips_ = 1;
+  bool shown_ = true;
 };

@@ -7,6 +7,7 @@
 
 #include "app/player/td_player.h"
 #include "app/toolkit/td_alert.h"
+#include "app/toolkit/td_circle_progress_view.h"
 #include "app/toolkit/td_modal_loader_view.h"
 #include "app/toolkit/td_status_bar.h"
 #include "common/sound/sound.h"
@@ -35,7 +36,7 @@ class RootServicesTest : public RootControllerTest {
   }
 };
 
-TEST_F(RootServicesTest, TheStatusBarComesWithItsFirstShowAndIsNotUpdatedDuringARace) {
+TEST_F(RootServicesTest, TheStatusBarComesWithItsFirstShowAndIsNotUpdatedWhileHidden) {
   // The launch's splash shows no bar; hiding and updating find none.
   controller->hideStatusBar();
   controller->updateStatusBar();
@@ -66,8 +67,11 @@ TEST_F(RootServicesTest, TheStatusBarComesWithItsFirstShowAndIsNotUpdatedDuringA
   loop.advance(1);
   EXPECT_EQ(bar->lastCash(), 0);
   controller->setActiveScreenIdForTesting(TorvandaController::kScreenHome);
-  const std::string cash = "$" + std::to_string(TDPlayer::currentPlayer().getCash());
   controller->updateStatusBar();
+  loop.advance(1);
+  EXPECT_EQ(bar->lastCash(), 0) << "still hidden";
+  const std::string cash = "$" + std::to_string(TDPlayer::currentPlayer().getCash());
+  controller->showStatusBarAnimated(true);
   loop.advance(1);
   EXPECT_EQ(bar->cashLabel()->text(), cash);
   // Through the shell, as the player data asks.
@@ -75,6 +79,44 @@ TEST_F(RootServicesTest, TheStatusBarComesWithItsFirstShowAndIsNotUpdatedDuringA
   AppShell::sharedInstance()->updateStatusBar();
   loop.advance(1);
   EXPECT_EQ(bar->lastCash(), TDPlayer::currentPlayer().getCash());
+}
+
+TEST_F(RootServicesTest, TheBarShowsWhatARaceEarnedOnceItIsBack) {
+  // The race hides the bar, its rewards change the figures, then the bar comes back in one of the
+  // orders the results, the screens after the race and the rewards alerts use.
+  enum Step { kUpdate, kUpdateAnimated, kShow };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } rows[] = {
+      {"results: count up, then slide in", {kUpdateAnimated, kShow}},
+      {"a screen after the race: slide in only", {kShow}},
+      {"a reward alert: slide in, then update", {kShow, kUpdate}},
+  };
+  reachHome();
+  std::shared_ptr<TDStatusBar> bar = controller->status_bar();
+  ASSERT_TRUE(bar);
+  TDPlayer& player = TDPlayer::currentPlayer();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    controller->setActiveScreenIdForTesting(TorvandaController::kScreenHome);
+    controller->showStatusBarAnimated(false);
+    controller->updateStatusBar();
+    loop.advance(1);
+    controller->setActiveScreenIdForTesting(TorvandaController::kScreenRace);
+    controller->hideStatusBar();
+    player.adjustCash(1500);
+    player.adjustFame(TDPlayer::requiredXpForLevel(player.getPlayerLevel() + 1) + 1 - player.getFame());
+    for (Step step : row.steps) {
+      if (step == kUpdate) controller->updateStatusBar();
+      if (step == kUpdateAnimated) controller->updateStatusBarAnimated();
+      if (step == kShow) controller->showStatusBarAnimated(true);
+    }
+    loop.advance(1);
+    EXPECT_EQ(bar->cashLabel()->text(), "$" + std::to_string(player.getCash()));
+    EXPECT_EQ(bar->levelLabel()->text(), std::to_string(player.getPlayerLevel() + 1));
+    EXPECT_FLOAT_EQ(bar->levelProgress()->progress(), player.progressToNextLevel());
+  }
 }
 
 TEST_F(RootServicesTest, TwoLoaderShowsLeaveOneLoaderOnTop) {
