@@ -31,6 +31,8 @@ namespace {
 constexpr const char* kTransitionWillHideNotification = "kGameTransitionWillHideNotification";
 constexpr const char* kBackNotification = "navbarBackTap";
 constexpr const char* kWinnerFanfare = "{98744419-598b-4dea-8f91-ae84ca74c3f4}";
+// Said of a turn, and of a race nobody finished.
+constexpr const char* kNoTimeText = "DNF";
 constexpr int kRegularFont = 2;
 constexpr int kBoldFont = 3;
 constexpr int kNoShadow = 0;
@@ -330,9 +332,14 @@ void RaceHotSeatPreRaceView::show() {
     raceFinished_ = true;
     skipButton_->setHidden(true);
     startButton_->setHidden(true);
-    const std::vector<PartyPlayer> byTime = party.getPlayersOrderedByTime();
-    playerLabel_->setText(alias_of(byTime.front()));
-    winnerLabel_->setHidden(false);
+    // With no time at all there is no winner to name or cheer: the panel says DNF instead.
+    const PartyPlayer winner = party.getBestPlayerByTime();
+    playerLabel_->setText(alias_of(winner));
+    winnerLabel_->setHidden(!winner);
+    if (!winner) {
+      timeLabel_->setText(kNoTimeText);
+      timeLabel_->setHidden(false);
+    }
     playerCaption_->setHidden(true);
     closeButton_->setHidden(false);
     nextRaceButton_->setHidden(false);
@@ -386,7 +393,8 @@ void RaceHotSeatPreRaceView::showWithResult(const Json& result) {
   *raceResult_ = result;
   timeLabel_->setHidden(false);
   const int time = whole_of(result, "time");
-  timeLabel_->setText(result.is_object() && time >= 1 ? utils_make_time_string(time) : std::string("DNF"));
+  timeLabel_->setText(result.is_object() && time >= 1 ? utils_make_time_string(time)
+                                                      : std::string(kNoTimeText));
   if (!party.getCurrentPlayer()) {
     showClosingOnly();
   } else {

@@ -49,9 +49,10 @@ class RacePartyPlayerCell : public ListCell {
 // The view between the turns of a hot-seat race, over the paused race: before a turn (the order of
 // play, whose turn it is, START NOW and SKIP PLAYER), after a turn (the time driven or "DNF", NEXT
 // PLAYER or FINISH SESSION) and after the last turn (the winner with a burst, cheering and the
-// results music, the race results, NEXT RACE and CLOSE RACE). It drives the race session of the
-// shared PartyPlay, which carries the state from one instance to the next: the race screen makes a
-// new view for every face. Its delayed steps and animations never outlive it. Main thread only.
+// results music, or "DNF" when nobody finished; the race results, NEXT RACE and CLOSE RACE). It drives the
+// race session of the shared PartyPlay, which carries the state from one instance to the next: the race
+// screen makes a new view for every face. Its delayed steps and animations never outlive it. Main thread
+// only.
 class RaceHotSeatPreRaceView : public View,
                                private ListViewDataSource,
                                private ListViewDelegate,

@@ -1,7 +1,7 @@
 // The hot-seat turn view drawn with GL on a phone and a tablet over a darkened race: before a turn
 // (the lilac "HOT SEAT", the stage, the order of play with the current player's disc, the name,
 // START NOW and SKIP PLAYER), after a turn (the time under the name, NEXT PLAYER) and the final
-// face with the winner's badge and the burst at a fixed time.
+// face with the winner's badge and the burst at a fixed time, or with no winner when nobody finished.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -147,6 +147,33 @@ TEST_P(RaceHotSeatPicturesTest, TheFinalFaceShowsTheWinnerBadgeTheBurstAndTheRes
   EXPECT_GT(ink(*image, at(*view->nextRaceButton()), glossy_blue).count, 200) << "NEXT RACE";
   const Rect close = at(*view->closeButton());
   EXPECT_GT(ink(*image, inset(close, 6), light_grey).count, area_of(close) / 4) << "CLOSE RACE";
+  EXPECT_TRUE(missedImages.empty());
+}
+
+TEST_P(RaceHotSeatPicturesTest, TheFinalFaceWithoutAFinisherShowsNoWinner) {
+  for (int turn = 0; turn < 3; ++turn) party->switchToNextPlayer();
+  party->finishRaceSession();
+  make();
+  view->show();
+  loop.advance(0.3 + 0.08);  // when a winner's burst would be under way
+  std::shared_ptr<UIImage> image = draw(*controller->view(), "hot_seat_final_no_winner");
+  ASSERT_TRUE(image);
+  expectPanelsAndCaptions(*image);
+  // Above the middle of the name, where the badge and the burst would be (the lilac DNF is below).
+  const Rect panel = at(*view->playerContainer());
+  const Rect name = at(*view->playerLabel());
+  const Rect above = rect_make(panel.minX(), panel.minY(), panel.size.width, name.midY() - panel.minY());
+  EXPECT_LT(ink(*image, above, purple).count, 10) << "no WINNER badge";
+  EXPECT_LT(ink(*image, above, violet).count, 10) << "no burst";
+  EXPECT_EQ(view->emitterView()->particleCount(), 0);
+  EXPECT_LT(ink(*image, name, white_text).count, 5) << "no name";
+  EXPECT_GT(ink(*image, at(*view->timeLabel()), lilac).count, 60) << "DNF";
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_GT(rowInk(*image, row, white_text), 20) << "place, name and --";
+    EXPECT_LT(rowInk(*image, row, purple), 10) << "no winner's place disc";
+  }
+  EXPECT_GT(ink(*image, at(*view->nextRaceButton()), glossy_blue).count, 200) << "NEXT RACE";
   EXPECT_TRUE(missedImages.empty());
 }
 

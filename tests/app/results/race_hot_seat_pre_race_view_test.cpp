@@ -133,7 +133,7 @@ TEST_F(RaceHotSeatPreRaceViewTest, TwoPlayersTimedOrNotEndOnTheWinnerAndTheirPoi
     const char* what;
     std::optional<int> ann, bo;
     std::vector<int> scores;
-    std::string winner;
+    std::string winner;  // empty: none
     std::vector<std::string> results, points, times;
   } cases[] = {
       {"both timed",
@@ -164,7 +164,7 @@ TEST_F(RaceHotSeatPreRaceViewTest, TwoPlayersTimedOrNotEndOnTheWinnerAndTheirPoi
        std::nullopt,
        std::nullopt,
        {0, 0},
-       "Ann",
+       "",  // nobody finished: no winner
        {"Ann", "Bo"},
        {"+0 pts", "+0 pts"},
        {"--", "--"}},
@@ -196,11 +196,18 @@ TEST_F(RaceHotSeatPreRaceViewTest, TwoPlayersTimedOrNotEndOnTheWinnerAndTheirPoi
     EXPECT_EQ(afterAnn->playerLabel()->text(), "Bo") << "the next player's turn on the same view";
     EXPECT_EQ(visibleButtons(*afterAnn), (std::vector<std::string>{"START NOW", "SKIP PLAYER"}));
 
+    const uint32_t cheers = sound_bank.effect_starts[SOUND_CHEER];
     auto afterBo = driveTurn(c.bo);
     EXPECT_TRUE(afterBo->raceFinished());
-    EXPECT_EQ(afterBo->winnerLabel()->isHidden(), false);
+    EXPECT_EQ(afterBo->winnerLabel()->isHidden(), c.winner.empty());
     EXPECT_EQ(afterBo->playerLabel()->text(), c.winner);
+    EXPECT_EQ(afterBo->timeLabel()->isHidden(), !c.winner.empty());
+    if (c.winner.empty()) {
+      EXPECT_EQ(afterBo->timeLabel()->text(), "DNF");
+    }
     EXPECT_TRUE(afterBo->playerCaption()->isHidden());
+    loop.advance(0.41);  // the name has grown in: only a winner is cheered
+    EXPECT_EQ(sound_bank.effect_starts[SOUND_CHEER] - cheers, c.winner.empty() ? 0u : 1u);
     EXPECT_EQ(visibleButtons(*afterBo), (std::vector<std::string>{"NEXT RACE", "CLOSE RACE"}));
     EXPECT_EQ(afterBo->tableCaption()->text(), "RACE RESULTS");
     EXPECT_EQ(rowTexts(*afterBo, 1), c.results);
