@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/editor/track_type_alert.h"
 #include "app/player/player_json.h"
 #include "common/utils/text.h"
-#include "platform/foundation/bundle.h"
 #include "ui/text_layout.h"
 
 namespace {
@@ -34,8 +34,7 @@ PublishChecklistItem location_item(const Json& trackInfo) {
 }
 
 PublishChecklistItem type_item(const Json& trackInfo) {
-  const std::string key = utils_format_string("OptionsType%d", json_int32(json_member(trackInfo, "type")));
-  return {"Track type", text_uppercase(Bundle::mainBundle().localizedStringForKey(key, "", "Editor")), true};
+  return {"Track type", text_uppercase(track_type_name(json_int32(json_member(trackInfo, "type")))), true};
 }
 
 PublishChecklistItem record_item(const Json& record) {

@@ -39,6 +39,9 @@ TEST(PublishChecklist, EachCheckPassesOrFailsWithItsText) {
       text_uppercase(Bundle::mainBundle().localizedStringForKey("OptionsType1", "", "Editor"));
   const std::string type0 =
       text_uppercase(Bundle::mainBundle().localizedStringForKey("OptionsType0", "", "Editor"));
+  const std::string type3 =
+      text_uppercase(Bundle::mainBundle().localizedStringForKey("OptionsType3", "", "Editor"));
+  ASSERT_FALSE(type3.empty());
   const std::string tooShort = "Track title should have at least 4 letters";
   const std::string noTitle = "Please set track title";
   const Case cases[] = {
@@ -58,6 +61,9 @@ TEST(PublishChecklist, EachCheckPassesOrFailsWithItsText) {
        {"Ridge", "Please set track location"},
        {true, false}},
       {"type 0", row("Ridge", "Oslo", "NO", 0), kRecord, {"Ridge", "Oslo, NO", type0}, {true, true, true}},
+      // Stored types the picker does not offer are named as the detail screen names them.
+      {"type 5", row("Ridge", "Oslo", "NO", 5), kRecord, {"Ridge", "Oslo, NO", type3}, {true, true, true}},
+      {"type -1", row("Ridge", "Oslo", "NO", -1), kRecord, {"Ridge", "Oslo, NO", type3}, {true, true, true}},
       {"no record",
        row("Ridge", "Oslo", "NO"),
        nullptr,
