@@ -75,21 +75,6 @@ void seed_first_rally(const std::string& home) {
   world.settings->synchronize();
 }
 
-// The profile record the runs left in their settings store; null without one.
-Json saved_record(const std::string& home) {
-  std::ifstream file(home + "/config/dustrek/settings.json");
-  const Json settings = Json::parse(file, nullptr, false);
-  if (!settings.is_object() || !settings.contains("sgs") || !settings["sgs"].is_string()) return nullptr;
-  const Json record = Json::parse(settings["sgs"].get<std::string>(), nullptr, false);
-  return record.is_object() ? record : Json();
-}
-
-size_t count_of(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 std::string tail_of(const std::string& log) { return log.substr(log.size() > 6000 ? log.size() - 6000 : 0); }
 
 std::optional<Image> picture_at(const std::string& path) {
@@ -183,7 +168,7 @@ TEST(CareerE2E, TheStageThatCompletesTheFirstRallyIsDrivenFromTheCareerAndItsMed
   const ProgramOutput restart = run_headless_game("--frame-step 0.2 --frames 40", home.path());
   ASSERT_EQ(restart.exit_code, 0) << tail_of(restart.printed);
   EXPECT_EQ(count_of(restart.printed, "home shown"), 1u) << tail_of(restart.printed);
-  Json record = saved_record(home.path());
+  Json record = saved_profile(home.path());
   ASSERT_TRUE(record.is_object()) << "no saved profile";
   const std::string dump = record.dump();
   Json& garage = record["kGameStateGarage"];

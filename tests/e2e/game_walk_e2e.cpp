@@ -4,12 +4,13 @@
 // the walk's list of error texts, a stop of the program or a plain picture where a screen should be.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/game_walk.h"
+#include "tests/e2e/headless_game.h"
+#include "tests/e2e/published_track.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_game_server.h"
 
@@ -108,12 +109,6 @@ std::string walk_and_check(const GameWalk& walk, double seconds, const std::stri
     EXPECT_TRUE(fault.empty()) << fault;
   }
   return log;
-}
-
-size_t count_of(const std::string& log, const std::string& text) {
-  size_t count = 0;
-  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
-  return count;
 }
 
 // Home, the career's seasons and events, the garage where the first car is bought, upgraded and
@@ -298,39 +293,17 @@ TEST(GameWalk, AHotSeatRaceOfThreePlayers) {
   EXPECT_EQ(count_of(log, "hot seat: the race is over"), 1u);
 }
 
-// The published track the test server lists among its featured tracks and serves: the editor's
-// default forest track of the bundle.
-void serve_published_track(TestGameServer& server, const std::string& trackId) {
-  std::ifstream bundled(DUSTREK_TEST_BUNDLE_DIR "/track1.json");
-  const Json document = Json::parse(bundled, nullptr, false).value("track_data", Json());
-  ASSERT_TRUE(document.is_object()) << "the bundle's track1.json";
-  const Json listed = {{"id", std::stoi(trackId)},
-                       {"title", "Pine Valley"},
-                       {"author", "Ann"},
-                       {"city", "Oslo"},
-                       {"country", "NO"},
-                       {"length", 2400},
-                       {"theme", 1},
-                       {"rating", 3},
-                       {"road_data", document["road"].dump()}};
-  const Json published = {{"metadata", {{"city", "Oslo"}, {"country", "NO"}, {"length", 2400}}},
-                          {"track_data", document}};
-  server.setReplyFields("tracks/featured", {{"tracks", {listed}}});
-  server.setReplyFields("tracks/newest", {{"tracks", {listed}}});
-  server.setReplyFields("track/get", {{"data", published}, {"author_alias", "Ann A."}});
-  server.setReplyFields("track/leaderboard",
-                        {{"track_leaderboard",
-                          {{{"time", 3120}, {"player_alias", "Bo"}, {"player_country", "NO"}},
-                           {{"time", 3377}, {"player_alias", "Cy"}, {"player_country", "SE"}}}}});
-}
-
 // The online tracks from home: the browser lists the server's track, its card opens the detail,
 // which downloads it; START NOW races it through the garage, driven to the finish by the reference
 // driver; back on the detail it is rated and its leaderboard shown.
 TEST(GameWalk, APublishedTrackBrowsedDownloadedRacedRatedAndItsLeaderboard) {
   TempDir home("game_walk_tracks");
   TestGameServer server;
-  serve_published_track(server, "9001");
+  ASSERT_TRUE(serve_published_track(server, "9001")) << "the bundle's track1.json";
+  server.setReplyFields("track/leaderboard",
+                        {{"track_leaderboard",
+                          {{{"time", 3120}, {"player_alias", "Bo"}, {"player_country", "NO"}},
+                           {{"time", 3377}, {"player_alias", "Cy"}, {"player_country", "SE"}}}}});
   GameWalk walk("tracks", kStep);
   walk.picture(3.5, "home");
   walk.tap(4, kTracksX, kHomeRowY);

@@ -1,5 +1,7 @@
 #include "tests/e2e/headless_game.h"
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "tests/support/scoped_env.h"
@@ -20,4 +22,18 @@ std::optional<int> frames_drawn(const std::string& printed) {
   if (!std::regex_search(printed, summary, std::regex(R"(run ended after [0-9.]+ s: (\d+) frames drawn)")))
     return std::nullopt;
   return std::stoi(summary[1]);
+}
+
+size_t count_of(const std::string& printed, const std::string& text) {
+  size_t count = 0;
+  for (size_t at = printed.find(text); at != std::string::npos; at = printed.find(text, at + 1)) ++count;
+  return count;
+}
+
+Json saved_profile(const std::string& home) {
+  std::ifstream file(home + "/config/dustrek/settings.json");
+  const Json settings = Json::parse(file, nullptr, false);
+  if (!settings.is_object() || !settings.contains("sgs") || !settings["sgs"].is_string()) return nullptr;
+  const Json record = Json::parse(settings["sgs"].get<std::string>(), nullptr, false);
+  return record.is_object() ? record : Json();
 }

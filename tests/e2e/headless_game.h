@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/json_fwd.h"
 #include "tests/support/program_output.h"
 
 // Runs `dustrek --headless <arguments>` with its settings, data and cache in temporary folders of its
@@ -12,3 +13,9 @@ ProgramOutput run_headless_game(const std::string& arguments, const std::string&
 
 // The frames the run's closing line reports ("run ended after X s: N frames drawn"), none without it.
 std::optional<int> frames_drawn(const std::string& printed);
+
+// How many times `text` appears in the run's output.
+size_t count_of(const std::string& printed, const std::string& text);
+
+// The profile record the runs below `home` left in their settings store; null without one.
+Json saved_profile(const std::string& home);

@@ -26,20 +26,6 @@ constexpr int kRaceButtonX = 1145, kRaceButtonY = 641;
 constexpr int kNextX = 1122, kNextY = 656;
 constexpr int kSuperX = 640, kSuperY = 652;
 
-Json saved_record(const std::string& configHome) {
-  std::ifstream file(configHome + "/dustrek/settings.json");
-  const Json settings = Json::parse(file, nullptr, false);
-  if (!settings.is_object() || !settings.contains("sgs") || !settings["sgs"].is_string()) return nullptr;
-  const Json record = Json::parse(settings["sgs"].get<std::string>(), nullptr, false);
-  return record.is_object() ? record : Json();
-}
-
-size_t count_of(const std::string& log, const std::string& text) {
-  size_t count = 0;
-  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
-  return count;
-}
-
 TEST(RallyE2E, TheFirstRallyIsDrivenStageByStageThroughBothResultsViewsAndClaimed) {
   TempDir home("rally_e2e");
   // Times count on the stepped clock (1/30 s a frame). After the first stage has begun, the results'
@@ -74,7 +60,7 @@ TEST(RallyE2E, TheFirstRallyIsDrivenStageByStageThroughBothResultsViewsAndClaime
   EXPECT_EQ(count_of(log, "race finished: time"), 3u) << "three stages driven";
   EXPECT_EQ(count_of(log, "show rally post race"), 3u) << "each on its results";
 
-  const Json record = saved_record(home.path() + "/config");
+  const Json record = saved_profile(home.path());
   ASSERT_TRUE(record.is_object()) << "no saved profile";
   const Json& career = record["kGameStateCareer"];
   EXPECT_FALSE(career.contains("kGameRallyEventInProgress")) << career.dump();

@@ -16,6 +16,7 @@
 #include "common/texture/image_file.h"
 #include "common/utils/files.h"
 #include "tests/e2e/headless_game.h"
+#include "tests/e2e/published_track.h"
 #include "tests/e2e/race_picture.h"
 #include "tests/support/sqlite_file.h"
 #include "tests/support/temp_dir.h"
@@ -55,23 +56,8 @@ Json tap(double at, int x, int y) { return {{"at", at}, {"type", "tap"}, {"x", x
 
 TEST(TrackDownloadE2E, APublishedTrackIsBrowsedDownloadedRacedAndLosesItsNewBadge) {
   TempDir home("track_download_e2e");
-  std::ifstream bundled(DUSTREK_TEST_BUNDLE_DIR "/track1.json");
-  const Json document = Json::parse(bundled, nullptr, false).value("track_data", Json());
-  ASSERT_TRUE(document.is_object()) << "the bundle's track1.json";
-  const Json listed = {{"id", std::stoi(kTrackId)},
-                       {"title", "Pine Valley"},
-                       {"author", "Ann"},
-                       {"city", "Oslo"},
-                       {"country", "NO"},
-                       {"length", 2400},
-                       {"theme", 1},
-                       {"rating", 3},
-                       {"road_data", document["road"].dump()}};
-  const Json published = {{"metadata", {{"city", "Oslo"}, {"country", "NO"}, {"length", 2400}}},
-                          {"track_data", document}};
   TestGameServer server;
-  server.setReplyFields("tracks/featured", {{"tracks", {listed}}});
-  server.setReplyFields("track/get", {{"data", published}, {"author_alias", "Ann A."}});
+  ASSERT_TRUE(serve_published_track(server, kTrackId)) << "the bundle's track1.json";
 
   // Times count on the stepped clock (1/30 s a frame), so each tap meets the same screen however
   // loaded the machine is.
