@@ -1,6 +1,7 @@
 # make run: install what is missing, build, start the game.
 # make test: install what is missing, build, run every test headless.
 # make bench: release build of the benchmarks, then run them.
+# make soak: the online tracks' walk repeated against the test server with faults for SOAK_MINUTES.
 # make fuzz: clang build of the fuzz targets, then each runs FUZZ_SECONDS (FUZZ_JOBS side by side).
 # PRESET picks the build (dev, ci, release); ARGS are passed to the game.
 
@@ -9,11 +10,12 @@ JOBS ?= $(shell nproc)
 ARGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4
+SOAK_MINUTES ?= 20
 
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test bench fuzz format clean
+.PHONY: deps configure build run test soak bench fuzz format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +31,11 @@ run: build
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
+
+soak: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target dustrek_e2e_tests
+	cd build/$(PRESET)/tests && DUSTREK_SOAK_SECONDS=$$(( $(SOAK_MINUTES) * 60 )) \
+		./dustrek_e2e_tests --gtest_filter='GameSoak.*'
 
 bench: deps
 	cmake --preset release

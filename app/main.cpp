@@ -81,7 +81,9 @@ int main(int argc, char** argv) {
     if (!input_script_path || input_script) return;
     input_script = input_script_play(
         input_script_path, loop, [&frame_loop](const SDL_Event& event) { frame_loop.inject(event); },
-        [&frame_loop](const std::string& file) { frame_loop.writeFrame(file); });
+        [&frame_loop](const std::string& file) {
+          if (frame_loop.writeFrame(file)) LOG("picture %s taken", file.c_str());
+        });
   };
   frame_loop.setFirstFrameHandler([&loop, &start_input_script, &developer_start] {
     LOG("first frame shown %.3f s after launch", loop.now());

@@ -3,17 +3,20 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "app/race_harness/reference_driver.h"
 #include "common/race/race_state.h"
 #include "common/utils/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/net/http_client.h"
 #include "platform/services/virtual_gamepad.h"
 
 namespace {
@@ -109,7 +112,7 @@ bool parse_event(const Json& entry, size_t index, std::vector<InputScriptEvent>&
     event.key = entry["file"].get<std::string>();
   } else if (input_script_is_pad(event)) {
     if (!parse_pad_event(entry, index, event)) return false;
-  } else {
+  } else if (event.type != "await_replies") {
     LOG("input script: event %zu: unknown type \"%s\"", index, event.type.c_str());
     return false;
   }
@@ -245,10 +248,31 @@ struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
         player->play(event);
       } else if (event.type == "picture") {
         if (player->picture) player->picture(event.key);
+      } else if (event.type == "await_replies") {
+        player->awaitReplies(index + 1);
+        return;
       } else {
         player->deliver(input_script_sdl_event(event));
       }
       player->next(index + 1);
+    });
+  }
+
+  // Holds the events from `index` on until every request of the program has been answered. Meanwhile
+  // the loop's clock is kept to the wall clock's pace: a stepped clock would otherwise outrun the
+  // server, and the screens' own waits would run out before a slow reply could arrive.
+  void awaitReplies(size_t index) {
+    const auto wall_start = std::chrono::steady_clock::now();
+    const double loop_start = loop.now();
+    std::weak_ptr<ScriptPlayer> weak = weak_from_this();
+    awaiting = loop.every(loop.refreshPeriod(), weak_from_this(), [weak, index, wall_start, loop_start] {
+      auto player = weak.lock();
+      if (!player) return;
+      std::this_thread::sleep_until(wall_start +
+                                    std::chrono::duration<double>(player->loop.now() - loop_start));
+      if (HttpClient::pendingInProcess() > 0) return;
+      player->awaiting.cancel();
+      player->next(index);
     });
   }
 
@@ -307,6 +331,7 @@ struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
   std::function<void(const std::string&)> picture;
   std::unique_ptr<VirtualGamepad> pad;
   RunLoopHandle driving;
+  RunLoopHandle awaiting;
   std::unique_ptr<ReferenceDriver> driver;
   double last_race_time = 0;
 };

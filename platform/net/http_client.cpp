@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,9 @@ namespace {
 
 // How often a client with pending requests lets libcurl move its transfers.
 constexpr double kPumpInterval = 0.005;
+
+// Requests of every client whose handlers are still to run.
+std::atomic<size_t> requests_in_process{0};
 
 std::string join_address(const std::string& base, const std::string& path) {
   if (base.empty() || base.back() == '/') return base + path;
@@ -72,6 +76,11 @@ HttpClientConfig http_client_config_from_settings(const KeyValueStore& settings,
 const char* http_method_name(HttpMethod method) { return method == HttpMethod::Get ? "GET" : "POST"; }
 
 struct HttpClient::Request {
+  Request() { ++requests_in_process; }
+  ~Request() { --requests_in_process; }
+  Request(const Request&) = delete;
+  Request& operator=(const Request&) = delete;
+
   uint64_t id = 0;
   CURL* easy = nullptr;
   std::string url;
@@ -187,6 +196,8 @@ void HttpClient::cancel(HttpRequestHandle handle) {
 }
 
 size_t HttpClient::pendingCount() const { return requests_.size(); }
+
+size_t HttpClient::pendingInProcess() { return requests_in_process; }
 
 void HttpClient::startPumping() {
   if (pump_timer_.active()) return;

@@ -77,6 +77,8 @@ class HttpClient {
   void cancel(HttpRequestHandle handle);
   // Requests whose handlers are still to run.
   size_t pendingCount() const;
+  // The same for every client of the process.
+  static size_t pendingInProcess();
 
   const HttpClientConfig& config() const { return config_; }
   // Applies to requests sent from now on.

@@ -44,6 +44,8 @@ void GameWalk::padPress(double at, const std::string& button) {
   event({{"at", at}, {"type", "pad_press"}, {"button", button}});
 }
 
+void GameWalk::awaitReplies(double at) { event({{"at", at}, {"type", "await_replies"}}); }
+
 void GameWalk::event(const Json& event) { events_.push_back(event); }
 
 void GameWalk::picture(double at, const std::string& screen) {
@@ -52,7 +54,8 @@ void GameWalk::picture(double at, const std::string& screen) {
   event({{"at", at}, {"type", "picture"}, {"file", file}});
 }
 
-ProgramOutput GameWalk::run(double seconds, const std::string& arguments, const std::string& home) const {
+ProgramOutput GameWalk::run(double seconds, const std::string& arguments, const std::string& home,
+                            const std::string& kill_at) const {
   path_make_dirs(kPictureFolder);
   for (const std::string& file : pictures_) std::remove(file.c_str());
   const std::string script = home + "/walk_" + route_ + ".json";
@@ -60,7 +63,42 @@ ProgramOutput GameWalk::run(double seconds, const std::string& arguments, const 
   const int frames = static_cast<int>(std::lround(seconds / step_));
   return run_headless_game("--walk-report --frame-step " + std::to_string(step_) + " --frames " +
                                std::to_string(frames) + " --input-script '" + script + "' " + arguments,
-                           home);
+                           home, kill_at);
+}
+
+void walk_first_car_and_race(GameWalk& walk, double at) {
+  walk.picture(at, "garage_welcome");
+  walk.tap(at + 0.5, walk_places::kContinueX, walk_places::kContinueY);
+  walk.tap(at + 2, walk_places::kBuyCarX, walk_places::kBuyCarY);
+  walk.tap(at + 3.5, walk_places::kConfirmX, walk_places::kConfirmY);
+  walk.tap(at + 5.5, walk_places::kRaceX, walk_places::kRaceY);
+}
+
+void walk_published_track_race(GameWalk& walk, bool newPlayer) {
+  walk.picture(3.5, "home");
+  walk.tap(4, walk_places::kTracksX, walk_places::kHomeRowY);
+  walk.awaitReplies(5);
+  walk.picture(7, "browser");
+  walk.tap(8, walk_places::kTrackCardX, walk_places::kTrackCardY);
+  walk.awaitReplies(9);
+  walk.picture(11, "detail");
+  walk.tap(12, walk_places::kStartNowX, walk_places::kStartNowY);
+  if (newPlayer) {
+    walk_first_car_and_race(walk, 16);
+  } else {
+    walk.picture(16, "garage");
+    walk.tap(21.5, walk_places::kRaceX, walk_places::kRaceY);
+  }
+  walk.picture(23.5, "prerace");
+  walk.event({{"at", 24}, {"type", "pad_attach"}});
+  walk.padPress(26, "a");
+  walk.padPress(26.5, "a");
+  walk.event({{"at", 27}, {"type", "pad_driver"}});
+  walk.picture(35, "race");
+  walk.picture(68, "results");
+  walk.tap(70, walk_places::kResultsQuitX, walk_places::kResultsQuitY);
+  walk.awaitReplies(71);
+  walk.picture(73, "detail_after_race");
 }
 
 std::vector<std::string> game_walk_faults(const std::string& log) {

@@ -19,14 +19,17 @@ class GameWalk {
   void key(double at, const std::string& key);
   void text(double at, const std::string& text);
   void padPress(double at, const std::string& button);
+  // The events after `at` wait until the game's requests have been answered (in wall time).
+  void awaitReplies(double at);
   // Any other event of the input script.
   void event(const Json& event);
   // The frame shown at `at`, as the picture of the screen.
   void picture(double at, const std::string& screen);
 
   // Runs the game for `seconds` of the stepped clock with the extra arguments, its settings, data and
-  // cache below `home`.
-  ProgramOutput run(double seconds, const std::string& arguments, const std::string& home) const;
+  // cache below `home`; killed as soon as it logs `kill_at` when one is given.
+  ProgramOutput run(double seconds, const std::string& arguments, const std::string& home,
+                    const std::string& kill_at = "") const;
 
   // The files of the pictures asked for, in order.
   const std::vector<std::string>& pictures() const { return pictures_; }
@@ -37,6 +40,35 @@ class GameWalk {
   std::vector<std::string> pictures_;
   std::vector<Json> events_;
 };
+
+// Places on the 1280 x 720 frame of the default phone (667 x 375 points) that several walks tap.
+namespace walk_places {
+// Home's menu row and its TRACKS.
+inline constexpr int kHomeRowY = 650;
+inline constexpr int kTracksX = 364;
+// The garage: the welcome's "Continue", BUY CAR, the confirmations' PURCHASE; RACE.
+inline constexpr int kContinueX = 638, kContinueY = 645;
+inline constexpr int kBuyCarX = 1065, kBuyCarY = 645;
+inline constexpr int kConfirmX = 850, kConfirmY = 655;
+inline constexpr int kRaceX = 1145, kRaceY = 641;
+// The online tracks: the browser's first card, the detail's START NOW, the results' QUIT; the
+// detail's row: its rating stars and its leaderboard.
+inline constexpr int kTrackCardX = 230, kTrackCardY = 480;
+inline constexpr int kStartNowX = 1077, kStartNowY = 645;
+inline constexpr int kResultsQuitX = 458, kResultsQuitY = 656;
+inline constexpr int kRatingX = 458, kLeaderboardX = 730, kDetailRowY = 646;
+}  // namespace walk_places
+
+// A new player's first car at `at`, when the garage shows: the welcome funds taken, the first car
+// bought, its RACE.
+void walk_first_car_and_race(GameWalk& walk, double at);
+
+// The online tracks' first track raced from home, each screen pictured: the browser, the card's
+// detail (which downloads the track), START NOW into the garage (where a new player buys the first
+// car) and its RACE, the pre-race view started by a controller, the race driven to the finish by the
+// reference driver, the results' QUIT back to the detail, pictured as "detail_after_race" at 73 s.
+// The steps that ask the server wait for its replies.
+void walk_published_track_race(GameWalk& walk, bool newPlayer);
 
 // What went wrong in a walk's log: the pictures and texts the bundle lacked, the alerts of an error
 // shown and the lines of the walk's list of error texts; one line each, none when the walk was clean.

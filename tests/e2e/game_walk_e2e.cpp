@@ -21,23 +21,20 @@ namespace game_walk_e2e {
 // fixed rate and the reference driver drives it so.
 constexpr double kStep = 0.2;
 
-// In the 1280 x 720 frame of the default phone (667 x 375 points).
-// Home's menu row.
-constexpr int kHomeRowY = 650;
+// In the 1280 x 720 frame of the default phone (667 x 375 points), beside the places of walk_places.
+using walk_places::kConfirmX, walk_places::kConfirmY, walk_places::kBuyCarX, walk_places::kBuyCarY;
+using walk_places::kContinueX, walk_places::kContinueY, walk_places::kRaceX, walk_places::kRaceY;
+using walk_places::kDetailRowY, walk_places::kHomeRowY, walk_places::kLeaderboardX, walk_places::kRatingX;
 constexpr int kCareerX = 130;
 // The career's first season card, then its first event card; the event's START RALLY.
 constexpr int kFirstCardX = 300, kFirstCardY = 400;
 constexpr int kStartRallyX = 1080, kStartRallyY = 655;
-// The garage: the welcome's "Continue", BUY CAR, the confirmations' PURCHASE; UPGRADE, its panel's
-// PURCHASE and PAINT, the paint panel's next paint, and a tap beside a panel that closes it; RACE.
-constexpr int kContinueX = 638, kContinueY = 645;
-constexpr int kBuyCarX = 1065, kBuyCarY = 645;
-constexpr int kConfirmX = 850, kConfirmY = 655;
+// The garage: UPGRADE, its panel's PURCHASE and PAINT, the paint panel's next paint, and a tap beside
+// a panel that closes it.
 constexpr int kUpgradeX = 672, kPaintX = 908, kGarageRowY = 640;
 constexpr int kPanelButtonX = 1065, kPanelButtonY = 525;
 constexpr int kPanelNextX = 1065, kPanelNextY = 670;
 constexpr int kBesideX = 640, kBesideY = 360;
-constexpr int kRaceX = 1145, kRaceY = 641;
 // The pre-race view's RACE NOW, the control chooser's CHOOSE THIS; the stage results' SHOW STAGE
 // RESULTS and NEXT STAGE.
 constexpr int kRaceNowX = 1077, kRaceNowY = 180;
@@ -46,7 +43,7 @@ constexpr int kStageResultsX = 252, kStageResultsY = 686;
 constexpr int kNextStageX = 1122, kNextStageY = 656;
 
 // Home's other buttons, the settings' gear and the status bar's back; a single-button alert's OK.
-constexpr int kTracksX = 364, kEditorX = 598, kMultiplayerX = 782, kRegisterX = 1190;
+constexpr int kEditorX = 598, kMultiplayerX = 782, kRegisterX = 1190;
 constexpr int kGearX = 1235, kGearY = 33;
 constexpr int kBackX = 50, kBackY = 48;
 constexpr int kAlertOkX = 640, kAlertOkY = 654;
@@ -77,24 +74,9 @@ constexpr int kSceneryNextX = 880, kSceneryNextY = 284;
 constexpr int kCreateX = 1012, kCreateY = 624;
 constexpr int kOwnCardX = 234, kOwnCardY = 438;
 constexpr int kBrowserMenuX = 1214, kBrowserMenuY = 150;
-// The online tracks: the browser's first card, the detail's START NOW, the results' QUIT.
-constexpr int kTrackCardX = 230, kTrackCardY = 480;
-constexpr int kStartNowX = 1077, kStartNowY = 645;
-constexpr int kResultsQuitX = 458, kResultsQuitY = 656;
-// The detail's row: its rating stars and its leaderboard.
-constexpr int kRatingX = 458, kLeaderboardX = 730, kDetailRowY = 646;
 // The rating dialog's first and last stars and its CLOSE.
 constexpr int kFirstStarX = 412, kLastStarX = 864, kStarsY = 360;
 constexpr int kRatingCloseX = 640, kRatingCloseY = 604;
-
-// A new player's first car: the welcome funds taken, the first car bought, its RACE.
-void buy_first_car_and_race(GameWalk& walk, double at) {
-  walk.picture(at, "garage_welcome");
-  walk.tap(at + 0.5, kContinueX, kContinueY);
-  walk.tap(at + 2, kBuyCarX, kBuyCarY);
-  walk.tap(at + 3.5, kConfirmX, kConfirmY);
-  walk.tap(at + 5.5, kRaceX, kRaceY);
-}
 
 // Runs the walk and checks what every walk must show: a clean end, no faults in the log, and a
 // picture of a screen wherever one was asked for.
@@ -269,7 +251,7 @@ TEST(GameWalk, AHotSeatRaceOfThreePlayers) {
   walk.tap(22, kFirstStageX, kFirstStageY);
   walk.picture(23, "stage");
   walk.tap(23.5, kStageRaceNowX, kStageRaceNowY);
-  buy_first_car_and_race(walk, 26.5);
+  walk_first_car_and_race(walk, 26.5);
   for (int turn = 0; turn < 3; ++turn) {
     const double at = 38 + 11 * turn;
     walk.picture(at, "turn_" + std::to_string(turn + 1));
@@ -305,22 +287,7 @@ TEST(GameWalk, APublishedTrackBrowsedDownloadedRacedRatedAndItsLeaderboard) {
                           {{{"time", 3120}, {"player_alias", "Bo"}, {"player_country", "NO"}},
                            {{"time", 3377}, {"player_alias", "Cy"}, {"player_country", "SE"}}}}});
   GameWalk walk("tracks", kStep);
-  walk.picture(3.5, "home");
-  walk.tap(4, kTracksX, kHomeRowY);
-  walk.picture(7, "browser");
-  walk.tap(8, kTrackCardX, kTrackCardY);
-  walk.picture(11, "detail");
-  walk.tap(12, kStartNowX, kStartNowY);
-  buy_first_car_and_race(walk, 16);
-  walk.picture(23.5, "prerace");
-  walk.event({{"at", 24}, {"type", "pad_attach"}});
-  walk.padPress(26, "a");
-  walk.padPress(26.5, "a");
-  walk.event({{"at", 27}, {"type", "pad_driver"}});
-  walk.picture(35, "race");
-  walk.picture(68, "results");
-  walk.tap(70, kResultsQuitX, kResultsQuitY);
-  walk.picture(73, "detail_after_race");
+  walk_published_track_race(walk, true);
   walk.tap(74, kRatingX, kDetailRowY);
   walk.picture(75.5, "rating");
   walk.event({{"at", 76},

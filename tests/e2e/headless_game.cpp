@@ -7,14 +7,16 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
-ProgramOutput run_headless_game(const std::string& arguments, const std::string& home) {
+ProgramOutput run_headless_game(const std::string& arguments, const std::string& home,
+                                const std::string& kill_at) {
   TempDir own_home("headless_game_");
   const std::string root = home.empty() ? own_home.path() : home;
   ScopedEnv config("XDG_CONFIG_HOME", root + "/config");
   ScopedEnv data("XDG_DATA_HOME", root + "/data");
   ScopedEnv cache("XDG_CACHE_HOME", root + "/cache");
   ScopedEnv asan("ASAN_OPTIONS", "detect_leaks=0");
-  return program_output(std::string(DUSTREK_PROGRAM) + " --headless " + arguments + " 2>&1");
+  const std::string command = std::string(DUSTREK_PROGRAM) + " --headless " + arguments + " 2>&1";
+  return kill_at.empty() ? program_output(command) : program_output_killed_at(command, kill_at);
 }
 
 std::optional<int> frames_drawn(const std::string& printed) {

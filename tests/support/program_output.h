@@ -9,3 +9,8 @@ struct ProgramOutput {
   std::string printed;
 };
 ProgramOutput program_output(const std::string& command);
+
+// The same, the command killed (SIGKILL: no chance to save or close anything) as soon as its output
+// shows `marker`; its output up to then. The command runs through "exec", so the shell's process is
+// the program's.
+ProgramOutput program_output_killed_at(const std::string& command, const std::string& marker);

@@ -328,6 +328,11 @@ void TestGameServer::script(const std::string& method, const std::string& path, 
   state_->answers[answer_key(method, path)] = answer;
 }
 
+void TestGameServer::clearScripts() {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->answers.clear();
+}
+
 std::vector<ReceivedRequest> TestGameServer::requests() const {
   std::lock_guard<std::mutex> lock(state_->mutex);
   return state_->received;

@@ -86,6 +86,8 @@ class TestGameServer {
   void addTime(const std::string& trackId, const Json& entry);
   // From now on `method` `path` answers as scripted.
   void script(const std::string& method, const std::string& path, ScriptedAnswer answer);
+  // Every route answers its usual reply again.
+  void clearScripts();
 
   std::vector<ReceivedRequest> requests() const;
   // Requests of one path.

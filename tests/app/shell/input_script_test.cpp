@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/http_client.h"
 #include "platform/services/game_controllers.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/player_world.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_game_server.h"
 
 namespace {
 
@@ -131,6 +133,35 @@ TEST(InputScript, APictureEventAsksForTheFrameAtItsTime) {
   EXPECT_EQ(taken, (std::vector<std::string>{"home.png after 0"}));
   loop.advance(1.0);
   EXPECT_EQ(taken, (std::vector<std::string>{"home.png after 0", "out/options.png after 2"}));
+}
+
+// Under a stepped clock a slow server's reply comes many steps late: the events after an await wait
+// for it, on a clock that keeps to the wall clock's pace meanwhile.
+TEST(InputScript, AnAwaitHoldsTheEventsAfterItUntilTheRepliesHaveCome) {
+  TempDir folder("input_script_await");
+  const std::string path = folder.path() + "/await.json";
+  std::ofstream(path) << R"([{"at": 0.1, "type": "await_replies"}, {"at": 0.2, "type": "key", "key": "O"}])";
+  TestGameServer server;
+  ScriptedAnswer slow;
+  slow.kind = ScriptedAnswer::Kind::Delay;
+  slow.delay = 0.5;
+  server.script("GET", "slow", slow);
+  ManualClockLoop loop;
+  HttpClient client(HttpClientConfig{server.baseAddress()}, loop);
+  bool answered = false;
+  client.GET(
+      "slow", Json::object(), [&](const HttpResponse&) { answered = true; }, nullptr);
+  std::vector<bool> answered_at_delivery;
+  double key_time = 0;
+  std::shared_ptr<void> playing = input_script_play(path.c_str(), loop, [&](const SDL_Event&) {
+    answered_at_delivery.push_back(answered);
+    key_time = loop.now();
+  });
+  ASSERT_TRUE(playing);
+  for (int step = 0; step < 100 && answered_at_delivery.size() < 2; ++step) loop.advance(0.1);
+  EXPECT_EQ(answered_at_delivery, (std::vector<bool>{true, true})) << "key down and up after the reply";
+  EXPECT_GE(key_time, 0.5) << "the clock outran the server";
+  EXPECT_EQ(HttpClient::pendingInProcess(), 0u);
 }
 
 }  // namespace
