@@ -18,8 +18,17 @@ UIImage::MissHandler& miss_handler() {
   static UIImage::MissHandler handler;
   return handler;
 }
-std::map<std::string, std::shared_ptr<UIImage>>& named_images() {
-  static std::map<std::string, std::shared_ptr<UIImage>> images;
+// Pictures of this many bytes and more (the full-screen splash art) stay in the name cache only while
+// something shows them: kept for good they would outweigh the rest of the cache.
+constexpr size_t kLargeImageBytes = 4 << 20;
+
+struct NamedImage {
+  std::shared_ptr<UIImage> kept;  // null for a large picture
+  std::weak_ptr<UIImage> image;
+};
+
+std::map<std::string, NamedImage>& named_images() {
+  static std::map<std::string, NamedImage> images;
   return images;
 }
 
@@ -88,7 +97,10 @@ void UIImage::setMissHandler(MissHandler handler) { miss_handler() = std::move(h
 
 std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
   auto& cache = named_images();
-  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  if (auto it = cache.find(name); it != cache.end()) {
+    if (std::shared_ptr<UIImage> image = it->second.image.lock()) return image;
+    cache.erase(it);
+  }
   std::string base = name, extension = "png";
   if (size_t dot = name.rfind('.'); dot != std::string::npos && name.find('/', dot) == std::string::npos) {
     base = name.substr(0, dot);
@@ -104,7 +116,9 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     if (path) image = imageWithContentsOfFile(*path, 1);
   }
   if (image) {
-    cache[name] = image;
+    const size_t bytes =
+        static_cast<size_t>(image->pixelWidth()) * static_cast<size_t>(image->pixelHeight()) * 4;
+    cache[name] = {bytes < kLargeImageBytes ? image : nullptr, image};
   } else if (miss_handler()) {
     miss_handler()(name);
   }

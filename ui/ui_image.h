@@ -41,7 +41,8 @@ class UIImage {
  public:
   // A bundle image by name: "name" or "name.png" looks for PNG, "name.jpg" for JPEG. On a screen of
   // scale 2 or more "name@2x.ext" is taken first (at scale 2). Loaded once, then kept by name. Null
-  // when there is no such file or it is not an image it can read.
+  // when there is no such file or it is not an image it can read. A picture of 4 MB or more is kept
+  // only while something holds it.
   static std::shared_ptr<UIImage> imageNamed(const std::string& name);
   // An image file anywhere, at the scale given. Null when it is missing or unreadable.
   static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path, float scale = 1);

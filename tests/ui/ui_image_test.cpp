@@ -86,6 +86,24 @@ TEST_F(UIImageTest, NamedImagesComeFromTheBundleOnceAndPreferTheDoubleSizeOnASca
   EXPECT_EQ(UIImage::imageNamed("broken"), nullptr);
 }
 
+TEST_F(UIImageTest, ALargeNamedImageIsKeptOnlyWhileSomethingHoldsIt) {
+  bundle.write("small.png", png_of(16, 16, {9, 9, 9, 255}));
+  bundle.write("large.png", png_of(1024, 1024, {200, 0, 0, 255}));  // 4 MB of pixels
+
+  std::weak_ptr<UIImage> small = UIImage::imageNamed("small");
+  EXPECT_FALSE(small.expired());  // the cache keeps it
+
+  std::shared_ptr<UIImage> shown = UIImage::imageNamed("large");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(UIImage::imageNamed("large"), shown);  // shared while held
+  std::weak_ptr<UIImage> large = shown;
+  shown.reset();
+  EXPECT_TRUE(large.expired());
+  std::shared_ptr<UIImage> again = UIImage::imageNamed("large");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->pixelAt(1023, 1023).r, 200);
+}
+
 TEST_F(UIImageTest, ImagesFromTheCachesFolderStayInsideIt) {
   TempCacheFolder caches;
   ByteBuffer png = png_of(3, 3, {1, 2, 3, 255});
