@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/gfx/vertex_layout.h"
 #include "common/model/batch_cells.h"
 #include "common/road/road.h"
 
@@ -42,6 +43,21 @@ AxisBox piece_box(const Piece& piece) {
   return box;
 }
 
+// A road vertex without its second texture coordinates and alpha: what a layout that reads only
+// position, normal and first texture coordinates takes.
+struct LitRoadVertex {
+  float position[3];
+  float normal[3];
+  float tex0[2];
+};
+static_assert(sizeof(LitRoadVertex) == kCellBatchLitStride);
+
+LitRoadVertex lit(const RoadVertex& v) {
+  return {{v.position[0], v.position[1], v.position[2]},
+          {v.normal[0], v.normal[1], v.normal[2]},
+          {v.tex0[0], v.tex0[1]}};
+}
+
 bool node_visible(const CellBatch& batch, const CellTreeNode* node) {
   if (batch.flat) return gfx_is_rect_visible(&node->box.min_x);
   const float min[3] = {node->box.min_x, node->box.min_y, 0.0f};
@@ -67,6 +83,18 @@ void model_build_cell_batch(CellBatch* batch, int cell_size, const MicroVector<R
   batch->flat = flat ? 1 : 0;
   MicroVector<Piece> pieces;
   cut_pieces(lists, count, strip, &pieces);
+  if (layout->stride == kCellBatchLitStride) {
+    MicroVector<BatchItem<LitRoadVertex>> items;
+    items.reserve_exact(pieces.size);
+    for (const Piece& piece : pieces) items.append({nullptr, piece.count, piece_box(piece), 0.0f});
+    batch_assemble_cells(&batch->cells, &batch->tree, cell_size, kCellBatchPieceVertices, items.data,
+                         items.size, strip, program, layout, arena,
+                         [&pieces](uint32_t i, LitRoadVertex* out) {
+                           const Piece& piece = pieces[i];
+                           for (uint32_t v = 0; v < piece.count; ++v) out[v] = lit(piece.vertices[v]);
+                         });
+    return;
+  }
   MicroVector<BatchItem<RoadVertex>> items;
   items.reserve_exact(pieces.size);
   for (const Piece& piece : pieces) items.append({piece.vertices, piece.count, piece_box(piece), 0.0f});

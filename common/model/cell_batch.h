@@ -22,6 +22,10 @@ struct VertexLayout;
 // The most vertices of one piece; a longer list is cut into pieces so the tree can spread it.
 constexpr uint32_t kCellBatchPieceVertices = 33000;
 
+// The stride of a layout that reads only position, normal and first texture coordinates at their road
+// vertex offsets: a batch built with one keeps just those 32 bytes of each vertex on the GPU.
+constexpr uint16_t kCellBatchLitStride = 32;
+
 struct CellBatch {
   MicroVector<BatchCell> cells;  // by the leaves' cell index
   CellTreeNode* tree = nullptr;  // null for an empty batch
@@ -34,7 +38,8 @@ struct CellBatch {
 
 // Fills the batch from count vertex lists (the race passes a cell size of 200). A list of more than
 // 33,000 vertices is cut into pieces; the pieces of a strip overlap by two vertices so no triangle
-// across a cut is lost. Empty lists add nothing. The work arrays come from the arena.
+// across a cut is lost. Empty lists add nothing. The work arrays come from the arena. With a layout of
+// kCellBatchLitStride the cells hold the vertices cut to that stride; with any other, whole.
 void model_build_cell_batch(CellBatch* batch, int cell_size, const MicroVector<RoadVertex>* const* lists,
                             uint32_t count, bool strip, bool flat, GLuint texture, RenderState render_state,
                             ShaderProgramId program, const VertexLayout* layout, ScratchArena* arena);

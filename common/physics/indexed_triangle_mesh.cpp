@@ -1,5 +1,7 @@
 #include "common/physics/indexed_triangle_mesh.h"
 
+#include <algorithm>
+
 IndexedTriangleMesh::IndexedTriangleMesh() { parts.push(IndexedMeshPart{}); }
 
 void IndexedTriangleMesh::refresh_part() {
@@ -19,6 +21,25 @@ void IndexedTriangleMesh::add_vertex(const Vector3& v) {
 
 void IndexedTriangleMesh::add_index(uint16_t index) {
   indices.push(index);
+  refresh_part();
+}
+
+namespace {
+
+template <typename T>
+void fit_to_size(AlignedArray<T>& array) {
+  if (array.capacity() == array.size()) return;
+  AlignedArray<T> fitted;
+  fitted.resize(array.size());
+  std::copy(array.begin(), array.end(), fitted.begin());
+  array = std::move(fitted);
+}
+
+}  // namespace
+
+void IndexedTriangleMesh::fit_storage() {
+  fit_to_size(vertices);
+  fit_to_size(indices);
   refresh_part();
 }
 

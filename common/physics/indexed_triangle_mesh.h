@@ -24,6 +24,8 @@ class IndexedTriangleMesh : public PhysAlignedObject {
 
   void add_vertex(const Vector3& v);
   void add_index(uint16_t index);
+  // Gives back the room the arrays hold beyond their contents, once the mesh is complete.
+  void fit_storage();
   // A box the mesh shape takes instead of computing its own.
   void set_premade_aabb(const Vector3& aabb_min, const Vector3& aabb_max);
 

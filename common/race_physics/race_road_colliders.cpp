@@ -104,6 +104,8 @@ void finish_collider(RoadCollider& c) {
     delete mesh;
     return;
   }
+  // The vertices were reserved for every corner before welding, several times the distinct ones.
+  mesh->fit_storage();
   Vector3 low = {FLT_MAX, FLT_MAX, FLT_MAX, 0.0f};
   Vector3 high = {-FLT_MAX, -FLT_MAX, -FLT_MAX, 0.0f};
   for (int i = 0; i + 2 < mesh->vertices.size(); i += 3) {

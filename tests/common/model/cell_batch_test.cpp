@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -155,6 +156,32 @@ TEST_F(CellBatchBuild, ListsFarApartGetTheirOwnCellsAndEmptyListsNone) {
   build({&empty}, true);
   EXPECT_EQ(batch_.tree, nullptr);
   EXPECT_EQ(batch_.cells.size, 0u);
+}
+
+TEST_F(CellBatchBuild, ALitLayoutKeepsPositionNormalAndFirstTextureOfEachVertex) {
+  MicroVector<RoadVertex> list = zigzag(6);
+  for (uint32_t i = 0; i < list.size; ++i) {
+    list[i].normal[2] = 1;
+    list[i].tex0[0] = static_cast<float>(i);
+    list[i].tex1[1] = 7;
+  }
+  VertexLayout lit = vertex_layouts[13];
+  lit.stride = kCellBatchLitStride;
+  model_build_cell_batch(&batch_, 200, std::vector<const MicroVector<RoadVertex>*>{&list}.data(), 1, true,
+                         true, 9, 19, SHADER_ROAD, &lit, &arena_);
+  ASSERT_EQ(batch_.cells.size, 1u);
+  const CapturedArray& array = gpu_capture().arrays.at(0);
+  EXPECT_EQ(array.layout, &lit);
+  const std::vector<uint8_t>& bytes = gpu_capture().buffers.at(array.vertex_buffer - 1);
+  ASSERT_EQ(bytes.size(), 6u * kCellBatchLitStride);
+  for (uint32_t i = 0; i < 6; ++i) {
+    float v[8];
+    std::memcpy(v, bytes.data() + i * kCellBatchLitStride, sizeof v);
+    EXPECT_EQ(v[0], list[i].position[0]);
+    EXPECT_EQ(v[1], list[i].position[1]);
+    EXPECT_EQ(v[5], 1.0f);                   // normal z
+    EXPECT_EQ(v[6], static_cast<float>(i));  // first texture u
+  }
 }
 
 // Wires: one triangle each, centred at (x, y).

@@ -47,6 +47,24 @@ TEST(IndexedTriangleMesh, PartFollowsTheGrowingStorage) {
   EXPECT_EQ(part.triangle_count, 3);
 }
 
+TEST(IndexedTriangleMesh, FittedStorageKeepsTheTrianglesAndThePartFollowsIt) {
+  IndexedTriangleMesh mesh;
+  mesh.vertices.reserve(300);
+  add_square(mesh);
+  mesh.fit_storage();
+  EXPECT_EQ(mesh.vertices.capacity(), 12);
+  EXPECT_EQ(mesh.indices.capacity(), 6);
+  const IndexedMeshPart& part = mesh.parts[0];
+  EXPECT_EQ(part.vertex_base, mesh.vertices.data());
+  EXPECT_EQ(part.index_base, mesh.indices.data());
+  EXPECT_EQ(part.triangle_count, 2);
+  Vector3 corners[3];
+  ASSERT_TRUE(mesh.get_triangle(0, 1, corners));
+  EXPECT_EQ(corners[1].x, 1.0f);  // vertex 2 = (1, 1, 0)
+  EXPECT_EQ(corners[1].y, 1.0f);
+  EXPECT_EQ(corners[2].y, 1.0f);  // vertex 3 = (0, 1, 0)
+}
+
 TEST(IndexedTriangleMesh, WalksTrianglesInOrderWithPartAndIndex) {
   IndexedTriangleMesh mesh;
   add_square(mesh);
