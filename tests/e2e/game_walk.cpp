@@ -117,6 +117,8 @@ std::vector<std::string> game_walk_faults(const std::string& log) {
 }
 
 std::string game_walk_picture_fault(const std::string& file) {
+  // Reading a file that is not there stops the program.
+  if (!path_exists(file)) return "no picture at " + file;
   std::optional<Image> picture = image_decode(utils_read_file(file), file.c_str());
   if (!picture) return "no picture at " + file;
   // A screen shows its pictures and text; a cover, a blank or a half-drawn frame a few colours.
@@ -127,4 +129,12 @@ std::string game_walk_picture_fault(const std::string& file) {
 
 std::string game_walk_tail(const std::string& log, size_t count) {
   return log.substr(log.size() > count ? log.size() - count : 0);
+}
+
+std::string GameWalk::writeScript(const std::string& home) const {
+  path_make_dirs(kPictureFolder);
+  for (const std::string& file : pictures_) std::remove(file.c_str());
+  const std::string script = home + "/walk_" + route_ + ".json";
+  std::ofstream(script) << Json(events_).dump();
+  return script;
 }

@@ -33,6 +33,9 @@ class GameWalk {
 
   // The files of the pictures asked for, in order.
   const std::vector<std::string>& pictures() const { return pictures_; }
+  // Writes the walk's input script into `home` for a game run in this process and gives its file;
+  // the pictures of an earlier walk go.
+  std::string writeScript(const std::string& home) const;
 
  private:
   std::string route_;
