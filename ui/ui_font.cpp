@@ -1,9 +1,9 @@
 #include "ui/ui_font.h"
 
 #include <map>
-#include <nlohmann/json.hpp>
 
 #include "common/utils/files.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

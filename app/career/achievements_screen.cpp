@@ -1,7 +1,6 @@
 #include "app/career/achievements_screen.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "app/player/achievements.h"
 #include "app/player/td_fleet.h"
@@ -17,6 +16,7 @@
 #include "common/gfx/gfx_state.h"
 #include "common/texture/image_file.h"
 #include "common/utils/byte_buffer.h"
+#include "platform/base/json.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/notification_center.h"
 #include "ui/image_view.h"

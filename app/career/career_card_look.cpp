@@ -1,7 +1,5 @@
 #include "app/career/career_card_look.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/player_json.h"
 #include "app/shell/td_gui_helper.h"
 #include "common/sound/sound.h"

@@ -1,7 +1,6 @@
 #include "app/career/career_event_screen.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "app/career/career_card_look.h"
 #include "app/career/career_event_screen_cell.h"
@@ -24,6 +23,7 @@
 #include "app/toolkit/td_zooming_button.h"
 #include "common/sound/sound.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "ui/image_view.h"
 #include "ui/label.h"

@@ -1,7 +1,5 @@
 #include "app/career/career_event_screen_cell.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/career/career_card_focus.h"
 #include "app/career/career_card_look.h"
 #include "app/player/catalogue_values.h"
@@ -12,6 +10,7 @@
 #include "common/sound/sound.h"
 #include "common/utils/json.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "ui/label.h"
 #include "ui/text_layout.h"
 

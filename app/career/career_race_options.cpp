@@ -1,8 +1,7 @@
 #include "app/career/career_race_options.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/player_json.h"
+#include "platform/base/json.h"
 
 namespace {
 

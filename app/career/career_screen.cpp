@@ -1,7 +1,6 @@
 #include "app/career/career_screen.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "app/career/career_card_focus.h"
 #include "app/career/career_card_look.h"
@@ -17,6 +16,7 @@
 #include "app/toolkit/colored_quad.h"
 #include "common/sound/sound.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 #include "platform/foundation/notification_center.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/career/career_card_focus.h"
 #include "app/career/career_card_look.h"
@@ -12,6 +11,7 @@
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/colored_circle.h"
+#include "platform/base/json.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/text_layout.h"

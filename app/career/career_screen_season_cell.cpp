@@ -1,7 +1,5 @@
 #include "app/career/career_screen_season_cell.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/career/career_card_focus.h"
 #include "app/career/career_card_look.h"
 #include "app/player/player_json.h"
@@ -10,6 +8,7 @@
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_circle_progress_view.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/text_layout.h"

@@ -1,13 +1,12 @@
 #include "app/career/championships_alert_cell.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/catalogue_values.h"
 #include "app/results/place_ordinal.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
 #include "common/utils/device.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "ui/label.h"
 #include "ui/text_layout.h"
 

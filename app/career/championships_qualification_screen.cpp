@@ -1,7 +1,5 @@
 #include "app/career/championships_qualification_screen.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/career/championships_alert_cell.h"
 #include "app/player/catalogue_values.h"
 #include "app/player/player_json.h"
@@ -16,6 +14,7 @@
 #include "app/toolkit/td_zooming_button.h"
 #include "common/utils/device.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 #include "platform/foundation/notification_center.h"

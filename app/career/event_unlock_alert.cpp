@@ -1,7 +1,6 @@
 #include "app/career/event_unlock_alert.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <numbers>
 
 #include "app/online/rating_prompt.h"
@@ -18,6 +17,7 @@
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "ui/emitter_view.h"
 #include "ui/image_view.h"
 #include "ui/label.h"

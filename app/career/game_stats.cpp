@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
+#include "platform/base/json.h"
 #include "platform/foundation/bundle.h"
 
 namespace {

@@ -1,12 +1,11 @@
 #include "app/career/garage_paint_view.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/career/garage_paint_view_skin.h"
 #include "app/garage/garage_panel_parent.h"
 #include "app/player/player_json.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
+#include "platform/base/json.h"
 
 GaragePaintView::GaragePaintView(const Rect& frame)
     : GarageColumnPanel(frame), paints_(std::make_unique<Json>(Json::array())) {}

@@ -1,7 +1,5 @@
 #include "app/career/garage_paint_view_skin.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/career/garage_column_panel.h"
 #include "app/career/garage_paint_view.h"
 #include "app/player/player_json.h"
@@ -9,6 +7,7 @@
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "ui/button.h"
 #include "ui/color.h"
 #include "ui/image_view.h"

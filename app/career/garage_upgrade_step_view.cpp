@@ -1,7 +1,5 @@
 #include "app/career/garage_upgrade_step_view.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/career/garage_column_panel.h"
 #include "app/career/garage_upgrade_view.h"
 #include "app/player/player_json.h"
@@ -9,6 +7,7 @@
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/dashed_circle.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "ui/button.h"
 #include "ui/color.h"
 #include "ui/image_view.h"

@@ -1,7 +1,5 @@
 #include "app/career/garage_upgrade_view.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/career/garage_upgrade_step_view.h"
 #include "app/garage/garage_panel_parent.h"
 #include "app/player/player_json.h"
@@ -9,6 +7,7 @@
 #include "app/player/td_player.h"
 #include "common/sound/sound.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 GarageUpgradeView::GarageUpgradeView(const Rect& frame)

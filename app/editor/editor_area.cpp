@@ -1,13 +1,13 @@
 #include "app/editor/editor_area.h"
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "common/ground/ground_grid.h"
 #include "common/track_document/track_document.h"
 #include "common/vegetation/vegetation_grid.h"
+#include "platform/base/json.h"
 
 namespace {
 

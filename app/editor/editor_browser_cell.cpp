@@ -1,7 +1,6 @@
 #include "app/editor/editor_browser_cell.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/online/track_card_look.h"
 #include "app/online/track_info.h"
@@ -14,6 +13,7 @@
 #include "common/track_document/track_document.h"
 #include "common/utils/device.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 

@@ -1,7 +1,6 @@
 #include "app/editor/editor_browser_screen.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "app/editor/editor_browser_cell.h"
@@ -27,6 +26,7 @@
 #include "common/utils/device.h"
 #include "common/utils/json.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/notification_center.h"

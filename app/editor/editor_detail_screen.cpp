@@ -1,7 +1,6 @@
 #include "app/editor/editor_detail_screen.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/editor/publish_alert.h"
 #include "app/online/track_info.h"
@@ -19,6 +18,7 @@
 #include "common/utils/device.h"
 #include "common/utils/json.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 #include "ui/graphics_context.h"

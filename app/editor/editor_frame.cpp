@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "common/gfx/shader_programs.h"
 #include "common/resources/game_resources.h"
 #include "common/texture/image_file.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 #include "platform/gl/gl_context.h"

@@ -1,7 +1,6 @@
 #include "app/editor/editor_settings.h"
 
-#include <nlohmann/json.hpp>
-
+#include "platform/base/json.h"
 #include "platform/foundation/user_defaults.h"
 
 void editor_register_setting_defaults(UserDefaults& settings) {

@@ -1,7 +1,6 @@
 #include "app/editor/editor_track_saving.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "common/editor/track_document_writer.h"
 #include "common/road/road.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 

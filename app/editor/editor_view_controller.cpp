@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <span>
 #include <vector>
 
@@ -28,6 +27,7 @@
 #include "common/utils/device.h"
 #include "common/utils/files.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/device/device_profile.h"
 #include "platform/foundation/key_value_store.h"

@@ -1,8 +1,7 @@
 // The editor screen's saving, test race, leaving and panic button, on the opening's row.
-#include <nlohmann/json.hpp>
-
 #include "app/editor/editor_view_controller.h"
 #include "app/player/database.h"
+#include "platform/base/json.h"
 
 namespace {
 

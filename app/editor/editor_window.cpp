@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "app/editor/editor_tool_menus.h"
@@ -12,6 +11,7 @@
 #include "common/editor/editor_modes.h"
 #include "common/editor/road_operations.h"
 #include "common/resources/theme.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

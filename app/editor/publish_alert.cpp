@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 #include "app/online/publish_consent_alert.h"
 #include "app/player/database.h"
@@ -18,6 +17,7 @@
 #include "common/track_document/track_document.h"
 #include "common/utils/json.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 #include "ui/image_view.h"

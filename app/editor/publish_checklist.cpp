@@ -1,10 +1,9 @@
 #include "app/editor/publish_checklist.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/editor/track_type_alert.h"
 #include "app/player/player_json.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "ui/text_layout.h"
 
 namespace {

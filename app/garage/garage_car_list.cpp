@@ -1,11 +1,10 @@
 #include "app/garage/garage_car_list.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
+#include "platform/base/json.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "app/garage/garage_owned_view.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/garage/garage_panel_parent.h"
 #include "app/garage/garage_panel_slide.h"
 #include "app/player/player_json.h"

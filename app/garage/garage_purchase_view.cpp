@@ -1,7 +1,5 @@
 #include "app/garage/garage_purchase_view.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/garage/garage_car_list.h"
 #include "app/garage/garage_panel_parent.h"
 #include "app/garage/garage_panel_slide.h"
@@ -12,6 +10,7 @@
 #include "app/shell/torvanda_controller.h"
 #include "common/utils/device.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"

@@ -1,10 +1,9 @@
 #include "app/garage/garage_side_panel.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/garage/garage_panel_parent.h"
 #include "app/garage/garage_panel_slide.h"
 #include "app/shell/torvanda_controller.h"
+#include "platform/base/json.h"
 
 GarageSidePanel::GarageSidePanel(const Rect& frame) : View(frame) {}
 

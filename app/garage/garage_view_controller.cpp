@@ -1,7 +1,6 @@
 #include "app/garage/garage_view_controller.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/garage/garage_car_list.h"
 #include "app/garage/garage_side_panel.h"
@@ -11,6 +10,7 @@
 #include "app/shell/settings_keys.h"
 #include "app/shell/torvanda_controller.h"
 #include "common/sound/sound.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 #include "platform/foundation/notification_center.h"

@@ -1,7 +1,5 @@
 // The garage's 2D controls over the scene and the car they show: title, badge, tag, bars, arrows,
 // the race hint, the panels, and the fades of a car switch.
-#include <nlohmann/json.hpp>
-
 #include "app/career/garage_paint_view.h"
 #include "app/career/garage_upgrade_view.h"
 #include "app/garage/garage_arrow_button.h"
@@ -20,6 +18,7 @@
 #include "app/toolkit/td_labeled_progress_view.h"
 #include "common/utils/device.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/scroll_view.h"

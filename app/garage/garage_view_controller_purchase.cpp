@@ -1,6 +1,4 @@
 // The garage's car purchase, its confirmation and the welcome funds of a new player.
-#include <nlohmann/json.hpp>
-
 #include "app/garage/garage_car_list.h"
 #include "app/garage/garage_side_panel.h"
 #include "app/garage/garage_view_controller.h"
@@ -13,6 +11,7 @@
 #include "app/toolkit/td_status_bar.h"
 #include "common/sound/sound.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/key_value_store.h"

@@ -3,7 +3,6 @@
 #include "app/home/home_offers.h"
 
 #include <ctime>
-#include <nlohmann/json.hpp>
 #include <numbers>
 
 #include "app/career/career_race_options.h"
@@ -21,6 +20,7 @@
 #include "app/toolkit/td_blurred_button.h"
 #include "app/toolkit/td_padded_label.h"
 #include "common/utils/device.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/date.h"
 #include "ui/image_view.h"

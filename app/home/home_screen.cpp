@@ -1,7 +1,5 @@
 #include "app/home/home_screen.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/online/rating_prompt.h"
 #include "app/player/database.h"
 #include "app/player/td_player.h"
@@ -13,6 +11,7 @@
 #include "app/toolkit/td_status_bar.h"
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "ui/image_view.h"
 #include "ui/ui_run_loop.h"

@@ -1,12 +1,12 @@
 #include "app/multiplayer/hot_seat_stages.h"
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "app/career/career_card_look.h"
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
+#include "platform/base/json.h"
 
 namespace {
 

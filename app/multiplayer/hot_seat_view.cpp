@@ -1,7 +1,6 @@
 #include "app/multiplayer/hot_seat_view.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/multiplayer/hot_seat_stages.h"
 #include "app/multiplayer/hot_seat_view_cells.h"
@@ -17,6 +16,7 @@
 #include "app/toolkit/td_blurred_button.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "common/utils/device.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/notification_center.h"
 #include "ui/image_view.h"

@@ -1,7 +1,5 @@
 #include "app/multiplayer/hot_seat_view_cells.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/career/career_card_focus.h"
 #include "app/player/player_json.h"
 #include "app/shell/td_gui_helper.h"

@@ -1,7 +1,6 @@
 #include "app/multiplayer/random_stage_alert.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <random>
 
 #include "app/career/career_card_look.h"
@@ -14,6 +13,7 @@
 #include "app/toolkit/td_icon_button.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "common/sound/sound.h"
+#include "platform/base/json.h"
 #include "ui/label.h"
 #include "ui/text_layout.h"
 

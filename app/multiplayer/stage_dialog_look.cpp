@@ -1,7 +1,5 @@
 #include "app/multiplayer/stage_dialog_look.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/results/hot_seat_dialog_look.h"
@@ -12,6 +10,7 @@
 #include "app/toolkit/td_icon_button.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "ui/image_view.h"
 
 Rect stage_dialog_screen_frame() {

@@ -1,7 +1,6 @@
 #include "app/multiplayer/stage_picker_alert.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/career/career_card_focus.h"
 #include "app/career/career_card_look.h"
@@ -13,6 +12,7 @@
 #include "app/toolkit/td_icon_button.h"
 #include "app/toolkit/td_ui_sounds.h"
 #include "app/toolkit/td_zooming_button.h"
+#include "platform/base/json.h"
 #include "ui/color.h"
 #include "ui/label.h"
 #include "ui/text_layout.h"

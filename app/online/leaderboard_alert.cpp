@@ -1,7 +1,5 @@
 #include "app/online/leaderboard_alert.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/database.h"
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
@@ -13,6 +11,7 @@
 #include "app/toolkit/td_icon_button.h"
 #include "app/toolkit/td_loader_view.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "ui/image_view.h"
 #include "ui/label.h"

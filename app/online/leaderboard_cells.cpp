@@ -1,7 +1,5 @@
 #include "app/online/leaderboard_cells.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/player_json.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"

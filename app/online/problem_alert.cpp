@@ -1,7 +1,5 @@
 #include "app/online/problem_alert.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/online/problem_alert_cell.h"
 #include "app/online/track_info.h"
 #include "app/player/td_player.h"

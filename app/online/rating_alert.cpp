@@ -1,7 +1,6 @@
 #include "app/online/rating_alert.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "app/online/rating_star.h"
 #include "app/online/track_info.h"
@@ -13,6 +12,7 @@
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_zooming_button.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 #include "ui/label.h"

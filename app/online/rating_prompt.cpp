@@ -1,7 +1,5 @@
 #include "app/online/rating_prompt.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/online/rating_prompt_alert.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/torvanda_controller.h"

@@ -1,7 +1,5 @@
 #include "app/online/rating_prompt_alert.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/online/rating_prompt.h"
 #include "app/player/database.h"
 #include "app/player/td_player.h"
@@ -11,6 +9,7 @@
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/control_action.h"
 #include "app/toolkit/td_zooming_button.h"
+#include "platform/base/json.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/text_layout.h"

@@ -1,7 +1,6 @@
 #include "app/online/track_browser_cell.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/online/track_card_look.h"
 #include "app/options/country_names.h"
@@ -12,6 +11,7 @@
 #include "app/shell/torvanda_controller.h"
 #include "common/track_document/track_document.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 

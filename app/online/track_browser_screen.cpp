@@ -1,6 +1,5 @@
 #include "app/online/track_browser_screen.h"
 
-#include <nlohmann/json.hpp>
 #include <set>
 #include <utility>
 
@@ -16,6 +15,7 @@
 #include "app/toolkit/td_ui_sounds.h"
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/notification_center.h"

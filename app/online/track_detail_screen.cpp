@@ -1,7 +1,6 @@
 #include "app/online/track_detail_screen.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "app/online/track_detail_button.h"
@@ -24,6 +23,7 @@
 #include "common/track_document/track_document.h"
 #include "common/utils/device.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "ui/image_view.h"
 #include "ui/label.h"

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "common/race/replay.h"
 #include "common/resources/theme.h"
 #include "common/track_document/track_document.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

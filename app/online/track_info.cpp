@@ -1,10 +1,10 @@
 #include "app/online/track_info.h"
 
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

@@ -1,7 +1,5 @@
 #include "app/options/home_player_registration.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/options/country_names.h"
 #include "app/options/country_picker.h"
 #include "app/options/registration_button.h"
@@ -13,6 +11,7 @@
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "common/sound/sound.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/locale.h"

@@ -1,7 +1,6 @@
 #include "app/options/options_main_view.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/online/rating_prompt.h"
 #include "app/player/database.h"
@@ -12,6 +11,7 @@
 #include "app/toolkit/button_icon.h"
 #include "app/toolkit/td_blurred_button.h"
 #include "common/utils/device.h"
+#include "platform/base/json.h"
 #include "platform/foundation/bundle.h"
 #include "ui/text_layout.h"
 

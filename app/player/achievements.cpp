@@ -4,7 +4,8 @@
 #include <array>
 #include <cctype>
 #include <map>
-#include <nlohmann/json.hpp>
+
+#include "platform/base/json.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/player/td_fleet.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

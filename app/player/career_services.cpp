@@ -1,8 +1,7 @@
-#include <nlohmann/json.hpp>
-
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
+#include "platform/base/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 

@@ -1,11 +1,11 @@
 #include "app/player/catalogue_file.h"
 
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "common/utils/codecs.h"
 #include "common/utils/files.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 Json catalogue_read_bundle_file(const char* name) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
+#include "platform/base/json.h"
 
 const Json& catalogue_member(const Json& dictionary, const char* key) {
   static const Json absent;

@@ -4,8 +4,8 @@
 
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 #include "platform/foundation/date.h"

@@ -1,9 +1,8 @@
 // Currency and event journals, track lists and rallies.
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/database.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 
 // Transactions and events.
 

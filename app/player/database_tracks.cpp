@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 #include "app/player/database.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 
 namespace {
 

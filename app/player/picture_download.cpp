@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "platform/base/paths.h"
 

@@ -1,11 +1,11 @@
 #include "app/player/player_cloud_changes.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
+#include "platform/base/json.h"
 #include "platform/foundation/cloud_key_value_store.h"
 
 ObserverToken player_forward_cloud_changes(NotificationCenter& center, const CloudKeyValueStore& store,

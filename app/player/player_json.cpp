@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
+
+#include "platform/base/json.h"
 
 namespace {
 

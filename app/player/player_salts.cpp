@@ -1,9 +1,8 @@
 #include "app/player/player_salts.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/player_json.h"
 #include "common/utils/files.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 #include "platform/foundation/bundle.h"

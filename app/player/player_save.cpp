@@ -1,9 +1,8 @@
 #include "app/player/player_save.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/player_json.h"
 #include "common/utils/digest.h"
+#include "platform/base/json.h"
 #include "platform/base/json_read.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"

@@ -1,13 +1,13 @@
 #include "app/player/race_times_loader.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "app/player/player_json.h"
 #include "app/player/server_reply.h"
 #include "app/player/td_player.h"
 #include "app/player/torvanda_client.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/notification_center.h"

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <limits>
-#include <nlohmann/json.hpp>
 
+#include "platform/base/json.h"
 #include "platform/base/json_read.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <nlohmann/json.hpp>
 #include <random>
 
 #include "app/player/td_career.h"
@@ -10,6 +9,7 @@
 #include "app/shell/app_shell.h"
 #include "common/utils/files.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/foundation/locale.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include <climits>
-#include <nlohmann/json.hpp>
 
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 SqlStatement::SqlStatement(sqlite3* db, const char* sql) : db_(db) {

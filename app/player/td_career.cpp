@@ -1,7 +1,6 @@
 #include "app/player/td_career.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <random>
 
 #include "app/player/catalogue_file.h"
@@ -10,6 +9,7 @@
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 #include "platform/foundation/notification_center.h"

@@ -1,11 +1,11 @@
 // The computer drivers of a rally and the times they drive.
 #include <algorithm>
 #include <array>
-#include <nlohmann/json.hpp>
 
 #include "app/player/catalogue_values.h"
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

@@ -1,8 +1,7 @@
-#include <nlohmann/json.hpp>
-
 #include "app/player/catalogue_math/career_math.h"
 #include "app/player/catalogue_values.h"
 #include "app/player/td_career.h"
+#include "platform/base/json.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 // What the career screens and the rally views say about locks and championships.
-#include <nlohmann/json.hpp>
-
 #include "app/player/catalogue_values.h"
 #include "app/player/td_career.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 
 namespace {
 

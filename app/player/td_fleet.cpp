@@ -1,11 +1,11 @@
 #include "app/player/td_fleet.h"
 
 #include <mutex>
-#include <nlohmann/json.hpp>
 
 #include "app/player/catalogue_file.h"
 #include "app/player/catalogue_math/car_performance_math.h"
 #include "app/player/catalogue_values.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <numeric>
 
 #include "app/player/catalogue_math/car_performance_math.h"
 #include "app/player/catalogue_values.h"
 #include "app/player/td_fleet.h"
 #include "common/car/car_curves.h"
+#include "platform/base/json.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "app/player/td_player.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "app/player/picture_download.h"
 #include "app/player/player_json.h"
@@ -9,6 +8,7 @@
 #include "app/player/td_fleet.h"
 #include "app/player/torvanda_client.h"
 #include "app/results/party_play.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/cloud_key_value_store.h"

@@ -1,7 +1,6 @@
 // Achievements: the evaluations after the profile's updates, reporting to the game centre or keeping
 // progress for a later sign-in, and the loads at sign-in.
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "app/player/achievements.h"
 #include "app/player/catalogue_values.h"
@@ -11,6 +10,7 @@
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
 #include "app/shell/app_shell.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 #include "platform/foundation/bundle.h"

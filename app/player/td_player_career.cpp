@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
 #include "common/utils/digest.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

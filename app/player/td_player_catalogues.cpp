@@ -1,8 +1,7 @@
-#include <nlohmann/json.hpp>
-
 #include "app/player/catalogue_values.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
+#include "platform/base/json.h"
 
 bool TDPlayer::isEventNew(const std::string& eventKey) const {
   const std::vector<const Json*> stages = TDCareer::career().sortedStagesForEventKey(eventKey);

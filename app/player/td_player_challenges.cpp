@@ -1,4 +1,3 @@
-#include <nlohmann/json.hpp>
 #include <random>
 #include <utility>
 
@@ -7,6 +6,7 @@
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 

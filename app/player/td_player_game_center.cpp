@@ -1,11 +1,10 @@
 // Game centre sign-in, the event leaderboards, the friends and the rally score reports.
-#include <nlohmann/json.hpp>
-
 #include "app/player/catalogue_values.h"
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
 #include "app/shell/app_shell.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/services/social_sign_in.h"

@@ -1,6 +1,5 @@
-#include <nlohmann/json.hpp>
-
 #include "app/player/td_player.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 #include "platform/foundation/notification_center.h"

@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/player/catalogue_values.h"
 #include "app/player/player_json.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

@@ -1,7 +1,6 @@
-#include <nlohmann/json.hpp>
-
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
+#include "platform/base/json.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The rally in progress, its standings, and the finished results with their rewards.
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "app/player/catalogue_values.h"
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
 #include "app/shell/app_shell.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

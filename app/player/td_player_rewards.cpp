@@ -1,11 +1,10 @@
-#include <nlohmann/json.hpp>
-
 #include "app/player/player_json.h"
 #include "app/player/server_reply.h"
 #include "app/player/td_player.h"
 #include "app/player/torvanda_client.h"
 #include "app/shell/app_shell.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
 #include "app/shell/app_shell.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 #include "platform/foundation/notification_center.h"

@@ -1,10 +1,9 @@
 // A season's progress towards its championship, measured from the rally results and medals.
-#include <nlohmann/json.hpp>
-
 #include "app/player/catalogue_values.h"
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
+#include "platform/base/json.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <cmath>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <random>
 
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
 #include "app/shell/app_shell.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 

@@ -1,5 +1,3 @@
-#include <nlohmann/json.hpp>
-
 #include "app/player/database.h"
 #include "app/player/picture_download.h"
 #include "app/player/player_json.h"
@@ -8,6 +6,7 @@
 #include "app/player/torvanda_client.h"
 #include "app/shell/app_shell.h"
 #include "common/utils/digest.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 #include "platform/foundation/key_value_store.h"

@@ -1,5 +1,4 @@
 #include <cctype>
-#include <nlohmann/json.hpp>
 
 #include "app/player/catalogue_values.h"
 #include "app/player/player_json.h"
@@ -8,6 +7,7 @@
 #include "app/shell/app_shell.h"
 #include "common/utils/json.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

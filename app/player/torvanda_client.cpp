@@ -1,7 +1,6 @@
 #include "app/player/torvanda_client.h"
 
-#include <nlohmann/json.hpp>
-
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 #include "platform/foundation/run_loop.h"

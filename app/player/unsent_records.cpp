@@ -1,7 +1,5 @@
 #include "app/player/unsent_records.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/database.h"
 #include "app/player/player_json.h"
 #include "app/player/server_reply.h"
@@ -9,6 +7,7 @@
 #include "app/player/td_player.h"
 #include "app/player/torvanda_client.h"
 #include "app/shell/app_shell.h"
+#include "platform/base/json.h"
 #include "platform/base/json_read.h"
 #include "platform/base/log.h"
 

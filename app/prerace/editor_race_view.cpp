@@ -1,7 +1,6 @@
 #include "app/prerace/editor_race_view.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/editor/editor_screens.h"
 #include "app/player/player_json.h"
@@ -11,6 +10,7 @@
 #include "app/toolkit/td_zooming_button.h"
 #include "common/utils/json.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "ui/label.h"
 

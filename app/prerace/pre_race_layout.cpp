@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "app/prerace/rally_racer_look.h"
@@ -12,6 +11,7 @@
 #include "app/toolkit/td_zooming_button.h"
 #include "common/utils/device.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/notification_center.h"

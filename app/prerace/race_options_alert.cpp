@@ -1,7 +1,5 @@
 #include "app/prerace/race_options_alert.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
@@ -11,6 +9,7 @@
 #include "common/race/race_state.h"
 #include "common/race/race_track_load.h"
 #include "common/resources/daytime.h"
+#include "platform/base/json.h"
 #include "platform/foundation/notification_center.h"
 #include "ui/image_view.h"
 #include "ui/label.h"

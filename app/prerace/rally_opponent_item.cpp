@@ -1,6 +1,5 @@
 #include "app/prerace/rally_opponent_item.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/player/player_json.h"

@@ -1,7 +1,6 @@
 #include "app/prerace/rally_pre_race_view.h"
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
@@ -12,6 +11,7 @@
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_alert.h"
 #include "app/toolkit/td_zooming_button.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "ui/label.h"
 #include "ui/scroll_view.h"
@@ -39,7 +39,9 @@ RaceRallyPreRaceView::RaceRallyPreRaceView(const Rect& frame)
   tableContainer_->addSubview(tableSubcaption_);
 }
 
-RaceRallyPreRaceView::~RaceRallyPreRaceView() { LOG("dealloc RaceRallyPreRaceView %p", static_cast<void*>(this)); }
+RaceRallyPreRaceView::~RaceRallyPreRaceView() {
+  LOG("dealloc RaceRallyPreRaceView %p", static_cast<void*>(this));
+}
 
 void RaceRallyPreRaceView::setStage(const Json& stage) { *stage_ = stage; }
 

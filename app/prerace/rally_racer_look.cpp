@@ -1,7 +1,6 @@
 #include "app/prerace/rally_racer_look.h"
 
 #include <cctype>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"

@@ -1,7 +1,6 @@
 #include "app/prerace/rally_single_race_view.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
@@ -12,6 +11,7 @@
 #include "app/toolkit/td_zooming_button.h"
 #include "common/utils/device.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "ui/image_view.h"
 #include "ui/label.h"

@@ -1,9 +1,8 @@
 #include "app/race/race_close.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/player_json.h"
 #include "app/shell/app_shell.h"
+#include "platform/base/json.h"
 
 bool race_close_to_editor(int onCloseAction, int trackDatabaseId) {
   if (onCloseAction != 1) return false;

@@ -1,13 +1,13 @@
 #include "app/race/race_ghost_records.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/player/td_fleet.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

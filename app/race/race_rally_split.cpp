@@ -1,12 +1,11 @@
 #include "app/race/race_rally_split.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/race/race_rally_split_iphone.h"
 #include "app/race/race_rally_split_row.h"
 #include "app/race/race_split_table.h"
 #include "app/shell/torvanda_controller.h"
 #include "common/utils/device.h"
+#include "platform/base/json.h"
 
 namespace {
 

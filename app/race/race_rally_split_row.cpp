@@ -1,10 +1,9 @@
 #include "app/race/race_rally_split_row.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/player_json.h"
 #include "app/shell/td_gui_helper.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "ui/color.h"
 #include "ui/label.h"
 

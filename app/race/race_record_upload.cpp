@@ -1,13 +1,12 @@
 #include "app/race/race_record_upload.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/database.h"
 #include "app/player/player_json.h"
 #include "app/player/server_reply.h"
 #include "app/player/td_player.h"
 #include "app/player/torvanda_client.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 std::string race_ghost_text(const Json& record, const Json& carData) {

@@ -1,10 +1,10 @@
 #include "app/race/race_results.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "app/player/player_json.h"
+#include "platform/base/json.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "app/race/race_split_table.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

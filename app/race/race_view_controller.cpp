@@ -1,7 +1,5 @@
 #include "app/race/race_view_controller.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/database.h"
 #include "app/player/player_json.h"
 #include "app/player/race_times_loader.h"
@@ -26,6 +24,7 @@
 #include "common/resources/theme.h"
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/notification_center.h"

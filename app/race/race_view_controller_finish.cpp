@@ -3,7 +3,6 @@
 // and the cloud ghost for a career stage, the local records, the own track of a test race) and sent
 // to the game server; then the results follow.
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "app/editor/editor_screens.h"
 #include "app/player/database.h"
@@ -15,6 +14,7 @@
 #include "app/shell/app_shell.h"
 #include "common/race_view/pause_blur.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/notification_center.h"

@@ -1,8 +1,6 @@
 // The race between its first frame and its results: the pre-race view of the race type, the start
 // (after the control scheme is chosen), the start's analytics event, the restart rules, and the pause
 // behind the darkening overlay with its menu.
-#include <nlohmann/json.hpp>
-
 #include "app/options/controls/control_settings.h"
 #include "app/options/controls/pick_controls_alert.h"
 #include "app/player/player_json.h"
@@ -22,6 +20,7 @@
 #include "common/race_view/pause_blur.h"
 #include "common/sound/sound.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/user_defaults.h"

@@ -3,7 +3,6 @@
 // sensitivity and tilt are not there yet, so their calls only keep the race going.
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/options/controls/control_settings.h"
 #include "app/player/player_json.h"
@@ -14,6 +13,7 @@
 #include "app/results/party_play.h"
 #include "app/shell/settings_keys.h"
 #include "common/race/race_state.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "ui/gl_view.h"
 

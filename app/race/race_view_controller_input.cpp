@@ -3,8 +3,6 @@
 // on-screen controls (pause, restart, the buttons of the scheme) in the race view's points; the
 // control scheme, its layout and the steering sensitivity come from the settings (in hot seat the
 // scheme from the player whose turn it is); the tilt from the device's motion.
-#include <nlohmann/json.hpp>
-
 #include "app/options/controls/control_settings.h"
 #include "app/player/player_json.h"
 #include "app/race/race_view_controller.h"
@@ -14,6 +12,7 @@
 #include "common/race/race_state.h"
 #include "common/race_car/race_car.h"
 #include "common/race_view/race_touch_controls.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/services/device_motion.h"

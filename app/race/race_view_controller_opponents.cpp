@@ -4,7 +4,6 @@
 // a ghost type.
 #include <algorithm>
 #include <cctype>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "app/player/race_times_loader.h"
@@ -21,6 +20,7 @@
 #include "common/race/race_state.h"
 #include "common/road/road.h"
 #include "common/utils/files.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "ui/color.h"
 #include "ui/ui_image.h"

@@ -1,7 +1,5 @@
 // After the finish: the results view of the race type, the single-race leaderboard, the restart from
 // the results and the still of the finish for sharing.
-#include <nlohmann/json.hpp>
-
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
 #include "app/race/race_results.h"
@@ -12,6 +10,7 @@
 #include "app/shell/torvanda_controller.h"
 #include "common/race_view/pause_blur.h"
 #include "common/race_view/race_render.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "ui/gl_view.h"
 #include "ui/ui_run_loop.h"

@@ -1,8 +1,6 @@
 // The race's split times: the opponents' checkpoint times prepared by source before a race, the
 // split overlay of the device made with the start menu, and the hand-over of each checkpoint the
 // player passes.
-#include <nlohmann/json.hpp>
-
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
@@ -13,6 +11,7 @@
 #include "app/race/race_view_controller.h"
 #include "app/results/party_play.h"
 #include "common/utils/device.h"
+#include "platform/base/json.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The race's track: from the bundle (career tracks), the downloaded tracks' cache or the player's own
 // tracks. Whatever comes back is only checked when the race is prepared: a track that is not a
 // dictionary holding a "track_data" document never reaches the engine.
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "app/player/database.h"
@@ -9,6 +8,7 @@
 #include "app/race/race_view_controller.h"
 #include "common/utils/files.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

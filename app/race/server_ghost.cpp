@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "common/race/replay.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 std::optional<Json> server_ghost_run(const Json& serverTime, int checkpointCount) {

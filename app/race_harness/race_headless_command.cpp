@@ -4,12 +4,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/race_harness/race_harness.h"
 #include "app/race_harness/race_script.h"
 #include "common/race/race_state.h"
+#include "platform/base/json.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "app/race_harness/race_script.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
+
+#include "platform/base/json.h"
 
 namespace {
 

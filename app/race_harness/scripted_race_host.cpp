@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "common/utils/codecs.h"
 #include "common/utils/files.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/results/hot_seat_dialog_look.h"
 #include "app/results/party_player_record.h"
@@ -11,6 +10,7 @@
 #include "app/toolkit/td_blurred_button.h"
 #include "app/toolkit/td_icon_button.h"
 #include "app/toolkit/td_zooming_button.h"
+#include "platform/base/json.h"
 #include "platform/foundation/bundle.h"
 #include "ui/label.h"
 #include "ui/text_field.h"

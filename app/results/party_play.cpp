@@ -1,8 +1,7 @@
 #include "app/results/party_play.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/results/party_player_record.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 #include "platform/foundation/notification_center.h"

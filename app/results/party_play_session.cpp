@@ -1,9 +1,9 @@
 // The race session of the party: the order of play, the runs of each turn, places and points.
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "app/results/party_play.h"
 #include "app/results/party_player_record.h"
+#include "platform/base/json.h"
 
 namespace {
 

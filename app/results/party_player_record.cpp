@@ -1,6 +1,6 @@
 #include "app/results/party_player_record.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/base/json.h"
 
 namespace {
 

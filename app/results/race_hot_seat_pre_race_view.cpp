@@ -1,7 +1,6 @@
 #include "app/results/race_hot_seat_pre_race_view.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <numbers>
 
 #include "app/multiplayer/hot_seat_stages.h"
@@ -19,6 +18,7 @@
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/notification_center.h"
 #include "ui/color.h"

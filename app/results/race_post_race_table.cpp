@@ -1,7 +1,6 @@
 #include "app/results/race_post_race_table.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "app/prerace/rally_racer_look.h"
@@ -10,6 +9,7 @@
 #include "app/shell/torvanda_controller.h"
 #include "common/utils/device.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/ui_image.h"

@@ -1,7 +1,6 @@
 #include "app/results/race_post_race_view.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/player/database.h"
 #include "app/player/player_json.h"
@@ -17,6 +16,7 @@
 #include "app/toolkit/td_zooming_button.h"
 #include "common/race_view/race_render.h"
 #include "common/sound/sound.h"
+#include "platform/base/json.h"
 #include "platform/foundation/notification_center.h"
 #include "ui/label.h"
 #include "ui/ui_image.h"

@@ -1,7 +1,6 @@
 #include "app/results/race_rally_completed_view.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
@@ -20,6 +19,7 @@
 #include "app/toolkit/td_zooming_button.h"
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 #include "ui/image_view.h"

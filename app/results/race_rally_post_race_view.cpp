@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "app/player/socializer.h"
@@ -22,6 +21,7 @@
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 #include "platform/foundation/notification_center.h"

@@ -1,7 +1,6 @@
 #include "app/results/sharing_alert.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "app/player/player_json.h"
 #include "app/shell/td_gui_helper.h"
@@ -10,6 +9,7 @@
 #include "app/toolkit/control_action.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/share_dialog.h"

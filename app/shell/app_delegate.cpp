@@ -1,6 +1,5 @@
 #include "app/shell/app_delegate.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/editor/editor_tutorial.h"

@@ -1,4 +1,3 @@
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/editor/editor_settings.h"
@@ -7,6 +6,7 @@
 #include "app/shell/settings_keys.h"
 #include "app/shell/torvanda_controller.h"
 #include "common/sound/sound.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/key_value_store.h"

@@ -1,8 +1,7 @@
 #include "app/shell/default_control_layouts.h"
 
-#include <nlohmann/json.hpp>
-
 #include "common/utils/device.h"
+#include "platform/base/json.h"
 #include "platform/device/device_profile.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "app/editor/editor_window.h"
 #include "app/race/race_view_controller.h"
 #include "app/shell/torvanda_controller.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/notification_center.h"
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
 #include "app/race_harness/reference_driver.h"
 #include "common/race/race_state.h"
 #include "common/utils/json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_client.h"

@@ -1,9 +1,9 @@
 #include "app/shell/launch_settings.h"
 
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 

@@ -1,6 +1,5 @@
 #include "app/shell/torvanda_controller.h"
 
-#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "app/home/home_screen.h"
@@ -18,6 +17,7 @@
 #include "app/shell/shell_reachability.h"
 #include "app/shell/td_image.h"
 #include "common/utils/device.h"
+#include "platform/base/json.h"
 #include "platform/device/device_profile.h"
 #include "platform/foundation/cloud_key_value_store.h"
 #include "platform/foundation/date.h"

@@ -1,7 +1,5 @@
 // The alert container, one view above the screens that holds every open alert (the topmost last),
 // and what the controller does when an alert it was given with an action code closes.
-#include <nlohmann/json.hpp>
-
 #include "app/editor/editor_browser_screen.h"
 #include "app/editor/editor_screens.h"
 #include "app/online/track_browser_screen.h"
@@ -12,6 +10,7 @@
 #include "app/shell/settings_keys.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_alert.h"
+#include "platform/base/json.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/key_value_store.h"
 #include "ui/view.h"

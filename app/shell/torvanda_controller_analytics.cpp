@@ -1,11 +1,10 @@
 // The root controller's analytics: event hits with the player's consent, the older log-only events,
 // the age and terms answers and what each show of home starts.
-#include <nlohmann/json.hpp>
-
 #include "app/player/td_player.h"
 #include "app/player/torvanda_client.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/torvanda_controller.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/cloud_key_value_store.h"
 #include "platform/foundation/key_value_store.h"

@@ -1,6 +1,4 @@
 // The game's own race, garage and editor controllers, as the switches make them.
-#include <nlohmann/json.hpp>
-
 #include "app/editor/editor_window.h"
 #include "app/garage/garage_view_controller.h"
 #include "app/race/race_view_controller.h"

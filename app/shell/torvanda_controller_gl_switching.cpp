@@ -2,7 +2,6 @@
 // (the race and the editor engines are single module-level records), so a new one is only made once
 // the one it replaces has been destroyed: the request hides the old one, stores its options and
 // repeats itself after the old one's destruction notification.
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -23,6 +22,7 @@
 #include "app/shell/gl_screen_controller.h"
 #include "app/shell/screen_container.h"
 #include "app/shell/torvanda_controller.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
 #include "ui/ui_run_loop.h"

@@ -1,6 +1,4 @@
 // The dialogs that several screens open through the root controller, and the device's identifier.
-#include <nlohmann/json.hpp>
-
 #include "app/editor/publish_alert.h"
 #include "app/online/facebook_upsell_alert.h"
 #include "app/online/leaderboard_alert.h"
@@ -14,6 +12,7 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/torvanda_controller.h"
+#include "platform/base/json.h"
 #include "platform/foundation/key_value_store.h"
 #include "platform/foundation/uuid.h"
 #include "platform/services/game_center.h"

@@ -1,6 +1,5 @@
 // The game server's reachability as the root controller watches it, and the send of the records
 // that have not reached the server yet.
-#include <nlohmann/json.hpp>
 
 #include "app/player/td_player.h"
 #include "app/player/unsent_records.h"

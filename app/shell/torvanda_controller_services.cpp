@@ -1,7 +1,6 @@
 // The small services the root controller offers every screen: the standard alerts, the modal loader,
 // the version texts and the lowering of the music for a jingle.
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "app/career/event_unlock_alert.h"
 #include "app/player/database.h"
@@ -11,6 +10,7 @@
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_modal_loader_view.h"
 #include "common/sound/sound.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/key_value_store.h"

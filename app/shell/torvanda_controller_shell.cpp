@@ -2,12 +2,11 @@
 // metrics are class methods with the interface's names, so a small object of its own answers for it.
 // The operations of services the controller does not offer yet answer as a gone shell does: nothing
 // happens and the answer is zero.
-#include <nlohmann/json.hpp>
-
 #include "app/shell/app_shell.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_alert.h"
 #include "app/toolkit/td_status_bar.h"
+#include "platform/base/json.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
 // The root controller's social sign-in: the kit's results, log-in and log-out, the friends, and the
 // game server's check of the signed-in account.
-#include <nlohmann/json.hpp>
-
 #include "app/player/server_reply.h"
 #include "app/player/td_player.h"
 #include "app/player/torvanda_client.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/torvanda_controller.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/notification_center.h"

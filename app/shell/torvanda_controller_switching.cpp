@@ -1,7 +1,6 @@
 // The menu switches: each request fades the cover in, and its switch swaps the screens when the fade
 // ends. Requests are not queued: overlapping ones switch in the order they were made, so the last
 // decides what is shown.
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "app/shell/gl_screen_controller.h"
 #include "app/shell/screen_container.h"
 #include "app/shell/torvanda_controller.h"
+#include "platform/base/json.h"
 #include "platform/foundation/key_value_store.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <numbers>
 
 #include "app/shell/td_image.h"
 #include "common/microstl/string_hash_map.h"
 #include "common/resources/theme.h"
 #include "common/road/road_json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 #include "ui/graphics_context.h"

@@ -1,9 +1,8 @@
 #include "app/toolkit/td_car_class_icon.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/player/td_player.h"
 #include "app/shell/td_image.h"
+#include "platform/base/json.h"
 #include "platform/foundation/notification_center.h"
 #include "ui/image_view.h"
 #include "ui/label.h"

@@ -1,7 +1,5 @@
 #include "app/toolkit/td_status_bar.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/editor/editor_screens.h"
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"

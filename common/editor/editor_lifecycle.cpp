@@ -1,6 +1,5 @@
 #include "common/editor/editor_lifecycle.h"
 
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "common/editor/editor_camera.h"
@@ -18,6 +17,7 @@
 #include "common/track_document/track_document.h"
 #include "common/utils/device.h"
 #include "common/vegetation/vegetation_grid.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

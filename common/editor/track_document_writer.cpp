@@ -1,7 +1,6 @@
 #include "common/editor/track_document_writer.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "common/editor/editor_state.h"
@@ -14,6 +13,7 @@
 #include "common/road/road_json.h"
 #include "common/track_document/track_document.h"
 #include "common/vegetation/vegetation_grid.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "common/track_document/track_document.h"
 #include "common/utils/int_range_set.h"
 #include "common/vegetation/vegetation_grid.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

@@ -1,11 +1,10 @@
 #include "common/editor/undo_stack.h"
 
-#include <nlohmann/json.hpp>
-
 #include "common/editor/editor_state.h"
 #include "common/editor/snapshot_text.h"
 #include "common/editor/track_document_writer.h"
 #include "common/editor/track_load.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

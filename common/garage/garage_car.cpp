@@ -1,5 +1,4 @@
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "common/garage/garage_resources.h"
@@ -7,6 +6,7 @@
 #include "common/mesh/mesh.h"
 #include "common/model/scenery_object.h"
 #include "common/resources/car_description.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

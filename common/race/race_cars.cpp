@@ -1,7 +1,6 @@
 #include "common/race/race_cars.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "common/race/race_state.h"
 #include "common/race/race_timing.h"
@@ -11,6 +10,7 @@
 #include "common/race_view/pause_blur.h"
 #include "common/race_view/race_touch_controls.h"
 #include "common/road/road.h"
+#include "platform/base/json.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "common/race/ghost_draw.h"
@@ -12,6 +11,7 @@
 #include "common/race_car/race_car.h"
 #include "common/race_view/pause_blur.h"
 #include "common/utils/files.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

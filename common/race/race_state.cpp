@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "common/gfx/gfx_state.h"
 #include "common/ground/ground_grid.h"
@@ -34,6 +33,7 @@
 #include "common/road/road_build.h"
 #include "common/texture/texture_cache.h"
 #include "common/track_document/track_document.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/base/malloc_tuning.h"
 

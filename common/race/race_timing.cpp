@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "common/race/race_state.h"
 #include "common/race/replay.h"
@@ -11,6 +10,7 @@
 #include "common/race_view/race_hud.h"
 #include "common/road/road.h"
 #include "common/sound/sound.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "common/race/race_track_load.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "common/celltree/scratch_arena.h"

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 #include "common/particles/particle_emitter.h"
 #include "common/physics/raycast_vehicle.h"
@@ -15,6 +14,7 @@
 #include "common/resources/theme.h"
 #include "common/road/road.h"
 #include "common/road/road_queries.h"
+#include "platform/base/json.h"
 
 namespace {
 

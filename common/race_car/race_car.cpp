@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "common/mesh/mesh.h"
@@ -26,6 +25,7 @@
 #include "common/resources/theme.h"
 #include "common/resources/track_area.h"
 #include "common/texture/texture_cache.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 MicroVector<GhostCar*> ghost_list;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 #include "common/particles/particle_emitter.h"
 #include "common/race/race_state.h"
 #include "common/race_car/race_car.h"
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
+#include "platform/base/json.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "common/gfx/gfx_state.h"
 #include "common/race/race_state.h"
 #include "common/resources/game_resources.h"
 #include "common/resources/sprite_atlas.h"
 #include "common/utils/device.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

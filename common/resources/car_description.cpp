@@ -1,7 +1,6 @@
 #include "common/resources/car_description.h"
 
-#include <nlohmann/json.hpp>
-
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "common/microstl/micro_hash_set.h"
 #include "common/utils/codecs.h"
 #include "common/utils/little_endian.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

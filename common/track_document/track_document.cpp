@@ -3,9 +3,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 #include "common/utils/codecs.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

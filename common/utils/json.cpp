@@ -1,8 +1,8 @@
 #include "common/utils/json.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
+#include "platform/base/json.h"
 #include "platform/base/json_read.h"
 #include "platform/base/log.h"
 

@@ -1,6 +1,6 @@
 #include "platform/base/json_read.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/base/json.h"
 
 std::optional<Json> json_read(std::string_view text, std::string* reason, int max_depth) {
   if (!json_depth_within_limit(text, max_depth)) {

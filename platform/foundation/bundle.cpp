@@ -1,7 +1,6 @@
 #include "platform/foundation/bundle.h"
 
-#include <nlohmann/json.hpp>
-
+#include "platform/base/json.h"
 #include "platform/base/json_depth.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"

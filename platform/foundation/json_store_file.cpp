@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <nlohmann/json.hpp>
 
+#include "platform/base/json.h"
 #include "platform/base/json_read.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"

@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
+
+#include "platform/base/json.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/base/json.h"
 #include "platform/base/json_depth.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"

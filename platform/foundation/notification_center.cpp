@@ -1,7 +1,8 @@
 #include "platform/foundation/notification_center.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
+
+#include "platform/base/json.h"
 
 NotificationCenter::NotificationCenter() = default;
 NotificationCenter::~NotificationCenter() = default;

@@ -1,8 +1,8 @@
 #include "platform/foundation/user_defaults.h"
 
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
+#include "platform/base/json.h"
 #include "platform/base/paths.h"
 
 namespace {

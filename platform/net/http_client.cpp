@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <nlohmann/json.hpp>
 
 #include "platform/foundation/key_value_store.h"
 #include "platform/net/curl_setup.h"

@@ -1,6 +1,6 @@
 #include "platform/net/http_form.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/base/json.h"
 
 namespace {
 

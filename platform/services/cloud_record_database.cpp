@@ -1,6 +1,6 @@
 #include "platform/services/cloud_record_database.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/base/json.h"
 
 CloudRecordDatabase& CloudRecordDatabase::privateDatabase() {
   static SignedOutCloudRecordDatabase database;

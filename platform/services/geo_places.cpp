@@ -1,9 +1,9 @@
 #include "platform/services/geo_places.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <numbers>
 
+#include "platform/base/json.h"
 #include "platform/base/json_read.h"
 
 namespace {

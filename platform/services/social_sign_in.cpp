@@ -1,6 +1,6 @@
 #include "platform/services/social_sign_in.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/base/json.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <iterator>
-#include <nlohmann/json.hpp>
 
 #include "app/shell/default_control_layouts.h"
 #include "app/shell/settings_keys.h"
+#include "platform/base/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 

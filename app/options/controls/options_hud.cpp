@@ -1,7 +1,5 @@
 #include "app/options/controls/options_hud.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/options/controls/control_settings.h"
 #include "app/options/controls/options_hud_image_view.h"
 #include "app/shell/td_gui_helper.h"
@@ -11,6 +9,7 @@
 #include "common/resources/game_resources.h"
 #include "common/resources/sprite_atlas.h"
 #include "common/utils/device.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 #include "ui/image_view.h"

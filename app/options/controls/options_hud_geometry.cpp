@@ -1,12 +1,12 @@
 #include "app/options/controls/options_hud_geometry.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "app/options/controls/control_settings.h"
 #include "common/geometry/triangle.h"
 #include "common/resources/sprite_atlas.h"
+#include "platform/base/json.h"
 
 namespace {
 

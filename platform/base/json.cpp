@@ -1,0 +1,3 @@
+#include "platform/base/json.h"
+
+template class nlohmann::basic_json<>;
