@@ -6,20 +6,16 @@
 #include "app/player/torvanda_client.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/td_gui_helper.h"
-#include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/control_action.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 #include "ui/label.h"
-#include "ui/text_layout.h"
 
 namespace {
 
-constexpr float kDirtAlpha = 0.5f;
 constexpr int kRegularFont = 1;
-constexpr int kBoldFont = 3;
 constexpr int kNoShadow = 0;
 constexpr int kBlueStyle = 1;
 constexpr int kGreyStyle = 3;
@@ -41,14 +37,7 @@ ProblemAlert::ProblemAlert(const Json& trackInfo)
   const float w = bounds().size.width;
   const float h = bounds().size.height;
   const float s = ips_;
-  setAlpha(0);
-  addScreenPicture(TDImage::imageNamed("alert_dirt_bg", "jpg"), kDirtAlpha);
-
-  captionLabel_ = gui.labelWithFrame(rect_make(20 * s, 15 * s, w - 40 * s, 50 * s), kBoldFont,
-                                     static_cast<int>(25 * s), Color::white(1, 1), kNoShadow);
-  captionLabel_->setTextAlignment(TextAlignment::Center);
-  captionLabel_->setText(text_uppercase("Report a problem"));
-  addSubview(captionLabel_);
+  beginDirtDialog("Report a problem", 25, 50);
 
   table_ =
       std::make_shared<ListView>(rect_make((w - 480 * s) / 2, 65 * s, 480 * s, 160 * s), ListLayout::Table);

@@ -1,21 +1,16 @@
 #include "app/online/publish_consent_alert.h"
 
 #include "app/shell/td_gui_helper.h"
-#include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
-#include "ui/text_layout.h"
 #include "ui/ui_font.h"
 
 namespace {
 
-constexpr float kDirtAlpha = 0.5f;
 constexpr float kPanelAlpha = 0.4f;
 constexpr float kCornerRadius = 8;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kBlueStyle = 1;
 constexpr int kGreyStyle = 3;
 
@@ -26,15 +21,7 @@ PublishConsentAlert::PublishConsentAlert(const Rect& frame) : TDAlert(frame) {
   const float w = static_cast<float>(TorvandaController::w());
   const float h = static_cast<float>(TorvandaController::h());
   const float s = ips_;
-  setAlpha(0);
-
-  addScreenPicture(TDImage::imageNamed("alert_dirt_bg", "jpg"), kDirtAlpha);
-
-  captionLabel_ = gui.labelWithFrame(rect_make(20 * s, 15 * s, w - 40 * s, 40 * s), kBoldFont,
-                                     static_cast<int>(25 * s), Color::white(1, 1), kNoShadow);
-  captionLabel_->setTextAlignment(TextAlignment::Center);
-  captionLabel_->setText(text_uppercase("Publish now?"));
-  addSubview(captionLabel_);
+  beginDirtDialog("Publish now?", 25, 40);
 
   panel_ = std::make_shared<View>(rect_make(0, 0, w - 120 * s, 150 * s));
   panel_->setBackgroundColor(Color::white(0, kPanelAlpha));

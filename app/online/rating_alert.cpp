@@ -9,7 +9,6 @@
 #include "app/player/torvanda_client.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/td_gui_helper.h"
-#include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "platform/base/json.h"
@@ -22,9 +21,7 @@
 
 namespace {
 
-constexpr float kDirtAlpha = 0.5f;
 constexpr int kRegularFont = 1;
-constexpr int kBoldFont = 3;
 constexpr int kNoShadow = 0;
 constexpr int kGreyStyle = 3;
 // The row of stars: each star's side, the spacing of their centres, and the touch area around them.
@@ -53,15 +50,8 @@ RatingAlert::RatingAlert(const Json& trackInfo)
   const float w = bounds().size.width;
   const float h = bounds().size.height;
   const float s = ips_;
-  setAlpha(0);
-  addScreenPicture(TDImage::imageNamed("alert_dirt_bg", "jpg"), kDirtAlpha);
-
-  captionLabel_ = gui.labelWithFrame(rect_make(0, 0, w - 40 * s, 50 * s), kBoldFont, static_cast<int>(30 * s),
-                                     Color::white(1, 1), kNoShadow);
-  captionLabel_->setTextAlignment(TextAlignment::Center);
-  captionLabel_->setText("RATE THIS TRACK");
+  beginDirtDialog("RATE THIS TRACK", 30, 50);
   captionLabel_->setCenter({w / 2, h / 2 - 70 * s});
-  addSubview(captionLabel_);
 
   for (int i = 0; i < kStarCount; ++i) {
     auto star = std::make_shared<RatingStar>(rect_make(0, 0, kStarSide * s, kStarSide * s));

@@ -22,6 +22,7 @@ TDAlert::ShownHandler& shown_handler() {
 }
 
 constexpr float kDirtAlpha = 0.3f;
+constexpr float kDialogDirtAlpha = 0.5f;
 constexpr int kCancelStyle = 3;
 constexpr int kConfirmStyle = 1;
 constexpr int kRedConfirmStyle = 6;
@@ -112,6 +113,18 @@ TDAlert::TDAlert(const Content& content)
 TDAlert::~TDAlert() = default;
 
 void TDAlert::addDirtBackdrop() { addScreenPicture(TDImage::imageNamed("alert_dirt_bg", "jpg"), kDirtAlpha); }
+
+void TDAlert::beginDirtDialog(const std::string& caption, float captionSize, float captionHeight) {
+  const float s = ips_;
+  setAlpha(0);
+  addScreenPicture(TDImage::imageNamed("alert_dirt_bg", "jpg"), kDialogDirtAlpha);
+  captionLabel_ = TDGUIHelper::sharedInstance().labelWithFrame(
+      rect_make(20 * s, 15 * s, screen_w() - 40 * s, captionHeight * s), kBoldFont,
+      static_cast<int>(captionSize * s), Color::white(1, 1), kNoShadow);
+  captionLabel_->setTextAlignment(TextAlignment::Center);
+  captionLabel_->setText(text_uppercase(caption));
+  addSubview(captionLabel_);
+}
 
 void TDAlert::addScreenPicture(const std::shared_ptr<UIImage>& image, float alpha,
                                const std::optional<Color>& tint) {

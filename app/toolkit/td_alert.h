@@ -103,6 +103,10 @@ class TDAlert : public View, public AlertBackTarget {
  protected:
   // The "alert_dirt_bg" texture over the whole screen.
   void addDirtBackdrop();
+  // The start of a full-screen dialog over the dirt: at alpha 0 until shown, the dirt at half
+  // opacity and the caption in capitals, bold white centred text of `captionSize` phone points,
+  // `captionHeight` high, 15 phone points from the top.
+  void beginDirtDialog(const std::string& caption, float captionSize, float captionHeight);
   // A picture over the whole screen at the opacity; with a tint, only its shape, in the tint.
   void addScreenPicture(const std::shared_ptr<UIImage>& image, float alpha,
                         const std::optional<Color>& tint = std::nullopt);
