@@ -61,3 +61,31 @@ function(dustrek_link_dependencies target)
     Threads::Threads)
   target_include_directories(${target} SYSTEM PUBLIC ${RAPIDJSON_INCLUDE_DIRS})
 endfunction()
+
+# Most of a unit's compile time goes to the templates and inline functions of the headers it shares
+# with its neighbours (the standard library, the JSON library, the test framework); a unity build
+# makes them once per batch of files. Names at file scope (in anonymous namespaces too) must differ
+# between the files of a batch. A file's batch follows from a hash of its path alone, so that adding
+# or removing a file never moves the others: a name clash shows in the build of the change that
+# brings it. Raise a target's batch count when its batches grow past about a dozen files (that deals
+# them out once more). A file that cannot join a batch sets SKIP_UNITY_BUILD_INCLUSION.
+option(DUSTREK_UNITY_BATCHES "Compile the libraries and tests in batches of files (OFF: one unit a file)" ON)
+function(dustrek_unity_batches target batches)
+  if(NOT DUSTREK_UNITY_BATCHES)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    string(MD5 hash "${relative}")
+    string(SUBSTRING "${hash}" 0 6 prefix)
+    math(EXPR batch "0x${prefix} % ${batches}")
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "batch_${batch}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A batch includes its files, so GCC takes a class in a file's anonymous namespace for one of a
+    # header.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()

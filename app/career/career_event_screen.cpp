@@ -1,6 +1,7 @@
 #include "app/career/career_event_screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/career/career_card_look.h"
 #include "app/career/career_event_screen_cell.h"
@@ -32,11 +33,10 @@
 namespace {
 
 constexpr int kCareerMusicCue = 3;
-constexpr int kBoldFont = 3;
-constexpr int kMediumFont = 2;
 constexpr int kRallyButtonStyle = 1;
 constexpr int kManagerFigure = 1;
 constexpr float kHuge = 10000;
+constexpr float kRingLineWidth = 4;
 
 std::shared_ptr<UIImage> template_named(const char* name) {
   std::shared_ptr<UIImage> image = TDImage::imageNamed(name);
@@ -44,6 +44,13 @@ std::shared_ptr<UIImage> template_named(const char* name) {
 }
 
 float text_width(const Label& label) { return label.sizeThatFits({kHuge, label.bounds().size.height}).width; }
+
+// Where a ring of the centre and outer radius is first met from the left within the rows top to
+// bottom.
+float left_of_ring(Point centre, float radius, float top, float bottom) {
+  const float dy = top > centre.y ? top - centre.y : bottom < centre.y ? centre.y - bottom : 0;
+  return centre.x - std::sqrt(std::max(0.0f, radius * radius - dy * dy));
+}
 
 // "City, Country": the country's name when its code is one of the country table's, else the
 // data's text as it is.
@@ -166,7 +173,7 @@ void CareerEventScreen::buildResultBadge() {
   completedBg_ = std::make_shared<ColoredQuad>();
   gui.smoothBorders(*completedBg_);
   dashedCircle_ = std::make_shared<DashedCircle>(around(diameter, diameter, c));
-  dashedCircle_->setLineWidth(4);
+  dashedCircle_->setLineWidth(kRingLineWidth);
   dashedCircle_->setLineColor(Color::rgba(0, 0, 0, 0.5f));
   dashedCircle_->setDashCount(20);
   coloredCircle_ = std::make_shared<ColoredCircle>(around(diameter, diameter, c));
@@ -225,11 +232,14 @@ void CareerEventScreen::fitTab(const std::string& text, const Color& textColor, 
   completedLabel_->setText(text);
   completedLabel_->setTextColor(textColor);
   const float textWidth = text_width(*completedLabel_);
-  // The tab's right end tucks under the circle whatever the text's width.
-  const float right = badgeCentre_.x - 26 * b;
-  const float width = textWidth + padding;
+  // The tab's right end tucks under the filled circle whatever the text's width; the open dashed
+  // ring would show it through, so there the tab stops short of the ring.
   const float height = completedLabel_->bounds().size.height;
   const float top = completedLabel_->frame().minY();
+  const float ring = dashedCircle_->bounds().size.width / 2 + kRingLineWidth / 2 + 3 * u;
+  const float right = dashedCircle_->isHidden() ? badgeCentre_.x - 26 * b
+                                                : left_of_ring(badgeCentre_, ring, top, top + height);
+  const float width = textWidth + padding;
   completedBg_->setFrame(rect_make(right - width, top, width, height));
   completedBg_->setPoints({{0, 0}, {width, 0}, {width, height}, {slant, height}});
   completedBg_->setColor(tabColor);

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int kRegularFont = 1;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr float kTitleWidth = 125;
 constexpr float kPlaceWidth = 100;
 constexpr float kPointsWidth = 80;

@@ -26,12 +26,8 @@
 namespace {
 
 constexpr const char* kLastVisitedEventKey = "kGameLastVisitedEventKey";
-constexpr int kRegularFont = 1;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kShadowAbove = 1;
 constexpr int kShadowBelow = 3;
-constexpr int kBlueStyle = 1;
 constexpr int kGreyStyle = 3;
 constexpr uint32_t kRingColour = 0xD9E950;
 constexpr uint32_t kTextColour = 0x40C5F4;

@@ -27,11 +27,7 @@
 namespace {
 
 constexpr float kMusicMuteSeconds = 4.0f;
-constexpr int kBoldFont = 3;
-constexpr int kMediumFont = 2;
-constexpr int kNoShadow = 0;
 constexpr int kShadowBelow = 3;
-constexpr int kBlueStyle = 1;
 constexpr float kRingEntryScale = 1.5f;
 constexpr float kIconEntryScale = 2.0f;
 constexpr float kTitleEntryScale = 1.3f;

@@ -23,8 +23,6 @@ constexpr float kListAlpha = 0.7f;
 // The arrow picture sits in the middle of the wide button.
 constexpr float kArrowInsetY = 10;
 constexpr float kArrowInsetX = 84;
-constexpr int kBlueStyle = 1;
-constexpr int kNoShadow = 0;
 constexpr float kButtonCentreY = 150;
 constexpr float kButtonWidth = 160;
 

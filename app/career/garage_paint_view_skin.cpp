@@ -4,6 +4,7 @@
 #include "app/career/garage_paint_view.h"
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
+#include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "common/utils/text.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kBoldFont = 3;
 constexpr uint32_t kCaptionColor = 0x00D2FF;
 constexpr float kNoteGrey = 0.56f;
 constexpr float kThumbnailWidth = 128;

@@ -3,6 +3,7 @@
 #include "app/career/garage_column_panel.h"
 #include "app/career/garage_upgrade_view.h"
 #include "app/player/player_json.h"
+#include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/dashed_circle.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr int kRegularFont = 1;
-constexpr int kBoldFont = 3;
 constexpr uint32_t kTitleColor = 0xDFFF3B;
 constexpr float kNoteGrey = 0.56f;
 constexpr float kBadgeSize = 54;

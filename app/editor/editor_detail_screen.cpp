@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int kMediumFont = 2;
-constexpr int kBoldFont = 3;
 constexpr int kBuildStyle = 1;
 constexpr float kFieldTextInset = 10;
 constexpr float kFieldCaps = 15;
@@ -63,8 +61,6 @@ double number_of(const Json& row, const char* key) {
   const Json* value = json_member(row, key);
   return value && value->is_number() ? value->get<double>() : 0.0;
 }
-
-bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
 
 }  // namespace
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kBoldFont = 3;
 constexpr int kCloseStyle = 3;
 
 }  // namespace

@@ -21,11 +21,8 @@ constexpr double kShowSeconds = 0.3;
 constexpr double kNoticeSeconds = 0.3;
 constexpr float kBackgroundWidth = 575;
 constexpr float kBackgroundHeight = 172;
-constexpr int kBlueStyle = 1;
 constexpr int kDarkGreyStyle = 2;
 constexpr int kGreenStyle = 0;
-constexpr int kMediumFont = 2;
-constexpr int kNoShadow = 0;
 constexpr uint32_t kUpgradeNoticeColor = 0xDAEF2D;
 constexpr uint32_t kPaintNoticeColor = 0x32E4FF;
 // Notices rest this far above their button's centre, and rise from 30 points lower.

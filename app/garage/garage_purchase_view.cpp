@@ -19,14 +19,8 @@ namespace {
 
 constexpr float kBackgroundWidth = 575;
 constexpr float kBackgroundHeight = 172;
-constexpr int kBlueStyle = 1;
-constexpr int kMediumFont = 2;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kShadowBelow = 3;
 constexpr float kLockedPriceAlpha = 0.7f;
-
-bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
 
 }  // namespace
 

@@ -26,8 +26,6 @@
 namespace {
 
 constexpr float kTiltRadians = -0.2617994f;
-constexpr int kRegularFont = 1;
-constexpr int kBoldFont = 3;
 constexpr int kShadowBelow = 3;
 constexpr int kBlueBar = 2;
 constexpr uint32_t kRallyHintColor = 0x32D1FF;
@@ -35,7 +33,6 @@ constexpr int kRallyStage = 8;
 constexpr float kOwnedPanelPhoneWidth = 350;
 constexpr float kOwnedPanelTabletWidth = 660;
 constexpr float kPurchasePanelWidth = 350;
-constexpr int kNoShadow = 0;
 constexpr uint32_t kNormalStepColor = 0x69CDF3;
 constexpr uint32_t kUpgradeStepColor = 0xD8FF39;
 constexpr float kStepTextGrey = 0.15f;
@@ -43,8 +40,6 @@ constexpr uint32_t kFrontValueColor = 0x32D1FF;
 constexpr uint32_t kBackValueColor = 0xDDFC0E;
 constexpr int kGreenBar = 3;
 constexpr float kStepLabelRise = 45;
-
-bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
 
 // A bar of the performance panel: its caption, and where its value, display value and text format
 // are in a performance dictionary.
@@ -61,13 +56,13 @@ constexpr BarRow kBarRows[4] = {
     {"Grip", "grip_normalized", "grip_human", "%.2f g"},
 };
 
-float number_of(const Json& dictionary, const char* key) {
+float float_of(const Json& dictionary, const char* key) {
   const Json* value = json_member(dictionary, key);
   return value && value->is_number() ? value->get<float>() : 0.0f;
 }
 
 std::string bar_text(const BarRow& row, const Json& performance) {
-  return utils_format_string(row.format, static_cast<double>(number_of(performance, row.display)));
+  return utils_format_string(row.format, static_cast<double>(float_of(performance, row.display)));
 }
 
 std::string car_key_of(const Json& car) { return json_text(json_member(car, "car_key")).value_or(""); }
@@ -199,7 +194,7 @@ void GarageViewController::updateCar() {
 void GarageViewController::showPerformance(const Json& performance) {
   for (size_t i = 0; i < bars_.size(); ++i) {
     const BarRow& row = kBarRows[i];
-    bars_[i]->setProgressValue(number_of(performance, row.value), bar_text(row, performance));
+    bars_[i]->setProgressValue(float_of(performance, row.value), bar_text(row, performance));
     bars_[i]->setProgressStyle(kBlueBar);
     bars_[i]->setValueColor(Color::white(1, 1));
   }
@@ -216,8 +211,8 @@ void GarageViewController::updatePerformance(const Json& performance, const Json
     const BarRow& row = kBarRows[i];
     bars_[i]->setFrontProgressStyle(kBlueBar, kGreenBar);
     bars_[i]->setFrontValueColor(colorWithHex(kFrontValueColor), colorWithHex(kBackValueColor));
-    bars_[i]->setFrontProgressValue(number_of(performance, row.value), bar_text(row, performance),
-                                    number_of(*upgraded, row.value), bar_text(row, *upgraded));
+    bars_[i]->setFrontProgressValue(float_of(performance, row.value), bar_text(row, performance),
+                                    float_of(*upgraded, row.value), bar_text(row, *upgraded));
   }
 }
 

@@ -10,8 +10,6 @@ namespace {
 
 constexpr uint32_t kTagColor = 0x5FCFFF;
 constexpr float kTextGrey = 0.2f;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 
 }  // namespace
 

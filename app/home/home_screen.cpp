@@ -25,7 +25,6 @@ constexpr const char* kFirstCareerEvent = "E1";
 constexpr float kLogoWidth = 319.5f;
 constexpr float kLogoHeight = 153.3f;
 
-bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
 bool is_tablet() { return isIPadEarly || isIPad3 || isIPad4 || isIPadLate; }
 
 TorvandaController* root() { return TorvandaController::sharedInstance(); }

@@ -14,7 +14,6 @@ namespace {
 constexpr double kIn = 0.3;
 constexpr double kHold = 1.9;
 constexpr double kOut = 0.3;
-constexpr int kMediumFont = 2;
 constexpr int kShadowAbove = 1;
 
 float whole(float value) { return static_cast<float>(static_cast<int>(value)); }
@@ -36,8 +35,6 @@ void resize(View& view, float width, float height) {
 void set_alpha(std::initializer_list<View*> views, float alpha) {
   for (View* view : views) view->setAlpha(alpha);
 }
-
-bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
 
 }  // namespace
 

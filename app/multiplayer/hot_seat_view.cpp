@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kStageButtonStyle = 1;
 constexpr int kRedConfirmType = 2;
 constexpr uint32_t kCaptionPurple = 0x8E5BEC;

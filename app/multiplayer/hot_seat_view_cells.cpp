@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kMediumFont = 2;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kShadowBelow = 3;
 
 // A row's box, the width of the table (phone and tablet).

@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int kMediumFont = 2;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kNextStyle = 3;
 constexpr int kRaceStyle = 1;
 constexpr float kButtonWidth = 200;

@@ -20,8 +20,6 @@
 namespace {
 
 constexpr int kTextFont = 1;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kRaceStyle = 1;
 constexpr uint32_t kChosenBlue = 0x01D8FF;
 

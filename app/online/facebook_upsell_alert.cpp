@@ -17,10 +17,7 @@ namespace {
 
 constexpr double kBlackOpacity = 0.5;
 constexpr float kBackdropAlpha = 0.5f;
-constexpr int kMediumFont = 2;
-constexpr int kNoShadow = 0;
 constexpr int kShadowBelow = 3;
-constexpr int kBlueStyle = 1;
 constexpr int kGreyStyle = 3;
 
 constexpr const char* kBenefits[] = {

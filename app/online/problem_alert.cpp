@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int kRegularFont = 1;
-constexpr int kNoShadow = 0;
-constexpr int kBlueStyle = 1;
 constexpr int kGreyStyle = 3;
 
 // Hides the reported track on this device and takes the loader down; done whether or not the

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kMediumFont = 2;
-constexpr int kNoShadow = 0;
 const Color kRestColor = Color::white(1, 0.5f);
 
 }  // namespace

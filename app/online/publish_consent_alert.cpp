@@ -11,7 +11,6 @@ namespace {
 
 constexpr float kPanelAlpha = 0.4f;
 constexpr float kCornerRadius = 8;
-constexpr int kBlueStyle = 1;
 constexpr int kGreyStyle = 3;
 
 }  // namespace

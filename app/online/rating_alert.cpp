@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kRegularFont = 1;
-constexpr int kNoShadow = 0;
 constexpr int kGreyStyle = 3;
 // The row of stars: each star's side, the spacing of their centres, and the touch area around them.
 constexpr float kStarSide = 35;

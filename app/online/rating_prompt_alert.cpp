@@ -21,10 +21,6 @@ constexpr double kBlackOpacity = 0.6;
 constexpr float kDirtAlpha = 0.7f;
 constexpr float kMotiveWidth = 1319;
 constexpr double kMotiveSeconds = 0.6;
-constexpr int kRegularFont = 1;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
-constexpr int kBlueStyle = 1;
 constexpr int kGreyStyle = 3;
 const Color kLabelBackground = Color::white(0.05f, 0.9f);
 

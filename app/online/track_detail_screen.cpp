@@ -41,10 +41,6 @@ constexpr float kLoaderHeight = 36;
 constexpr const char* kLoadingCaption = "Loading track details...";
 constexpr const char* kConnectionMessage = "Please check your connection and try again.";
 
-std::string text_of(const TrackInfo& track, const char* key) {
-  return json_text(json_member(track, key)).value_or(std::string());
-}
-
 std::shared_ptr<UIImage> template_image(const char* name) {
   std::shared_ptr<UIImage> image = TDImage::imageNamed(name);
   return image ? image->imageWithRenderingMode(ImageRenderingMode::Template) : nullptr;
@@ -62,8 +58,8 @@ std::shared_ptr<ImageView> icon_view(const char* name, Size size, Point centre, 
 
 // "City, COUNTRY" of the parts the track has.
 std::string location_text(const TrackInfo& track) {
-  const std::string city = text_of(track, "city");
-  const std::string country = text_uppercase(text_of(track, "country"));
+  const std::string city = json_text_of(track, "city");
+  const std::string country = text_uppercase(json_text_of(track, "country"));
   return city.empty() || country.empty() ? city + country : city + ", " + country;
 }
 
@@ -107,7 +103,7 @@ void TrackDetailScreen::buildInformation() {
   authorLabel_ =
       gui.labelWithFrame(rect_make(20 * s, 81 * s, 0, 20 * s), 3, whole(16 * s), colors_->titleTextColor, 0);
   authorLabel_->setBackgroundColor(colors_->titleBgColor);
-  authorLabel_->setText(text_of(*trackInfo_, "author"));
+  authorLabel_->setText(json_text_of(*trackInfo_, "author"));
   gui.updateLabelFrame(*authorLabel_, whole(15 * s), whole(70 * s), whole(200 * s));
   addSubview(authorLabel_);
 
@@ -122,7 +118,7 @@ void TrackDetailScreen::buildInformation() {
   addSubview(locationLabel_);
   flag_ = std::make_shared<ImageView>(rect_make(22 * s, 120 * s, 24 * s, 18 * s));
   flag_->setContentMode(ContentMode::ScaleAspectFit);
-  flag_->setImage(country_flag_image(text_of(*trackInfo_, "country")));
+  flag_->setImage(country_flag_image(json_text_of(*trackInfo_, "country")));
   addSubview(flag_);
 
   detailsLabel_ =
@@ -139,7 +135,7 @@ void TrackDetailScreen::buildInformation() {
   titleLabel_ =
       gui.labelWithFrame(rect_make(20 * s, 40 * s, 0, 40 * s), 3, whole(22 * s), colors_->titleTextColor, 0);
   titleLabel_->setBackgroundColor(colors_->titleBgColor);
-  titleLabel_->setText(text_of(*trackInfo_, "title"));
+  titleLabel_->setText(json_text_of(*trackInfo_, "title"));
   gui.updateLabelFrame(*titleLabel_, whole(15 * s), whole(70 * s), whole(380 * s));
   addSubview(titleLabel_);
 }
@@ -283,7 +279,8 @@ void TrackDetailScreen::trackArrived(const ServerReply& reply) {
     return;
   }
   Database& database = Database::sharedDatabase();
-  database.insertCachedTrackWithId(trackId_, download.data, download.author, text_of(*trackInfo_, "title"));
+  database.insertCachedTrackWithId(trackId_, download.data, download.author,
+                                   json_text_of(*trackInfo_, "title"));
   if (!trackCached()) {
     LOG("track load failed: the track cache did not take it");
     downloadFailed(kTrackDownloadFailedMessage);
@@ -343,8 +340,8 @@ void TrackDetailScreen::switchFavorite() {
   if (isFavorite_) {
     database.deleteFavouriteTrackWithId(trackId_);
   } else {
-    database.insertFavouriteTrackWithId(trackId_, text_of(*trackInfo_, "author"),
-                                        text_of(*trackInfo_, "title"));
+    database.insertFavouriteTrackWithId(trackId_, json_text_of(*trackInfo_, "author"),
+                                        json_text_of(*trackInfo_, "title"));
   }
   isFavorite_ = !isFavorite_;
   updateFavorite();

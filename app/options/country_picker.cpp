@@ -18,8 +18,6 @@
 namespace {
 
 constexpr const char* kCellIdentifier = "cpCell";
-constexpr int kMediumFont = 2;
-constexpr int kNoShadow = 0;
 constexpr float kRowHeight = 40;
 // The veil of the dark blur over the backdrop.
 const Color kDarkVeil = Color::white(0.11f, 0.73f);

@@ -10,12 +10,7 @@
 
 namespace {
 
-constexpr int kRegularFont = 1;
-constexpr int kNoShadow = 0;
 constexpr int kCancelStyle = 3;
-
-bool is_ipad() { return isIPadEarly || isIPad3 || isIPad4 || isIPadLate; }
-bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
 
 }  // namespace
 

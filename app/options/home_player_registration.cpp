@@ -23,9 +23,6 @@
 
 namespace {
 
-constexpr int kMediumFont = 2;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kConfirmStyle = 1;
 constexpr int kCancelStyle = 3;
 constexpr double kBlackOpacity = 0.4;

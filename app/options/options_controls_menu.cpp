@@ -21,12 +21,7 @@
 
 namespace {
 
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr const char* kUnavailableText = "NOT AVAILABLE ON THIS MACHINE: NO TILT SENSOR";
-
-bool is_ipad() { return isIPadEarly || isIPad3 || isIPad4 || isIPadLate; }
-bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
 
 bool machine_has_tilt() { return DeviceMotion().isDeviceMotionAvailable(); }
 

@@ -22,9 +22,6 @@ constexpr int kSoundSubmenu = 2;
 constexpr int kPlayerSubmenu = 4;
 constexpr int kCreditsSubmenu = 6;
 
-bool is_ipad() { return isIPadEarly || isIPad3 || isIPad4 || isIPadLate; }
-bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
-
 std::string options_text(const char* key) {
   return Bundle::mainBundle().localizedStringForKey(key, "", "Options");
 }

@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr int kRegularFont = 1;
-constexpr int kMediumFont = 2;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kWarningConfirm = 2;
 constexpr float kFlagWidth = 64;
 constexpr float kFlagHeight = 48;

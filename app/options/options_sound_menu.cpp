@@ -4,9 +4,9 @@
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
-#include "platform/foundation/key_value_store.h"
 #include "common/sound/sound.h"
 #include "platform/foundation/bundle.h"
+#include "platform/foundation/key_value_store.h"
 #include "ui/label.h"
 #include "ui/slider.h"
 #include "ui/text_layout.h"
@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kMediumFont = 2;
 constexpr float kSide = 50;
 
 std::shared_ptr<UIImage> track_image(const char* name) {

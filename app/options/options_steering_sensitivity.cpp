@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int kRegularFont = 1;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kCancelStyle = 3;
 
 }  // namespace

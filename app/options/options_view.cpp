@@ -18,11 +18,6 @@
 namespace {
 
 constexpr double kBlackOpacity = 0.3;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
-
-bool is_ipad() { return isIPadEarly || isIPad3 || isIPad4 || isIPadLate; }
-bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
 
 float screen_w() { return static_cast<float>(TorvandaController::w()); }
 float screen_h() { return static_cast<float>(TorvandaController::h()); }

@@ -86,3 +86,11 @@ std::optional<std::string> json_text(const Json* value) {
   if (!value || !value->is_string()) return std::nullopt;
   return value->get<std::string>();
 }
+
+std::string json_text_of(const Json& dictionary, const std::string& key) {
+  return json_text(json_member(dictionary, key)).value_or(std::string());
+}
+
+std::string json_id_text_of(const Json& dictionary, const std::string& key) {
+  return json_id_text(json_member(dictionary, key)).value_or(std::string());
+}

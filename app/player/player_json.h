@@ -31,6 +31,11 @@ std::optional<std::string> json_id_text(const Json* value);
 // The text of a text value; absent for anything else.
 std::optional<std::string> json_text(const Json* value);
 
+// The text (json_text) or the text or decimal number (json_id_text) of the member `key` of
+// `dictionary`; empty when absent.
+std::string json_text_of(const Json& dictionary, const std::string& key);
+std::string json_id_text_of(const Json& dictionary, const std::string& key);
+
 // `value` saturated into the 32-bit range.
 int32_t saturate_int32(int64_t value);
 int32_t saturate_int32(double value);

@@ -480,6 +480,8 @@ class TDPlayer {
   PlayerIdentity serverIdentity() const;
   // The game-server client the profile talks through; null without one.
   TorvandaClient* serverClient() const { return services_.client; }
+  // A social account not yet signed on here is checked on the game server; a known one only
+  // refreshes its registered friends and server rewards.
   void checkNewFacebookUser();
   void playerDidSignOnServer();
   void playerDidSignOut();

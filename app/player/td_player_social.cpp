@@ -75,15 +75,15 @@ PlayerIdentity TDPlayer::serverIdentity() const {
 void TDPlayer::checkNewFacebookUser() {
   const std::string stored = services_.settings->stringForKey("signedInFacebookId");
   const std::string current = getHashedFacebookID();
+  // The hashed id names the player: only whether it changed is logged.
   if (!stored.empty() && stored == current) {
     LOG("tento facebook account je aktualne zapsan");
+    // Already signed on here: checking again would welcome the player back at every sign-in.
     checkRegisteredFriends();
     checkRewardsOnServer();
+    return;
   }
-  // The hashed id names the player: only whether it changed is logged.
-  LOG("social account %s", stored.empty()      ? "new on this device"
-                           : stored == current ? "unchanged"
-                                               : "changed");
+  LOG("social account %s", stored.empty() ? "new on this device" : "changed");
   shell_answer(&AppShell::checkPlayerOnServer);
 }
 

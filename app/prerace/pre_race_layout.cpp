@@ -107,8 +107,9 @@ PreRaceLayout::PreRaceLayout(const Rect& frame) : View(frame) {
     previewView_->setLineWidth(4 * p);
     previewView_->setIconsScale(0.8f * p);
     flag_ = std::make_shared<ImageView>(rect_make(20 * p, 30 * p, 40 * p, 30 * p));
-    locationLabel_ =
-        gui.labelWithFrame(rect_make(70 * p, 30 * p, 200 * p, 30 * p), 2, static_cast<int>(16 * p), grey, 0);
+    // The place runs to the panel's margin: a city and a long country name fit whole.
+    locationLabel_ = gui.labelWithFrame(rect_make(70 * p, 30 * p, W / 2 - 90 * p, 30 * p), 2,
+                                        static_cast<int>(16 * p), grey, 0);
     infoLabel_ = gui.labelWithFrame(rect_make(0, 310 * p, W / 2 - 15 * p, 20 * p), 2,
                                     static_cast<int>(14 * p), grey, 0);
     tableCaption_ =

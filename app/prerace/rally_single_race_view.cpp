@@ -22,14 +22,14 @@ constexpr double kFadeDelay = 0.4;
 constexpr double kFadeSeconds = 0.3;
 constexpr float kSmallPhonePortrait = 0.95f;
 
-bool is_ipad() { return isIPadEarly || isIPad3 || isIPad4 || isIPadLate || isIPadMini; }
+bool is_ipad_or_mini() { return isIPadEarly || isIPad3 || isIPad4 || isIPadLate || isIPadMini; }
 
 }  // namespace
 
 OpponentViewSingle::OpponentViewSingle(const Json& opponent, bool isPlayer) {
   TDGUIHelper& gui = TDGUIHelper::sharedInstance();
   const float s = TorvandaController::iphone_scale();
-  const float u = is_ipad() ? 1.8f * TorvandaController::ipad_scale() : s;
+  const float u = is_ipad_or_mini() ? 1.8f * TorvandaController::ipad_scale() : s;
   setFrame(rect_make(0, 0, 200 * s, 300 * s));
   const RallyRacerLook look =
       rally_racer_look(isPlayer ? Json{{"id", "player"}} : opponent, Json::object(), true);

@@ -32,10 +32,6 @@ constexpr double kFadeSeconds = 0.3;
 constexpr float kRowHeight = 26;
 const Color kCrownTint = colorWithHex(0xFFC514);
 
-std::string text_of(const Json& dictionary, const char* key) {
-  return json_id_text(json_member(dictionary, key)).value_or("");
-}
-
 // The flag of a country code the country table knows; null for anything else.
 std::shared_ptr<UIImage> known_flag(const std::string& country) {
   std::string code = country;
@@ -47,13 +43,13 @@ std::shared_ptr<UIImage> known_flag(const std::string& country) {
 
 // A friend's picture: only a file of the caches folder, read by its key there.
 std::shared_ptr<UIImage> cached_friend_photo(const Json& opponent) {
-  const std::string key = text_of(opponent, "cached_image_key");
-  const std::string path = text_of(opponent, "image_path");
+  const std::string key = json_id_text_of(opponent, "cached_image_key");
+  const std::string path = json_id_text_of(opponent, "image_path");
   if (key.empty() || path.empty() || utils_cache_path(key) != path) return nullptr;
   return UIImage::imageFromCaches(key);
 }
 
-std::shared_ptr<UIImage> template_image(const std::string& name) {
+std::shared_ptr<UIImage> template_icon(const std::string& name) {
   std::shared_ptr<UIImage> image = TDImage::imageNamed(name);
   return image ? image->imageWithRenderingMode(ImageRenderingMode::Template) : nullptr;
 }
@@ -69,7 +65,7 @@ RaceUGCPreRaceCell::RaceUGCPreRaceCell() : ips_(TorvandaController::iphone_scale
   gui.addRoudedCornersToView(*v_, 3 * i);
   addSubview(v_);
   kot_ = std::make_shared<ImageView>(rect_make(5 * i, 0, 25 * i, 25 * i));
-  kot_->setImage(template_image("event_icon_crown"));
+  kot_->setImage(template_icon("event_icon_crown"));
   kot_->setTintColor(kCrownTint);
   kot_->setHidden(true);
   flag_ = std::make_shared<ImageView>(rect_make(35 * i, 2 * i, 30 * i, 20 * i));
@@ -102,8 +98,8 @@ void RaceUGCPreRaceCell::setOpponent(const Json& opponent, float width, int inde
     nameLabel_->setText(player.alias().value_or("") + " (PB)");
     flag_->setImage(known_flag(player.country().value_or("")));
   } else {
-    nameLabel_->setText(text_of(opponent, "alias"));
-    if (text_of(opponent, "type") == "author") {
+    nameLabel_->setText(json_id_text_of(opponent, "alias"));
+    if (json_id_text_of(opponent, "type") == "author") {
       photo_->setHidden(false);
       flag_->setHidden(true);
       photo_->setImage(TDImage::imageNamed("icon_author"));
@@ -112,7 +108,7 @@ void RaceUGCPreRaceCell::setOpponent(const Json& opponent, float width, int inde
       flag_->setHidden(true);
       photo_->setImage(cached_friend_photo(opponent));
     } else {
-      flag_->setImage(known_flag(text_of(opponent, "country")));
+      flag_->setImage(known_flag(json_id_text_of(opponent, "country")));
     }
   }
   timeLabel_->setText(utils_make_time_string(json_int32(json_member(opponent, "time"))));
@@ -173,7 +169,7 @@ RaceUGCPreRaceView::RaceUGCPreRaceView(const Rect& frame)
   optionsButton_->setLight(true);
   optionsButton_->setHighlighted(false);
   optionsButton_->setImageEdgeInsets({5 * s, 5 * s, 5 * s, 5 * s});
-  optionsButton_->setImage(template_image("race_weather_icon"), kControlStateNormal);
+  optionsButton_->setImage(template_icon("race_weather_icon"), kControlStateNormal);
   if (optionsButton_->bgView()) gui.addRoudedCornersToView(*optionsButton_->bgView(), 5 * s);
   optionsButton_->addTarget(
       {}, [this](Control&) { showOptions(); }, kControlEventTouchUpInside);

@@ -19,6 +19,15 @@ Reading RaceKeysAndPads::held(int scancode, Reading (GameController::*reading)()
   return key ? std::max(static_cast<Reading>(1), pad) : pad;
 }
 
+void RaceKeysAndPads::keyDown(int scancode) {
+  keys_.keyDown(scancode);
+  if (scancode == SDL_SCANCODE_LEFT || scancode == SDL_SCANCODE_RIGHT || scancode == SDL_SCANCODE_UP ||
+      scancode == SDL_SCANCODE_DOWN)
+    keyboardDrives_ = true;
+}
+
+bool RaceKeysAndPads::isGameControllerConnected() const { return keyboardDrives_ || active_pad(); }
+
 bool RaceKeysAndPads::isConnectedControllerAnalog() const {
   const GameController* pad = active_pad();
   return pad && pad->hasExtendedProfile();

@@ -9,8 +9,8 @@
 namespace {
 
 constexpr double kFadeIn = 0.2;
-constexpr double kHold = 2.6;
-constexpr double kFadeOut = 0.4;
+constexpr double kSplitHold = 2.6;
+constexpr double kSplitFadeOut = 0.4;
 constexpr uint32_t kLeadColour = 0x9CC50F;
 constexpr uint32_t kBehindColour = 0xD1440D;
 
@@ -65,5 +65,6 @@ void RaceRallySplitIphone::showWithTime(int time, int index, int /*of*/) {
 
 void RaceRallySplitIphone::hide() {
   View* view = this;
-  View::animateWithDuration(kFadeOut, kHold, kAnimationBeginFromCurrentState, [view] { view->setAlpha(0); });
+  View::animateWithDuration(kSplitFadeOut, kSplitHold, kAnimationBeginFromCurrentState,
+                            [view] { view->setAlpha(0); });
 }

@@ -192,6 +192,7 @@ std::vector<std::shared_ptr<RaceTouch>> RaceViewController::raceTouches(const To
 
 void RaceViewController::touchesBegan(const TouchSet& touches, const TouchEvent& /*event*/) {
   if (!isPreloaded_) return;
+  keysAndPads_.touched();
   const auto fingers = raceTouches(touches, true);
   for (uint32_t slot = 0; slot < race_slot_count(); ++slot)
     controls_touches_began(race_state.controls[slot], fingers);

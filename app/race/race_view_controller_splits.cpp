@@ -28,8 +28,6 @@ Json checkpoints_of(const Json& record) {
   return times ? *times : Json();
 }
 
-bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
-
 }  // namespace
 
 void RaceViewController::prepareSplitTimesDuel() {

@@ -15,8 +15,6 @@
 namespace {
 
 constexpr float kBackdropAlpha = 0.4f;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 
 }  // namespace
 

@@ -19,8 +19,6 @@
 namespace {
 
 constexpr double kBlackOpacity = 0.4;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kSaveStyle = 1;
 constexpr int kDeleteStyle = 3;
 constexpr int kRedConfirmType = 2;

@@ -14,8 +14,6 @@
 namespace {
 
 constexpr double kBlackOpacity = 0.4;
-constexpr int kRegularFont = 1;
-constexpr int kNoShadow = 0;
 constexpr int kConfirmStyle = 3;
 
 // A group's heading over its column.

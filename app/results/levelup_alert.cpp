@@ -25,10 +25,6 @@ constexpr float kKerning = -8;
 constexpr float kPulse = 1.3f;
 constexpr float kBadgeEntryScale = 2.0f;
 constexpr float kMusicMuteSeconds = 4.0f;
-constexpr int kBoldFont = 3;
-constexpr int kMediumFont = 2;
-constexpr int kNoShadow = 0;
-constexpr int kBlueStyle = 1;
 
 const Color kLevelColour = colorWithHex(0x3AD4D6);
 

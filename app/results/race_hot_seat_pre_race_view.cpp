@@ -33,28 +33,18 @@ constexpr const char* kBackNotification = "navbarBackTap";
 constexpr const char* kWinnerFanfare = "{98744419-598b-4dea-8f91-ae84ca74c3f4}";
 // Said of a turn, and of a race nobody finished.
 constexpr const char* kNoTimeText = "DNF";
-constexpr int kRegularFont = 2;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kDarkShadow = 3;
-constexpr int kBlueStyle = 1;
 constexpr int kGreyStyle = 3;
 constexpr int kHotSeatRaceSettled = -1;
 const Color kLilac = colorWithHex(0xAA87EB);
 const Color kPurple = colorWithHex(0x8D58E8);
-
-bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
 
 NotificationCenter& root_center() {
   TorvandaController* root = TorvandaController::sharedInstance();
   return root ? root->notificationCenter() : NotificationCenter::defaultCenter();
 }
 
-std::string text_of(const Json& dictionary, const char* key) {
-  return json_id_text(json_member(dictionary, key)).value_or("");
-}
-
-std::string alias_of(const PartyPlayer& player) { return player ? text_of(*player, "alias") : ""; }
+std::string alias_of(const PartyPlayer& player) { return player ? json_id_text_of(*player, "alias") : ""; }
 
 int whole_of(const Json& dictionary, const char* key) { return json_int32(json_member(dictionary, key)); }
 
@@ -87,14 +77,14 @@ RacePartyPlayerCell::RacePartyPlayerCell() {
   if (phone) {
     rankLabel_ = make_label(whole_rect(0, 0, 20 * s, 20 * s), kBoldFont, 12 * s, white, kNoShadow);
     rankLabel_->layer().cornerRadius = 10 * s;
-    nameLabel_ = make_label(whole_rect(30 * s, 0, 120 * s, 20 * s), kRegularFont, 10 * s, white, kNoShadow);
+    nameLabel_ = make_label(whole_rect(30 * s, 0, 120 * s, 20 * s), kMediumFont, 10 * s, white, kNoShadow);
     timeLabel_ = make_label(whole_rect(150 * s, 0, 50 * s, 20 * s), kBoldFont, 10 * s, white, kNoShadow);
     pointsLabel_ = make_label(whole_rect(200 * s, 0, 40 * s, 20 * s), kBoldFont, 9 * s,
                               colorWithHex(0xAC8CEE), kNoShadow);
   } else {
     rankLabel_ = make_label(whole_rect(0, 3 * t, 24 * t, 24 * t), kBoldFont, 20 * t, white, kNoShadow);
     rankLabel_->layer().cornerRadius = 12 * t;
-    nameLabel_ = make_label(whole_rect(40 * t, 0, 180 * t, 30 * t), kRegularFont, 16 * t, white, kNoShadow);
+    nameLabel_ = make_label(whole_rect(40 * t, 0, 180 * t, 30 * t), kMediumFont, 16 * t, white, kNoShadow);
     timeLabel_ = make_label(whole_rect(230 * t, 0, 80 * t, 30 * t), kBoldFont, 14 * t, white, kNoShadow);
     pointsLabel_ = make_label(whole_rect(320 * t, 0, 100 * t, 30 * t), kBoldFont, 14 * t,
                               colorWithHex(0xAC8CEE), kNoShadow);
@@ -115,7 +105,7 @@ void RacePartyPlayerCell::setMode(int mode, int index, bool /*isFinal*/) {
   // The player whose turn it is and the winner stand out; the others sit on a faint disc.
   const bool marked = mode == kCurrentPlayer || (result && place == 1);
   rankLabel_->setBackgroundColor(marked ? kPurple : Color::white(1, 0.2f));
-  nameLabel_->setText(text_of(player, "alias"));
+  nameLabel_->setText(json_id_text_of(player, "alias"));
   nameLabel_->setTextColor(mode == kCurrentPlayer ? kLilac : Color::white(1, 1));
   const int time = whole_of(player, "time");
   timeLabel_->setText(time >= 1 ? utils_make_time_string(time) : std::string("--"));
@@ -280,7 +270,7 @@ void RaceHotSeatPreRaceView::placeCaptions() {
   const Rect fitted = eventCaption_->frame();
   eventCaption_->setFrame(rect_make(phone ? 20 : std::trunc(30 * ipds_), middle - fitted.size.height / 2,
                                     fitted.size.width, fitted.size.height));
-  stageCaption_->setText(text_of(*stage_, "title"));
+  stageCaption_->setText(json_id_text_of(*stage_, "title"));
 }
 
 int RaceHotSeatPreRaceView::partySize() const {
@@ -419,7 +409,7 @@ void RaceHotSeatPreRaceView::nextPlayer() {
   const Json& result = *raceResult_;
   if (result.is_object() && whole_of(result, "time") >= 1) {
     party.saveTimeForCurrentPlayer(static_cast<float>(whole_of(result, "time")),
-                                   result.value("checkpoints", Json()), text_of(result, "replay"),
+                                   result.value("checkpoints", Json()), json_id_text_of(result, "replay"),
                                    result.value("car_data", Json()));
   }
   if (party.getCurrentPlayerIndex() == partySize() - 1) {
@@ -428,8 +418,8 @@ void RaceHotSeatPreRaceView::nextPlayer() {
     const Json metrics = {{"cd2", TDPlayer::currentPlayer().getActiveCar()},
                           {"cd3", "multi"},
                           {"cm10", partySize()},
-                          {"cd4", text_of(*stage_, "event_key")},
-                          {"cd5", text_of(*stage_, "stage_key")}};
+                          {"cd4", json_id_text_of(*stage_, "event_key")},
+                          {"cd5", json_id_text_of(*stage_, "stage_key")}};
     shell_answer(&AppShell::registerEventCategory, std::string("gameplay"), std::string("race_finished"),
                  metrics);
     raceFinished_ = true;

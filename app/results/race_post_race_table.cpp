@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int kRegularFont = 2;  // "EtelkaMedium"
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr float kEarlierBestAlpha = 0.6f;
 constexpr double kRowSeconds = 0.3;
 constexpr double kRowStagger = 0.15;
@@ -136,7 +133,7 @@ void RacePostRaceTable::showWithResults(const Json& results, bool didBeatRecord)
     picture->setAlpha(look.alpha);
     row->addSubview(picture);
 
-    auto alias = row_label(rect_make(70 * s, 0, 160 * s, rowHeight), kRegularFont, 13 * s, text);
+    auto alias = row_label(rect_make(70 * s, 0, 160 * s, rowHeight), kMediumFont, 13 * s, text);
     alias->setAdjustsFontSizeToFitWidth(true);
     alias->setText(json_text(json_member(entry, "alias")).value_or(""));
     row->addSubview(alias);

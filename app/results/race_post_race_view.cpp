@@ -4,6 +4,7 @@
 
 #include "app/player/database.h"
 #include "app/player/player_json.h"
+#include "app/race/race_view_controller.h"
 #include "app/results/race_post_race_table.h"
 #include "app/results/race_results_host.h"
 #include "app/results/results_music.h"
@@ -25,11 +26,7 @@
 namespace {
 
 constexpr const char* kBackNotification = "navbarBackTap";
-constexpr int kRaceEditorTest = 1;
 constexpr int kRestartAction = 1;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
-constexpr int kBlueStyle = 1;
 constexpr int kGreyStyle = 3;
 
 NotificationCenter& back_center() {
@@ -38,13 +35,9 @@ NotificationCenter& back_center() {
 }
 
 // Centres are placed on whole points.
-void place(View& view, float x, float y) { view.setCenter({std::trunc(x), std::trunc(y)}); }
+void place_on_whole_points(View& view, float x, float y) { view.setCenter({std::trunc(x), std::trunc(y)}); }
 
 float half(int length) { return static_cast<float>(length / 2); }
-
-std::string text_of(const Json& dictionary, const char* key) {
-  return json_id_text(json_member(dictionary, key)).value_or("");
-}
 
 bool has_entries(const Json& dictionary) { return dictionary.is_object() && !dictionary.empty(); }
 
@@ -79,7 +72,7 @@ RacePostRaceView::RacePostRaceView(const Rect& frame)
                                 Color::white(1, 1), kNoShadow);
   caption_->setTextAlignment(TextAlignment::Center);
   caption_->setText("RESULTS");
-  place(*caption_, frame.size.width / 2, 55 * s);
+  place_on_whole_points(*caption_, frame.size.width / 2, 55 * s);
   addSubview(caption_);
 
   auto button = [&](int style, const char* title, void (RacePostRaceView::*action)()) {
@@ -92,9 +85,10 @@ RacePostRaceView::RacePostRaceView(const Rect& frame)
   restartButton_ = button(kBlueStyle, "RESTART", &RacePostRaceView::restart);
   const Size size = restartButton_->frame().size;
   const float y = h - size.height / 2 - 5 * s;
-  place(*restartButton_, half(static_cast<int>(w)) + size.width / 2 + 5 * s, y);
+  place_on_whole_points(*restartButton_, half(static_cast<int>(w)) + size.width / 2 + 5 * s, y);
   quitButton_ = button(kGreyStyle, "QUIT", &RacePostRaceView::quit);
-  place(*quitButton_, half(static_cast<int>(w)) - quitButton_->frame().size.width / 2 - 5 * s, y);
+  place_on_whole_points(*quitButton_, half(static_cast<int>(w)) - quitButton_->frame().size.width / 2 - 5 * s,
+                        y);
 }
 
 RacePostRaceView::~RacePostRaceView() { toolsCall_.cancel(); }
@@ -124,7 +118,7 @@ void RacePostRaceView::showWithSuccess(bool /*success*/, bool /*didGetMedal*/, b
   const Json* position = json_member(results, "playerPosition");
   const Json metrics = {
       {"cd1", race->getControlSchemeString()},
-      {"cd2", text_of(race->getActiveCar(), "car_key")},
+      {"cd2", json_id_text_of(race->getActiveCar(), "car_key")},
       {"cd3", mode.empty() ? Json() : Json(mode)},
       {"cd4", "UGC"},
       {"cd5", race->getTrackId() + "-" + race->getTrackTitle()},
@@ -142,7 +136,7 @@ void RacePostRaceView::showRaceTable() {
   const float s = ips_;
   if (!resultsTable_) {
     resultsTable_ = std::make_shared<RacePostRaceTable>(rect_make(0, 0, 360 * s, 200 * s));
-    place(*resultsTable_, frame().size.width / 2, frame().size.height / 2 + 25 * s);
+    place_on_whole_points(*resultsTable_, frame().size.width / 2, frame().size.height / 2 + 25 * s);
     addSubview(resultsTable_);
   }
   resultsTable_->showWithResults(*raceResults_, didBeatRecord_);
@@ -161,7 +155,7 @@ std::shared_ptr<PostRaceButton> RacePostRaceView::addTool(const char* image, Poi
   tool->layer().cornerRadius = 20 * s;
   tool->setImage(template_icon(image), kControlStateNormal);
   tool->setHighlighted(false);
-  place(*tool, centre.x, centre.y);
+  place_on_whole_points(*tool, centre.x, centre.y);
   tool->setAlpha(0);
   control_add_action(*tool, this, action);
   addSubview(tool);
@@ -208,12 +202,13 @@ void RacePostRaceView::switchFavorite() {
   Database& database = Database::sharedDatabase();
   // One id both ways: the track dictionary's "track_id", as text.
   const Json& track = race->getTrackDict();
-  const std::string id = text_of(track, "track_id");
+  const std::string id = json_id_text_of(track, "track_id");
   if (id.empty()) return;
   if (database.checkFavouriteTrackForId(id)) {
     database.deleteFavouriteTrackWithId(id);
   } else {
-    database.insertFavouriteTrackWithId(id, text_of(track, "author"), text_of(track, "title"));
+    database.insertFavouriteTrackWithId(id, json_id_text_of(track, "author"),
+                                        json_id_text_of(track, "title"));
   }
   updateFavorite();
 }

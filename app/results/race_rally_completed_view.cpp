@@ -32,16 +32,12 @@ namespace {
 
 constexpr const char* kMedalSound = "{3ab75179-3bac-46c3-b09d-2851b03bff5c}";
 constexpr const char* kLastVisitedEventSetting = "kGameLastVisitedEventKey";
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kDropShadow = 3;
-constexpr int kBlueStyle = 1;
 constexpr int kChampionFigure = 9;
 constexpr float kFlareTilt = -0.2094f;
 constexpr float kMusicMute = 2.5f;
 constexpr double kButtonsIn = 0.3;
 
-bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
 bool any_ipad() { return isIPadEarly || isIPad3 || isIPad4 || isIPadLate || isIPadMini; }
 
 std::string text_of(const Json& dictionary, const char* key) {

@@ -36,12 +36,7 @@ constexpr const char* kBackNotification = "navbarBackTap";
 constexpr const char* kSkipRestartConfirmSetting = "kSkipRestartConfirm";
 constexpr int kRaceRallyStage = 8;
 constexpr int kRestartAction = 1;
-constexpr int kRegularFont = 1;
-constexpr int kMediumFont = 2;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kDropShadow = 3;
-constexpr int kBlueStyle = 1;
 constexpr int kDarkGreyStyle = 2;
 constexpr int kFlatStyle = 5;
 constexpr int kResultsCue = 4;
@@ -54,9 +49,8 @@ constexpr float kQuoteLineHeight = 11;
 constexpr double kQuoteSlideSeconds = 0.25;
 constexpr double kQuoteStagger = 0.15;
 constexpr double kCaptionTurn = 0.25;
-constexpr double kFadeOut = 0.3;
+constexpr double kCloseFadeOut = 0.3;
 
-bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
 bool any_ipad() { return isIPadEarly || isIPad3 || isIPad4 || isIPadLate || isIPadMini; }
 
 std::string text_of(const Json& dictionary, const char* key) {
@@ -614,7 +608,7 @@ void RaceRallyPostRaceView::finishRally() {
   addSubview(rrc_);
   std::weak_ptr<View> weak = weak_from_this();
   View::animateWithDuration(
-      kFadeOut, [this] { container_->setAlpha(0); },
+      kCloseFadeOut, [this] { container_->setAlpha(0); },
       [weak](bool) {
         auto view = std::static_pointer_cast<RaceRallyPostRaceView>(weak.lock());
         if (!view || view->closed_) return;
@@ -657,7 +651,7 @@ void RaceRallyPostRaceView::restartConfirmed() {
   close();
   std::weak_ptr<View> weak = weak_from_this();
   View::animateWithDuration(
-      kFadeOut, [this] { setAlpha(0); },
+      kCloseFadeOut, [this] { setAlpha(0); },
       [weak](bool) {
         auto view = std::static_pointer_cast<RaceRallyPostRaceView>(weak.lock());
         if (!view) return;

@@ -20,9 +20,6 @@ namespace {
 
 constexpr double kBlackOpacity = 0.6;
 constexpr float kDirtAlpha = 0.5f;
-constexpr int kRegularFont = 2;  // "EtelkaMedium"
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kGreenStyle = 0;
 constexpr int kGreyStyle = 3;
 
@@ -147,7 +144,7 @@ std::shared_ptr<View> SharingAlert::sharingCanvas(const std::shared_ptr<UIImage>
   const float barWidth = bar->bounds().size.width;
   const float height = 30 * s;
   auto caption =
-      bar_label(rect_make(0, 0, 70 * s, height), kRegularFont, 12 * s, Color::white(1, 0.7f), "TRACK");
+      bar_label(rect_make(0, 0, 70 * s, height), kMediumFont, 12 * s, Color::white(1, 0.7f), "TRACK");
   caption->setTextAlignment(TextAlignment::Center);
   bar->addSubview(caption);
   auto title = bar_label(rect_make(75 * s, 0, 320 * s, height), kBoldFont, 15 * s, Color::white(1, 1),
@@ -159,7 +156,7 @@ std::shared_ptr<View> SharingAlert::sharingCanvas(const std::shared_ptr<UIImage>
   auto timeLabel = bar_label(rect_make(barWidth - 85 * s, 0, 85 * s, height), kBoldFont, 15 * s,
                              Color::white(1, 1), utils_make_time_string(time));
   bar->addSubview(timeLabel);
-  bar->addSubview(bar_label(rect_make(timeLabel->frame().minX() - 50 * s, 0, 50 * s, height), kRegularFont,
+  bar->addSubview(bar_label(rect_make(timeLabel->frame().minX() - 50 * s, 0, 50 * s, height), kMediumFont,
                             12 * s, Color::white(1, 1), "TIME"));
   return canvas;
 }

@@ -17,6 +17,13 @@ class TDPaddedLabel;
 class UIImage;
 class View;
 
+// The faces and no-shadow of the labels made here, and the blue style of its glossy buttons.
+inline constexpr int kRegularFont = 1;  // "EtelkaText"
+inline constexpr int kMediumFont = 2;   // "EtelkaMedium"
+inline constexpr int kBoldFont = 3;     // "EtelkaText-Bold"
+inline constexpr int kNoShadow = 0;
+inline constexpr int kBlueStyle = 1;
+
 // How the frosted backdrop behind a dialog is made on this device: the pre-made picture on the
 // oldest devices, else a snapshot of the backdrop blurred by `radius` points.
 struct DarkBlurPlan {

@@ -20,8 +20,6 @@ namespace {
 constexpr double kBannerDelay = 0.6;
 constexpr double kBannerSlide = 0.3;
 constexpr double kBannerHold = 2.8;
-constexpr int kMediumFont = 2;
-constexpr int kNoShadow = 0;
 constexpr int kRedConfirm = 2;
 
 }  // namespace

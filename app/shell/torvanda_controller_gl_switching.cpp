@@ -11,6 +11,7 @@
 #include "app/career/championships_qualification_screen.h"
 #include "app/editor/editor_browser_screen.h"
 #include "app/editor/editor_detail_screen.h"
+#include "app/editor/editor_view_controller.h"
 #include "app/home/home_screen.h"
 #include "app/home/splash_screen.h"
 #include "app/multiplayer/multiplayer_screen.h"
@@ -19,6 +20,7 @@
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
+#include "app/race/race_view_controller.h"
 #include "app/shell/gl_screen_controller.h"
 #include "app/shell/screen_container.h"
 #include "app/shell/torvanda_controller.h"
@@ -34,8 +36,6 @@ constexpr const char* kLastVisitedEventSetting = "kGameLastVisitedEventKey";
 constexpr int kRallyStageRace = 8;
 constexpr int kSingleRace = 2;
 constexpr int kEditorNewTrack = 1;
-constexpr int kEditorSavedTrack = 3;
-constexpr int kEditorTestRace = 1;
 constexpr int kTestRaceBackToBrowser = 5;
 constexpr int kEditorBrowserUnderConstruction = 2;
 
@@ -261,13 +261,13 @@ void TorvandaController::editorBrowserStartEditorWithAreaWidth(int width, int he
 }
 
 void TorvandaController::editorBrowserStartEditorWithId(int id) {
-  showEditorWithOptions({{"start_type", kEditorSavedTrack}, {"id", id}});
+  showEditorWithOptions({{"start_type", kEditorStartDatabase}, {"id", id}});
 }
 
 void TorvandaController::editorBrowserStartRaceWithId(int id) {
   showGarageWithOptions(
       {{"race_options",
-        {{"race_type", kEditorTestRace}, {"on_close_action", kTestRaceBackToBrowser}, {"id", id}}}});
+        {{"race_type", kRaceEditorTest}, {"on_close_action", kTestRaceBackToBrowser}, {"id", id}}}});
 }
 
 void TorvandaController::closeRace() {

@@ -147,7 +147,8 @@ void TorvandaController::getRemotePlayerResult(const ServerReply& reply) {
     return;
   }
   LOG("player already registered: %s", loggable(*result).dump().c_str());
-  if (result->contains("alias")) player.setAlias(reply_text(*result, "alias"));
+  // An empty alias is none: the name the player has stays.
+  if (const std::string alias = reply_text(*result, "alias"); !alias.empty()) player.setAlias(alias);
   player.setCountry(reply_text(*result, "country"));
   LOG("server_id: %s", serverId.c_str());
   player.setServerID(serverId);

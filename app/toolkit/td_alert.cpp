@@ -28,9 +28,6 @@ constexpr int kConfirmStyle = 1;
 constexpr int kRedConfirmStyle = 6;
 constexpr int kRedConfirmType = 2;
 constexpr int kBannerFigure = 9;
-constexpr int kBoldFont = 3;
-constexpr int kRegularFont = 1;
-constexpr int kNoShadow = 0;
 
 double default_overlay(const TDAlert::Content& content) {
   if (content.confirmType) return 0.65;

@@ -21,8 +21,6 @@ namespace {
 constexpr const char* kNavbarBackTapNotification = "navbarBackTap";
 constexpr int kTutorialLastStep = 32;
 constexpr double kSlide = 0.3;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
 constexpr int kShadowBelow = 3;
 
 const Color kBackingColor = Color::white(0, 0.5f);

@@ -13,7 +13,6 @@ namespace {
 constexpr float kFocal = 2.4142134f;  // cot 22.5 degrees
 constexpr float kNear = 0.1f;
 constexpr float kFar = 440.0f;
-constexpr float kAreaCell = 400.0f;
 constexpr float kAreaMargin = 40.0f;
 
 // The ray through the normalised device point, its ends (depth -1 and +1) taken back through the

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr float kAreaCell = 400.0f;
 constexpr float kGroundMargin = 40.0f;
 constexpr float kGroundTextureUnits = 8.0f;
 constexpr float kBatchedTreesDistance = 200.0f;

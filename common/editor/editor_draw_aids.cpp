@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char* kSelectedRoadPointImage = "editor_road_point_selected.png|FQ";
 constexpr const char* kSelectionGlowImage = "editor_object_selection_glow.png|FQ";
-constexpr float kAreaCell = 400.0f;
 constexpr float kDrawnRoadTolerance = 10.0f;
 constexpr float kDrawnRoadArcTolerance = 0.001f;
 constexpr float kDrawnRoadHalfWidth = 4.0f;

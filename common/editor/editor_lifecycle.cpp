@@ -27,7 +27,6 @@ constexpr int32_t kEditorDaytime = 1;  // day
 constexpr int32_t kEditorWeather = 1;  // clear
 constexpr float kPhoneMargin = 60.0f;
 constexpr float kTabletMargin = 100.0f;
-constexpr float kAreaCell = 400.0f;
 
 // The theme the document names, made current; null when it names one that is not loaded.
 Theme* make_theme_current(const Json& document) {

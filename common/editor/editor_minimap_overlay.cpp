@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float kAreaCell = 400.0f;
 constexpr float kDarkening[4] = {0, 0, 0, 0.5f};
 constexpr float kBackground[4] = {0, 0, 0, 0.3f};
 constexpr float kFrame[4] = {1, 1, 1, 0.7f};

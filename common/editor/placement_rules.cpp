@@ -16,7 +16,6 @@ namespace {
 
 // A bridge deck counts at least this wide when trees and objects are cleared from it.
 constexpr float kNarrowestDeck = 9.0f;
-constexpr float kAreaCell = 400.0f;
 
 // Marks the footprint dirty when the object's road parameter lies in [first, last].
 void mark_if_within(const EditorSceneryObject* object, float first, float last) {

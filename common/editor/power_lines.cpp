@@ -15,29 +15,28 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kQuarterTurn = kPi / 2;
+constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2;
 constexpr float kMaxSag = 2.0f;
 constexpr float kSagPerLength = 0.02f;  // of the maximum sag, per unit of span
 constexpr int kPiecesPerWire = 5;
 
 // The angle in [0, 2 pi).
 float turn_positive(float angle) {
-  angle = std::fmod(angle, 2 * kPi);
-  if (angle < 0) angle += 2 * kPi;
-  return angle < 2 * kPi ? angle : 0.0f;
+  angle = std::fmod(angle, 2 * std::numbers::pi_v<float>);
+  if (angle < 0) angle += 2 * std::numbers::pi_v<float>;
+  return angle < 2 * std::numbers::pi_v<float> ? angle : 0.0f;
 }
 
 // The angle in (-pi, pi].
 float wrap_half_turn(float angle) {
-  angle = std::remainder(angle, 2 * kPi);
-  return angle <= -kPi ? angle + 2 * kPi : angle;
+  angle = std::remainder(angle, 2 * std::numbers::pi_v<float>);
+  return angle <= -std::numbers::pi_v<float> ? angle + 2 * std::numbers::pi_v<float> : angle;
 }
 
-Vec2 position_of(const EditorSceneryObject* pole) { return {pole->position[0], pole->position[1]}; }
+Vec2 pole_position(const EditorSceneryObject* pole) { return {pole->position[0], pole->position[1]}; }
 
 float direction(const EditorSceneryObject* from, const EditorSceneryObject* to) {
-  const Vec2 d = position_of(to) - position_of(from);
+  const Vec2 d = pole_position(to) - pole_position(from);
   return std::atan2(d.y, d.x);
 }
 
@@ -119,7 +118,7 @@ void editor_update_power_lines() {
   MicroVector<SpanningTreeEdge> candidates(scratch_allocator);
   for (uint32_t i = 0; i < count; ++i) {
     for (uint32_t k = i + 1; k < count; ++k) {
-      const Vec2 d = position_of(poles[k].object) - position_of(poles[i].object);
+      const Vec2 d = pole_position(poles[k].object) - pole_position(poles[i].object);
       const float squared = vec2_dot(d, d);
       if (squared < kPowerLineReach * kPowerLineReach) candidates.append({i, k, std::sqrt(squared)});
     }

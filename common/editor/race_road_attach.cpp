@@ -44,7 +44,7 @@ float foot_on_curve(const Road& road, uint32_t segment, Vec2 point, float t) {
 // The nearest centreline point of the race road to a point among the segments offered to it, in the
 // order offered (an earlier one keeps a tie); on the curve itself when on_curve is set, else on the
 // chord samples.
-struct NearestPoint {
+struct NearestCentrelinePoint {
   Vec2 point;
   bool on_curve = false;
   float distance = std::numeric_limits<float>::infinity();  // squared
@@ -66,7 +66,7 @@ struct NearestPoint {
 // The nearest point of the whole road's curve, or -1 when it lies reach or farther away: segments
 // whose outline box lies that far are skipped, as their points lie farther still.
 float nearest_param_within(const Road& road, Vec2 point, float reach) {
-  NearestPoint nearest{point, true};
+  NearestCentrelinePoint nearest{point, true};
   for (uint32_t s = 0; s < road.segments.size; ++s) {
     const AxisBox& box = road.segments[s].road_outline.box;
     if (point.x < box.min_x - reach || point.x > box.max_x + reach || point.y < box.min_y - reach ||
@@ -133,7 +133,7 @@ void editor_attach_all_to_race_road() {
 float editor_find_race_road_param(Vec2 point) {
   const Road* road = editor_race_road();
   if (!road) return -1;
-  NearestPoint nearest{point};
+  NearestCentrelinePoint nearest{point};
   for (const SegmentPair& pair : editor_state.visible_segments) {
     if (pair.road == 0) nearest.consider(*road, pair.segment);
   }

@@ -16,11 +16,11 @@ constexpr int kBufferBytes = PARTICLE_MAX * 4 * kVertexBytes;  // 20,480
 
 ShaderProgramId particle_program() { return current_weather != 1 ? SHADER_PARTICLE_FOG : SHADER_PARTICLE; }
 
-struct Quaternion {
+struct ParticleRotation {
   float x, y, z, w;
 };
 
-Quaternion multiply(Quaternion a, Quaternion b) {
+ParticleRotation multiply(ParticleRotation a, ParticleRotation b) {
   return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
           a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
@@ -28,10 +28,10 @@ Quaternion multiply(Quaternion a, Quaternion b) {
 // q v q^-1, with q^-1 the conjugate over the squared norm.
 void rotate(const float axis[3], float angle, float v[3]) {
   const float s = std::sin(angle);
-  const Quaternion q{axis[0] * s, axis[1] * s, axis[2] * s, std::cos(angle)};
+  const ParticleRotation q{axis[0] * s, axis[1] * s, axis[2] * s, std::cos(angle)};
   const float norm = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-  const Quaternion inverse{-q.x / norm, -q.y / norm, -q.z / norm, q.w / norm};
-  const Quaternion r = multiply(multiply(q, {v[0], v[1], v[2], 0}), inverse);
+  const ParticleRotation inverse{-q.x / norm, -q.y / norm, -q.z / norm, q.w / norm};
+  const ParticleRotation r = multiply(multiply(q, {v[0], v[1], v[2], 0}), inverse);
   v[0] = r.x;
   v[1] = r.y;
   v[2] = r.z;

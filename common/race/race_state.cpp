@@ -35,7 +35,6 @@
 #include "common/track_document/track_document.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
-#include "platform/base/malloc_tuning.h"
 
 RaceState race_state;
 
@@ -103,7 +102,6 @@ void race_prepare(const std::weak_ptr<RaceHost>& host, const std::shared_ptr<con
   race_car_sound_start(race_state.host.call(&RaceHost::getActiveCar));
   race_reset();
   race_lay_out_huds();
-  malloc_return_freed_blocks();
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   LOG("RACE_PREPARE: %.3fs", seconds);

@@ -3,8 +3,7 @@
 // What the race world's builders share: the registries that phys_shutdown frees and the size of an
 // area cell.
 
-// World units per cell of the track area.
-inline constexpr float kAreaCell = 400.0f;
+#include "common/resources/track_area.h"
 
 class CollisionShape;
 class IndexedTriangleMesh;

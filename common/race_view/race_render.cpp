@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <numbers>
 
 #include "common/car/car_curves.h"
 #include "common/gfx/gfx_state.h"
@@ -31,8 +32,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfTurn = kPi * 0.5f;
+constexpr float kHalfTurn = std::numbers::pi_v<float> * 0.5f;
 // The other player's car fades in over its first 8 m.
 constexpr float kFadeStart = 0.01f;
 constexpr float kFadeLength = 7.99f;
@@ -157,7 +157,7 @@ void aim_camera_from_front(RaceCar* car) {
   const int u = std::rand() & 0x7fff, v = std::rand() & 0x7fff;
   const float side = static_cast<float>(u) * 3.0518509e-5f > 0.5f ? 1.0f : -1.0f;
   const float d = side * (8.0f + static_cast<float>(v) * 1.8311106e-4f);
-  const float phi = kPi - kPi / d;
+  const float phi = std::numbers::pi_v<float> - std::numbers::pi_v<float> / d;
   const float* o = car->camera.eye_offset;
   const float c = std::cos(phi), s = std::sin(phi);
   race_camera_view_from_offset(car, Vector3{c * o[0] - s * o[1], s * o[0] + c * o[1], o[2]});

@@ -70,8 +70,6 @@ Scheme scheme_of(int32_t control_type) {
   }
 }
 
-bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
-
 float screen_scale() { return gfx_state.content_scale > 0 ? gfx_state.content_scale : 1.0f; }
 
 const Sprite& require_sprite(const char* name) {
@@ -99,9 +97,24 @@ float layout_number(const Json& settings, const char* key) {
   return it != settings.end() && it->is_number() ? it->get<float>() : 0.0f;
 }
 
+// Phones draw the buttons at the size the layout editor shows them: the phone's size factor (1.6
+// on 3x screens and 1.25 on late phones, over the screen ratio the layout was made for) per point.
+float button_scale(const Json& settings) {
+  if (!is_phone()) return 1.0f;
+  const float stored = layout_number(settings, "screen_ratio");
+  const float ratio = stored > 0 ? stored : 1.0f;
+  const float factor = screen3x ? 1.6f / ratio : isPhoneLate ? 1.25f / ratio : 1.0f;
+  return factor / screen_scale();
+}
+
+// The node's place for a sprite drawn at `scale` around its centre with its top-left corner at x.
+float scaled_corner(float x, float size, float scale) { return x - (1 - scale) * size * 0.5f; }
+
+// A sprite of the layout, its node at (x, y) and drawn at `scale` around its centre.
 HudRef add_sprite(RaceTouchControls* controls, ControlLayout* layout, const Sprite& sprite, float x, float y,
-                  bool hidden) {
+                  bool hidden, float scale) {
   HudRef node = hud_create_atlas_node(sprite, controls_atlas_texture, x, y);
+  node->scale = scale;
   node->hidden = hidden ? 1 : 0;
   if (controls->hud.controls_group) hud_add_child(controls->hud.controls_group.get(), node.get());
   layout->sprites.push_back(node);
@@ -109,12 +122,14 @@ HudRef add_sprite(RaceTouchControls* controls, ControlLayout* layout, const Spri
 }
 
 ControlCircle circle_on(const HudNode& node) {
-  return {node.x + node.width * 0.5f, node.y + node.height * 0.5f, std::max(node.width, node.height)};
+  return {node.x + node.width * 0.5f, node.y + node.height * 0.5f,
+          std::max(node.width, node.height) * node.scale};
 }
 
 void build_layout(RaceTouchControls* controls, const Scheme& scheme, const Json& settings, float divisor) {
   auto layout = std::make_unique<ControlLayout>();
   layout->circle_count = scheme.count;
+  const float k = button_scale(settings);
   for (int32_t i = 0; i < scheme.count; ++i) {
     const ControlButton button = scheme.buttons[i];
     const ButtonImages images = images_of(button);
@@ -122,13 +137,14 @@ void build_layout(RaceTouchControls* controls, const Scheme& scheme, const Json&
     if (button == BUTTON_WHEEL) {
       const Sprite& background = require_sprite(images.up);
       const float x = layout_number(settings, images.key_x) / divisor;
-      const float y = controls->hud.height - kWheelBackgroundRise * background.rect[3];
-      HudRef bg = add_sprite(controls, layout.get(), background, x, y, false);
+      const float y = controls->hud.height - kWheelBackgroundRise * background.rect[3] * k;
+      HudRef bg = add_sprite(controls, layout.get(), background, scaled_corner(x, background.rect[2], k),
+                             scaled_corner(y, background.rect[3], k), false, k);
       for (const char* name : {kWheelTurnPiece, kWheelEmboss}) {
         const Sprite& piece = require_sprite(name);
         HudRef node =
             add_sprite(controls, layout.get(), piece, bg->x + bg->width * 0.5f - piece.rect[2] * 0.5f,
-                       bg->y + bg->height * 0.5f - piece.rect[3] * 0.5f, false);
+                       bg->y + bg->height * 0.5f - piece.rect[3] * 0.5f, false, k);
         if (name == kWheelTurnPiece) layout->wheel_turning_piece = node;
       }
       layout->circles[i] = circle_on(*bg.get());
@@ -136,8 +152,12 @@ void build_layout(RaceTouchControls* controls, const Scheme& scheme, const Json&
     }
     const float x = layout_number(settings, images.key_x) / divisor;
     const float y = layout_number(settings, images.key_y) / divisor;
-    HudRef up = add_sprite(controls, layout.get(), require_sprite(images.up), x, y, false);
-    add_sprite(controls, layout.get(), require_sprite(images.pressed), x, y, true);
+    const Sprite& upImage = require_sprite(images.up);
+    const Sprite& pressedImage = require_sprite(images.pressed);
+    HudRef up = add_sprite(controls, layout.get(), upImage, scaled_corner(x, upImage.rect[2], k),
+                           scaled_corner(y, upImage.rect[3], k), false, k);
+    add_sprite(controls, layout.get(), pressedImage, scaled_corner(x, pressedImage.rect[2], k),
+               scaled_corner(y, pressedImage.rect[3], k), true, k);
     layout->circles[i] = circle_on(*up.get());
   }
   controls->layouts[scheme.kind] = std::move(layout);

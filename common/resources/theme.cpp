@@ -14,6 +14,11 @@ Theme* current_theme = nullptr;
 
 namespace {
 
+// The list's storage goes when the program ends; the themes it lists go with it.
+struct ThemeListRelease {
+  ~ThemeListRelease() { res_release_theme_list(); }
+} release_at_exit;
+
 struct NamedColor {
   const char* key;
   float (Theme::*color)[4];
@@ -165,6 +170,12 @@ Theme* res_load_theme(const char* file_name) {
 void res_load_theme_list(const std::vector<std::string>& file_names) {
   theme_list.reserve_exact(theme_list.size + static_cast<uint32_t>(file_names.size()));
   for (const std::string& file_name : file_names) theme_list.append(res_load_theme(file_name.c_str()));
+}
+
+void res_release_theme_list() {
+  for (Theme* theme : theme_list) delete theme;
+  theme_list.destroy();
+  current_theme = nullptr;
 }
 
 const Theme& res_require_current_theme(const char* user) {

@@ -89,7 +89,8 @@ struct Theme {
   StringHashMap<uint32_t, kThemeObjectNameBytes> object_names;
 };
 
-// The loaded themes in the order of their files; the themes live for the whole run.
+// The loaded themes in the order of their files; the themes live for the whole run and are deleted
+// when it ends.
 extern MicroVector<Theme*> theme_list;
 // The theme in use, null until a race, the editor or the garage makes one current.
 extern Theme* current_theme;
@@ -106,6 +107,9 @@ Theme* res_load_theme(const char* file_name);
 // Loads the theme files in order and appends each theme to theme_list (trimmed to its size after).
 // The launch loader calls it with the "themes" list of "resources.json".
 void res_load_theme_list(const std::vector<std::string>& file_names);
+
+// Deletes the themes of theme_list and empties it; no theme is current after.
+void res_release_theme_list();
 
 // The first theme of theme_list with exactly this name, or null.
 Theme* res_find_theme(const char* name);

@@ -11,6 +11,9 @@
 struct SceneryObject;
 struct EditorSceneryObject;
 
+// World units per cell of the track area.
+inline constexpr float kAreaCell = 400.0f;
+
 extern uint32_t area_width;         // x from 0 to area_width x 400
 extern uint32_t area_height;        // y from 0 to area_height x 400
 extern int32_t area_surface_index;  // in current_theme's surfaces; -1 while none is chosen

@@ -204,6 +204,7 @@ void build_slope_grid(const RoadSegment& s, bool left, int32_t rings, Vec2 offse
                                     p.y * kSlopeTextureScale - offset.y));
     }
   };
+  list->reserve_exact(list->size + 6 * (r_count - 1) * (n - 1));
   for (uint32_t r = 0; r + 1 < r_count; ++r) {
     for (uint32_t c = 0; c + 1 < n; ++c) {
       if (left) {

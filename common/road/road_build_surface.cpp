@@ -50,6 +50,7 @@ void build_side(Road* road, uint32_t row, bool left, float* w) {
   list.clear();
   uint32_t n = std::min(std::min(outer.size, inner.size), h.size);
   if (road_is_bridge(s) || n < 2) return;
+  list.reserve_exact(6 * (n - 1));
 
   for (uint32_t i = 1; i < n; ++i) {
     float w0 = *w;

@@ -18,6 +18,10 @@ extern uint8_t hasNotch;
 extern uint8_t highQuality;
 extern uint8_t screen3x;
 
+// A phone of any class; an iPad of the full-size classes (isIPadMini not counted).
+inline bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
+inline bool is_ipad() { return isIPadEarly || isIPad3 || isIPad4 || isIPadLate; }
+
 // Classifies the model identifier of the current device profile (platform/device) with its screen
 // scale and sets every flag. An identifier of an unknown kind sets no class flag and keeps
 // highQuality at 1. Called once at launch, before the renderer starts.

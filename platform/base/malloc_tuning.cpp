@@ -7,5 +7,3 @@ void malloc_keep_freed_blocks() {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 512 << 20);
 }
-
-void malloc_return_freed_blocks() { malloc_trim(0); }

@@ -5,7 +5,3 @@
 // rasteriser's buffers come and go by the megabyte, and every fresh page costs a zero-filling fault.
 // Called once, first thing in the process.
 void malloc_keep_freed_blocks();
-
-// Hands the free pages inside the heap back to the kernel once: after a large one-off build (the
-// race's track load) whose work blocks nothing later reuses, so they do not stay resident all race.
-void malloc_return_freed_blocks();

@@ -125,8 +125,11 @@ TEST(GameSoak, TheTracksWalkThroughServerFaultsAndAKillKeepsWhatItEarned) {
         EXPECT_EQ(run.exit_code, 0) << round.name << "\n" << game_walk_tail(log);
       }
       for (const std::string& fault : game_walk_faults(log)) {
+        // The server's faults may alert the player; nothing excuses a lack or a leak.
         const bool lack = fault.find("missing") != std::string::npos;
-        if (lack || !round.fault) ADD_FAILURE() << round.name << ": " << fault;
+        const bool leak =
+            fault.find("Sanitizer") != std::string::npos || fault.find("leak of") != std::string::npos;
+        if (lack || leak || !round.fault) ADD_FAILURE() << round.name << ": " << fault;
       }
       const std::vector<int> round_times = finished_races(log);
       times.insert(times.end(), round_times.begin(), round_times.end());

@@ -1,5 +1,7 @@
 #include "tests/e2e/game_walk.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -10,17 +12,20 @@
 #include "common/utils/files.h"
 #include "platform/base/paths.h"
 #include "tests/e2e/headless_game.h"
+#include "tests/e2e/published_track.h"
 #include "tests/e2e/race_picture.h"
+#include "tests/support/test_game_server.h"
 
 namespace {
 
 constexpr const char* kPictureFolder = "game_walk";
 
 // Lines a clean walk never logs: the reports of --walk-report but the alerts (their captions and
-// messages decide), the program's own complaints, and the error alerts' texts.
+// messages decide), the program's own complaints, the error alerts' texts and the leak check's
+// report (one line a leak).
 const char* const kErrorTexts[] = {
-    "missing picture",           "missing text",  "cannot be read", "cannot write",
-    "the track cannot be raced", "is not a JSON", "request failed",
+    "missing picture", "missing text",   "cannot be read", "cannot write",   "the track cannot be raced",
+    "is not a JSON",   "request failed", "LeakSanitizer",  "Direct leak of", "Indirect leak of",
 };
 
 // Alert captions and messages that tell of an error.
@@ -33,6 +38,8 @@ const std::regex kErrorAlert(
 GameWalk::GameWalk(std::string route, double step) : route_(std::move(route)), step_(step) {}
 
 void GameWalk::tap(double at, int x, int y) { event({{"at", at}, {"type", "tap"}, {"x", x}, {"y", y}}); }
+
+void GameWalk::tap(double at, const WalkPlace& place) { tap(at, place.x, place.y); }
 
 void GameWalk::key(double at, const std::string& key) { event({{"at", at}, {"type", "key"}, {"key", key}}); }
 
@@ -54,24 +61,115 @@ void GameWalk::picture(double at, const std::string& screen) {
   event({{"at", at}, {"type", "picture"}, {"file", file}});
 }
 
-ProgramOutput GameWalk::run(double seconds, const std::string& arguments, const std::string& home,
-                            const std::string& kill_at) const {
+std::string GameWalk::writeScript(const std::string& home) const {
   path_make_dirs(kPictureFolder);
   for (const std::string& file : pictures_) std::remove(file.c_str());
   const std::string script = home + "/walk_" + route_ + ".json";
   std::ofstream(script) << Json(events_).dump();
+  return script;
+}
+
+ProgramOutput GameWalk::run(double seconds, const std::string& arguments, const std::string& home,
+                            const std::string& kill_at) const {
+  const std::string script = writeScript(home);
   const int frames = static_cast<int>(std::lround(seconds / step_));
   return run_headless_game("--walk-report --frame-step " + std::to_string(step_) + " --frames " +
                                std::to_string(frames) + " --input-script '" + script + "' " + arguments,
-                           home, kill_at);
+                           home, kill_at, LeakCheck::kOn);
 }
 
-void walk_first_car_and_race(GameWalk& walk, double at) {
-  walk.picture(at, "garage_welcome");
-  walk.tap(at + 0.5, walk_places::kContinueX, walk_places::kContinueY);
-  walk.tap(at + 2, walk_places::kBuyCarX, walk_places::kBuyCarY);
-  walk.tap(at + 3.5, walk_places::kConfirmX, walk_places::kConfirmY);
-  walk.tap(at + 5.5, walk_places::kRaceX, walk_places::kRaceY);
+void walk_first_car_and_race(GameWalk& walk, double at, const std::string& welcome,
+                             const FirstCarPlaces& places) {
+  walk.picture(at, welcome);
+  walk.tap(at + 0.5, places.welcomeContinue);
+  walk.tap(at + 2, places.buyCar);
+  walk.tap(at + 3.5, places.confirm);
+  walk.tap(at + 5.5, places.race);
+}
+
+double walk_hot_seat(GameWalk& walk, const HotSeatPlaces& places) {
+  walk.event({{"at", 0.5}, {"type", "pad_attach"}});
+  walk.tap(6, places.multiplayer);
+  walk.picture(8, "lobby");
+  const char* names[] = {"Ann", "Bo", "Cy"};
+  for (int i = 0; i < 3; ++i) {
+    const double at = 8.5 + 3.5 * i;
+    walk.tap(at, places.addPlayer);
+    walk.tap(at + 1, places.nickname);
+    walk.text(at + 1.5, names[i]);
+    if (i == 2) walk.picture(at + 1.8, "new_player");
+    walk.tap(at + 2, places.dialogAdd);
+  }
+  walk.picture(19, "lobby_three_players");
+  walk.tap(20, places.chooseStage);
+  walk.picture(21.5, "stages");
+  walk.tap(22, places.firstStage);
+  walk.picture(23, "stage");
+  walk.tap(23.5, places.stageRaceNow);
+  walk_first_car_and_race(walk, 26.5, "garage_welcome", places.garage);
+  for (int turn = 0; turn < 3; ++turn) {
+    const double at = 38 + 11 * turn;
+    walk.picture(at, "turn_" + std::to_string(turn + 1));
+    walk.tap(at + 1, places.turnRight);
+    if (turn == 0) walk.picture(at + 4, "race");
+    walk.padPress(at + 5, "start");
+    if (turn == 0) walk.picture(at + 6.5, "pause");
+    walk.tap(at + 7, places.quit);
+    walk.picture(at + 9, "turn_" + std::to_string(turn + 1) + "_over");
+    if (turn < 2) walk.tap(at + 10, places.turnRight);
+  }
+  walk.tap(70, places.turnRight);
+  walk.picture(72, "results");
+  walk.tap(73, places.turnLeft);
+  walk.picture(75, "lobby_again");
+  return 76;
+}
+
+double walk_career(GameWalk& walk, const CareerPlaces& places) {
+  walk.picture(3.5, "home");
+  walk.tap(4, places.career);
+  walk.picture(7, "seasons");
+  walk.tap(8, places.season);
+  walk.picture(10, "events");
+  walk.tap(11, places.event);
+  walk.picture(13, "event");
+  walk.tap(14, places.startRally);
+  walk.picture(17.5, "garage_welcome");
+  walk.tap(18, places.garage.welcomeContinue);
+  walk.picture(19.2, "garage_cars");
+  walk.tap(19.5, places.garage.buyCar);
+  walk.picture(20.7, "garage_car_purchase");
+  walk.tap(21, places.garage.confirm);
+  walk.picture(22.5, "garage_car_owned");
+  walk.tap(23, places.upgrade);
+  walk.picture(24.7, "garage_upgrade");
+  walk.tap(25, places.panelPurchase);
+  walk.picture(26.7, "garage_upgrade_purchase");
+  walk.tap(27, places.garage.confirm);
+  walk.picture(29, "garage_upgrade_mounted");
+  walk.tap(30, places.beside);
+  walk.tap(31.5, places.paint);
+  walk.picture(33, "garage_paint");
+  walk.tap(33.5, places.panelNext);
+  walk.picture(35, "garage_paint_next");
+  walk.tap(35.5, places.beside);
+  walk.tap(37, places.garage.race);
+  walk.picture(40, "race_prerace");
+  walk.event({{"at", 40.5}, {"type", "pad_attach"}});
+  walk.tap(42, places.raceNow);
+  walk.picture(45, "race_control_chooser");
+  walk.tap(46, places.chooseControls);
+  walk.picture(49, "race_start");
+  walk.padPress(50, "a");
+  walk.padPress(50.5, "a");
+  walk.event({{"at", 51}, {"type", "pad_driver"}});
+  walk.picture(56, "race_driving");
+  walk.picture(112, "rally_standings");
+  walk.tap(113, places.stageResults);
+  walk.picture(115, "rally_stage_results");
+  walk.tap(116, places.nextStage);
+  walk.picture(120, "race_prerace_next_stage");
+  return 121;
 }
 
 void walk_published_track_race(GameWalk& walk, bool newPlayer) {
@@ -101,6 +199,15 @@ void walk_published_track_race(GameWalk& walk, bool newPlayer) {
   walk.picture(73, "detail_after_race");
 }
 
+bool serve_walk_track(TestGameServer& server) {
+  if (!serve_published_track(server, "9001")) return false;
+  server.setReplyFields("track/leaderboard",
+                        {{"track_leaderboard",
+                          {{{"time", 3120}, {"player_alias", "Bo"}, {"player_country", "NO"}},
+                           {{"time", 3377}, {"player_alias", "Cy"}, {"player_country", "SE"}}}}});
+  return true;
+}
+
 std::vector<std::string> game_walk_faults(const std::string& log) {
   std::vector<std::string> faults;
   size_t start = 0;
@@ -127,14 +234,22 @@ std::string game_walk_picture_fault(const std::string& file) {
   return "";
 }
 
-std::string game_walk_tail(const std::string& log, size_t count) {
-  return log.substr(log.size() > count ? log.size() - count : 0);
+void expect_clean_walk(const GameWalk& walk, const std::string& log) {
+  for (const std::string& fault : game_walk_faults(log)) ADD_FAILURE() << fault;
+  for (const std::string& file : walk.pictures()) {
+    const std::string fault = game_walk_picture_fault(file);
+    EXPECT_TRUE(fault.empty()) << fault;
+  }
 }
 
-std::string GameWalk::writeScript(const std::string& home) const {
-  path_make_dirs(kPictureFolder);
-  for (const std::string& file : pictures_) std::remove(file.c_str());
-  const std::string script = home + "/walk_" + route_ + ".json";
-  std::ofstream(script) << Json(events_).dump();
-  return script;
+std::string walk_and_check(const GameWalk& walk, double seconds, const std::string& arguments,
+                           const std::string& home) {
+  const ProgramOutput run = walk.run(seconds, arguments, home);
+  EXPECT_EQ(run.exit_code, 0) << game_walk_tail(run.printed);
+  expect_clean_walk(walk, run.printed);
+  return run.printed;
+}
+
+std::string game_walk_tail(const std::string& log, size_t count) {
+  return log.substr(log.size() > count ? log.size() - count : 0);
 }

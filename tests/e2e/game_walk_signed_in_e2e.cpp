@@ -98,11 +98,7 @@ class SignedInGame {
   std::string walkAndCheck(const GameWalk& walk, double seconds) {
     EXPECT_TRUE(game.run(walk.writeScript(home.path()), kStep, seconds));
     const std::string log = game.log();
-    for (const std::string& fault : game_walk_faults(log)) ADD_FAILURE() << fault;
-    for (const std::string& file : walk.pictures()) {
-      const std::string fault = game_walk_picture_fault(file);
-      EXPECT_TRUE(fault.empty()) << fault;
-    }
+    expect_clean_walk(walk, log);
     return log;
   }
 
@@ -149,8 +145,9 @@ TEST(GameWalk, SignedInRegistrationFromHomeSignsInPicksACountryAndRegisters) {
 // browser, save and test race (the garage's first car, the reference driver to a valid finish), the
 // editor again and out to the browser; on the track's detail a typed title, a place on the map and a
 // type; PUBLISH through the passed checklist and the consent sends it to the game server, and the
-// own tracks' published list shows it. Home, whose check of the player greets them again, and the
-// online tracks' list of the player's own published tracks show it too.
+// own tracks' published list shows it. Home again, without a second greeting (the account was
+// checked when it signed in), and the online tracks' list of the player's own published tracks
+// show it too.
 TEST(GameWalk, SignedInOwnTrackBuiltInTheEditorIsPublishedAndListedOnline) {
   SignedInGame signedIn;
   signedIn.signInRegisteredPlayer();
@@ -206,8 +203,7 @@ TEST(GameWalk, SignedInOwnTrackBuiltInTheEditorIsPublishedAndListedOnline) {
   walk.tap(121.5, kMenuX, kDialogRowY);
   walk.picture(125, "own_tracks_published");
   walk.tap(126, kBackX, kBackY);
-  walk.picture(129, "welcome_back_again");
-  walk.tap(129.5, kMenuX, kDialogRowY);
+  walk.picture(129, "home_again");
   walk.tap(131, kTracksX, kHomeRowY);
   walk.picture(134.5, "tracks");
   walk.tap(135, kBrowserMenuX, kBrowserMenuY);

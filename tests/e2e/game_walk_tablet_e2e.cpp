@@ -3,12 +3,12 @@
 // "game_walk/tablet_<route>_<screen>.png"; the walk fails on what the phone's walk fails on.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/game_walk.h"
+#include "tests/e2e/headless_game.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_game_server.h"
 
@@ -18,52 +18,12 @@ namespace tablet_walk_e2e {
 // As the phone's walk: 0.2 s a frame on the stepped clock.
 constexpr double kStep = 0.2;
 constexpr const char* kTablet = "--device iPad6,3 ";
-
-std::string walk_and_check(const GameWalk& walk, double seconds, const std::string& arguments,
-                           const std::string& home) {
-  const ProgramOutput run = walk.run(seconds, arguments, home);
-  const std::string& log = run.printed;
-  EXPECT_EQ(run.exit_code, 0) << game_walk_tail(log);
-  for (const std::string& fault : game_walk_faults(log)) ADD_FAILURE() << fault;
-  for (const std::string& file : walk.pictures()) {
-    const std::string fault = game_walk_picture_fault(file);
-    EXPECT_TRUE(fault.empty()) << fault;
-  }
-  return log;
-}
-
-size_t count_of(const std::string& log, const std::string& text) {
-  size_t count = 0;
-  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
-  return count;
-}
-
-void serve(TestGameServer& server) {
-  std::ifstream bundled(DUSTREK_TEST_BUNDLE_DIR "/track1.json");
-  const Json document = Json::parse(bundled, nullptr, false).value("track_data", Json());
-  const Json listed = {{"id", 9001},
-                       {"title", "Pine Valley"},
-                       {"author", "Ann"},
-                       {"city", "Oslo"},
-                       {"country", "NO"},
-                       {"length", 2400},
-                       {"theme", 1},
-                       {"rating", 3},
-                       {"road_data", document["road"].dump()}};
-  const Json published = {{"metadata", {{"city", "Oslo"}, {"country", "NO"}, {"length", 2400}}},
-                          {"track_data", document}};
-  server.setReplyFields("tracks/featured", {{"tracks", {listed}}});
-  server.setReplyFields("tracks/newest", {{"tracks", {listed}}});
-  server.setReplyFields("track/get", {{"data", published}, {"author_alias", "Ann A."}});
-  server.setReplyFields("track/leaderboard",
-                        {{"track_leaderboard",
-                          {{{"time", 3120}, {"player_alias", "Bo"}, {"player_country", "NO"}},
-                           {{"time", 3377}, {"player_alias", "Cy"}, {"player_country", "SE"}}}}});
-}
+// The control type a player without one is asked for at the first race: the phone's walks pass it.
+constexpr const char* kControlType = "--setting iTorvandaControlType=0 ";
 
 // In the 1024 x 768 frame of the tablet (1024 x 768 points).
-// Home's menu row: TRACKS, EDITOR and registration; the settings' gear, the status bar's back and
-// the options' back; a single-button alert's OK.
+// Home's menu row: TRACKS, EDITOR and registration; the settings' gear, the status bar's
+// back and the options' back; a single-button alert's OK.
 constexpr int kHomeRowY = 723;
 constexpr int kTracksX = 329, kEditorX = 540, kRegisterX = 965;
 constexpr int kGearX = 994, kGearY = 22;
@@ -72,11 +32,40 @@ constexpr int kOptionsBackX = 32, kOptionsBackY = 32;
 constexpr int kAlertOkX = 512, kAlertOkY = 570;
 // The row of buttons along the bottom of the garage and the track's detail.
 constexpr int kBottomY = 716;
-// The garage: the welcome's CONTINUE, BUY CAR and the confirmation's PURCHASE; RACE.
-constexpr int kContinueX = 512, kContinueY = 594;
-constexpr int kBuyCarX = 886;
-constexpr int kConfirmX = 636, kConfirmY = 605;
-constexpr int kRaceX = 921;
+// The garage: the welcome's CONTINUE, BUY CAR, the confirmation's PURCHASE and RACE.
+constexpr FirstCarPlaces kFirstCar{{512, 594}, {886, kBottomY}, {636, 605}, {921, kBottomY}};
+// The hot seat: home's multiplayer; the lobby's ADD PLAYER and CHOOSE STAGE, the player dialog's
+// nickname field and its ADD; the stage list's first stage and RACE NOW; the turn view's right and
+// left buttons; the pause menu's QUIT.
+constexpr HotSeatPlaces kHotSeat{.multiplayer = {691, kHomeRowY},
+                                 .addPlayer = {475, kBottomY},
+                                 .nickname = {512, 158},
+                                 .dialogAdd = {512, kBottomY},
+                                 .chooseStage = {689, kBottomY},
+                                 .firstStage = {140, 86},
+                                 .stageRaceNow = {900, kBottomY},
+                                 .garage = kFirstCar,
+                                 .turnRight = {900, kBottomY},
+                                 .turnLeft = {664, kBottomY},
+                                 .quit = {512, 300}};
+// The career: home's CAREER, the first season's and first event's cards, START RALLY; the garage's
+// UPGRADE, PAINT, their panel's PURCHASE and next paint, and a tap beside a panel; the pre-race
+// view's RACE NOW, the control chooser's CHOOSE THIS; the standings' SHOW STAGE RESULTS (along the
+// foot of the standings' table) and NEXT STAGE.
+constexpr CareerPlaces kCareer{.career = {116, kHomeRowY},
+                               .season = {472, 325},
+                               .event = {276, 410},
+                               .startRally = {868, 708},
+                               .garage = kFirstCar,
+                               .upgrade = {559, kBottomY},
+                               .paint = {740, kBottomY},
+                               .panelPurchase = {885, 641},
+                               .panelNext = {885, 736},
+                               .beside = {400, 300},
+                               .raceNow = {884, kBottomY},
+                               .chooseControls = {512, 712},
+                               .stageResults = {170, 596},
+                               .nextStage = {899, kBottomY}};
 // The options' menu rows; the controls' next type and CUSTOMIZE LAYOUT; the layout editor's GAS and
 // SAVE; the sound's effects knob.
 constexpr int kMenuX = 512, kControlsY = 98, kSoundY = 163, kPlayerY = 228, kCreditsY = 293;
@@ -105,7 +94,7 @@ constexpr int kRatingCloseX = 512, kRatingCloseY = 699;
 TEST(TabletGameWalk, TheOptionsTheEditorAndAPublishedTrackRacedRatedAndItsLeaderboard) {
   TempDir home("tablet_walk_options_editor_tracks");
   TestGameServer server;
-  serve(server);
+  ASSERT_TRUE(serve_walk_track(server)) << "the bundle's track1.json";
   GameWalk walk("tablet", kStep);
   walk.tap(4, kGearX, kGearY);
   walk.picture(6, "options_menu");
@@ -162,11 +151,7 @@ TEST(TabletGameWalk, TheOptionsTheEditorAndAPublishedTrackRacedRatedAndItsLeader
   walk.tap(78, kCardX, kCardY);
   walk.picture(81, "tracks_detail");
   walk.tap(82, kStartNowX, kBottomY);
-  walk.picture(86, "tracks_garage_welcome");
-  walk.tap(86.5, kContinueX, kContinueY);
-  walk.tap(88, kBuyCarX, kBottomY);
-  walk.tap(89.5, kConfirmX, kConfirmY);
-  walk.tap(91.5, kRaceX, kBottomY);
+  walk_first_car_and_race(walk, 86, "tracks_garage_welcome", kFirstCar);
   walk.picture(93.5, "tracks_prerace");
   walk.event({{"at", 94}, {"type", "pad_attach"}});
   walk.padPress(96, "a");
@@ -192,14 +177,46 @@ TEST(TabletGameWalk, TheOptionsTheEditorAndAPublishedTrackRacedRatedAndItsLeader
 
   const std::string log = walk_and_check(
       walk, 154,
-      std::string(kTablet) +
-          "--setting iTorvandaControlType=0 --setting kTorvandaServerAddress=" + server.baseAddress(),
+      std::string(kTablet) + kControlType + "--setting kTorvandaServerAddress=" + server.baseAddress(),
       home.path());
   EXPECT_EQ(count_of(log, "race finished: time"), 1u) << game_walk_tail(log);
   const std::vector<ReceivedRequest> ratings = server.requestsTo("rating");
   ASSERT_EQ(ratings.size(), 1u) << game_walk_tail(log);
   EXPECT_EQ(ratings[0].value("rating"), "5");
   EXPECT_EQ(server.requestsTo("track/leaderboard").size(), 1u);
+}
+
+// A hot-seat race of three players from home, as on the phone: each added, the first stage chosen,
+// the first car bought, each turn started and quit, the race's results and the lobby again.
+TEST(TabletGameWalk, AHotSeatRaceOfThreePlayers) {
+  TempDir home("tablet_walk_hot_seat");
+  TestGameServer server;
+  GameWalk walk("tablet_hot_seat", kStep);
+  const double seconds = walk_hot_seat(walk, kHotSeat);
+
+  const std::string log = walk_and_check(
+      walk, seconds,
+      std::string(kTablet) + kControlType + "--setting kTorvandaServerAddress=" + server.baseAddress(),
+      home.path());
+  EXPECT_EQ(count_of(log, "race finished: time 0"), 3u) << game_walk_tail(log);
+  EXPECT_EQ(count_of(log, "hot seat: the race is over"), 1u);
+}
+
+// The career from home, as on the phone: the seasons and events, the garage where the first car is
+// bought, upgraded and painted, the control chooser a new player meets, the first stage driven to
+// the finish by the reference driver, its standings and results, and the next stage.
+TEST(TabletGameWalk, TheCareerFromHomeThroughTheGarageToTheNextStage) {
+  TempDir home("tablet_walk_career");
+  TestGameServer server;
+  GameWalk walk("tablet_career", kStep);
+  const double seconds = walk_career(walk, kCareer);
+
+  const std::string log = walk_and_check(
+      walk, seconds, std::string(kTablet) + "--setting kTorvandaServerAddress=" + server.baseAddress(),
+      home.path());
+  EXPECT_EQ(count_of(log, "race finished: time"), 1u) << game_walk_tail(log);
+  EXPECT_EQ(count_of(log, "show rally post race"), 1u);
+  EXPECT_EQ(count_of(log, "RACE_PREPARE"), 2u) << "the first stage and the next";
 }
 
 }  // namespace tablet_walk_e2e

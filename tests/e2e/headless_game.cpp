@@ -8,14 +8,19 @@
 #include "tests/support/temp_dir.h"
 
 ProgramOutput run_headless_game(const std::string& arguments, const std::string& home,
-                                const std::string& kill_at) {
+                                const std::string& kill_at, LeakCheck leaks) {
   TempDir own_home("headless_game_");
   const std::string root = home.empty() ? own_home.path() : home;
   ScopedEnv config("XDG_CONFIG_HOME", root + "/config");
   ScopedEnv data("XDG_DATA_HOME", root + "/data");
   ScopedEnv cache("XDG_CACHE_HOME", root + "/cache");
-  ScopedEnv asan("ASAN_OPTIONS", "detect_leaks=0");
-  const std::string command = std::string(DUSTREK_PROGRAM) + " --headless " + arguments + " 2>&1";
+  ScopedEnv asan("ASAN_OPTIONS", leaks == LeakCheck::kOn ? "detect_leaks=1" : "detect_leaks=0");
+  ScopedEnv lsan("LSAN_OPTIONS", "suppressions=" DUSTREK_LSAN_SUPPRESSIONS);
+  // Through env, so that only the game gets the libraries kept loaded for its leak check.
+  const std::string preload = DUSTREK_LEAK_CHECK_PRELOAD;
+  const std::string start =
+      leaks == LeakCheck::kOn && !preload.empty() ? "env LD_PRELOAD='" + preload + "' " : std::string();
+  const std::string command = start + DUSTREK_PROGRAM + " --headless " + arguments + " 2>&1";
   return kill_at.empty() ? program_output(command) : program_output_killed_at(command, kill_at);
 }
 

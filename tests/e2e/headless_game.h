@@ -6,12 +6,16 @@
 #include "platform/foundation/json_fwd.h"
 #include "tests/support/program_output.h"
 
+// Whether the sanitizer build's leak check runs as the game ends, forgiving only the libraries of
+// tests/support/lsan_suppressions.txt; a build without the sanitizers reads neither.
+enum class LeakCheck { kOff, kOn };
+
 // Runs `dustrek --headless <arguments>` with its settings, data and cache in temporary folders of its
-// own (removed afterwards; in "config", "data" and "cache" below `home` when one is given, which stay)
-// and leak detection off (the software rasteriser's); collects its output and error. With `kill_at`,
-// the game is killed as soon as its output shows that text, as a player's device may kill it.
+// own (removed afterwards; in "config", "data" and "cache" below `home` when one is given, which stay);
+// collects its output and error. With `kill_at`, the game is killed as soon as its output shows that
+// text, as a player's device may kill it. A leak found ends it with exit code 1 and the report.
 ProgramOutput run_headless_game(const std::string& arguments, const std::string& home = "",
-                                const std::string& kill_at = "");
+                                const std::string& kill_at = "", LeakCheck leaks = LeakCheck::kOff);
 
 // The frames the run's closing line reports ("run ended after X s: N frames drawn"), none without it.
 std::optional<int> frames_drawn(const std::string& printed);

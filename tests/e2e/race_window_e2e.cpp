@@ -18,10 +18,11 @@
 
 namespace {
 
-// Return focuses START on the pre-race view and presses it, then the first scheme of the picker.
+// Return focuses START on the pre-race view and presses it, then the first scheme of the picker (full
+// throttle); a tap of Down in the countdown hands the car to the keyboard, which holds it at the start.
 constexpr const char* kStartScript = R"([{"at": 1.0, "type": "key", "key": "Return"},
   {"at": 1.3, "type": "key", "key": "Return"}, {"at": 1.6, "type": "key", "key": "Return"},
-  {"at": 1.9, "type": "key", "key": "Return"}])";
+  {"at": 1.9, "type": "key", "key": "Return"}, {"at": 2.5, "type": "key", "key": "Down"}])";
 
 // A device profile's screen over the window of its shape: where the car, the road and the pause button
 // of its layout fall, as fractions of the window's width and height.

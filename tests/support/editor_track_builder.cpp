@@ -112,7 +112,6 @@ EditorTestScene::~EditorTestScene() {
   editor_destroy();
   area_widths.destroy();
   area_heights.destroy();
-  for (Theme* theme : theme_list) delete theme;
-  theme_list.destroy();
+  res_release_theme_list();
   res_release_all_meshes();
 }

@@ -24,8 +24,7 @@ void test_release_game_resources() {
     delete *atlas;
     *atlas = nullptr;
   }
-  for (Theme* theme : theme_list) delete theme;
-  theme_list.destroy();
+  res_release_theme_list();
   collision_table.destroy();
   area_widths.destroy();
   area_heights.destroy();

@@ -16,9 +16,8 @@ std::vector<std::string> test_bundle_surface_textures() {
   for (Theme* theme : theme_list) {
     for (const ThemeSurface& surface : theme->surfaces) descs.push_back(surface.texture);
     for (const ThemeRoadSurface& surface : theme->road_surfaces) descs.push_back(surface.texture);
-    delete theme;
   }
-  theme_list.destroy();
+  res_release_theme_list();
   return descs;
 }
 

@@ -16,9 +16,6 @@
 namespace {
 
 constexpr int kTilt = 2;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
-constexpr int kBlueStyle = 1;
 constexpr float kDirtAlpha = 0.5f;
 constexpr double kBlackOpacity = 0.6;
 constexpr int kOptionCount = static_cast<int>(std::size(PickControlsAlert::kOptions));

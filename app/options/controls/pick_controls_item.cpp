@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr int kRegularFont = 1;
-constexpr int kBoldFont = 3;
-constexpr int kNoShadow = 0;
-
 struct CardText {
   const char* title;
   const char* tag;
@@ -38,8 +34,6 @@ constexpr CardText kCards[] = {
      "You control only directions and braking. Throttle is always on. Good for couch driving. Recommended by "
      "team Dustrek."},
 };
-
-bool is_phone() { return isPhoneEarly || isPhoneMid || isPhoneLate; }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // green NEW EVENT tab), both with their header, stage panels with the road outlines and the flag.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "app/career/career_event_screen.h"
@@ -125,6 +126,18 @@ TEST_P(CareerEventPicturesTest, ANewEventShowsTheDashedRingAndTheGreenTab) {
   EXPECT_EQ(ink(*image, inset(ring, ring.size.width / 3), darkened).count, 0);
   EXPECT_GT(ink(*image, pixelsOf(*screen->completedBg()), green).count, 40) << "the NEW EVENT tab";
   EXPECT_EQ(ink(*image, pixelsOf(*screen->resultLabel()), orange).count, 0) << "no place";
+  // The tab reaches left from the ring without crossing it: none of its green within the ring's
+  // outer edge.
+  const Rect tab = pixelsOf(*screen->completedBg());
+  const float outer = ring.size.width / 2 + 2;
+  int crossing = 0;
+  for (int y = static_cast<int>(tab.minY()); y < static_cast<int>(tab.maxY()); ++y) {
+    for (int x = static_cast<int>(tab.minX()); x < static_cast<int>(tab.maxX()); ++x) {
+      if (green(image->pixelAt(x, y)) && std::hypot(x + 0.5f - ring.midX(), y + 0.5f - ring.midY()) < outer)
+        ++crossing;
+    }
+  }
+  EXPECT_EQ(crossing, 0) << "the tab crosses the ring";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CareerEventPicturesTest, testing::Values("iPhone8,1", "iPad6,3"),

@@ -2,6 +2,8 @@
 // on a phone and a tablet (headless GL), each once it has come in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/online/facebook_upsell_alert.h"
 #include "app/online/publish_consent_alert.h"
 #include "app/online/rating_prompt_alert.h"
@@ -100,6 +102,18 @@ TEST_P(CommunityDialogsPicturesTest, TheUpsellShowsEveryLineAndTheNote) {
   EXPECT_GT(ink(*image, at(*upsell->closeButton()), grey).count, area(*upsell->closeButton()) / 3);
   EXPECT_LT(at(*upsell->label4()).maxY(), at(*upsell->signButton()).minY() + 1)
       << "the note clears the buttons";
+
+  // The caption lies over the picture's lower part: the picture's lettering stays clear of it.
+  upsell->caption()->setHidden(true);
+  std::shared_ptr<UIImage> bare = draw(*controller->view(), "facebook_upsell_no_caption");
+  ASSERT_TRUE(bare);
+  const auto lettering = [](const UIImage::Pixel& p) { return white(p) || gold(p); };
+  const Rect motive = at(*upsell->motive());
+  const float top = std::max(motive.minY(), caption.minY()), bottom = std::min(motive.maxY(), caption.maxY());
+  const Ink covered = ink(*bare, rect_make(motive.minX(), top, motive.size.width, bottom - top), lettering);
+  const Ink shown = ink(*bare, motive, lettering);
+  EXPECT_GT(shown.count, 1000) << "the picture's title";
+  EXPECT_LT(covered.count, shown.count / 20) << "under the caption";
   EXPECT_TRUE(missedImages.empty());
 }
 

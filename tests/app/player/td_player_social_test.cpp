@@ -99,7 +99,7 @@ TEST_F(TDPlayerSocialTest, ConfirmationWritesTheIdentityAndSignOutRemovesAllButT
   EXPECT_EQ(player->alias(), "Ann");
 }
 
-TEST_F(TDPlayerSocialTest, ANewSocialUserIsCheckedOnTheServerAndAKnownOneAlsoRefreshes) {
+TEST_F(TDPlayerSocialTest, ANewSocialUserIsCheckedOnTheServerAndAKnownOneOnlyRefreshes) {
   signIn("1001");
   player->setServerID("5001");
   player->checkNewFacebookUser();
@@ -111,7 +111,8 @@ TEST_F(TDPlayerSocialTest, ANewSocialUserIsCheckedOnTheServerAndAKnownOneAlsoRef
   player->checkNewFacebookUser();
   settleRequests();
   EXPECT_TRUE(log.contains("tento facebook account je aktualne zapsan"));
-  EXPECT_EQ(world->shell->count("checkPlayerOnServer"), 2);
+  EXPECT_EQ(world->shell->count("checkPlayerOnServer"), 1)
+      << "known here: no second check, no second welcome";
   EXPECT_EQ(server.requestsTo("player/friends").size(), 1u);
   EXPECT_EQ(server.requestsTo("player/check_stats_and_rewards").size(), 1u);
 }

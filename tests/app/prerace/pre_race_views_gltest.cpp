@@ -930,6 +930,25 @@ TEST_P(RallyStagePicturesTest, AfterItsEntranceTheViewShowsCaptionsOutlineCardAn
   keep_picture("prerace_rally_" + std::string(GetParam()), *picture);
 }
 
+TEST_P(RallyStagePicturesTest, ThePlaceIsWrittenWholeWhereThePanelHasRoomForIt) {
+  Json harrowgate = stage("E1", "E1S1");
+  harrowgate["city"] = "Harrowgate";
+  harrowgate["country"] = "GB";
+  auto view = rallyView(harrowgate);
+  advance(1);
+  std::shared_ptr<UIImage> picture = view_render_to_image(*view, 1);
+  ASSERT_TRUE(picture);
+  const Label& place = *view->locationLabel();
+  const float whole = place.sizeThatFits({1e6f, place.bounds().size.height}).width;
+  const Rect label = rect_in(*view, place), panel = rect_in(*view, *view->previewContainer());
+  ASSERT_LT(label.minX() + whole, panel.maxX()) << "room in the panel";
+  const Ink text =
+      ink(*picture, rect_make(label.minX(), label.minY(), panel.maxX() - label.minX(), label.size.height),
+          [](const UIImage::Pixel& p) { return p.r > 150 && p.g > 150 && p.b > 150; });
+  EXPECT_GT(text.width(), whole - 4) << "\"" << place.text() << "\" cut short";
+  keep_picture("prerace_rally_place_" + std::string(GetParam()), *picture);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, RallyStagePicturesTest, testing::Values(kPhone, kTablet));
 
 }  // namespace pre_race_views

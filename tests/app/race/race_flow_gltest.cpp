@@ -166,10 +166,13 @@ TEST_F(RaceFlowGlTest, ASchemeOrLayoutChangedWhilePausedLaysTheControlsOutAgain)
   ASSERT_TRUE(classic);
   bool found = false;
   for (const HudRef& sprite : classic->sprites) {
-    if (std::abs(sprite->x - 40.0f / unit) < 0.01f && std::abs(sprite->y - 60.0f / unit) < 0.01f)
+    // The corner drawn: phones draw the buttons scaled around their centres.
+    const float shrink = (1 - sprite->scale) / 2;
+    if (std::abs(sprite->x + shrink * sprite->width - 40.0f / unit) < 0.01f &&
+        std::abs(sprite->y + shrink * sprite->height - 60.0f / unit) < 0.01f)
       found = true;
   }
-  EXPECT_TRUE(found) << "a sprite at the stored accelerator";
+  EXPECT_TRUE(found) << "a sprite drawn at the stored accelerator";
   // Resumed, a pointer pressed on the moved pedal gives gas.
   race->pause();
   run(0.35);

@@ -3,6 +3,7 @@
 // cache file, its size, its icon and objective badge), the greyscale copy and the opponent portrait.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/options/controls/control_settings.h"
 #include "app/player/td_fleet.h"
 #include "app/race/race_rally_split.h"
 #include "app/race/race_rally_split_iphone.h"
@@ -17,6 +19,7 @@
 #include "app/race/race_view_controller.h"
 #include "app/race/restart_progress.h"
 #include "app/results/party_play.h"
+#include "app/shell/default_control_layouts.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/td_gui_helper.h"
@@ -25,6 +28,8 @@
 #include "common/race/race_loop.h"
 #include "common/race/race_state.h"
 #include "common/race_car/race_car.h"
+#include "common/race_view/race_hud.h"
+#include "common/race_view/race_touch_controls.h"
 #include "common/utils/files.h"
 #include "platform/foundation/user_defaults.h"
 #include "tests/support/device_pictures_test.h"
@@ -51,6 +56,27 @@ bool any(const UIImage::Pixel&) { return true; }
 bool lead_green(const UIImage::Pixel& p) { return p.g > 150 && p.r > 110 && p.r < 200 && p.b < 80; }
 bool behind_red(const UIImage::Pixel& p) { return p.r > 170 && p.g < 110 && p.b < 60; }
 bool player_blue(const UIImage::Pixel& p) { return p.b > 190 && p.g > 160 && p.r < 110; }
+bool arrow_blue(const UIImage::Pixel& p) { return p.b > p.r + 50 && p.b > p.g + 15; }
+bool brake_red(const UIImage::Pixel& p) { return p.r > p.g + 60 && p.r > p.b + 60; }
+bool gas_green(const UIImage::Pixel& p) { return p.g > p.r + 50 && p.b > p.r; }
+bool wheel_dark(const UIImage::Pixel& p) { return std::max({p.r, p.g, p.b}) < 90 && p.b > p.r + 10; }
+
+// The box a HUD node covers on the screen, in points.
+Rect screen_box(const HudNode& node) {
+  const float* t = node.transform;
+  const float xs[2] = {0, node.width}, ys[2] = {0, node.height};
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (float x : xs) {
+    for (float y : ys) {
+      const float sx = t[0] * x + t[2] * y + t[4], sy = t[1] * x + t[3] * y + t[5];
+      x0 = std::min(x0, sx);
+      y0 = std::min(y0, sy);
+      x1 = std::max(x1, sx);
+      y1 = std::max(y1, sy);
+    }
+  }
+  return rect_make(x0, y0, x1 - x0, y1 - y0);
+}
 
 std::string file_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -167,6 +193,64 @@ TEST_P(RacePicturesTest, APausedRaceIsDarkenedAndDirtiedBehindItsMenu) {
   const Rect caption = pixels_of(*race->pauseMenu()->caption(), root);
   EXPECT_GT(ink(*paused, resume, bright).count, 100) << "RESUME";
   EXPECT_GT(ink(*paused, caption, bright).count, 100) << "GAME PAUSED";
+}
+
+TEST_P(RacePicturesTest, EveryTouchSchemeShowsItsButtonsOverTheRunningRace) {
+  ControlSettings controls = ControlSettings::standard();
+  controls.resetDefaultLayouts(ControlSettings::kAllLayouts,
+                               ControlLayoutScreen::current(static_cast<int>(w()), static_cast<int>(h())));
+  openRunningRace();
+  const struct {
+    int type;
+    const char* name;
+  } schemes[] = {{CONTROL_CLASSIC, "classic"},
+                 {CONTROL_OLDSCHOOL, "oldschool"},
+                 {CONTROL_TILT, "tilt"},
+                 {CONTROL_AUTOGAS, "autogas"},
+                 {CONTROL_WHEEL, "wheel"}};
+  const auto colour_of = [](ControlButton button) -> PixelTest {
+    switch (button) {
+      case BUTTON_RIGHT:
+      case BUTTON_LEFT:
+        return arrow_blue;
+      case BUTTON_BRAKE:
+      case BUTTON_SECOND_BRAKE:
+        return brake_red;
+      case BUTTON_ACCELERATOR:
+        return gas_green;
+      case BUTTON_WHEEL:
+        break;
+    }
+    return wheel_dark;
+  };
+  for (const auto& scheme : schemes) {
+    SCOPED_TRACE(scheme.name);
+    controls.setControlType(scheme.type);
+    show(kTick);
+    const RaceTouchControls& touch = *race_state.controls[0];
+    ASSERT_EQ(touch.control_type, scheme.type);
+    std::shared_ptr<UIImage> image = draw(*race->view(), std::string("race_touch_") + scheme.name);
+    ASSERT_TRUE(image);
+    const ControlLayout* layout = nullptr;
+    for (const auto& built : touch.layouts) {
+      if (built) layout = built.get();
+    }
+    ASSERT_TRUE(layout);
+    // Each button's up image, in its own colour, where the layout put it on the screen.
+    for (int32_t i = 0; i < layout->circle_count; ++i) {
+      const ControlButton button = layout->buttons[i];
+      const HudNode& up = *layout->sprites[2 * i].get();
+      Rect box = screen_box(up);
+      SCOPED_TRACE(testing::Message() << "button " << button << " at " << box.minX() << "," << box.minY());
+      // The wheel hangs below the bottom edge; every button lies wholly on the screen.
+      if (button == BUTTON_WHEEL) box.size.height = std::min(box.maxY(), h()) - box.minY();
+      EXPECT_GE(box.minX(), -0.5f);
+      EXPECT_GE(box.minY(), -0.5f);
+      EXPECT_LE(box.maxX(), w() + 0.5f);
+      EXPECT_LE(box.maxY(), h() + 0.5f);
+      EXPECT_GT(ink(*image, box, colour_of(button)).count, box.size.width * box.size.height * 0.25f);
+    }
+  }
 }
 
 TEST_P(RacePicturesTest, TheHoldToRestartBarSitsTiltedInTheTopRightCorner) {

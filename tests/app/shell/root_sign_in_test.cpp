@@ -128,6 +128,23 @@ TEST_F(RootSignInTest, AKnownAccountIsRestoredWholeAndWelcomedBack) {
             (std::vector<std::string>{"fbt", "player_fbid", "player_id", "server_auth"}));
 }
 
+TEST_F(RootSignInTest, AnEmptyAliasInTheReplyIsNoAliasAndKeepsTheNameThePlayerHas) {
+  TDPlayer& player = TDPlayer::currentPlayer();
+  player.setAlias("Game centre name");
+  world.social.signIn(kUser, kToken);
+  server.script("GET", "player/check_player",
+                ScriptedAnswer{.kind = ScriptedAnswer::Kind::Body,
+                               .body = R"({"code":0,"result":{"server_id":"4242","auth_key":")" +
+                                       std::string(kAuthKey) + R"(","alias":"","country":"CZ","fb_id":")" +
+                                       hashedId + R"("}})"});
+  checkOnServer();
+  EXPECT_EQ(player.serverID(), "4242") << "the identity is taken";
+  EXPECT_EQ(player.alias(), "Game centre name");
+  EXPECT_EQ(player.playerAlias(), "Game centre name");
+  EXPECT_EQ(world.settings->stringForKey("signedInFacebookAlias"), "Game centre name");
+  EXPECT_NE(alertCaptioned("WELCOME BACK"), nullptr);
+}
+
 TEST_F(RootSignInTest, ANotRegisteredReplyOpensTheRegistrationEvenWithItsCodeAsText) {
   world.social.signIn(kUser, kToken);
   server.script("GET", "player/check_player",

@@ -135,24 +135,30 @@ TEST_F(TouchControlsLayoutTest, EachSchemeBuildsItsButtonsFromTheLayoutKeys) {
 }
 
 TEST_F(TouchControlsLayoutTest, EveryPhoneClassReadsItsLayoutInPixelsAndTabletsInPoints) {
-  // Phones store the corners in pixels: on a scale-2 screen the stored 600 is 300 HUD units.
+  // Phones store the corners in pixels: on a scale-2 screen the stored 600 is 300 HUD units. They
+  // draw the buttons at their size factor per point (late phones 1.25, the others 1), as the layout
+  // editor shows them, with the stored corner kept.
   const float saved_scale = gfx_state.content_scale;
   gfx_state.content_scale = 2;
   struct Row {
     const char* device;
     uint8_t* flag;
     float right_x;
-  } rows[] = {{"early phone", &isPhoneEarly, 300},
-              {"mid phone", &isPhoneMid, 300},
-              {"late phone", &isPhoneLate, 300},
-              {"tablet", nullptr, 600}};
+    float scale;
+  } rows[] = {{"early phone", &isPhoneEarly, 300, 0.5f},
+              {"mid phone", &isPhoneMid, 300, 0.5f},
+              {"late phone", &isPhoneLate, 300, 0.625f},
+              {"tablet", nullptr, 600, 1}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.device);
     isPhoneEarly = isPhoneMid = isPhoneLate = 0;
     if (row.flag) *row.flag = 1;
     const ControlLayout* layout = lay_out(CONTROL_CLASSIC);
     ASSERT_NE(layout, nullptr);
-    EXPECT_FLOAT_EQ(layout->sprites[0]->x, row.right_x);
+    const HudNode& right = *layout->sprites[0].get();
+    EXPECT_FLOAT_EQ(right.scale, row.scale);
+    EXPECT_FLOAT_EQ(right.x + (1 - right.scale) * right.width / 2, row.right_x) << "the drawn corner";
+    EXPECT_FLOAT_EQ(layout->circles[0].radius, std::max(right.width, right.height) * row.scale);
   }
   gfx_state.content_scale = saved_scale;
 }

@@ -70,8 +70,7 @@ TEST(BundleThemes, EveryNamedFileResolves) {
     }
   }
   res_release_all_meshes();
-  for (Theme* theme : theme_list) delete theme;
-  theme_list.destroy();
+  res_release_theme_list();
 }
 
 // Every theme lights every daytime and weather, and its sun stands where the shadows work.
@@ -99,8 +98,7 @@ TEST(BundleThemes, EveryDaytimeAndWeatherLightsTheScene) {
   ASSERT_NE(res_set_current_scene("theme1", 1, 1), nullptr);
   gfx_reset_state();
   EXPECT_TRUE(gfx_set_sun_direction(76.74f, 45.0f));
-  for (Theme* theme : theme_list) delete theme;
-  theme_list.destroy();
+  res_release_theme_list();
 }
 
 // Ground and road surfaces are seen at every distance and ask for trilinear filtering: each loads with its

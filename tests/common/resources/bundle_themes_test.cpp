@@ -73,8 +73,7 @@ TEST(BundleThemes, ForestWinterAndOutbackLoad) {
       EXPECT_GT(config.rain.fog_far, config.rain.fog_near);
     }
   }
-  for (Theme* theme : theme_list) delete theme;
-  theme_list.destroy();
+  res_release_theme_list();
 }
 
 }  // namespace

@@ -80,8 +80,7 @@ TEST(ThemeList, LoadsInOrderAndFindsTheFirstOfAName) {
   EXPECT_EQ(res_find_theme("full7ch"), theme_list[1]);
   EXPECT_EQ(res_find_theme("min"), nullptr);
   EXPECT_EQ(res_find_theme(""), nullptr);
-  for (Theme* theme : theme_list) delete theme;
-  theme_list.destroy();
+  res_release_theme_list();
 }
 
 TEST(ThemeList, SceneSetUpAndDirtPicture) {
@@ -107,8 +106,7 @@ TEST(ThemeList, SceneSetUpAndDirtPicture) {
   EXPECT_EQ(res_dirt_image("full7ch", "grass"), nullptr);  // not global: no dirt picture
   EXPECT_EQ(res_dirt_image("full7ch", "sand"), nullptr);
   EXPECT_EQ(res_dirt_image("theme9", "gravel_ground"), nullptr);
-  for (Theme* theme : theme_list) delete theme;
-  theme_list.destroy();
+  res_release_theme_list();
 }
 
 TEST(ThemeFormat, Buffer128HoldsAtMost127Characters) {

@@ -277,4 +277,38 @@ TEST_F(GameArtwork, EveryCountryHasAFlagAndEveryCareerDriverAPortrait) {
   EXPECT_TRUE(missedImages.empty());
 }
 
+TEST_F(GameArtwork, FlagsDrawnPlainlyShowTheirCountrysDesign) {
+  // Points of the 45 x 30 flag and the colour each must have there.
+  const auto red = [](const UIImage::Pixel& p) { return p.r > 180 && p.g < 70 && p.b < 70; };
+  const auto black = [](const UIImage::Pixel& p) { return p.r < 50 && p.g < 50 && p.b < 50; };
+  const auto blue = [](const UIImage::Pixel& p) { return p.b > 120 && p.r < 60 && p.g < 140; };
+  const auto yellow = [](const UIImage::Pixel& p) { return p.r > 200 && p.g > 160 && p.b < 80; };
+  const struct {
+    const char* code;
+    const char* part;
+    float x, y;
+    bool (*colour)(const UIImage::Pixel&);
+  } points[] = {
+      {"al", "red field, hoist top", 3, 3, red},
+      {"al", "red field, fly bottom", 42, 27, red},
+      {"al", "eagle's body", 22.5f, 15, black},
+      {"al", "left wing", 15, 12, black},
+      {"al", "right wing", 30, 12, black},
+      {"se", "blue field, hoist top", 3, 3, blue},
+      {"se", "blue field, fly bottom", 42, 27, blue},
+      {"se", "upright of the cross", 17, 4, yellow},
+      {"se", "arm of the cross", 38, 15, yellow},
+      {"se", "crossing", 17, 15, yellow},
+  };
+  for (const auto& point : points) {
+    SCOPED_TRACE(std::string(point.code) + ": " + point.part);
+    std::shared_ptr<UIImage> flag = UIImage::imageWithContentsOfFile(
+        std::string(DUSTREK_TEST_BUNDLE_DIR) + "/" + point.code + "@2x.png", 2);
+    ASSERT_TRUE(flag);
+    ASSERT_EQ(flag->pixelWidth(), 90);
+    const UIImage::Pixel p = flag->pixelAt(static_cast<int>(point.x * 2), static_cast<int>(point.y * 2));
+    EXPECT_TRUE(point.colour(p)) << int{p.r} << "," << int{p.g} << "," << int{p.b};
+  }
+}
+
 }  // namespace
