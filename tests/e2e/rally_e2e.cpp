@@ -28,9 +28,10 @@ constexpr int kSuperX = 640, kSuperY = 652;
 
 TEST(RallyE2E, TheFirstRallyIsDrivenStageByStageThroughBothResultsViewsAndClaimed) {
   TempDir home("rally_e2e");
-  // Times count on the stepped clock (1/30 s a frame). After the first stage has begun, the results'
-  // buttons, the pre-race view's START (the controller's A) and the level-up's SUPER! are pressed in
-  // turn every 4.5 s: a press that meets another screen (the race under way) does nothing lasting.
+  // Times count on the stepped clock (0.2 s a frame, as the walks step it). After the first stage has
+  // begun, the results' buttons, the pre-race view's START (the controller's A) and the level-up's
+  // SUPER! are pressed in turn every 4.5 s: a press that meets another screen (the race under way)
+  // does nothing lasting.
   Json script = Json::array({
       {{"at", 6.0}, {"type", "tap"}, {"x", kCareerStartX}, {"y", kCareerStartY}},
       {{"at", 11.0}, {"type", "tap"}, {"x", kContinueX}, {"y", kContinueY}},
@@ -51,10 +52,10 @@ TEST(RallyE2E, TheFirstRallyIsDrivenStageByStageThroughBothResultsViewsAndClaime
   std::ofstream(scriptPath) << script.dump();
   const std::string picture = "rally_e2e_last.png";
 
-  const ProgramOutput run = run_headless_game(
-      "--frame-step 0.0333333 --frames 7800 --setting iTorvandaControlType=0 --input-script '" + scriptPath +
-          "' --last-frame '" + picture + "'",
-      home.path());
+  const ProgramOutput run =
+      run_headless_game("--frame-step 0.2 --frames 1300 --setting iTorvandaControlType=0 --input-script '" +
+                            scriptPath + "' --last-frame '" + picture + "'",
+                        home.path());
   const std::string& log = run.printed;
   ASSERT_EQ(run.exit_code, 0) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
   EXPECT_EQ(count_of(log, "race finished: time"), 3u) << "three stages driven";
