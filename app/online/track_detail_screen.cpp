@@ -394,15 +394,18 @@ void TrackDetailScreen::hideLoader() {
   const std::shared_ptr<View> panel = loaderView_;
   const float centreY = static_cast<float>(TorvandaController::h()) + panel->bounds().size.height / 2;
   const std::weak_ptr<int> owner = alive_;
+  // The slide's end holds the panel weakly: the panel holds its slide until then.
+  const std::weak_ptr<View> weak_panel = panel;
   View::animateWithDuration(
       kSlideSeconds,
       [panel, centreY] {
         panel->setCenter({panel->center().x, centreY});
       },
-      [this, owner, panel](bool) {
-        panel->removeFromSuperview();
+      [this, owner, weak_panel](bool) {
+        const std::shared_ptr<View> panel = weak_panel.lock();
+        if (panel) panel->removeFromSuperview();
         if (owner.expired()) return;
-        if (loaderView_ == panel) {
+        if (panel && loaderView_ == panel) {
           loaderView_.reset();
           loader_.reset();
         }

@@ -261,6 +261,21 @@ TEST_F(TrackDetailTest, EveryFailedOrUnsoundReplyCachesNothingAndTellsThePlayer)
   }
 }
 
+// The panel's slide out must not hold it: a loop that ends before the slide would leave the panel
+// and the slide holding each other.
+TEST_F(TrackDetailTest, TheLoaderPanelSlidingOutDoesNotOutliveItsScreen) {
+  server.script("GET", "track/get", {ScriptedAnswer::Kind::ServerError});
+  open(track_info(12));
+  settleRequests();
+  ASSERT_EQ(errorsShown(), std::vector<std::string>{kConnection});
+  const std::weak_ptr<View> panel = screen->loaderView();
+  ASSERT_FALSE(panel.expired());
+  leave();
+  screen.reset();
+  EXPECT_TRUE(panel.expired());
+  settle();
+}
+
 TEST_F(TrackDetailTest, ABadRecordIsDroppedAloneAndTheTrackIsCached) {
   const Json records[] = {{{"time", 0}, {"ghost", replay_record()}},
                           {{"time", 6543}, {"ghost", {4, 9, "AAAA"}}},
