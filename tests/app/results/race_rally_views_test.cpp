@@ -292,7 +292,7 @@ TEST_F(RallyStageResultsTest, FewerQuotesThanCardsGiveFewerCards) {
   SocializerServices services = SocializerServices::standard();
   services.quoteList = [] {
     Json moods = Json::object();
-    for (const char* mood : {"happy", "ecstatic", "disappointed", "player_praise", "player_mock"})
+    for (const char* mood : {"happy", "ecstatic", "disappointed", "neutral", "player_praise", "player_mock"})
       moods[mood] = {{"main", Json::array({"One and the same remark."})}, {"hashtags", Json::array()}};
     return moods;
   };
