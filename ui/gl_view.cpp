@@ -1,5 +1,6 @@
 #include "ui/gl_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/gfx/gfx_state.h"
@@ -8,6 +9,10 @@
 #include "platform/gl/gl_context.h"
 
 namespace {
+
+float gl_view_screen_scale = 0;
+// A screen scale this close above a whole number counts as that number.
+constexpr float kScaleTolerance = 1e-3f;
 
 // What the delegate's drawing may change and the caller's drawing needs back: the bound
 // framebuffer, its viewport and the engine's current render target.
@@ -49,7 +54,15 @@ void GLView::setContentScaleFactor(float scale) {
   setNeedsDisplay();
 }
 
-float GLView::contentScaleFactor() const { return scale_ > 0 ? scale_ : device_profile_current().scale; }
+float GLView::contentScaleFactor() const {
+  if (scale_ > 0) return scale_;
+  const float device = device_profile_current().scale;
+  // A device's pixels that the window never shows would only be drawn and thrown away.
+  if (gl_view_screen_scale > 0) return std::min(device, std::ceil(gl_view_screen_scale - kScaleTolerance));
+  return device;
+}
+
+void GLView::setScreenScale(float pixels_per_point) { gl_view_screen_scale = pixels_per_point; }
 
 int GLView::pixelWidth() const {
   return static_cast<int>(std::ceil(bounds().size.width * contentScaleFactor()));

@@ -33,11 +33,13 @@ class GLView : public View {
 
   bool drawableMultisample() const { return multisample_; }
   void setDrawableMultisample(bool multisample);
-  // Pixels per point of the render target: the device profile's scale unless set (0 sets it back),
-  // so that the delegate's viewport (its size times that scale) fills it; the compositor scales the
-  // frame.
+  // Pixels per point of the render target: unless set (0 sets it back), the device profile's scale,
+  // or fewer when the screen shows fewer (rounded up to whole pixels per point), so that the
+  // delegate's viewport (its size times that scale) fills it; the compositor scales the frame.
   float contentScaleFactor() const;
   void setContentScaleFactor(float scale);
+  // Pixels per point of the screen the views are shown on (0: not known).
+  static void setScreenScale(float pixels_per_point);
 
   // Draws one frame now through the delegate. With no GL renderer running (tests of the view
   // tree alone) the delegate is called with nothing bound.

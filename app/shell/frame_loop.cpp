@@ -14,6 +14,7 @@
 #include "platform/gl/gl_context.h"
 #include "platform/services/game_controllers.h"
 #include "ui/application.h"
+#include "ui/gl_view.h"
 #include "ui/sdl_text_input.h"
 #include "ui/view_controller.h"
 #include "ui/view_snapshot.h"
@@ -164,7 +165,9 @@ bool FrameLoop::compose(bool present) {
   gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   // The tree is in the profile's points, stretched over the whole drawable as touches are.
   Size size = window_->bounds().size;
-  compositor_.draw(*window_, size, static_cast<float>(drawable.height) / size.height);
+  const float pixels_per_point = static_cast<float>(drawable.height) / size.height;
+  GLView::setScreenScale(pixels_per_point);
+  compositor_.draw(*window_, size, pixels_per_point);
   if (present) gl_context_present(context_);
   if (screen_scale > 0) gfx_set_viewport(screen_width, screen_height, screen_scale);
   return true;

@@ -155,7 +155,8 @@ void minimap_destroy(RaceMinimap* minimap) {
 void race_minimap_viewport(uint32_t slot, int32_t viewport[4]) {
   const DeviceProfile& device = device_profile_current();
   const float scale = gfx_state.content_scale > 0 ? gfx_state.content_scale : 1.0f;
-  const float ratio = device.native_scale / scale;
+  // The device's own downsampling (a 3x phone's 2.6 native pixels per point), whatever the race draws at.
+  const float ratio = device.native_scale / device.scale;
   const bool phone = isPhoneEarly || isPhoneMid || isPhoneLate;
   const float size = phone ? kPhoneSize * ratio : isAppleTV ? kAppleTvSize : kOtherSize;
   const RenderTarget* target = gfx_state.current_render_target;

@@ -4,13 +4,13 @@
 #include <cfloat>
 #include <cmath>
 
-#include "common/gfx/gfx_state.h"
 #include "common/race/race_state.h"
 #include "common/resources/game_resources.h"
 #include "common/resources/sprite_atlas.h"
 #include "common/utils/device.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
+#include "platform/device/device_profile.h"
 
 namespace {
 
@@ -70,7 +70,12 @@ Scheme scheme_of(int32_t control_type) {
   }
 }
 
-float screen_scale() { return gfx_state.content_scale > 0 ? gfx_state.content_scale : 1.0f; }
+// The device's pixels per point, the unit of phone layouts and button sizes; the race may draw at
+// fewer when the window shows fewer.
+float device_pixels_per_point() {
+  const float scale = device_profile_current().scale;
+  return scale > 0 ? scale : 1.0f;
+}
 
 const Sprite& require_sprite(const char* name) {
   const Sprite* sprite = controls_atlas ? controls_atlas->sprites.find(name) : nullptr;
@@ -104,7 +109,7 @@ float button_scale(const Json& settings) {
   const float stored = layout_number(settings, "screen_ratio");
   const float ratio = stored > 0 ? stored : 1.0f;
   const float factor = screen3x ? 1.6f / ratio : isPhoneLate ? 1.25f / ratio : 1.0f;
-  return factor / screen_scale();
+  return factor / device_pixels_per_point();
 }
 
 // The node's place for a sprite drawn at `scale` around its centre with its top-left corner at x.
@@ -250,7 +255,7 @@ void controls_apply_layout(RaceTouchControls* controls) {
   free_layouts(controls);
   if (!scheme_active(controls)) return;
   // Every phone stores its layouts in pixels, as its default layouts and the layout editor write them.
-  const float divisor = is_phone() ? screen_scale() : 1.0f;
+  const float divisor = is_phone() ? device_pixels_per_point() : 1.0f;
   const Scheme scheme = scheme_of(controls->control_type);
   res_load_hud_resources();
   require_scheme_sprites(scheme);
@@ -361,7 +366,7 @@ bool controls_map_touch(int32_t split, double x, double y, float* out_x, float* 
     y = my;
   }
   if (is_phone()) {
-    const double factor = (screen3x ? 3.0 : 2.0) / screen_scale();
+    const double factor = (screen3x ? 3.0 : 2.0) / device_pixels_per_point();
     x *= factor;
     y *= factor;
   }

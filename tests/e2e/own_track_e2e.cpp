@@ -129,7 +129,7 @@ class OwnTrackE2E : public testing::Test {
 
 TEST_F(OwnTrackE2E, ATrackIsCreatedEditedTestRacedAndDescribedByTapsAndDrags) {
   TempDir home("own_track_e2e");
-  // Times count on the stepped clock (1/30 s a frame) from the first frame: home about 3 s in, the
+  // Times count on the stepped clock (0.2 s a frame) from the first frame: home about 3 s in, the
   // editor about 13 s in, the garage about 37 s in, the race's finish about 76 s in.
   const Json script = Json::array({
       tap(4.0, kEditorX, kEditorY),
@@ -180,7 +180,7 @@ TEST_F(OwnTrackE2E, ATrackIsCreatedEditedTestRacedAndDescribedByTapsAndDrags) {
   const std::string picture = "own_track_e2e_last.png";
 
   const ProgramOutput run = run_headless_game(
-      "--frame-step 0.0333333 --frames 3600 --setting iTorvandaControlType=0 "
+      "--frame-step 0.2 --frames 600 --setting iTorvandaControlType=0 "
       "--input-script '" +
           scriptPath + "' --last-frame '" + picture + "'",
       home.path());

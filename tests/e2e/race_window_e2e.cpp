@@ -24,12 +24,14 @@ constexpr const char* kStartScript = R"([{"at": 1.0, "type": "key", "key": "Retu
   {"at": 1.3, "type": "key", "key": "Return"}, {"at": 1.6, "type": "key", "key": "Return"},
   {"at": 1.9, "type": "key", "key": "Return"}, {"at": 2.5, "type": "key", "key": "Down"}])";
 
-// A device profile's screen over the window of its shape: where the car, the road and the pause button
-// of its layout fall, as fractions of the window's width and height.
+// A device profile's screen over the window of its shape: where the car, the road, the pause button
+// and the minimap's track (below its progress figure) of its layout fall, as fractions of the window's
+// width and height.
 struct Profile {
   const char* name;
   const char* arguments;
   float pause_x, pause_y;
+  float map_x0, map_y0, map_x1, map_y1;
 };
 
 class RaceWindowProfile : public testing::TestWithParam<Profile> {};
@@ -68,16 +70,21 @@ TEST_P(RaceWindowProfile, TheDefaultTrackIsPreparedStartedAndShownWithRoadCarAnd
   EXPECT_LT(road.spread(), 25) << "grey road";
   EXPECT_GT(pause.b, pause.r + 40) << "the pause button";
   EXPECT_LT(std::min({middle.r, middle.g, middle.b}), 220) << "the countdown is over";
+  const int track_line =
+      race_picture_count(*frame, profile.map_x0, profile.map_y0, profile.map_x1, profile.map_y1,
+                         [](const Rgb& p) { return p.r > 170 && p.g > 160 && p.b > 120 && p.r > p.b + 15; });
+  EXPECT_GT(track_line, 40) << "the minimap's cream track line in its corner";
 }
 
 // The default phone (667 x 375 points) and a tablet (1024 x 768), the pause button 35 points in from
-// the top right corner.
-INSTANTIATE_TEST_SUITE_P(Profiles, RaceWindowProfile,
-                         testing::Values(Profile{"phone", "", 632.0f / 667, 35.0f / 375},
-                                         Profile{"tablet", "--device iPad7,5", 989.0f / 1024, 35.0f / 768}),
-                         [](const testing::TestParamInfo<Profile>& info) {
-                           return std::string(info.param.name);
-                         });
+// the top right corner, the minimap (140 points on the phone, 170 on the tablet) 75 points down the
+// left edge.
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, RaceWindowProfile,
+    testing::Values(Profile{"phone", "", 632.0f / 667, 35.0f / 375, 0, 0.3f, 0.21f, 0.55f},
+                    Profile{"tablet", "--device iPad7,5", 989.0f / 1024, 35.0f / 768, 0, 0.15f, 0.166f,
+                            0.31f}),
+    [](const testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
 
 TEST(RaceWindow, AScriptedGameControllerStartsDrivesAndPausesTheRace) {
   TempDir dir("race_window_e2e_pad");

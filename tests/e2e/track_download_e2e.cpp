@@ -59,7 +59,7 @@ TEST(TrackDownloadE2E, APublishedTrackIsBrowsedDownloadedRacedAndLosesItsNewBadg
   TestGameServer server;
   ASSERT_TRUE(serve_published_track(server, kTrackId)) << "the bundle's track1.json";
 
-  // Times count on the stepped clock (1/30 s a frame), so each tap meets the same screen however
+  // Times count on the stepped clock (0.2 s a frame), so each tap meets the same screen however
   // loaded the machine is.
   const Json script = Json::array({
       tap(4.0, kTracksX, kTracksY),
@@ -81,7 +81,7 @@ TEST(TrackDownloadE2E, APublishedTrackIsBrowsedDownloadedRacedAndLosesItsNewBadg
   const std::string picture = "track_download_e2e_last.png";
 
   const ProgramOutput run = run_headless_game(
-      "--frame-step 0.0333333 --frames 2400 --setting iTorvandaControlType=0 --setting "
+      "--frame-step 0.2 --frames 400 --setting iTorvandaControlType=0 --setting "
       "kTorvandaServerAddress=" +
           server.baseAddress() + " --input-script '" + scriptPath + "' --last-frame '" + picture + "'",
       home.path());

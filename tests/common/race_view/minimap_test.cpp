@@ -172,7 +172,8 @@ TEST_F(MinimapViewport, LiesInItsCornerInPointsConvertedToPixels) {
     int width, height;  // drawable pixels
     int32_t race_type;
     uint32_t slot;
-    float expected[4];  // x, y from the bottom left, width, height in pixels
+    float expected[4];      // x, y from the bottom left, width, height in pixels
+    float drawn_scale = 0;  // the race's pixels per point, when fewer than the device's
   } cases[] = {
       // Phones: 140 points, 75 points of the height above it kept free.
       {"iPhone8,1", 1334, 750, 1, 0, {0, 320, 280, 280}},
@@ -180,6 +181,8 @@ TEST_F(MinimapViewport, LiesInItsCornerInPointsConvertedToPixels) {
       {"iPhone8,2", 2208, 1242, 1, 0, {0, 519.0f, 365.1f, 365.1f}},
       // Tablets: 170 points.
       {"iPad4,1", 2048, 1536, 1, 0, {0, 1046, 340, 340}},
+      // The same tablet drawn at 1 pixel per point for a window that shows no more.
+      {"iPad4,1", 1024, 768, 1, 0, {0, 523, 170, 170}, 1},
       // Two players: a smaller map each side of the split, one at the top, one at the bottom.
       {"iPhone8,1", 1334, 750, 11, 0, {357, 563.3f, 210, 186.7f}},
       {"iPhone8,1", 1334, 750, 11, 1, {767, 0, 210, 186.7f}},
@@ -188,6 +191,7 @@ TEST_F(MinimapViewport, LiesInItsCornerInPointsConvertedToPixels) {
     SCOPED_TRACE(std::string(c.model) + " type " + std::to_string(c.race_type) + " slot " +
                  std::to_string(c.slot));
     use_device(c.model, c.width, c.height);
+    if (c.drawn_scale > 0) gfx_state.content_scale = c.drawn_scale;
     race_state.race_type = c.race_type;
     int32_t viewport[4];
     race_minimap_viewport(c.slot, viewport);

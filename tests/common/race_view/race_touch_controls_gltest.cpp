@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "common/gfx/gfx_state.h"
@@ -14,6 +15,7 @@
 #include "common/resources/game_resources.h"
 #include "common/resources/sprite_atlas.h"
 #include "common/utils/device.h"
+#include "platform/device/device_profile.h"
 #include "tests/support/fake_race_host.h"
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/gl_test_context.h"
@@ -137,9 +139,10 @@ TEST_F(TouchControlsLayoutTest, EachSchemeBuildsItsButtonsFromTheLayoutKeys) {
 TEST_F(TouchControlsLayoutTest, EveryPhoneClassReadsItsLayoutInPixelsAndTabletsInPoints) {
   // Phones store the corners in pixels: on a scale-2 screen the stored 600 is 300 HUD units. They
   // draw the buttons at their size factor per point (late phones 1.25, the others 1), as the layout
-  // editor shows them, with the stored corner kept.
+  // editor shows them, with the stored corner kept - in the device's pixels, also when the race
+  // draws at fewer for a window that shows fewer.
+  ASSERT_EQ(device_profile_current().scale, 2);
   const float saved_scale = gfx_state.content_scale;
-  gfx_state.content_scale = 2;
   struct Row {
     const char* device;
     uint8_t* flag;
@@ -149,16 +152,19 @@ TEST_F(TouchControlsLayoutTest, EveryPhoneClassReadsItsLayoutInPixelsAndTabletsI
               {"mid phone", &isPhoneMid, 300, 0.5f},
               {"late phone", &isPhoneLate, 300, 0.625f},
               {"tablet", nullptr, 600, 1}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.device);
-    isPhoneEarly = isPhoneMid = isPhoneLate = 0;
-    if (row.flag) *row.flag = 1;
-    const ControlLayout* layout = lay_out(CONTROL_CLASSIC);
-    ASSERT_NE(layout, nullptr);
-    const HudNode& right = *layout->sprites[0].get();
-    EXPECT_FLOAT_EQ(right.scale, row.scale);
-    EXPECT_FLOAT_EQ(right.x + (1 - right.scale) * right.width / 2, row.right_x) << "the drawn corner";
-    EXPECT_FLOAT_EQ(layout->circles[0].radius, std::max(right.width, right.height) * row.scale);
+  for (const float drawn_scale : {2.0f, 1.0f}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.device) + " drawn at " + std::to_string(drawn_scale));
+      gfx_state.content_scale = drawn_scale;
+      isPhoneEarly = isPhoneMid = isPhoneLate = 0;
+      if (row.flag) *row.flag = 1;
+      const ControlLayout* layout = lay_out(CONTROL_CLASSIC);
+      ASSERT_NE(layout, nullptr);
+      const HudNode& right = *layout->sprites[0].get();
+      EXPECT_FLOAT_EQ(right.scale, row.scale);
+      EXPECT_FLOAT_EQ(right.x + (1 - right.scale) * right.width / 2, row.right_x) << "the drawn corner";
+      EXPECT_FLOAT_EQ(layout->circles[0].radius, std::max(right.width, right.height) * row.scale);
+    }
   }
   gfx_state.content_scale = saved_scale;
 }
