@@ -61,6 +61,8 @@ FrameLoop::FrameLoop(GlContext* context, RunLoop& loop)
 }
 
 FrameLoop::~FrameLoop() {
+  // Its screen goes with it: views drawn later know nothing of it.
+  GLView::setScreenScale(0);
   GameControllers::shared().stop();
   if (gl_context_sdl_window(context_)) {
     Application::sharedApplication().setKeepAwakeSwitch({});

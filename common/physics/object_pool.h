@@ -2,14 +2,16 @@
 
 #include <cstddef>
 
-// A fixed pool of equal blocks in one aligned allocation. Free blocks form a list through their first
-// word, in ascending address order at the start. When the pool is empty, or a block larger than the
-// pool's blocks is asked for, the block comes from the aligned heap instead and goes back there.
+// A fixed pool of equal blocks in one aligned allocation. Blocks given back form a list through their
+// first word and are taken first, the last given back leading; then the blocks never taken, in
+// ascending address order. When the pool is empty, or a block larger than the pool's blocks is asked
+// for, the block comes from the aligned heap instead and goes back there.
 struct ObjectPool {
   int block_size = 0;
   int block_count = 0;
   int free_count = 0;
   void* free_head = nullptr;
+  int untaken = 0;  // the first block never taken
   unsigned char* memory = nullptr;
 };
 

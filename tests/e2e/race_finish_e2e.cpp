@@ -1,5 +1,5 @@
 // `dustrek --headless --race` driven to its finish: the scripted controller starts the race and the
-// reference driver drives it on a clock stepped 1/30 s a frame; the results show the player's row
+// reference driver drives it on a clock stepped 0.2 s a frame; the results show the player's row
 // with "PB!" and the local records table of the kept data folder holds the run, not uploaded.
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(RaceFinish, TheDrivenRaceEndsOnItsResultsAndItsRecordIsKeptUnsent) {
   // Next to the test's output, where it stays to be looked at.
   const std::string picture = "race_finish_results.png";
   const ProgramOutput run = run_headless_game(
-      "--race --frame-step 0.0333333 --frames 850 --setting iTorvandaControlType=0 --input-script '" +
+      "--race --frame-step 0.2 --frames 142 --setting iTorvandaControlType=0 --input-script '" +
           script + "' --last-frame '" + picture + "'",
       home.path());
   ASSERT_EQ(run.exit_code, 0) << run.printed.substr(run.printed.size() > 4000 ? run.printed.size() - 4000

@@ -30,13 +30,13 @@
 #include "app/toolkit/td_blurred_button.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "common/car/car_dynamics.h"
-#include "common/gfx/gfx_state.h"
 #include "common/race/race_loop.h"
 #include "common/race/race_state.h"
 #include "common/race_car/race_car.h"
 #include "common/race_view/race_touch_controls.h"
 #include "common/resources/daytime.h"
 #include "common/utils/device.h"
+#include "platform/device/device_profile.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/services/game_controllers.h"
@@ -161,7 +161,8 @@ TEST_F(RaceFlowGlTest, ASchemeOrLayoutChangedWhilePausedLaysTheControlsOutAgain)
   layout["accelerator_x"] = 40.0f;
   layout["accelerator_y"] = 60.0f;
   settings.setLayout(0, layout);
-  const float unit = isPhoneEarly || isPhoneMid || isPhoneLate ? gfx_state.content_scale : 1.0f;
+  // Phones store layouts in the device's pixels, whatever the race draws at.
+  const float unit = isPhoneEarly || isPhoneMid || isPhoneLate ? device_profile_current().scale : 1.0f;
   const ControlLayout* classic = race_state.controls[0]->layouts[LAYOUT_CLASSIC].get();
   ASSERT_TRUE(classic);
   bool found = false;

@@ -29,6 +29,7 @@
 #include "common/road/road.h"
 #include "common/texture/image_file.h"
 #include "common/utils/device.h"
+#include "platform/device/device_profile.h"
 #include "platform/gl/gl_recorder.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/gl_test_context.h"
@@ -202,12 +203,14 @@ TEST_F(RaceSceneTest, StartFrameShowsSkyGroundRoadAndTheCarInTheLowerMiddle) {
 }
 
 TEST_F(RaceSceneTest, TheFirstFrameAfterTheStartDrawsTheHudWhereItsLayoutPutsIt) {
-  // A screen of a phone's size in points, with the gas button of the classic scheme low on the right.
+  // A screen of a phone's size in points, with the gas button of the classic scheme low on the right
+  // (stored, as phones store layouts, in the device's pixels).
   constexpr int kWidth = 640, kHeight = 360;
   RenderTarget screen(kWidth, kHeight, RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL,
                       gfx_bound_drawable());
   screen.bind();
-  host->control_settings = {{"accelerator_x", 520}, {"accelerator_y", 240}};
+  const float device_scale = device_profile_current().scale;
+  host->control_settings = {{"accelerator_x", 520 * device_scale}, {"accelerator_y", 240 * device_scale}};
   prepare_default(1);
   race_start();
   const Frame first = render(kWidth, kHeight);
