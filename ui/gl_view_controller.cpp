@@ -95,6 +95,7 @@ void GLViewController::frame(DisplayLink& link) {
   input_count_ = input;
   update();
   if (!view || !view->needsDisplay()) return;
+  if (link.laterFrameInThisStep()) return;
   view->display();
   ++frames_displayed_;
 }

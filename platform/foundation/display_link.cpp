@@ -36,6 +36,7 @@ void DisplayLink::invalidate() {
 void DisplayLink::scheduleNextFrame() {
   double now = loop_.now();
   double due = loop_.nextRefreshAfter(now) + (frame_interval_ - 1) * loop_.refreshPeriod();
+  next_due_ = due;
   // The call holds the link weakly: dropping the link ends its frames.
   std::weak_ptr<DisplayLink> weak_link = weak_from_this();
   next_frame_ = loop_.at(due, weak_link, [weak_link] {

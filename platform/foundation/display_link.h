@@ -36,6 +36,9 @@ class DisplayLink : public std::enable_shared_from_this<DisplayLink> {
 
   // The loop time of the current (or last) frame; the creation time before the first frame.
   double timestamp() const { return timestamp_; }
+  // Whether another of the link's frames falls inside the manual clock's current step: only
+  // that step's last frame is ever shown, so earlier ones need not draw.
+  bool laterFrameInThisStep() const { return valid_ && !paused_ && next_due_ <= loop_.stepEnd(); }
   // The time between two refreshes of the display.
   double duration() const { return loop_.refreshPeriod(); }
 
@@ -52,4 +55,5 @@ class DisplayLink : public std::enable_shared_from_this<DisplayLink> {
   bool paused_ = false;
   bool valid_ = true;
   double timestamp_ = 0.0;
+  double next_due_ = 0.0;
 };

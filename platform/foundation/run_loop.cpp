@@ -165,6 +165,8 @@ double RunLoop::secondsUntilNextDue() const {
 void RunLoop::advance(double seconds) {
   if (!manual_clock_) FATAL("advance() needs the manual clock (useManualClock)");
   double target = manual_now_ + std::max(0.0, seconds);
+  stepping_ = true;
+  step_end_ = target;
   pump_->wait(0.0);
   runTasks();
   while (!entries_.empty() && entries_.begin()->first.first <= target) {
@@ -173,6 +175,7 @@ void RunLoop::advance(double seconds) {
     runTasks();
   }
   manual_now_ = target;
+  stepping_ = false;
   runTasks();
 }
 

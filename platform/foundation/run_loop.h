@@ -68,6 +68,8 @@ class RunLoop {
   // Manual clock only: moves time forward by `seconds`, stopping at each due call on the way so
   // that every call runs at its own time, in order. Queued tasks run before and after each call.
   void advance(double seconds);
+  // The time the clock is stepping to inside advance(), else now().
+  double stepEnd() const { return stepping_ ? step_end_ : now(); }
 
   void setEventPump(std::unique_ptr<RunLoopEventPump> pump);
 
@@ -110,6 +112,8 @@ class RunLoop {
 
   bool manual_clock_ = false;
   double manual_now_ = 0.0;
+  bool stepping_ = false;
+  double step_end_ = 0.0;
   double real_origin_ = 0.0;
   double refresh_period_ = 1.0 / 60.0;
   bool stopped_ = false;

@@ -11,15 +11,18 @@
 
 namespace {
 
-// A scene that changes every frame while `moving`, counting its draws and the updates that saw input.
+// A scene that changes every frame while `moving`, counting its updates, draws and the updates that
+// saw input.
 class CountingScene : public GLViewController {
  public:
   void update() override {
+    ++updates;
     if (moving) glView()->setNeedsDisplay();
     inputs += inputSinceLastUpdate() ? 1 : 0;
   }
   void drawInRect(GLView& /*view*/, const Rect& /*rect*/) override { ++draws; }
   bool moving = true;
+  int updates = 0;
   int draws = 0;
   int inputs = 0;
 };
@@ -29,7 +32,7 @@ class GLViewControllerTest : public UiLoopTest {
   // Frames drawn in a second from now.
   int framesInASecond() {
     int before = scene->draws;
-    loop.advance(1);
+    advanceFrameByFrame(1);
     return scene->draws - before;
   }
   void post(const char* name) { NotificationCenter::defaultCenter().postNotificationName(name); }
@@ -69,6 +72,14 @@ TEST_F(GLViewControllerTest, AStillPictureIsDrawnOnceAndThenOnlyWhenAskedFor) {
   scene->glView()->setNeedsDisplay();
   EXPECT_EQ(framesInASecond(), 1);
   EXPECT_EQ(scene->framesDisplayed(), 2);
+}
+
+TEST_F(GLViewControllerTest, AStepOfSeveralFramesUpdatesAtEachAndDrawsOnlyTheLast) {
+  window->addSubview(scene->view());
+  loop.advance(0.2);
+  EXPECT_EQ(scene->updates, 6);
+  EXPECT_EQ(scene->draws, 1) << "only the step's last frame is seen";
+  EXPECT_EQ(framesInASecond(), 30) << "a frame a step draws each";
 }
 
 TEST_F(GLViewControllerTest, AnUpdateSeesWhetherTheWindowTookInputSinceTheLastOne) {

@@ -15,5 +15,13 @@ class UiLoopTest : public ::testing::Test {
   // After the test's views are gone, so that they leave their last calls on this loop.
   ~UiLoopTest() override { ui_set_run_loop(nullptr); }
 
+  // Steps the clock one display refresh at a time, as a window's loop does, so that every
+  // frame of a GL view is drawn; one long advance() draws only its last.
+  void advanceFrameByFrame(double seconds) {
+    const double end = loop.now() + seconds;
+    while (loop.now() + loop.refreshPeriod() <= end + 1e-9) loop.advance(loop.refreshPeriod());
+    loop.advance(end - loop.now());
+  }
+
   RunLoop loop;
 };

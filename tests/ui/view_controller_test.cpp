@@ -88,7 +88,7 @@ TEST_F(ViewControllerTest, GLControllerUpdatesAndDrawsOnTheDisplayLinkWhileShown
   EXPECT_EQ(scene->draws, 0);  // not shown yet
 
   window->addSubview(scene->view());
-  loop.advance(0.1);
+  advanceFrameByFrame(0.1);
   EXPECT_EQ(scene->draws, 6);
   ASSERT_EQ(scene->updates.size(), 6u);
   EXPECT_EQ(scene->updates[0], 0);
@@ -96,7 +96,7 @@ TEST_F(ViewControllerTest, GLControllerUpdatesAndDrawsOnTheDisplayLinkWhileShown
 
   scene->setPreferredFramesPerSecond(30);
   EXPECT_EQ(scene->framesPerSecond(), 30);
-  loop.advance(0.1);
+  advanceFrameByFrame(0.1);
   EXPECT_NEAR(scene->draws, 9, 1);
 
   scene->setPaused(true);
@@ -104,7 +104,7 @@ TEST_F(ViewControllerTest, GLControllerUpdatesAndDrawsOnTheDisplayLinkWhileShown
   loop.advance(1.0);
   EXPECT_EQ(scene->draws, before);
   scene->setPaused(false);
-  loop.advance(0.1);
+  advanceFrameByFrame(0.1);
   EXPECT_GT(scene->draws, before);
   EXPECT_EQ(scene->framesDisplayed(), scene->draws);
 

@@ -79,4 +79,28 @@ TEST_F(DisplayLinkTest, CallbackMayInvalidateItsOwnLink) {
   EXPECT_EQ(frames, 2);
 }
 
+TEST_F(DisplayLinkTest, AFrameKnowsWhetherAnotherFallsInsideTheClocksStep) {
+  std::vector<bool> later;
+  bool pause_at_second = false;
+  std::shared_ptr<DisplayLink> link = DisplayLink::create(
+      {},
+      [&](DisplayLink& self) {
+        if (pause_at_second && later.size() == 1) self.setPaused(true);
+        later.push_back(self.laterFrameInThisStep());
+      },
+      loop);
+  loop.advance(3 * kTick + 1e-6);
+  EXPECT_EQ(later, (std::vector<bool>{true, true, false}));
+  EXPECT_FALSE(link->laterFrameInThisStep()) << "outside a step";
+
+  later.clear();
+  loop.advance(kTick);
+  EXPECT_EQ(later, std::vector<bool>{false}) << "one frame a step";
+
+  later.clear();
+  pause_at_second = true;
+  loop.advance(3 * kTick);
+  EXPECT_EQ(later, (std::vector<bool>{true, false})) << "a link paused in its frame has no later one";
+}
+
 }  // namespace
