@@ -50,14 +50,20 @@ PlayerServices PlayerServices::standard() {
 
 TDPlayer& TDPlayer::currentPlayer() {
   std::unique_ptr<TDPlayer>& player = shared_player();
-  if (!player) player.reset(new TDPlayer(PlayerServices::standard()));
+  if (!player) install(PlayerServices::standard());
   return *player;
 }
 
 TDPlayer& TDPlayer::installCurrentPlayerForTesting(const PlayerServices& services) {
+  return install(services);
+}
+
+TDPlayer& TDPlayer::install(PlayerServices services) {
   std::unique_ptr<TDPlayer>& player = shared_player();
   player.reset();
-  player.reset(new TDPlayer(services));
+  player.reset(new TDPlayer(std::move(services)));
+  // Loaded once current: those told of the load (the career) ask the current player.
+  player->loadPlayerData();
   return *player;
 }
 
@@ -81,7 +87,6 @@ TDPlayer::TDPlayer(PlayerServices services)
   resetSession();
   // The garage data the load reads refers to the car catalogue.
   TDFleet::fleet();
-  loadPlayerData();
   *liveAvailableForSeason_ = Json::array({true, true, true, true, true});
 }
 

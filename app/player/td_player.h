@@ -606,6 +606,8 @@ class TDPlayer {
 
  private:
   explicit TDPlayer(PlayerServices services);
+  // Replaces the profile by one over `services` and loads it once it is the current one.
+  static TDPlayer& install(PlayerServices services);
 
   int adjust(int& balance, int delta, bool saveState, const char* notification);
   void takeRecord(const Json& record);

@@ -2,11 +2,13 @@
 // events and open seasons, and the career following the profile's progress.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/player/td_career.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
+#include "platform/foundation/notification_center.h"
 #include "tests/support/catalogue_bundle.h"
 #include "tests/support/player_world.h"
 
@@ -71,6 +73,20 @@ TEST(PlayerCreation, LoadsTheFleetBeforeTheSave) {
   }
   // Loaded while the bundle was there: asking again reads no file.
   EXPECT_EQ(TDFleet::fleet().cars().size(), 3u);
+}
+
+TEST(PlayerCreation, ThoseToldOfTheFirstLoadFindTheProfileBeingLoaded) {
+  ManualClockLoop loop;
+  PlayerWorld world{loop};
+  CatalogueBundle bundle;
+  TDPlayer::resetCurrentPlayerForTesting();
+  // As the career does: it refreshes from the current player when a save is loaded.
+  const TDPlayer* seen = nullptr;
+  auto owner = std::make_shared<int>(0);
+  world.center.addObserver(owner, kGameSaveLoaded, nullptr,
+                           [&](const Notification&) { seen = &TDPlayer::currentPlayer(); });
+  const TDPlayer& loaded = world.makePlayer();
+  EXPECT_EQ(seen, &loaded) << "not a second profile made while the first loads";
 }
 
 }  // namespace
