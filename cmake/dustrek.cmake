@@ -7,7 +7,9 @@ function(dustrek_target_defaults target)
   endif()
   if(DUSTREK_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # At a fixed address: as position-independent programs the sanitizers' millions of relative
+    # relocations cost every start of a test or of the game about a second.
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined -no-pie)
   endif()
   if(DUSTREK_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
