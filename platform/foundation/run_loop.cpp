@@ -72,6 +72,7 @@ double RunLoop::now() const { return manual_clock_ ? manual_now_ : steady_second
 void RunLoop::useManualClock(double start) {
   manual_clock_ = true;
   manual_now_ = start;
+  step_end_ = start;
 }
 
 void RunLoop::setEventPump(std::unique_ptr<RunLoopEventPump> pump) {
@@ -162,10 +163,11 @@ double RunLoop::secondsUntilNextDue() const {
   return std::max(0.0, entries_.begin()->first.first - now());
 }
 
+double RunLoop::stepEnd() const { return std::max(step_end_, now()); }
+
 void RunLoop::advance(double seconds) {
   if (!manual_clock_) FATAL("advance() needs the manual clock (useManualClock)");
   double target = manual_now_ + std::max(0.0, seconds);
-  stepping_ = true;
   step_end_ = target;
   pump_->wait(0.0);
   runTasks();
@@ -175,7 +177,6 @@ void RunLoop::advance(double seconds) {
     runTasks();
   }
   manual_now_ = target;
-  stepping_ = false;
   runTasks();
 }
 

@@ -69,7 +69,7 @@ class RunLoop {
   // that every call runs at its own time, in order. Queued tasks run before and after each call.
   void advance(double seconds);
   // The time the clock is stepping to inside advance(), else now().
-  double stepEnd() const { return stepping_ ? step_end_ : now(); }
+  double stepEnd() const;
 
   void setEventPump(std::unique_ptr<RunLoopEventPump> pump);
 
@@ -112,7 +112,7 @@ class RunLoop {
 
   bool manual_clock_ = false;
   double manual_now_ = 0.0;
-  bool stepping_ = false;
+  // The target of the current or last advance(): no later than now() once it has returned.
   double step_end_ = 0.0;
   double real_origin_ = 0.0;
   double refresh_period_ = 1.0 / 60.0;
