@@ -1,11 +1,11 @@
 // The garage's 2D controls over the scene and the car they show: title, badge, tag, bars, arrows,
 // the race hint, the panels, and the fades of a car switch.
-#include "app/career/garage_paint_view.h"
-#include "app/career/garage_upgrade_view.h"
 #include "app/garage/garage_arrow_button.h"
 #include "app/garage/garage_owned_view.h"
+#include "app/garage/garage_paint_view.h"
 #include "app/garage/garage_purchase_view.h"
 #include "app/garage/garage_side_panel.h"
+#include "app/garage/garage_upgrade_view.h"
 #include "app/garage/garage_view_controller.h"
 #include "app/garage/owned_car_label.h"
 #include "app/player/player_json.h"

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "app/career/garage_paint_view.h"
-#include "app/career/garage_paint_view_skin.h"
-#include "app/career/garage_upgrade_button.h"
-#include "app/career/garage_upgrade_step_view.h"
-#include "app/career/garage_upgrade_view.h"
+#include "app/garage/garage_paint_view.h"
+#include "app/garage/garage_paint_view_skin.h"
+#include "app/garage/garage_upgrade_button.h"
+#include "app/garage/garage_upgrade_step_view.h"
+#include "app/garage/garage_upgrade_view.h"
 #include "app/toolkit/td_labeled_progress_view.h"
 #include "app/toolkit/td_progress_view.h"
 #include "tests/app/garage/garage_pictures_fixture.h"

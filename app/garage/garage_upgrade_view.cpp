@@ -1,7 +1,7 @@
-#include "app/career/garage_upgrade_view.h"
+#include "app/garage/garage_upgrade_view.h"
 
-#include "app/career/garage_upgrade_step_view.h"
 #include "app/garage/garage_panel_parent.h"
+#include "app/garage/garage_upgrade_step_view.h"
 #include "app/player/player_json.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"

@@ -1,7 +1,7 @@
 // The garage's paint column over the fixture car U1 (paints: "sunset" 1.2 first, "plain", "half" at
 // 0.5 and "gold" 1.5 from level 8) in the garage under the root controller on the hand-driven clock:
 // the pages, the opening page and the car's preview, activation as the saved profile sees it.
-#include "app/career/garage_paint_view.h"
+#include "app/garage/garage_paint_view.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/career/garage_paint_view_skin.h"
-#include "app/career/garage_upgrade_button.h"
+#include "app/garage/garage_paint_view_skin.h"
+#include "app/garage/garage_upgrade_button.h"
 #include "common/sound/sound.h"
 #include "tests/app/garage/garage_screen_fixture.h"
 #include "ui/button.h"

@@ -1,7 +1,7 @@
 // The garage's upgrade column over the fixture car U1 (three steps needing levels 1, 3 and 6) in the
 // garage under the root controller on the hand-driven clock: the pages a profile gives, the opening
 // page, mounting and unmounting, paging and its sounds, and purchases as the saved profile sees them.
-#include "app/career/garage_upgrade_view.h"
+#include "app/garage/garage_upgrade_view.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/career/garage_upgrade_button.h"
-#include "app/career/garage_upgrade_step_view.h"
+#include "app/garage/garage_upgrade_button.h"
+#include "app/garage/garage_upgrade_step_view.h"
 #include "app/shell/settings_keys.h"
 #include "app/toolkit/td_labeled_progress_view.h"
 #include "common/sound/sound.h"

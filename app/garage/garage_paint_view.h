@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/career/garage_column_panel.h"
+#include "app/garage/garage_column_panel.h"
 
 // The garage's paint column: the car's paints one per page, opening on the active one; the page the
 // list settles on is shown on the car, and ACTIVATE makes its paint the car's active one (unlocked

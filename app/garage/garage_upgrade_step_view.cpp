@@ -1,7 +1,7 @@
-#include "app/career/garage_upgrade_step_view.h"
+#include "app/garage/garage_upgrade_step_view.h"
 
-#include "app/career/garage_column_panel.h"
-#include "app/career/garage_upgrade_view.h"
+#include "app/garage/garage_column_panel.h"
+#include "app/garage/garage_upgrade_view.h"
 #include "app/player/player_json.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"

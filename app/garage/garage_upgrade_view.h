@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/career/garage_column_panel.h"
+#include "app/garage/garage_column_panel.h"
 
 enum SoundEffect : int;
 

@@ -1,9 +1,9 @@
-#include "app/career/garage_column_panel.h"
+#include "app/garage/garage_column_panel.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/career/garage_upgrade_button.h"
+#include "app/garage/garage_upgrade_button.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"

@@ -1,4 +1,4 @@
-#include "app/career/garage_upgrade_button.h"
+#include "app/garage/garage_upgrade_button.h"
 
 #include "app/toolkit/td_ui_sounds.h"
 

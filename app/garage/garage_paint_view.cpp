@@ -1,6 +1,6 @@
-#include "app/career/garage_paint_view.h"
+#include "app/garage/garage_paint_view.h"
 
-#include "app/career/garage_paint_view_skin.h"
+#include "app/garage/garage_paint_view_skin.h"
 #include "app/garage/garage_panel_parent.h"
 #include "app/player/player_json.h"
 #include "app/player/td_fleet.h"

@@ -1,7 +1,7 @@
-#include "app/career/garage_paint_view_skin.h"
+#include "app/garage/garage_paint_view_skin.h"
 
-#include "app/career/garage_column_panel.h"
-#include "app/career/garage_paint_view.h"
+#include "app/garage/garage_column_panel.h"
+#include "app/garage/garage_paint_view.h"
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
 #include "app/shell/td_gui_helper.h"
