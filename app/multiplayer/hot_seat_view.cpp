@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "app/multiplayer/hot_seat_dialog_look.h"
+#include "app/multiplayer/hot_seat_player_alert.h"
+#include "app/multiplayer/hot_seat_rules_alert.h"
 #include "app/multiplayer/hot_seat_stages.h"
 #include "app/multiplayer/hot_seat_view_cells.h"
-#include "app/results/hot_seat_dialog_look.h"
-#include "app/results/hot_seat_player_alert.h"
-#include "app/results/hot_seat_rules_alert.h"
-#include "app/results/party_play.h"
+#include "app/multiplayer/party_play.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/results/party_play.h"
+#include "app/multiplayer/party_play.h"
 #include "ui/list_view.h"
 
 class CareerCardFocus;

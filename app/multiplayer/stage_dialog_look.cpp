@@ -1,8 +1,8 @@
 #include "app/multiplayer/stage_dialog_look.h"
 
+#include "app/multiplayer/hot_seat_dialog_look.h"
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
-#include "app/results/hot_seat_dialog_look.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "app/multiplayer/party_play.h"
 #include "app/player/picture_download.h"
 #include "app/player/player_json.h"
 #include "app/player/server_reply.h"
 #include "app/player/td_fleet.h"
 #include "app/player/torvanda_client.h"
-#include "app/results/party_play.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/bundle.h"

@@ -1,5 +1,6 @@
 #include "app/race/race_view_controller.h"
 
+#include "app/multiplayer/party_play.h"
 #include "app/player/database.h"
 #include "app/player/player_json.h"
 #include "app/player/race_times_loader.h"
@@ -10,7 +11,6 @@
 #include "app/race/race_rally_split_iphone.h"
 #include "app/race/race_split_table.h"
 #include "app/race/restart_progress.h"
-#include "app/results/party_play.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/screen_container.h"
 #include "app/shell/settings_keys.h"

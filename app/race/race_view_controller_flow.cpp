@@ -1,6 +1,7 @@
 // The race between its first frame and its results: the pre-race view of the race type, the start
 // (after the control scheme is chosen), the start's analytics event, the restart rules, and the pause
 // behind the darkening overlay with its menu.
+#include "app/multiplayer/party_play.h"
 #include "app/options/controls/control_settings.h"
 #include "app/options/controls/pick_controls_alert.h"
 #include "app/player/player_json.h"
@@ -8,7 +9,6 @@
 #include "app/prerace/pre_race_layout.h"
 #include "app/race/race_rally_split.h"
 #include "app/race/race_view_controller.h"
-#include "app/results/party_play.h"
 #include "app/results/race_hot_seat_pre_race_view.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/settings_keys.h"

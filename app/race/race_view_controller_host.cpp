@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/multiplayer/party_play.h"
 #include "app/options/controls/control_settings.h"
 #include "app/player/player_json.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
 #include "app/race/race_view_controller.h"
 #include "app/race/restart_progress.h"
-#include "app/results/party_play.h"
 #include "app/shell/settings_keys.h"
 #include "common/race/race_state.h"
 #include "platform/base/json.h"

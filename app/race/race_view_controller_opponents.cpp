@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/multiplayer/party_play.h"
 #include "app/player/player_json.h"
 #include "app/player/race_times_loader.h"
 #include "app/player/td_career.h"
@@ -13,7 +14,6 @@
 #include "app/race/race_ghost_records.h"
 #include "app/race/race_view_controller.h"
 #include "app/race/server_ghost.h"
-#include "app/results/party_play.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/toolkit/country_flag.h"

@@ -1,6 +1,7 @@
 // The race's split times: the opponents' checkpoint times prepared by source before a race, the
 // split overlay of the device made with the start menu, and the hand-over of each checkpoint the
 // player passes.
+#include "app/multiplayer/party_play.h"
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
@@ -9,7 +10,6 @@
 #include "app/race/race_rally_split_iphone.h"
 #include "app/race/race_split_table.h"
 #include "app/race/race_view_controller.h"
-#include "app/results/party_play.h"
 #include "common/utils/device.h"
 #include "platform/base/json.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/multiplayer/party_play.h"
 #include "app/multiplayer/random_stage_alert.h"
-#include "app/results/party_play.h"
 #include "app/toolkit/td_alert.h"
 #include "platform/foundation/json_fwd.h"
 #include "platform/foundation/run_loop.h"

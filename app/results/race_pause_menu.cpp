@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/results/party_play.h"
+#include "app/multiplayer/party_play.h"
 #include "app/shell/gl_screen_controller.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"

@@ -1,6 +1,6 @@
 #include "tests/support/hot_seat_pictures_test.h"
 
-#include "app/results/party_play.h"
+#include "app/multiplayer/party_play.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_alert.h"
 

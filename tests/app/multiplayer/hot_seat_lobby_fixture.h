@@ -6,8 +6,8 @@
 
 #include "app/multiplayer/hot_seat_view.h"
 #include "app/multiplayer/multiplayer_screen.h"
+#include "app/multiplayer/party_play.h"
 #include "app/player/td_player.h"
-#include "app/results/party_play.h"
 #include "app/shell/app_shell.h"
 #include "app/toolkit/td_alert.h"
 #include "tests/app/shell/root_controller_fixture.h"

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/career/career_card_focus.h"
+#include "app/multiplayer/hot_seat_player_alert.h"
+#include "app/multiplayer/hot_seat_rules_alert.h"
 #include "app/multiplayer/hot_seat_view_cells.h"
-#include "app/results/hot_seat_player_alert.h"
-#include "app/results/hot_seat_rules_alert.h"
 #include "app/toolkit/td_blurred_button.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "common/sound/sound.h"

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "app/editor/editor_screens.h"
+#include "app/multiplayer/party_play.h"
 #include "app/player/database.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
 #include "app/prerace/pre_race_layout.h"
 #include "app/race/race_results.h"
 #include "app/race/race_view_controller.h"
-#include "app/results/party_play.h"
 #include "app/results/race_hot_seat_pre_race_view.h"
 #include "app/results/race_post_race_view.h"
 #include "app/results/race_rally_post_race_view.h"

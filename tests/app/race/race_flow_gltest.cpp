@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/multiplayer/party_play.h"
 #include "app/options/controls/control_settings.h"
 #include "app/options/controls/options_hud_geometry.h"
 #include "app/options/controls/pick_controls_alert.h"
@@ -19,7 +20,6 @@
 #include "app/prerace/race_options_alert.h"
 #include "app/race/race_view_controller.h"
 #include "app/race/restart_progress.h"
-#include "app/results/party_play.h"
 #include "app/results/race_hot_seat_pre_race_view.h"
 #include "app/results/race_pause_menu.h"
 #include "app/shell/default_control_layouts.h"

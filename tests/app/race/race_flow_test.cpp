@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/multiplayer/party_play.h"
 #include "app/player/database.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
 #include "app/race/race_view_controller.h"
-#include "app/results/party_play.h"
 #include "app/shell/settings_keys.h"
 #include "common/sound/sound.h"
 #include "platform/foundation/notification_center.h"

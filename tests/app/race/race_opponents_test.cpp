@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/multiplayer/party_play.h"
 #include "app/player/database.h"
 #include "app/player/td_career.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
 #include "app/race/race_view_controller.h"
-#include "app/results/party_play.h"
 #include "common/race/replay.h"
 #include "common/utils/files.h"
 #include "tests/support/bundle_files.h"

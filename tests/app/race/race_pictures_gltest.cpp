@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/multiplayer/party_play.h"
 #include "app/options/controls/control_settings.h"
 #include "app/player/td_fleet.h"
 #include "app/race/race_rally_split.h"
@@ -18,7 +19,6 @@
 #include "app/race/race_rally_split_row.h"
 #include "app/race/race_view_controller.h"
 #include "app/race/restart_progress.h"
-#include "app/results/party_play.h"
 #include "app/shell/default_control_layouts.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/settings_keys.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/multiplayer/party_play.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
 #include "app/race/race_rally_split.h"
@@ -15,7 +16,6 @@
 #include "app/race/race_rally_split_row.h"
 #include "app/race/race_split_table.h"
 #include "app/race/race_view_controller.h"
-#include "app/results/party_play.h"
 #include "common/race/replay.h"
 #include "common/utils/text.h"
 #include "tests/support/player_world.h"

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/multiplayer/party_play.h"
 #include "app/player/database.h"
 #include "app/race/restart_progress.h"
-#include "app/results/party_play.h"
 #include "platform/foundation/notification_center.h"
 #include "tests/support/player_world.h"
 #include "tests/support/ui_screen_test.h"

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/results/party_play.h"
+#include "app/multiplayer/party_play.h"
 #include "app/results/race_hot_seat_pre_race_view.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_zooming_button.h"

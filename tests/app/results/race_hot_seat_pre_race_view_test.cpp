@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/multiplayer/party_play.h"
 #include "app/player/td_player.h"
-#include "app/results/party_play.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "common/sound/sound.h"
 #include "common/utils/text.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/multiplayer/party_play.h"
 #include "app/options/options_view.h"
 #include "app/race/race_view_controller.h"
-#include "app/results/party_play.h"
 #include "app/results/race_pause_menu.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_blurred_button.h"

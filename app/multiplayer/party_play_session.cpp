@@ -1,8 +1,8 @@
 // The race session of the party: the order of play, the runs of each turn, places and points.
 #include <algorithm>
 
-#include "app/results/party_play.h"
-#include "app/results/party_player_record.h"
+#include "app/multiplayer/party_play.h"
+#include "app/multiplayer/party_player_record.h"
 #include "platform/base/json.h"
 
 namespace {

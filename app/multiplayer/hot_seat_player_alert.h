@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/results/party_play.h"
+#include "app/multiplayer/party_play.h"
 #include "app/toolkit/td_alert.h"
 
 class Button;

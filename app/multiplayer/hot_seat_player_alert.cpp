@@ -1,10 +1,10 @@
-#include "app/results/hot_seat_player_alert.h"
+#include "app/multiplayer/hot_seat_player_alert.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/results/hot_seat_dialog_look.h"
-#include "app/results/party_player_record.h"
+#include "app/multiplayer/hot_seat_dialog_look.h"
+#include "app/multiplayer/party_player_record.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_blurred_button.h"

@@ -1,7 +1,7 @@
 // The hot-seat party on a settings store in a temporary folder: places and points, the orders of
 // play, the race session, loading a stored party (also a malformed one), the rules and the profile's
 // view of the party.
-#include "app/results/party_play.h"
+#include "app/multiplayer/party_play.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <numeric>
 #include <set>
 
+#include "app/multiplayer/party_player_record.h"
 #include "app/player/td_player.h"
-#include "app/results/party_player_record.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "tests/support/child_process.h"

@@ -1,10 +1,10 @@
-#include "app/results/hot_seat_rules_alert.h"
+#include "app/multiplayer/hot_seat_rules_alert.h"
 
 #include <cmath>
 #include <string>
 
-#include "app/results/hot_seat_dialog_look.h"
-#include "app/results/party_play.h"
+#include "app/multiplayer/hot_seat_dialog_look.h"
+#include "app/multiplayer/party_play.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_blurred_button.h"
@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr double kBlackOpacity = 0.4;
-constexpr int kConfirmStyle = 3;
+constexpr double kRulesBackdropOpacity = 0.4;
+constexpr int kRulesConfirmStyle = 3;
 
 // A group's heading over its column.
 std::shared_ptr<Label> heading(const char* text, float x, float y, float s) {
@@ -28,7 +28,7 @@ std::shared_ptr<Label> heading(const char* text, float x, float y, float s) {
 
 }  // namespace
 
-HotSeatRulesAlert::HotSeatRulesAlert(const Rect& frame) : TDAlert(frame, kBlackOpacity) {
+HotSeatRulesAlert::HotSeatRulesAlert(const Rect& frame) : TDAlert(frame, kRulesBackdropOpacity) {
   showSound_ = false;
   const float w = static_cast<float>(TorvandaController::w()),
               h = static_cast<float>(TorvandaController::h());
@@ -62,7 +62,7 @@ HotSeatRulesAlert::HotSeatRulesAlert(const Rect& frame) : TDAlert(frame, kBlackO
          {&restCheckButton_, "BACK TO CHECKPOINT"},
          {&restForbiddenButton_, "RESTARTS FORBIDDEN"}});
 
-  confirmRulesButton_ = TDGUIHelper::sharedInstance().buttonWithStyle(kConfirmStyle, 0.6f * s, 200);
+  confirmRulesButton_ = TDGUIHelper::sharedInstance().buttonWithStyle(kRulesConfirmStyle, 0.6f * s, 200);
   confirmRulesButton_->setTitle("CONFIRM", kControlStateNormal);
   confirmRulesButton_->setCenter(
       {middle, std::trunc(h - confirmRulesButton_->frame().size.height / 2 - 10 * s)});

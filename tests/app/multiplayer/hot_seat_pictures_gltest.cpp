@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/results/hot_seat_player_alert.h"
-#include "app/results/hot_seat_rules_alert.h"
-#include "app/results/party_play.h"
+#include "app/multiplayer/hot_seat_player_alert.h"
+#include "app/multiplayer/hot_seat_rules_alert.h"
+#include "app/multiplayer/party_play.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_blurred_button.h"
 #include "app/toolkit/td_icon_button.h"

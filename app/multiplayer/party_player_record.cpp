@@ -1,4 +1,4 @@
-#include "app/results/party_player_record.h"
+#include "app/multiplayer/party_player_record.h"
 
 #include "platform/base/json.h"
 

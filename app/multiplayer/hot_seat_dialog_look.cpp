@@ -1,4 +1,4 @@
-#include "app/results/hot_seat_dialog_look.h"
+#include "app/multiplayer/hot_seat_dialog_look.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "app/results/party_play.h"
+#include "app/multiplayer/party_play.h"
 
-#include "app/results/party_player_record.h"
+#include "app/multiplayer/party_player_record.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/foundation/key_value_store.h"
