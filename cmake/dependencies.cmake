@@ -19,3 +19,11 @@ endif()
 if(DUSTREK_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# The Natural Earth countries topology of the npm package world-atlas (installed globally by
+# scripts/install-deps.sh): tools/world_map makes the map's world shapes of it.
+execute_process(COMMAND npm root -g OUTPUT_VARIABLE npm_global_root OUTPUT_STRIP_TRAILING_WHITESPACE
+  ERROR_QUIET)
+find_file(DUSTREK_WORLD_ATLAS countries-50m.json PATHS ${npm_global_root}/world-atlas NO_DEFAULT_PATH)
+if(NOT DUSTREK_WORLD_ATLAS)
+  message(FATAL_ERROR "world-atlas/countries-50m.json not found under '${npm_global_root}': run scripts/install-deps.sh")
+endif()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the game and the tests need, only when missing.
+# Installs every Debian package the build, the game and the tests need, and the npm package of the
+# map's world shapes, only when missing.
 # With the argument "fuzz", also clang and its libFuzzer runtime (for `make fuzz` only).
 set -euo pipefail
 
@@ -22,13 +23,22 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# npm comes with Debian's package where no Node.js is installed.
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "install-deps: installing ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The Natural Earth coastlines and borders (public domain) as the npm package world-atlas ships them;
+# the build makes the map's world shapes of its countries topology.
+world_atlas="world-atlas@2.0.2"
+if [ ! -f "$(npm root -g)/world-atlas/countries-50m.json" ]; then
+  echo "install-deps: installing the npm package $world_atlas"
+  $SUDO npm install -g --no-audit --no-fund "$world_atlas"
+fi

@@ -4,19 +4,74 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
+#include "platform/services/world_shapes.h"
 #include "ui/animation_timing.h"
 #include "ui/graphics_context.h"
 #include "ui/pan_gesture_recognizer.h"
 #include "ui/pinch_gesture_recognizer.h"
-#include "ui/ui_image.h"
+#include "ui/text_layout.h"
+#include "ui/ui_font.h"
 #include "ui/ui_run_loop.h"
 
 namespace {
 
 // Wheel steps of this many points zoom by kWheelZoomStep.
 constexpr float kWheelPoints = 40;
-constexpr double kWheelZoomStep = 1.25;
+
+const Color kSea = Color::rgba(0.17f, 0.37f, 0.52f, 1);
+const Color kLand = Color::rgba(0.55f, 0.65f, 0.42f, 1);
+const Color kCoast = Color::rgba(0.24f, 0.33f, 0.20f, 1);
+const Color kBorder = Color::rgba(0.96f, 0.93f, 0.82f, 0.85f);
+const Color kGraticule = Color::rgba(1, 1, 1, 0.15f);
+const Color kPlaceText = Color::rgba(1, 1, 1, 1);
+const Color kPlaceShadow = Color::rgba(0, 0, 0, 0.7f);
+constexpr double kGraticuleDegrees = 15;
+// Points of a line nearer than this to the last one drawn are left out: the world's whole outline
+// would otherwise draw tens of thousands of sub-point steps.
+constexpr double kSmallestStep = 0.75;
+constexpr float kPlaceFontSize = 11;
+constexpr float kPlaceDot = 5;
+
+// Where the camera shows a point: x grows with longitude, y with falling latitude.
+struct Projection {
+  double originX, originY, perDegree;
+  double x(const WorldPoint& p) const { return originX + p.longitude * perDegree; }
+  double y(const WorldPoint& p) const { return originY - p.latitude * perDegree; }
+};
+
+// Whether the line's box meets the degrees shown.
+bool shown(const WorldLine& line, const WorldPoint& low, const WorldPoint& high) {
+  return line.max.latitude >= low.latitude && line.min.latitude <= high.latitude &&
+         line.max.longitude >= low.longitude && line.min.longitude <= high.longitude;
+}
+
+void add_line(cairo_t* cr, const WorldLine& line, const Projection& to, bool closed) {
+  double lastX = to.x(line.points.front()), lastY = to.y(line.points.front());
+  cairo_move_to(cr, lastX, lastY);
+  for (size_t i = 1; i < line.points.size(); ++i) {
+    const double x = to.x(line.points[i]), y = to.y(line.points[i]);
+    if (i + 1 < line.points.size() && std::abs(x - lastX) < kSmallestStep &&
+        std::abs(y - lastY) < kSmallestStep)
+      continue;
+    cairo_line_to(cr, x, y);
+    lastX = x;
+    lastY = y;
+  }
+  if (closed) cairo_close_path(cr);
+}
+
+void set_colour(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+bool overlaps_any(const Rect& rect, const std::vector<Rect>& taken) {
+  for (const Rect& other : taken) {
+    if (rect.minX() < other.maxX() && other.minX() < rect.maxX() && rect.minY() < other.maxY() &&
+        other.minY() < rect.maxY())
+      return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -31,9 +86,9 @@ void MapViewDelegate::didAddAnnotationViews(MapView&,
 void MapViewDelegate::didChangeDragState(MapView&, MapAnnotationView&, AnnotationViewDragState,
                                          AnnotationViewDragState) {}
 
-MapView::MapView(const Rect& frame) : View(frame), world_(UIImage::imageNamed("map_world.jpg")) {
+MapView::MapView(const Rect& frame) : View(frame), shapes_(world_shapes_bundle()) {
   setClipsToBounds(true);
-  setBackgroundColor(Color::rgba(0.17f, 0.37f, 0.52f, 1));
+  setBackgroundColor(kSea);
   // The whole world: the limits cut any camera down to it.
   camera_ = {{0, 0}, 360};
   // The recognisers live and die with the view, so they may call it directly.
@@ -47,6 +102,11 @@ MapView::MapView(const Rect& frame) : View(frame), world_(UIImage::imageNamed("m
 }
 
 MapView::~MapView() { animationTicks_.cancel(); }
+
+void MapView::setPlaces(std::shared_ptr<const std::vector<GeoPlace>> places) {
+  places_ = std::move(places);
+  setNeedsDisplay();
+}
 
 MapView::Camera MapView::clamped(Camera camera) const {
   const double w = std::max(1.0f, bounds().size.width), h = std::max(1.0f, bounds().size.height);
@@ -179,32 +239,91 @@ void MapView::placeAnnotationViews() {
 
 void MapView::layoutSubviews() { placeAnnotationViews(); }
 
-void MapView::drawRect(GraphicsContext& context, const Rect& rect) {
-  if (!world_) return;
+void MapView::drawRect(GraphicsContext& context, const Rect& /*rect*/) {
   const Camera now = camera();
-  const double per_degree = 1 / now.degreesPerPoint;
-  const double left = rect.midX() - (now.center.longitude + 180) * per_degree;
-  const double top = rect.midY() - (90 - now.center.latitude) * per_degree;
-  // Drawn straight with a bilinear filter: the picture is magnified many times when zoomed in.
+  drawShapes(context, now);
+  if (bounds().size.height * now.degreesPerPoint <= kLabelledSpan) drawPlaces(context, now);
+}
+
+void MapView::drawShapes(GraphicsContext& context, const Camera& now) const {
   cairo_t* cr = context.cairo();
+  const double perDegree = 1 / now.degreesPerPoint;
+  const Projection to{bounds().midX() - now.center.longitude * perDegree,
+                      bounds().midY() + now.center.latitude * perDegree, perDegree};
+  const double halfWidth = bounds().size.width / 2 * now.degreesPerPoint;
+  const double halfHeight = bounds().size.height / 2 * now.degreesPerPoint;
+  const WorldPoint low = {static_cast<float>(now.center.latitude - halfHeight),
+                          static_cast<float>(now.center.longitude - halfWidth)};
+  const WorldPoint high = {static_cast<float>(now.center.latitude + halfHeight),
+                           static_cast<float>(now.center.longitude + halfWidth)};
   cairo_save(cr);
-  cairo_rectangle(cr, rect.minX(), rect.minY(), rect.size.width, rect.size.height);
-  cairo_clip(cr);
-  cairo_translate(cr, left, top);
-  cairo_scale(cr, 360 * per_degree / world_->pixelWidth(), 180 * per_degree / world_->pixelHeight());
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(world_->surface());
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  cairo_set_source(cr, pattern);
-  cairo_paint(cr);
-  cairo_pattern_destroy(pattern);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_width(cr, 1);
+  set_colour(cr, kGraticule);
+  for (double longitude = -180 + kGraticuleDegrees; longitude < 180; longitude += kGraticuleDegrees) {
+    const double x = to.x({0, static_cast<float>(longitude)});
+    cairo_move_to(cr, x, to.y({90, 0}));
+    cairo_line_to(cr, x, to.y({-90, 0}));
+  }
+  for (double latitude = -90 + kGraticuleDegrees; latitude < 90; latitude += kGraticuleDegrees) {
+    const double y = to.y({static_cast<float>(latitude), 0});
+    cairo_move_to(cr, to.x({0, -180}), y);
+    cairo_line_to(cr, to.x({0, 180}), y);
+  }
+  cairo_stroke(cr);
+  if (shapes_) {
+    // Lakes and islands in lakes are rings inside rings: the land is what an odd number encloses.
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    for (const WorldLine& ring : shapes_->land) {
+      if (shown(ring, low, high)) add_line(cr, ring, to, true);
+    }
+    set_colour(cr, kLand);
+    cairo_fill_preserve(cr);
+    set_colour(cr, kCoast);
+    cairo_stroke(cr);
+    const double dash[] = {3, 2};
+    cairo_set_dash(cr, dash, 2, 0);
+    for (const WorldLine& border : shapes_->borders) {
+      if (shown(border, low, high)) add_line(cr, border, to, false);
+    }
+    set_colour(cr, kBorder);
+    cairo_stroke(cr);
+  }
   cairo_restore(cr);
 }
 
-bool MapView::scrollWheel(Point delta) {
+void MapView::drawPlaces(GraphicsContext& context, const Camera& now) const {
+  if (!places_) return;
+  cairo_t* cr = context.cairo();
+  TextStyle style;
+  style.font = UIFont::fontWithName("EtelkaMedium", kPlaceFontSize);
+  // A name that would cover one drawn already is left out, so the labels stay legible.
+  std::vector<Rect> taken;
+  for (const GeoPlace& place : *places_) {
+    const Point at = convertCoordinateToPoint(place.coordinate);
+    if (!bounds().contains(at)) continue;
+    const Size size = text_size(place.city, style.font);
+    const Rect label = rect_make(at.x + kPlaceDot, at.y - size.height / 2, size.width, size.height);
+    const Rect dot = rect_make(at.x - kPlaceDot / 2, at.y - kPlaceDot / 2, kPlaceDot, kPlaceDot);
+    if (overlaps_any(label, taken) || overlaps_any(dot, taken)) continue;
+    taken.push_back(label);
+    taken.push_back(dot);
+    cairo_new_path(cr);
+    cairo_arc(cr, at.x, at.y, kPlaceDot / 2, 0, 2 * std::numbers::pi);
+    set_colour(cr, kPlaceText);
+    cairo_fill_preserve(cr);
+    set_colour(cr, kPlaceShadow);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    text_draw(cr, place.city, style,
+              rect_make(label.origin.x + 1, label.origin.y + 1, size.width, size.height), kPlaceShadow);
+    text_draw(cr, place.city, style, label, kPlaceText);
+  }
+}
+
+bool MapView::scrollWheel(Point location, Point delta) {
   if (delta.y == 0) return false;
-  zoomAbout({bounds().midX(), bounds().midY()},
-            camera().degreesPerPoint * std::pow(kWheelZoomStep, delta.y / kWheelPoints));
+  zoomAbout(location, camera().degreesPerPoint * std::pow(kWheelZoomStep, delta.y / kWheelPoints));
   return true;
 }
 

@@ -11,7 +11,7 @@
 
 class PanGestureRecognizer;
 class PinchGestureRecognizer;
-class UIImage;
+struct WorldShapes;
 
 // Degrees of latitude and longitude a map shows.
 struct CoordinateSpan {
@@ -38,14 +38,21 @@ class MapViewDelegate {
                                   AnnotationViewDragState oldState);
 };
 
-// A map of the whole earth on the bundled world picture (equirectangular: degrees are square, one
-// scale for latitude and longitude). One finger drags the map, two pinch it about their centre,
-// the wheel zooms about the middle; it never shows more than the world (the map stops at the poles
-// and the date line) nor less than kMinimumLatitudeSpan degrees. Annotations are shown by views the
-// delegate gives, over their points. Points are the map view's own.
+// A map of the whole earth drawn from the bundle's world shapes (equirectangular: degrees are square,
+// one scale for latitude and longitude): the sea, the land inside its coastlines, the country
+// borders and, once a view spans at most kLabelledSpan degrees of latitude, the places it is given
+// with their names. One finger drags the map, two pinch it about their centre, the wheel zooms about
+// the pointer; it never shows more than the world (the map stops at the poles and the date line) nor
+// less than kMinimumLatitudeSpan degrees. Annotations are shown by views the delegate gives, over
+// their points. Points are the map view's own.
 class MapView : public View {
  public:
-  static constexpr double kMinimumLatitudeSpan = 0.05;
+  // The closest view: the world's shapes hold no finer detail.
+  static constexpr double kMinimumLatitudeSpan = 2;
+  // A notch of the wheel zooms by this factor.
+  static constexpr double kWheelZoomStep = 1.5;
+  // Views of at most this many degrees of latitude name the places.
+  static constexpr double kLabelledSpan = 40;
   // Animated region changes take this long.
   static constexpr double kAnimationDuration = 0.3;
 
@@ -53,6 +60,8 @@ class MapView : public View {
   ~MapView() override;
 
   void setDelegate(std::weak_ptr<MapViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  // The places named on the map when it is zoomed in (none at first).
+  void setPlaces(std::shared_ptr<const std::vector<GeoPlace>> places);
   std::shared_ptr<MapViewDelegate> delegate() const { return delegate_.lock(); }
 
   // The region shown now (while an animation runs, its current step). A new region is fitted in
@@ -78,7 +87,7 @@ class MapView : public View {
 
   bool drawsContent() const override { return true; }
   void drawRect(GraphicsContext& context, const Rect& rect) override;
-  bool scrollWheel(Point delta) override;
+  bool scrollWheel(Point location, Point delta) override;
   void layoutSubviews() override;
 
  private:
@@ -94,6 +103,8 @@ class MapView : public View {
   // Shows the camera at once (ending any animation).
   void show(const Camera& camera);
   void placeAnnotationViews();
+  void drawShapes(GraphicsContext& context, const Camera& camera) const;
+  void drawPlaces(GraphicsContext& context, const Camera& camera) const;
   void panned(PanGestureRecognizer& pan);
   void pinched(PinchGestureRecognizer& pinch);
   void zoomAbout(Point point, double degreesPerPoint);
@@ -102,7 +113,8 @@ class MapView : public View {
                                  AnnotationViewDragState oldState);
 
   std::weak_ptr<MapViewDelegate> delegate_;
-  std::shared_ptr<UIImage> world_;
+  std::shared_ptr<const WorldShapes> shapes_;
+  std::shared_ptr<const std::vector<GeoPlace>> places_;
   Camera camera_;
   // The running animation: from `from_` at `animationStart_` to camera_.
   Camera from_;

@@ -91,7 +91,7 @@ void ScrollView::moveContentOffset(Point offset) {
   if (auto delegate = delegate_.lock()) delegate->scrollViewDidScroll(*this);
 }
 
-bool ScrollView::scrollWheel(Point delta) {
+bool ScrollView::scrollWheel(Point /*location*/, Point delta) {
   Point offset = contentOffset();
   Point wanted = offset;
   for (int axis = 0; axis < 2; ++axis) {

@@ -95,7 +95,7 @@ class ScrollView : public View {
 
   // A wheel or touchpad moves the offset by `delta` points within the resting limits, on the
   // axes that scroll; false when it could not move at all (so an outer view may take it).
-  bool scrollWheel(Point delta) override;
+  bool scrollWheel(Point location, Point delta) override;
 
   // A finger put on gliding or settling content stops it; lifted without a drag, the content
   // moves on to a page or back inside its limits, or rests there.

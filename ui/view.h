@@ -111,9 +111,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // The control a game controller or the arrow keys should focus first when this view is the front
   // screen: its controller's choice by default (null: the first in reading order).
   virtual std::shared_ptr<View> preferredFocusedView();
-  // A wheel or touchpad turned over this view by `delta` points of content; true when this view
-  // scrolled (the window offers it to the views under the pointer, deepest first).
-  virtual bool scrollWheel(Point /*delta*/) { return false; }
+  // A wheel or touchpad turned over `location` (this view's points) by `delta` points of content;
+  // true when this view scrolled (the window offers it to the views under the pointer, deepest first).
+  virtual bool scrollWheel(Point /*location*/, Point /*delta*/) { return false; }
   // The mouse moved by `delta` points with its right button held, now at `location` (this view's
   // points); true when this view took it, else it goes on to the superview.
   virtual bool secondaryDrag(Point /*location*/, Point /*delta*/) { return false; }

@@ -163,9 +163,10 @@ void Window::dispatch(const std::shared_ptr<Touch>& touch, Change change) {
 
 void Window::wheelScrolled(Point location, Point delta) {
   ++input_count_;
-  auto hit = hitTest(convertPointFromView(location, nullptr));
+  const Point point = convertPointFromView(location, nullptr);
+  auto hit = hitTest(point);
   for (View* v = hit.get(); v; v = v->superview()) {
-    if (v->scrollWheel(delta)) return;
+    if (v->scrollWheel(v->convertPointFromView(point, this), delta)) return;
   }
 }
 

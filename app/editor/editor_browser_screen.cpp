@@ -430,11 +430,13 @@ void EditorBrowserScreen::changeArea(int increment) {
   const int width = static_cast<int>(area_widths[static_cast<uint32_t>(selectedArea_)]);
   const int height = static_cast<int>(area_heights[static_cast<uint32_t>(selectedArea_)]);
   const std::string metres = browser_text("NewTrackAreaUnitMeters");
+  // Every device shows metres; a tablet puts the unit beside the chooser.
   if (phone_) {
     areaSelect_->updateText(
         utils_format_string("%d x %d %s", width * kAreaCellMetres, height * kAreaCellMetres, metres.c_str()));
   } else {
-    areaSelect_->updateText(utils_format_string("%d x %d", width, height));
+    areaSelect_->updateText(
+        utils_format_string("%d x %d", width * kAreaCellMetres, height * kAreaCellMetres));
     areaInfo_->setText(metres);
   }
 }

@@ -173,6 +173,8 @@ void TorvandaEditorGUI::showGUI() {
 
 void TorvandaEditorGUI::hideMapButton() { mapButton_->setHidden(true); }
 
+void TorvandaEditorGUI::trackDidChange() { sunMenu_->showTrackAngle(); }
+
 void TorvandaEditorGUI::makeTextButton(Button& button, const Rect& frame, const std::string& title) {
   const float s = editor_gui_scale();
   button.setFrame(frame);

@@ -46,6 +46,7 @@ class TorvandaEditorGUI final : public EditorGUI {
   // again, each as it was.
   void showGUI() override;
   void hideMapButton() override;
+  void trackDidChange() override;
 
   const std::shared_ptr<EditorRoundButton>& mapButton() const { return mapButton_; }
   const std::shared_ptr<TorvandaEditorRightMenu>& rightMenuView() const { return rightMenu_; }

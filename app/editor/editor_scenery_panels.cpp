@@ -11,6 +11,7 @@
 #include "common/editor/editor_state.h"
 #include "common/editor/object_thumbnails.h"
 #include "common/editor/road_operations.h"
+#include "common/editor/undo_stack.h"
 #include "common/gfx/gfx_scene.h"
 #include "common/resources/daytime_config.h"
 #include "common/resources/theme.h"
@@ -364,7 +365,11 @@ EditorSunMenu::EditorSunMenu(EditorViewController& evc)
   sunSlider_->setValue(editor_state.sun_angle);
   sunSlider_->setCenter({editor_gui_trunc(bounds().size.width - sunSlider_->frame().size.width / 2 - 10 * s),
                          editor_gui_trunc(caption->center().y)});
+  sunSlider_->addTarget(
+      {}, [](Control&) { editor_commit_change(); }, kControlEventTouchUpInside | kControlEventTouchUpOutside);
 }
+
+void EditorSunMenu::showTrackAngle() { sunSlider_->setValue(editor_state.sun_angle); }
 
 void EditorSunMenu::sliderValueDidChange() {
   editor_state.sun_angle = sunSlider_->value();

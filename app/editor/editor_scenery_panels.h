@@ -87,11 +87,14 @@ class EditorSurfaceMenu2 final : public EditorBottomMenu {
   bool built_ = false;
 };
 
-// The direction of the sunlight: 0 to 359 degrees, relighting the scene while the thumb moves.
+// The direction of the sunlight: 0 to 359 degrees, relighting the scene while the thumb moves; the
+// lifted thumb makes the new direction an undo step.
 class EditorSunMenu final : public EditorBottomMenu {
  public:
   explicit EditorSunMenu(EditorViewController& evc);
   void sliderValueDidChange();
+  // The thumb at the track's direction (after an undo).
+  void showTrackAngle();
   const std::shared_ptr<Slider>& sunSlider() const { return sunSlider_; }
 
  private:

@@ -149,6 +149,8 @@ class EditorGUI {
   virtual void showGUI() = 0;
   // Hides the minimap button (the tutorial keeps the overview shut).
   virtual void hideMapButton() = 0;
+  // Shows the track's own settings again after the track changed under the menus (an undo).
+  virtual void trackDidChange() {}
 };
 
 // The track-building tutorial: one for the run; active while its step is not 0.

@@ -56,6 +56,7 @@ void EditorTrackSaving::trackOpened(int32_t id, const Json& row, const std::stri
   track_database_id_ = id;
   *track_dict_ = row;
   original_data_ = documentText;
+  stored_data_ = documentText;
 }
 
 bool EditorTrackSaving::saveTrack(bool show) {
@@ -103,6 +104,7 @@ bool EditorTrackSaving::insertTrackToDatabase(bool show) {
     return false;
   }
   track_database_id_ = static_cast<int32_t>(id);
+  stored_data_ = text;
   if (show) trackDidSaveInfo();
   *track_dict_ = std::move(values);
   if (inserted_) inserted_();
@@ -116,6 +118,11 @@ bool EditorTrackSaving::saveTrackToDatabase(bool show) {
   float length = 0;
   bool ok = false;
   if (buildTrackText(&text, &length)) {
+    // An unchanged track is not written: its row keeps its date and its place among the newest.
+    if (text == stored_data_) {
+      if (show) trackDidSaveInfo();
+      return true;
+    }
     Json values = track_dict_->is_object() ? *track_dict_ : Json::object();
     // The row always gets the document as it is now: a track edited back to its opened state after
     // an earlier save must not keep that save's text.
@@ -127,6 +134,7 @@ bool EditorTrackSaving::saveTrackToDatabase(bool show) {
       values["ghost"] = "{}";
     }
     ok = database_.updateConstructionTrackWithId(track_database_id_, values);
+    if (ok) stored_data_ = std::move(text);
   }
   if (!ok) {
     LOG("editor: track %d could not be updated", track_database_id_);

@@ -45,6 +45,7 @@ class EditorTrackSaving {
   bool saveTrack(bool show);
   bool saveTrack() { return saveTrack(false); }
   bool insertTrackToDatabase(bool show);
+  // Writes the row unless the document is the text the row holds already (then only the message).
   bool saveTrackToDatabase(bool show);
   void trackDidSaveInfo();
   // Saves, then asks for the garage with a test race on the saved row.
@@ -73,5 +74,7 @@ class EditorTrackSaving {
   int32_t track_database_id_ = -1;
   std::unique_ptr<Json> track_dict_;
   std::string original_data_;
+  // The document's text as the row holds it now.
+  std::string stored_data_;
   std::optional<DateFormat> dateFormatter_;
 };

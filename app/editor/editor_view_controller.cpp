@@ -30,6 +30,7 @@
 #include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/device/device_profile.h"
+#include "platform/foundation/bundle.h"
 #include "platform/foundation/key_value_store.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -52,6 +53,7 @@ constexpr float kHelpInset = 90;
 constexpr float kHelpHeight = 40;
 constexpr float kHelpNotchCut = 65;
 constexpr int kSurfaceSubmenu = 3;
+constexpr double kRefusedMessageSeconds = 2.0;
 constexpr const char* kStartFailedMessage = "This track could not be opened in the editor.";
 
 // The last point of the current one-finger pan (one editor at a time).
@@ -113,7 +115,7 @@ class EditorGestureView : public View {
   EditorGestureView(const Rect& frame, std::weak_ptr<EditorViewController> controller)
       : View(frame), controller_(std::move(controller)) {}
 
-  bool scrollWheel(Point delta) override {
+  bool scrollWheel(Point /*location*/, Point delta) override {
     std::shared_ptr<EditorViewController> controller = controller_.lock();
     if (!controller || delta.y == 0) return false;
     const Point c = {bounds().size.width / 2, bounds().size.height / 2};
@@ -451,10 +453,16 @@ void EditorViewController::handlePan(GestureRecognizer& recognizer) {
   useViewForEngine();
   const Point point = recognizer.locationInView(glView().get());
   switch (recognizer.state()) {
-    case GestureRecognizerState::Began:
+    case GestureRecognizerState::Began: {
+      // The pan is recognised some points after the press: what it moves is picked where the
+      // button went down, and the whole travel from there counts.
+      const Point travel = static_cast<PanGestureRecognizer&>(recognizer).translationInView(glView().get());
+      const Point down = {point.x - travel.x, point.y - travel.y};
+      editor_pan_began(vec(down));
+      editor_pan_changed(vec(down), vec(point));
       last_pan_point = point;
-      editor_pan_began(vec(point));
       break;
+    }
     case GestureRecognizerState::Changed:
       editor_pan_changed(vec(last_pan_point), vec(point));
       last_pan_point = point;
@@ -479,11 +487,7 @@ void EditorViewController::touchesMoved(const TouchSet& /*touches*/, const Touch
 }
 
 void EditorViewController::touchesEnded(const TouchSet& /*touches*/, const TouchEvent& event) {
-  if (gui_ && tutorial_step() == 2 && event.allTouches.size() == 2) {
-    set_tutorial_step(3);
-    gui_->mainMenu().show();
-    highlight(gui_->mainMenu().roadButton());
-  }
+  if (event.allTouches.size() == 2) tutorialAfterTwoFingers();
 }
 
 void EditorViewController::twoFingerMove(Point previous_a, Point previous_b, Point a, Point b) {
@@ -491,9 +495,18 @@ void EditorViewController::twoFingerMove(Point previous_a, Point previous_b, Poi
   const Vec2 current[] = {vec(a), vec(b)};
   useViewForEngine();
   editor_touches_moved(previous, current);
+  // The desktop's stand-ins have no lift of two fingers: their move is the whole gesture.
+  tutorialAfterTwoFingers();
 }
 
 // Tutorial rows, each tested against the step current when it is reached.
+
+void EditorViewController::tutorialAfterTwoFingers() {
+  if (!gui_ || tutorial_step() != 2) return;
+  set_tutorial_step(3);
+  gui_->mainMenu().show();
+  highlight(gui_->mainMenu().roadButton());
+}
 
 void EditorViewController::tutorialAfterSingleTap() {
   if (gui_) apply_tutorial_rows(kTapRows, *gui_);
@@ -543,6 +556,16 @@ void EditorViewController::didChangeSegmentSelection() {
   if (!gui_) return;
   tutorialAfterSelectionChange();
   gui_->roadSegmentSelector().update();
+}
+
+void EditorViewController::editorDidRefuseRoad() {
+  if (!guiView_) return;
+  guiView_->addSubview(screens_->makeInfoView(
+      Bundle::mainBundle().localizedStringForKey("RoadLimitMessage", "", "Editor"), kRefusedMessageSeconds));
+}
+
+void EditorViewController::editorDidChangeTrack() {
+  if (gui_) gui_->trackDidChange();
 }
 
 void EditorViewController::minimapDidHide() {

@@ -47,7 +47,8 @@ class EditorViewController : public GLViewController, public EditorDelegate, pub
   virtual void handlePan(GestureRecognizer& recognizer);
   void touchesMoved(const TouchSet& touches, const TouchEvent& event) override;
   void touchesEnded(const TouchSet& touches, const TouchEvent& event) override;
-  // The desktop's two-finger gesture: the wheel zooms about the pointer, a right-button drag pans.
+  // The desktop's two-finger gesture: the wheel zooms about the middle of the view, a right-button
+  // drag pans. Either counts as the tutorial's two-finger action.
   void twoFingerMove(Point previous_a, Point previous_b, Point a, Point b);
 
   // Set-up.
@@ -58,11 +59,13 @@ class EditorViewController : public GLViewController, public EditorDelegate, pub
   // EditorDelegate.
   void editorModeDidChange() override;
   void didChangeSegmentSelection() override;
-  void editorDidChangeTrack() override {}
+  void editorDidChangeTrack() override;
   void editorPrepareCompleted() override { didPreload_ = true; }
   void minimapDidHide() override;
   void didMoveFromVisibleArea() override;
   void didReturnToVisibleArea() override;
+  // The refused road's message, over the editor as the saved message is.
+  void editorDidRefuseRoad() override;
 
   // EditorPickerDelegate.
   void roadTypePickerDidShow() override;
@@ -134,8 +137,10 @@ class EditorViewController : public GLViewController, public EditorDelegate, pub
   // The first update found no track to open: an error alert and the way out.
   void startFailed();
   void addGestureRecognizers();
-  // The tutorial rows of a single tap, an ended pan, a segment-selection change, a chosen road type
+  // The tutorial rows of two fingers (lifted, or the desktop's wheel or right-drag), a single tap, an
+  // ended pan, a segment-selection change, a chosen road type
   // and a chosen surface.
+  void tutorialAfterTwoFingers();
   void tutorialAfterSingleTap();
   void tutorialAfterPanEnded();
   void tutorialAfterSelectionChange();

@@ -4,15 +4,14 @@
 
 #include <cstring>
 #include <memory>
-#include <vector>
 
+#include "app/editor/editor_gui.h"
+#include "app/editor/editor_menus.h"
+#include "app/editor/editor_road_panels.h"
 #include "app/editor/editor_tool_menus.h"
 #include "app/editor/torvanda_editor_screens.h"
-#include "common/editor/editor_modes.h"
-#include "common/editor/road_operations.h"
 #include "common/resources/theme.h"
 #include "platform/base/json.h"
-#include "platform/base/log.h"
 
 namespace {
 
@@ -20,73 +19,113 @@ namespace {
 constexpr int kWindowAreaWidth = 2;
 constexpr int kWindowAreaHeight = 2;
 
-struct ModeKey {
+using Tool = TorvandaEditorSubmenu::Tool;
+
+enum class KeyAction { MainMode, Tool, NextHouse, SelectAll, SelectNone, Undo, TestRace };
+
+struct EditorKey {
   SDL_Scancode key;
-  void (*choose)();
+  KeyAction action;
+  int value;  // the main mode or the tool
 };
 
-constexpr ModeKey kModeKeys[] = {
-    {SDL_SCANCODE_3, editor_set_mode_objects},        {SDL_SCANCODE_4, editor_set_mode_road_surface},
-    {SDL_SCANCODE_5, editor_set_mode_segment_select}, {SDL_SCANCODE_6, editor_set_mode_start},
-    {SDL_SCANCODE_7, editor_set_mode_finish},         {SDL_SCANCODE_8, editor_set_mode_checkpoints},
-    {SDL_SCANCODE_9, editor_set_mode_forest},         {SDL_SCANCODE_0, editor_set_mode_ground_surface},
-    {SDL_SCANCODE_R, editor_set_mode_draw_road},      {SDL_SCANCODE_M, editor_set_mode_minimap_segments},
-    {SDL_SCANCODE_A, editor_select_all_segments},     {SDL_SCANCODE_D, editor_deselect_all_segments},
+constexpr EditorKey kEditorKeys[] = {
+    {SDL_SCANCODE_1, KeyAction::MainMode, kEditorModeRoad},
+    {SDL_SCANCODE_R, KeyAction::Tool, Tool::kRoadDraw},
+    {SDL_SCANCODE_3, KeyAction::Tool, Tool::kObject},
+    {SDL_SCANCODE_4, KeyAction::Tool, Tool::kSurfaceBoth},
+    {SDL_SCANCODE_5, KeyAction::Tool, Tool::kRoadProperties},
+    {SDL_SCANCODE_6, KeyAction::Tool, Tool::kStart},
+    {SDL_SCANCODE_7, KeyAction::Tool, Tool::kFinish},
+    {SDL_SCANCODE_8, KeyAction::Tool, Tool::kCheckpoints},
+    {SDL_SCANCODE_9, KeyAction::Tool, Tool::kForest},
+    {SDL_SCANCODE_0, KeyAction::Tool, Tool::kSurfaceDraw},
+    {SDL_SCANCODE_M, KeyAction::Tool, Tool::kMinimap},
+    {SDL_SCANCODE_O, KeyAction::NextHouse, 0},
+    {SDL_SCANCODE_A, KeyAction::SelectAll, 0},
+    {SDL_SCANCODE_D, KeyAction::SelectNone, 0},
+    {SDL_SCANCODE_Z, KeyAction::Undo, 0},
+    {SDL_SCANCODE_T, KeyAction::TestRace, 0},
 };
+
+// The main mode whose strip holds the tool.
+int main_mode_of(int tool) {
+  if (tool <= Tool::kRoadHills) return kEditorModeRoad;
+  if (tool <= Tool::kEraser) return kEditorModeScenery;
+  if (tool <= Tool::kSun) return kEditorModeRace;
+  return kEditorModeSurface;
+}
 
 }  // namespace
 
 EditorWindowController::EditorWindowController(const Json& options, KeyValueStore& settings)
     : EditorViewController(options, std::make_shared<TorvandaEditorScreens>(), settings) {
   setPreferredFramesPerSecond(60);
-  SDL_AddEventWatch(watchKeys, this);
 }
 
-EditorWindowController::~EditorWindowController() { SDL_DelEventWatch(watchKeys, this); }
-
-int EditorWindowController::watchKeys(void* self, SDL_Event* event) {
-  if (event->type == SDL_KEYDOWN && !event->key.repeat) {
-    static_cast<EditorWindowController*>(self)->pressed_.push_back(event->key.keysym.scancode);
-  }
-  return 0;
+TorvandaEditorGUI* EditorWindowController::torvandaGui() const {
+  return dynamic_cast<TorvandaEditorGUI*>(gui());
 }
 
-void EditorWindowController::update() {
-  EditorViewController::update();
-  std::vector<int> pressed;
-  pressed.swap(pressed_);
-  if (!isPreloaded()) return;
-  for (int scancode : pressed) keyPressed(scancode);
-}
-
-void EditorWindowController::keyPressed(int scancode) {
-  if (scancode == SDL_SCANCODE_Z) {
-    topMenuSelectedRestoreButton();
-    return;
-  }
-  if (scancode == SDL_SCANCODE_O) {
-    nextObject();
-    return;
-  }
-  if (scancode == SDL_SCANCODE_T) {
-    topMenuSelectedTestButton();
-    return;
-  }
-  if (scancode == SDL_SCANCODE_1) {
-    if (gui()) gui()->submenu().showSubmenu(kEditorModeRoad);
-    return;
-  }
-  for (const ModeKey& mode : kModeKeys) {
-    if (mode.key == scancode) mode.choose();
+void EditorWindowController::keyDown(int scancode) {
+  TorvandaEditorGUI* gui = isPreloaded() ? torvandaGui() : nullptr;
+  if (!gui) return;
+  for (const EditorKey& key : kEditorKeys) {
+    if (key.key != scancode) continue;
+    switch (key.action) {
+      case KeyAction::MainMode:
+        chooseMainMode(key.value, *gui);
+        break;
+      case KeyAction::Tool:
+        chooseTool(key.value, *gui);
+        break;
+      case KeyAction::NextHouse:
+        nextHouse(*gui);
+        break;
+      case KeyAction::SelectAll:
+        if (!gui->roadSegmentSelectorView()->isDown()) gui->roadSegmentSelectorView()->selectAllSegments();
+        break;
+      case KeyAction::SelectNone:
+        if (!gui->roadSegmentSelectorView()->isDown()) gui->roadSegmentSelectorView()->deselectAllSegments();
+        break;
+      case KeyAction::Undo:
+        topMenuSelectedRestoreButton();
+        break;
+      case KeyAction::TestRace:
+        testRace(*gui);
+        break;
+    }
   }
 }
 
-void EditorWindowController::nextObject() {
-  if (!current_theme || current_theme->house_objects.size == 0) return;
-  const auto& objects = current_theme->house_objects;
-  objectsPickerDidSelectObject(objects[object_index_ % objects.size].name);
-  ++object_index_;
-  editor_set_mode_objects();
+bool EditorWindowController::chooseMainMode(int mode, TorvandaEditorGUI& gui) {
+  TorvandaEditorSubmenu& submenu = *gui.submenuView();
+  if (submenu.selectedSubmenu() != mode)
+    gui.mainMenuView()->selectButton(*gui.mainMenuView()->modeButton(mode), gui);
+  return submenu.selectedSubmenu() == mode;
+}
+
+bool EditorWindowController::chooseTool(int tool, TorvandaEditorGUI& gui) {
+  TorvandaEditorSubmenu& submenu = *gui.submenuView();
+  const std::shared_ptr<EditorRoundSubmenuButton> button = submenu.button(static_cast<Tool>(tool));
+  if (!button || !chooseMainMode(main_mode_of(tool), gui)) return false;
+  // The chosen tool's button is disabled: a click on it does nothing.
+  if (submenu.selectedButton() != button) submenu.selectButton(*button, gui);
+  return submenu.selectedButton() == button;
+}
+
+void EditorWindowController::nextHouse(TorvandaEditorGUI& gui) {
+  if (!chooseTool(Tool::kHouse, gui) || !current_theme || current_theme->house_objects.size == 0) return;
+  const auto& houses = current_theme->house_objects;
+  objectsPickerDidSelectObject(houses[house_index_ % houses.size].name);
+  ++house_index_;
+}
+
+void EditorWindowController::testRace(TorvandaEditorGUI& gui) {
+  TorvandaEditorRightMenu& menu = *gui.rightMenuView();
+  // As a player would: the menu opens first (which the tutorial refuses but at its test step).
+  if (menu.isFolded()) menu.show();
+  if (!menu.isFolded()) topMenuSelectedTestButton();
 }
 
 void EditorWindowController::pressesBegan() { quitEditorFunction(); }

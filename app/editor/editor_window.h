@@ -2,34 +2,35 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/editor/editor_view_controller.h"
 
-union SDL_Event;
+class TorvandaEditorGUI;
 
-// The developer's editor of `dustrek --editor [theme]`: the editor view controller in the game window
-// on the theme's default track, with the game's editor screens (their menus choose the tools) and a
-// few shortcut keys: 1 opens the road strip with its shape tool, digits 3 to 0, R and M set engine
-// modes directly, A and D select every segment
-// or none, O takes the next object of the theme, Z undoes, T saves and test-races the track through
-// the garage, and Escape saves and leaves (quitEditorFunction).
+// The editor in the game window: the editor view controller with the game's editor screens and
+// shortcut keys that stand for their buttons. 1 is the road mode's button; R, 3, 4, 5, 6, 7, 8, 9,
+// 0 and M are tools (draw road, objects, road surface, road properties, start, finish, checkpoints,
+// forest, ground surface, minimap), each chosen as a click would after its mode's button; O is the
+// house tool with the theme's next house; A and D are the segment selector's all and none while it
+// shows; Z is undo; T opens the right menu and presses its test race. So while the tutorial runs a
+// key is refused where its button would be. Escape saves and leaves (quitEditorFunction).
 class EditorWindowController : public EditorViewController {
  public:
   EditorWindowController(const Json& options, KeyValueStore& settings);
-  ~EditorWindowController() override;
 
-  void update() override;
+  void keyDown(int scancode) override;
   void pressesBegan() override;
 
  private:
-  // Takes the key presses from SDL's events as they come, so a tap between two frames counts.
-  static int watchKeys(void* self, SDL_Event* event);
-  void keyPressed(int scancode);
-  void nextObject();
+  TorvandaEditorGUI* torvandaGui() const;
+  // Chooses the main mode by its button, unless its strip already shows; whether it shows after.
+  bool chooseMainMode(int mode, TorvandaEditorGUI& gui);
+  // Chooses the tool by its button after its main mode; whether it is the chosen tool after.
+  bool chooseTool(int tool, TorvandaEditorGUI& gui);
+  void nextHouse(TorvandaEditorGUI& gui);
+  void testRace(TorvandaEditorGUI& gui);
 
-  std::vector<int> pressed_;  // scancodes pressed since the last update
-  uint32_t object_index_ = 0;
+  uint32_t house_index_ = 0;
 };
 
 // Whether the arguments ask for the developer's editor (`dustrek --editor [theme]`); theme is the

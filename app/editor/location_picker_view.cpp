@@ -53,6 +53,7 @@ LocationPickerView::LocationPickerView(const Rect& frame, LocationPickerServices
 
   map_ = std::make_shared<MapView>(rect_make(0, 0, w, h));
   map_->setDelegate(std::shared_ptr<MapViewDelegate>(alive_, static_cast<MapViewDelegate*>(this)));
+  map_->setPlaces(OfflineReverseGeocoder::bundlePlaces());
   auto tap = std::make_shared<TapGestureRecognizer>();
   tap->addTarget(alive_, [this](GestureRecognizer& r) { handleMapTap(r); });
   map_->addGestureRecognizer(tap);

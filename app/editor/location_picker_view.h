@@ -62,9 +62,9 @@ class LocationPickerView : public View, public AlertBackTarget, public MapViewDe
   static constexpr const char* kLatitudeKey = "lastLocationLatitude";
   static constexpr const char* kLongitudeKey = "lastLocationLongitude";
   // A lookup's answer zooms a map that shows more than this many degrees of latitude...
-  static constexpr double kZoomAboveSpan = 2;
-  // ...to this many degrees around the pin.
-  static constexpr double kZoomedSpan = 0.25;
+  static constexpr double kZoomAboveSpan = 30;
+  // ...to this many degrees around the pin: the region with its coasts, borders and cities.
+  static constexpr double kZoomedSpan = 12;
 
   explicit LocationPickerView(const Rect& frame,
                               LocationPickerServices services = LocationPickerServices::current());

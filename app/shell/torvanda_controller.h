@@ -164,7 +164,8 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   // The first focus of a controller or the keyboard: the one the active screen names (during a race,
   // what the race's view names).
   std::shared_ptr<View> preferredFocusedView() override;
-  // Keys go on to the race while one is shown (its keyboard controller).
+  // Keys go on to the race while one is shown (its keyboard controller) and to the editor while it is
+  // the active screen under no alert (its shortcut keys).
   void keyDown(int scancode) override;
   void keyUp(int scancode) override;
   int getActiveScreen() const { return active_screen_id_; }

@@ -75,6 +75,8 @@ void TorvandaController::pressesBegan() {
 
 void TorvandaController::keyDown(int scancode) {
   if (race_) race_->screenView()->keyDown(scancode);
+  // The editor's shortcut keys, under no alert.
+  if (active_screen_id_ == kScreenEditor && editor_ && !holds_alert(alertsView_)) editor_->keyDown(scancode);
 }
 
 void TorvandaController::keyUp(int scancode) {

@@ -12,6 +12,7 @@
 #include "common/road/road.h"
 #include "common/road/road_build.h"
 #include "common/road/road_queries.h"
+#include "common/track_document/track_document.h"
 #include "common/utils/int_range_set.h"
 #include "common/vegetation/vegetation_grid.h"
 #include "platform/base/log.h"
@@ -115,6 +116,10 @@ void editor_build_drawn_road() {
     LOG("editor: a drawn road of %u point(s) makes no road", kept.size);
   } else if (extended) {
     extend_road(extended, kept);
+  } else if (editor_state.roads.size >= kTrackMaxRoads) {
+    // The track reader refuses a document of more roads: the track could never be opened again.
+    LOG("editor: a road past the %u a track holds refused", kTrackMaxRoads);
+    editor_notify(&EditorDelegate::editorDidRefuseRoad);
   } else {
     add_side_road(kept);
   }

@@ -10,6 +10,7 @@
 #include "common/editor/segment_drawing.h"
 #include "common/editor/visible_segments.h"
 #include "common/gfx/gfx_state.h"
+#include "common/gfx/render_target.h"
 #include "common/ground/ground_draw.h"
 #include "common/mesh/shape.h"
 #include "common/model/mat4.h"
@@ -117,7 +118,9 @@ void draw_objects(const MicroVector<EditorSceneryObject*>& visible, const Ordere
 
 void draw_trees(const AxisBox& visible) {
   if (editor_state.camera_distance >= kBatchedTreesDistance) {
-    vegetation_draw_editor(visible, gl_context_drawable(gfx_state.context));
+    // The drawable bound now: the editor draws into its view's own framebuffer, which the tree
+    // pictures made on the way must give back.
+    vegetation_draw_editor(visible, gfx_bound_drawable());
     return;
   }
   vegetation_clear_sprite_cache();

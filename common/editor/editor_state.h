@@ -49,6 +49,8 @@ class EditorDelegate {
   virtual void minimapDidHide() {}
   virtual void didMoveFromVisibleArea() {}
   virtual void didReturnToVisibleArea() {}
+  // A drawn road was refused: the track holds as many roads as a track may keep.
+  virtual void editorDidRefuseRoad() {}
 };
 
 // A track document the editor can go back to, with the text it is compared by

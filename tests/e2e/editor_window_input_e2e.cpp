@@ -187,10 +187,11 @@ TEST_F(EditorWindowInput, MouseEventsDragAControlPointAndPlaceAnObject) {
       EXPECT_NEAR(moved.y, 0, 1e-3f) << "point " << i;
       continue;
     }
-    // The pan starts 10 points from the press; from there the point follows the mouse.
+    // The point follows the mouse over the whole travel, though the pan is recognised 10 points
+    // after the press: a lag of two pixels of the 120 fails.
     EXPECT_NEAR(moved.x, 0, 0.5f);
-    EXPECT_LT(moved.y, 0.75f * drag_ground) << "dragged down the window: towards lower ground y";
-    EXPECT_GT(moved.y, 1.05f * drag_ground);
+    EXPECT_LT(drag_ground, 0) << "dragged down the window: towards lower ground y";
+    EXPECT_NEAR(moved.y, drag_ground, std::fabs(drag_ground) * 2 / 120);
   }
 
   EXPECT_EQ(after.objects.size(), before.objects.size() + 1);

@@ -134,7 +134,7 @@ TEST_F(MapViewTest, ADragMovesTheMapWithTheFingerUntilTheEdgeOfTheWorld) {
   EXPECT_NEAR(map->region().center.latitude, 85, kTolerance);
 }
 
-TEST_F(MapViewTest, ThePinchZoomsAboutTheFingersAndTheWheelAboutTheMiddle) {
+TEST_F(MapViewTest, ThePinchZoomsAboutTheFingersAndTheWheelAboutThePointer) {
   map->setRegion({{45, 10}, {10, 10}}, false);
   // The fingers' centre when the pinch begins: the first finger has moved 10 points out.
   const GeoCoordinate between = map->convertPointToCoordinate({195, 100});
@@ -150,30 +150,38 @@ TEST_F(MapViewTest, ThePinchZoomsAboutTheFingersAndTheWheelAboutTheMiddle) {
   EXPECT_NEAR(map->region().span.latitudeDelta, 5, 1e-3) << "fingers twice as far apart: twice as close";
   expect_near(map->convertPointToCoordinate({200, 100}), between, 1e-3);
 
-  const GeoCoordinate middle = map->centerCoordinate();
-  EXPECT_TRUE(map->scrollWheel({0, -40}));
-  EXPECT_NEAR(map->region().span.latitudeDelta, 4, 1e-3) << "one notch up zooms in by 1.25";
-  expect_near(map->centerCoordinate(), middle);
-  EXPECT_FALSE(map->scrollWheel({30, 0})) << "sideways turns are not the map's";
-  for (int notch = 0; notch < 60; ++notch) map->scrollWheel({0, 40});
+  // The place under the pointer stays under it.
+  const Point pointer = {330, 60};
+  const GeoCoordinate under = map->convertPointToCoordinate(pointer);
+  window->wheelScrolled(pointer, {0, -40});
+  EXPECT_NEAR(map->region().span.latitudeDelta, 5 / MapView::kWheelZoomStep, 1e-3) << "one notch up zooms in";
+  expect_near(map->convertPointToCoordinate(pointer), under, 1e-3);
+  EXPECT_FALSE(map->scrollWheel(pointer, {30, 0})) << "sideways turns are not the map's";
+  // From the closest view to the whole world in a dozen notches or so, and back.
+  int notches = 0;
+  for (; map->region().span.latitudeDelta < 180 - kTolerance && notches < 100; ++notches)
+    window->wheelScrolled(pointer, {0, 40});
   EXPECT_NEAR(map->region().span.latitudeDelta, 180, kTolerance);
-  for (int notch = 0; notch < 80; ++notch) map->scrollWheel({0, -40});
+  int back = 0;
+  for (; map->region().span.latitudeDelta > MapView::kMinimumLatitudeSpan + kTolerance && back < 100; ++back)
+    window->wheelScrolled(pointer, {0, -40});
   EXPECT_NEAR(map->region().span.latitudeDelta, MapView::kMinimumLatitudeSpan, kTolerance);
+  EXPECT_LE(back, 15) << "the whole range in a few notches";
 }
 
 TEST_F(MapViewTest, AnAnimatedRegionArrivesOverItsDurationAndADragStopsIt) {
   map->setRegion({{0, 0}, {100, 100}}, false);
-  map->setRegion({{50, 14}, {0.25, 0.25}}, true);
+  map->setRegion({{50, 14}, {4, 4}}, true);
   expect_near(map->region().center, {0, 0});
   loop.advance(MapView::kAnimationDuration / 2);
   const CoordinateRegion halfway = map->region();
   EXPECT_GT(halfway.center.latitude, 5);
   EXPECT_LT(halfway.center.latitude, 45);
   EXPECT_LT(halfway.span.latitudeDelta, 100);
-  EXPECT_GT(halfway.span.latitudeDelta, 0.25);
+  EXPECT_GT(halfway.span.latitudeDelta, 4);
   loop.advance(MapView::kAnimationDuration);
   expect_near(map->region().center, {50, 14});
-  EXPECT_NEAR(map->region().span.latitudeDelta, 0.25, kTolerance);
+  EXPECT_NEAR(map->region().span.latitudeDelta, 4, kTolerance);
 
   map->setRegion({{0, 0}, {100, 100}}, true);
   loop.advance(MapView::kAnimationDuration / 2);

@@ -225,37 +225,6 @@ void add_noise(cairo_surface_t* surface, const ArtImage& bg, int scale) {
   cairo_surface_mark_dirty(surface);
 }
 
-// Sea, soft land discs around the places, and the graticule over them.
-void draw_world(cairo_t* cr, const ArtImage& world) {
-  set_color(cr, world.sea);
-  cairo_paint(cr);
-  const double per_degree = world.width / 360;
-  const double radius = world.land_radius * per_degree;
-  for (const auto& [latitude, longitude] : world.spots) {
-    const double x = (longitude + 180) * per_degree, y = (90 - latitude) * world.height / 180;
-    cairo_pattern_t* disc = cairo_pattern_create_radial(x, y, 0, x, y, radius);
-    cairo_pattern_add_color_stop_rgba(disc, 0, world.land.r, world.land.g, world.land.b, world.land.a);
-    cairo_pattern_add_color_stop_rgba(disc, 0.4, world.land.r, world.land.g, world.land.b,
-                                      world.land.a * 0.8);
-    cairo_pattern_add_color_stop_rgba(disc, 1, world.land.r, world.land.g, world.land.b, 0);
-    cairo_set_source(cr, disc);
-    cairo_arc(cr, x, y, radius, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(disc);
-  }
-  set_color(cr, world.line);
-  cairo_set_line_width(cr, 1);
-  for (double longitude = -180 + world.graticule; longitude < 180; longitude += world.graticule) {
-    cairo_move_to(cr, (longitude + 180) * per_degree, 0);
-    cairo_line_to(cr, (longitude + 180) * per_degree, world.height);
-  }
-  for (double latitude = -90 + world.graticule; latitude < 90; latitude += world.graticule) {
-    cairo_move_to(cr, 0, (90 - latitude) * world.height / 180);
-    cairo_line_to(cr, world.width, (90 - latitude) * world.height / 180);
-  }
-  cairo_stroke(cr);
-}
-
 bool write_jpeg(cairo_surface_t* surface, const std::string& path) {
   cairo_surface_flush(surface);
   const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
@@ -287,8 +256,6 @@ cairo_surface_t* art_draw(const ArtImage& image, int scale) {
     draw_button(cr, image);
   } else if (image.draw == "glyph" || image.draw == "flag") {
     draw_shapes(cr, image.shapes);
-  } else if (image.draw == "world") {
-    draw_world(cr, image);
   } else {
     draw_background(cr, image);
   }

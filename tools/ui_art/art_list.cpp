@@ -211,24 +211,6 @@ void read_background(EntryReader& in, ArtImage& image) {
   image.seed = static_cast<unsigned>(in.number("seed", 1));
 }
 
-void read_world(EntryReader& in, ArtImage& image) {
-  read_size(in, image);
-  if (!in.has("places") || !in["places"].is_string() || in["places"].get<std::string>().empty()) {
-    in.fault("a world needs \"places\", the place table's file name");
-  } else {
-    image.places = in["places"].get<std::string>();
-    if (image.places.find('/') != std::string::npos) in.fault("\"places\" names a file beside the list");
-  }
-  for (auto [key, color] : {std::pair{"sea", &image.sea}, {"land", &image.land}, {"line", &image.line}}) {
-    if (!in.has(key)) in.fault(std::string("a world needs \"") + key + "\"");
-    *color = in.color(key).value_or(ArtColor{});
-  }
-  image.land_radius = in.number("land_radius", image.land_radius);
-  image.graticule = in.number("graticule", image.graticule);
-  if (image.land_radius <= 0 || image.graticule <= 0)
-    in.fault("\"land_radius\" and \"graticule\" are above 0");
-}
-
 bool valid_name(const std::string& name) {
   return !name.empty() && name.size() <= kMaxNameLength && std::all_of(name.begin(), name.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
@@ -291,10 +273,8 @@ std::optional<std::vector<ArtImage>> art_read_list(const std::string& text,
       read_size(in, image);
       if (!art_flag_code(name)) in.fault("a flag's name is a two-letter lower-case country code");
       image.shapes = art_flag_shapes(name, image.width, image.height);
-    } else if (image.draw == "world") {
-      read_world(in, image);
     } else {
-      in.fault("\"draw\" is not \"button\", \"glyph\", \"background\", \"flag\" or \"world\"");
+      in.fault("\"draw\" is not \"button\", \"glyph\", \"background\" or \"flag\"");
     }
     images.push_back(std::move(image));
   }

@@ -35,11 +35,6 @@
 //                 points (1: a fine grain) from "seed".
 //   "flag"        a country's flag of our own design, chosen from the name (the lower-case two-letter
 //                 code, see art_flag.h), at "size"; drawn as a glyph.
-//   "world"       the whole earth in the equirectangular projection (longitude -180 to 180 across,
-//                 latitude 90 to -90 down) at "size": "sea" everywhere, land hinted by soft discs
-//                 of "land" colour and "land_radius" degrees around each place of the geocoder's
-//                 table "places" (a file name beside the list), and a graticule every "graticule"
-//                 degrees in "line" colour.
 
 struct ArtColor {
   double r = 0, g = 0, b = 0, a = 1;
@@ -67,7 +62,7 @@ struct ArtStop {
 
 struct ArtImage {
   std::string name;
-  std::string draw;  // "button", "glyph", "background", "flag" or "world"
+  std::string draw;  // "button", "glyph", "background" or "flag"
   std::string format = "png";
   double width = 0, height = 0;
 
@@ -92,13 +87,6 @@ struct ArtImage {
   double noise = 0;
   double noise_cell = 1;
   unsigned seed = 1;
-
-  // The world.
-  std::string places;  // the place table's file name, beside the list
-  ArtColor sea, land, line;
-  double land_radius = 5;
-  double graticule = 15;
-  std::vector<std::pair<double, double>> spots;  // latitude, longitude; filled by the tool from `places`
 };
 
 // The entries of the list text in order, or no value with the reasons (one line per fault, naming

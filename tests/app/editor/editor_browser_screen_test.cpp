@@ -57,10 +57,11 @@ TEST_F(EditorBrowserTest, TheFirstShowIsTheNewPanelAndTheChoosersWrapBothWays) {
   EXPECT_EQ(shell().lastArgument("editorBrowserStartEditorWithAreaWidth"), (Json{2, 3, "theme2"}));
 }
 
-TEST_F(EditorBrowserTabletTest, ATabletShowsTheAreaInCellsAndTheMetresBeside) {
+TEST_F(EditorBrowserTabletTest, ATabletShowsTheAreaInMetresWithTheUnitBeside) {
   makeScreen().show();
+  EXPECT_EQ(selectText(*screen->areaSelect()), "400 x 400");
   screen->changeArea(1);
-  EXPECT_EQ(selectText(*screen->areaSelect()), "2 x 3");
+  EXPECT_EQ(selectText(*screen->areaSelect()), "800 x 1200");
   EXPECT_EQ(screen->areaInfo()->text(), browserText("NewTrackAreaUnitMeters"));
 }
 

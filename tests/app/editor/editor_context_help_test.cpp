@@ -163,6 +163,36 @@ TEST_F(EditorContextHelpTest, AnInfoViewSlidesDownStaysAndIsGoneAbout2Point6Seco
   EXPECT_EQ(second->superview(), nullptr);
 }
 
+// The message as a player sees it: 0.3 s sliding in, 2.0 s shown in full, 0.3 s sliding away.
+TEST_F(EditorContextHelpTest, AnInfoViewSlidesInForAThirdOfASecondStaysTwoSecondsAndSlidesAway) {
+  std::shared_ptr<EditorInfoView> info = EditorInfoView::create("Track saved", 2.0);
+  root->addSubview(info);
+  struct Moment {
+    double at;
+    float y;      // the bar's centre; 40 shown, -40 gone above the top edge
+    float alpha;  // -1: any
+  };
+  const Moment moments[] = {
+      {0.15, -1, 1}, {0.3, 40, 1}, {1.0, 40, 1}, {2.0, 40, 1}, {2.29, 40, 1}, {2.45, -1, -1}, {2.599, -1, -1},
+  };
+  double now = 0;
+  for (const Moment& m : moments) {
+    loop.advance(m.at - now);
+    now = m.at;
+    const ViewPresentation shown = info->presentation();
+    if (m.y != -1) {
+      EXPECT_NEAR(shown.center.y, m.y, 0.5f) << "at " << m.at << " s";
+    } else {
+      EXPECT_GT(shown.center.y, -40) << "on its way at " << m.at << " s";
+      EXPECT_LT(shown.center.y, 40) << "on its way at " << m.at << " s";
+    }
+    if (m.alpha >= 0) EXPECT_NEAR(shown.alpha, m.alpha, 1e-3f) << "at " << m.at << " s";
+    EXPECT_EQ(info->superview(), root.get()) << "at " << m.at << " s";
+  }
+  loop.advance(0.01);
+  EXPECT_EQ(info->superview(), nullptr);
+}
+
 TEST_F(EditorContextHelpTest, AnInfoViewGoneMidSlideIsNotTouchedAgain) {
   std::shared_ptr<EditorInfoView> info = EditorInfoView::create("Track saved", 2.0);
   root->addSubview(info);

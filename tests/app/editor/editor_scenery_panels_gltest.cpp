@@ -17,16 +17,19 @@
 #include "common/editor/editor_modes.h"
 #include "common/editor/editor_state.h"
 #include "common/editor/object_placement.h"
+#include "common/editor/undo_stack.h"
 #include "common/gfx/gfx_scene.h"
 #include "common/gfx/gfx_state.h"
 #include "common/resources/daytime_config.h"
 #include "common/resources/theme.h"
 #include "common/resources/vegetation_groups.h"
 #include "platform/gl/gl_recorder.h"
+#include "tests/support/editor_edits.h"
 #include "tests/support/editor_screen_test.h"
 #include "tests/support/fake_editor_screens.h"
 #include "ui/list_view.h"
 #include "ui/slider.h"
+#include "ui/window.h"
 
 namespace scenery_panels_test {
 
@@ -170,6 +173,37 @@ TEST_F(EditorSceneryPanelsTest, TheSunSliderStoresTheAngleAndRelights) {
 
   slide(*sun().sunSlider(), 400);
   EXPECT_EQ(editor_state.sun_angle, 359) << "never 360";
+}
+
+// A sun moved by a finger is an undo step of its own: undoing a later edit keeps it, undoing it
+// brings back the sun before, and the slider always shows the sun the track has.
+TEST_F(EditorSceneryPanelsTest, AMovedSunIsAnUndoStepAndTheSliderFollowsUndo) {
+  openBlank("theme1");
+  sun().show();
+  loop.advance(0.5);
+  Slider& slider = *sun().sunSlider();
+  const float opened = editor_state.sun_angle;
+  const uint32_t steps = editor_undo_count();
+  const float middle = slider.bounds().size.height / 2;
+  const Point from = slider.convertPointToView({slider.bounds().size.width / 2, middle}, nullptr);
+  const Point to = slider.convertPointToView({slider.bounds().size.width - 2, middle}, nullptr);
+  window->touchBegan(1, from);
+  window->touchMoved(1, to);
+  window->touchEnded(1, to);
+  const float moved = editor_state.sun_angle;
+  ASSERT_GT(moved, opened + 10) << "the thumb went right";
+  EXPECT_EQ(editor_undo_count(), steps + 1) << "the lifted thumb is an undo step";
+
+  editor_test_move_point(editor_race_road(), 3, {160, 230});
+  editor_commit_change();
+  controller->topMenuSelectedRestoreButton();
+  EXPECT_EQ(editor_state.sun_angle, moved) << "undoing the later edit keeps the sun";
+  EXPECT_EQ(slider.value(), moved);
+
+  controller->topMenuSelectedRestoreButton();
+  EXPECT_EQ(editor_state.sun_angle, opened);
+  EXPECT_EQ(gfx_state.sun_azimuth, opened);
+  EXPECT_EQ(slider.value(), opened) << "the slider shows the sun undone";
 }
 
 TEST_F(EditorSceneryPanelsTest, TheObjectPickerListsPublicObjectsOnce) {

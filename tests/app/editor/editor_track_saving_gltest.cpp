@@ -150,29 +150,43 @@ TEST_F(EditorTrackSavingTest, ANewTrackGetsAnUntitledRowWithItsStretchLengthAndI
   EXPECT_EQ(host.messages.size(), 1u);  // no message asked for
 }
 
-TEST_F(EditorTrackSavingTest, AnUnchangedTrackKeepsItsRecordAndEveryChangedSaveResetsIt) {
+TEST_F(EditorTrackSavingTest, AnUnchangedTrackIsNotWrittenAndEveryChangedSaveResetsItsRecord) {
   openNew(build_track_document(crossing_roads_track(false)));
   ASSERT_TRUE(saving->saveTrack(false));
   const int32_t id = saving->track_database_id();
   setRecord(id, 4321);
+  SqliteFile store(path_join(path_data_dir(), "db.sqlite3"));
+  const auto dated = [&] {
+    return store.value("SELECT date_updated FROM construction WHERE id = " + std::to_string(id));
+  };
+  const auto setDate = [&] {
+    store.exec("UPDATE construction SET date_updated = 1000 WHERE id = " + std::to_string(id));
+  };
 
+  // Opened and saved (or left) unchanged: the row keeps its record and its date.
+  setDate();
   openRow(id);
   ASSERT_TRUE(saving->saveTrack(true));
+  saving->quitEditorFunction();
+  EXPECT_EQ(world.shell->count("closeEditor"), 1);
   EXPECT_EQ(row(id)["time"], 4321);
   EXPECT_EQ(row(id)["ghost"], R"({"replay":"r"})");
+  EXPECT_EQ(dated(), "1000") << "an unchanged track is not written";
 
   editor_test_move_point(editor_race_road(), 3, {160, 230});
   ASSERT_TRUE(saving->saveTrack(true));
   EXPECT_EQ(row(id)["time"], 0);
   EXPECT_EQ(row(id)["ghost"], "{}");
   EXPECT_EQ(row(id)["data"], editor_test_document_text());
+  EXPECT_NE(dated(), "1000");
 
-  // The comparison is with the track as opened, so the second save after the change resets again.
+  // Saved again with no change since: nothing is written.
   setRecord(id, 99);
+  setDate();
   ASSERT_TRUE(saving->saveTrack(true));
-  EXPECT_EQ(row(id)["time"], 0);
-  EXPECT_EQ(row(id)["ghost"], "{}");
-  EXPECT_EQ(host.messages.size(), 3u);
+  EXPECT_EQ(row(id)["time"], 99);
+  EXPECT_EQ(dated(), "1000");
+  EXPECT_EQ(host.messages.size(), 4u) << "each save says so";
 }
 
 TEST_F(EditorTrackSavingTest, ATrackEditedBackToItsOpenedStateIsSavedAsItIsNow) {
@@ -226,6 +240,8 @@ TEST_F(EditorTrackSavingTest, AFailedInsertIsReportedAndTheNextSaveTriesAgain) {
 TEST_F(EditorTrackSavingTest, AFailedUpdateIsReportedAndKeepsTheEditorOpen) {
   openNew(build_track_document(crossing_roads_track(false)));
   ASSERT_TRUE(saving->saveTrack(false));
+  // A change, so each save writes the row.
+  editor_test_move_point(editor_race_road(), 3, {160, 230});
   dropTrackTable();
   expectStoreRefusal();
   EXPECT_EQ(alerts(kSaveFailedMessage), 3);

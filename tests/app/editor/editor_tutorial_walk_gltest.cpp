@@ -1,9 +1,12 @@
 // The track-building tutorial walked through from its start to its last step on the forest theme's
-// default track, with the game's editor screens and the tutorial of the run: the expected tap, pan
-// or button moves each step on, and at every step the buttons it does not ask for are refused with
-// nothing changed.
+// default track, with the game's editor window and the tutorial of the run, as a desktop player
+// walks it: only the mouse, its wheel and the keys, through the window's own input path. The
+// expected click, drag or key moves each step on, and at every step the buttons and the shortcut
+// keys it does not ask for are refused with nothing changed.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -17,8 +20,7 @@
 #include "app/editor/editor_scenery_panels.h"
 #include "app/editor/editor_tool_menus.h"
 #include "app/editor/editor_tutorial.h"
-#include "app/editor/editor_view_controller.h"
-#include "app/editor/torvanda_editor_screens.h"
+#include "app/editor/editor_window.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/toolkit/td_status_bar.h"
 #include "common/editor/editor_modes.h"
@@ -28,6 +30,7 @@
 #include "common/road/road.h"
 #include "platform/foundation/notification_center.h"
 #include "tests/support/editor_screen_test.h"
+#include "tests/support/window_mouse_keys.h"
 #include "ui/list_view.h"
 #include "ui/window.h"
 
@@ -78,15 +81,49 @@ class EditorTutorialWalkTest : public EditorScreenTest {
             editor_undo_count(),         shell->calls.size()};
   }
 
-  // The button's action as a finger lifted on it would send it, wherever the button stands.
+  // The game's editor window on a new track of the theme's default on an area of 2 x 1, as the
+  // window's root, so its keys reach it.
+  void openWindow() {
+    controller = std::make_shared<EditorWindowController>(
+        Json{{"start_type", 1}, {"width", 2}, {"height", 1}, {"theme", "theme1"}}, store.settings());
+    window = std::make_shared<Window>(rect_make(0, 0, kW, kH));
+    window->setRootViewController(controller);
+    controller->update();
+    ASSERT_TRUE(controller->isPreloaded());
+    loop.advance(1);
+    mouse = std::make_unique<WindowMouseKeys>(window);
+  }
+
+  // The button's action as a lift on it would send it, wherever the button stands (also where no
+  // click could reach it).
   void press(Button& button) {
     button.sendActionsForControlEvents(kControlEventTouchUpInside);
     loop.advance(0.4);
   }
+  // A click on the view where it stands.
+  void click(const View& view) {
+    mouse->click(view);
+    loop.advance(0.4);
+  }
+  void key(int scancode) {
+    mouse->key(scancode);
+    loop.advance(0.4);
+  }
 
-  // Every button the tutorial does not ask for at this step: the other mode buttons, the other
-  // tools, the hamburger, save, close, undo and the main menu's own button. Each is refused.
-  void expectWrongInputsRefused(const std::vector<const Button*>& asked) {
+  // Every button the tutorial does not ask for at this step (the other mode buttons, the other
+  // tools, the hamburger, save, close, undo and the main menu's own button) and every shortcut key
+  // but the asked ones. Each is refused.
+  void expectWrongInputsRefused(const std::vector<const Button*>& asked,
+                                const std::vector<int>& askedKeys = {}) {
+    for (int scancode : kShortcutKeys) {
+      if (std::find(askedKeys.begin(), askedKeys.end(), scancode) != askedKeys.end()) continue;
+      const EditorLook before = look();
+      const size_t rows = store.database().getConstructionTracks().size();
+      key(scancode);
+      EXPECT_EQ(look(), before) << "step " << before.step << ": the key "
+                                << SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
+      EXPECT_EQ(store.database().getConstructionTracks().size(), rows) << "nothing saved";
+    }
     std::vector<Button*> wrong;
     for (int mode = kEditorModeRoad; mode <= kEditorModeRace; ++mode)
       wrong.push_back(mainMenu().modeButton(mode).get());
@@ -100,184 +137,194 @@ class EditorTutorialWalkTest : public EditorScreenTest {
       if (std::find(asked.begin(), asked.end(), button) != asked.end()) continue;
       const EditorLook before = look();
       press(*button);
-      EXPECT_EQ(look(), before) << "step " << before.step << ": a button it does not ask for";
+      EXPECT_EQ(look(), before) << "step " << before.step << ": a button it does not ask for"
+                                << (shell->calls.empty() ? "" : ", last call " + shell->calls.back());
     }
   }
 
-  // A finger's tap and a finger's drag on the track in the middle of the screen, clear of the menus.
-  void tapTrack(Point at = {kW / 2, kH / 2}) {
-    window->touchBegan(1, at);
-    window->touchEnded(1, at);
+  // A click and a drag of the mouse on the track in the middle of the screen, clear of the menus.
+  void clickTrack(Point at = {kW / 2, kH / 2}) {
+    mouse->click(at);
     loop.advance(0.5);
   }
-  void panTrack(Point from = {kW / 2 - 40, kH / 2}, Point to = {kW / 2 + 40, kH / 2 - 20}) {
-    window->touchBegan(1, from);
-    for (int i = 1; i <= 8; ++i) {
-      window->touchMoved(1, {from.x + (to.x - from.x) * static_cast<float>(i) / 8,
-                             from.y + (to.y - from.y) * static_cast<float>(i) / 8});
-    }
-    window->touchEnded(1, to);
+  void dragTrack(Point from = {kW / 2 - 40, kH / 2}, Point to = {kW / 2 + 40, kH / 2 - 20}) {
+    mouse->drag(from, to);
     loop.advance(0.5);
   }
-  void selectAllSegments() {
-    tap(*gui().roadSegmentSelectorView()->selectAllButton());
-    loop.advance(0.3);
+
+  // The control points of every road.
+  static uint32_t roadPoints() {
+    uint32_t n = 0;
+    for (const Road* road : editor_state.roads) n += road->points.size;
+    return n;
   }
-  void deselectAllSegments() {
-    tap(*gui().roadSegmentSelectorView()->deselectAllButton());
-    loop.advance(0.3);
-  }
+
+  // The editor's shortcut keys.
+  static constexpr int kShortcutKeys[] = {SDL_SCANCODE_1, SDL_SCANCODE_R, SDL_SCANCODE_3, SDL_SCANCODE_4,
+                                          SDL_SCANCODE_5, SDL_SCANCODE_6, SDL_SCANCODE_7, SDL_SCANCODE_8,
+                                          SDL_SCANCODE_9, SDL_SCANCODE_0, SDL_SCANCODE_M, SDL_SCANCODE_O,
+                                          SDL_SCANCODE_Z, SDL_SCANCODE_T};
 
   std::shared_ptr<TorvandaEditorTutorial> tutorial = std::make_shared<TorvandaEditorTutorial>();
+  std::unique_ptr<WindowMouseKeys> mouse;
 };
 
-TEST_F(EditorTutorialWalkTest, FromTheStartToStep32EachStepTakesOnlyItsAction) {
+TEST_F(EditorTutorialWalkTest, FromTheStartToStep32WithTheMouseWheelAndKeys) {
   EditorTutorial::setSharedInstance(tutorial);
   tutorial->startTutorial();
   ASSERT_EQ(tutorial->getStep(), 1);
-  openBlank();  // start type 1 on theme1: the forest theme's default track
+  openWindow();  // start type 1 on theme1: the forest theme's default track
   ASSERT_EQ(tutorial->getStep(), 2);
   EXPECT_EQ(editor_state.mode, EDITOR_MODE_TUTORIAL);
   EXPECT_EQ(submenu().selectedSubmenu(), -1) << "no strip before the road step";
+  // The keys that once went round the tutorial: R and a drag draw no road, T saves nothing.
+  const uint32_t points = roadPoints();
+  key(SDL_SCANCODE_R);
+  dragTrack();
+  EXPECT_EQ(roadPoints(), points);
   expectWrongInputsRefused({});
+  ASSERT_EQ(tutorial->getStep(), 2);
 
-  // 2: two fingers.
-  window->touchBegan(1, {200, 160});
-  window->touchBegan(2, {320, 160});
-  window->touchEnded(1, {200, 160});
-  window->touchEnded(2, {320, 160});
+  // 2: the wheel stands for two fingers (a right-drag does too: the editor view's own test).
+  mouse->wheel({kW / 2, kH / 2}, 1);
   loop.advance(0.5);
   ASSERT_EQ(tutorial->getStep(), 3);
   EXPECT_EQ(glowing(), mainMenu().roadButton());
 
   // 3: the road mode, drawing.
-  expectWrongInputsRefused({mainMenu().modeButton(kEditorModeRoad).get()});
-  press(*mainMenu().modeButton(kEditorModeRoad));
+  // Every road tool's key begins with the road mode's button, which this step takes.
+  expectWrongInputsRefused({mainMenu().modeButton(kEditorModeRoad).get()},
+                           {SDL_SCANCODE_1, SDL_SCANCODE_R, SDL_SCANCODE_5});
+  click(*mainMenu().modeButton(kEditorModeRoad));
   ASSERT_EQ(tutorial->getStep(), 4);
   EXPECT_EQ(submenu().selectedButton(), submenu().button(Tool::kRoadDraw));
   EXPECT_FALSE(editor_state.auto_forest);
   expectWrongInputsRefused({submenu().button(Tool::kRoadDraw).get()});
-  panTrack();
+  dragTrack();
   ASSERT_EQ(tutorial->getStep(), 5);
+  EXPECT_GT(roadPoints(), points) << "the drag drew road";
   EXPECT_EQ(glowing(), submenu().button(Tool::kRoadShape));
 
-  // 5 to 7: the shape, then the properties.
+  // 5 to 7: the shape, then the properties by their key.
   expectWrongInputsRefused({submenu().button(Tool::kRoadShape).get()});
-  press(*submenu().button(Tool::kRoadShape));
+  click(*submenu().button(Tool::kRoadShape));
   ASSERT_EQ(tutorial->getStep(), 6);
-  panTrack();
+  dragTrack();
   ASSERT_EQ(tutorial->getStep(), 7);
-  expectWrongInputsRefused({submenu().button(Tool::kRoadProperties).get()});
-  press(*submenu().button(Tool::kRoadProperties));
+  expectWrongInputsRefused({submenu().button(Tool::kRoadProperties).get()}, {SDL_SCANCODE_5});
+  key(SDL_SCANCODE_5);
   ASSERT_EQ(tutorial->getStep(), 8);
 
-  // 8 and 9: segments selected, none again goes back; then a road type.
-  selectAllSegments();
+  // 8 and 9: segments selected (the star, or A), none again (D) goes back; then a road type.
+  EditorRoadSegmentSelector2& selector = *gui().roadSegmentSelectorView();
+  click(*selector.selectAllButton());
   ASSERT_EQ(tutorial->getStep(), 9);
-  deselectAllSegments();
+  key(SDL_SCANCODE_D);
   ASSERT_EQ(tutorial->getStep(), 8);
-  selectAllSegments();
+  key(SDL_SCANCODE_A);
   ASSERT_EQ(tutorial->getStep(), 9);
   expectWrongInputsRefused({});
   EditorRoadPropertiesMenu2& properties = *gui().roadPropertiesMenuView();
-  tap(*properties.surfaceButton());
+  click(*properties.surfaceButton());
   loop.advance(0.5);
   auto& types = static_cast<TorvandaEditorRoadTypePicker&>(*properties.roadTypePicker());
-  touch(*types.list().buttons()[1]);
+  click(*types.list().buttons()[1]);
   loop.advance(1);
   ASSERT_EQ(tutorial->getStep(), 10);
   EXPECT_EQ(glowing(), mainMenu().sceneryButton());
 
-  // 10 to 12: the scenery mode with the forest, then the houses skip 13.
-  expectWrongInputsRefused({mainMenu().modeButton(kEditorModeScenery).get()});
-  press(*mainMenu().modeButton(kEditorModeScenery));
+  // 10 to 12: the scenery mode with the forest, then the houses by O skip 13.
+  expectWrongInputsRefused({mainMenu().modeButton(kEditorModeScenery).get()},
+                           {SDL_SCANCODE_3, SDL_SCANCODE_9, SDL_SCANCODE_O});
+  click(*mainMenu().modeButton(kEditorModeScenery));
   ASSERT_EQ(tutorial->getStep(), 11);
   EXPECT_EQ(editor_state.mode, EDITOR_MODE_FOREST);
   expectWrongInputsRefused({submenu().button(Tool::kForest).get()});
-  panTrack();
+  dragTrack();
   ASSERT_EQ(tutorial->getStep(), 12);
   EXPECT_EQ(glowing(), submenu().button(Tool::kHouse));
-  expectWrongInputsRefused({submenu().button(Tool::kHouse).get()});
-  press(*submenu().button(Tool::kHouse));
+  expectWrongInputsRefused({submenu().button(Tool::kHouse).get()}, {SDL_SCANCODE_O});
+  key(SDL_SCANCODE_O);
   ASSERT_EQ(tutorial->getStep(), 14);
   EXPECT_EQ(gui().objectPicker()->activeGroup(), "house");
 
   // 14 to 17: objects.
   expectWrongInputsRefused({});
-  tapTrack();
+  clickTrack();
   ASSERT_EQ(tutorial->getStep(), 15);
-  expectWrongInputsRefused({submenu().button(Tool::kObject).get()});
-  press(*submenu().button(Tool::kObject));
+  expectWrongInputsRefused({submenu().button(Tool::kObject).get()}, {SDL_SCANCODE_3});
+  click(*submenu().button(Tool::kObject));
   ASSERT_EQ(tutorial->getStep(), 16);
-  tapTrack({kW / 2 + 60, kH / 2 + 30});
+  clickTrack({kW / 2 + 60, kH / 2 + 30});
   ASSERT_EQ(tutorial->getStep(), 17);
   EXPECT_EQ(glowing(), mainMenu().surfaceButton());
 
-  // 17 to 21: the surface mode, an edge surface, then painting.
-  selectAllSegments();
-  expectWrongInputsRefused({mainMenu().modeButton(kEditorModeSurface).get()});
-  press(*mainMenu().modeButton(kEditorModeSurface));
+  // 17 to 21: the surface mode, an edge surface, then painting by its key.
+  expectWrongInputsRefused({mainMenu().modeButton(kEditorModeSurface).get()},
+                           {SDL_SCANCODE_4, SDL_SCANCODE_0});
+  click(*mainMenu().modeButton(kEditorModeSurface));
   ASSERT_EQ(tutorial->getStep(), 18);
   EXPECT_EQ(editor_state.mode, EDITOR_MODE_ROAD_SURFACE);
-  selectAllSegments();
+  key(SDL_SCANCODE_A);
   ASSERT_EQ(tutorial->getStep(), 19);
-  deselectAllSegments();
+  click(*selector.deselectAllButton());
   ASSERT_EQ(tutorial->getStep(), 18);
-  selectAllSegments();
+  click(*selector.selectAllButton());
   ASSERT_EQ(tutorial->getStep(), 19);
   expectWrongInputsRefused({submenu().button(Tool::kSurfaceBoth).get()});
   std::shared_ptr<ListCell> cell = gui().surfaceMenu()->colView()->cellForItemAtIndexPath({0, 1});
   ASSERT_TRUE(cell);
-  touch(*cell);
-  loop.advance(0.5);
+  click(*cell);
   ASSERT_EQ(tutorial->getStep(), 20);
   EXPECT_EQ(glowing(), submenu().drawButton());
   EXPECT_STREQ(editor_state.roads[0]->segments[0].left_side, current_theme->surfaces[0].name);
-  expectWrongInputsRefused({submenu().button(Tool::kSurfaceDraw).get()});
-  press(*submenu().button(Tool::kSurfaceDraw));
+  expectWrongInputsRefused({submenu().button(Tool::kSurfaceDraw).get()}, {SDL_SCANCODE_0});
+  key(SDL_SCANCODE_0);
   ASSERT_EQ(tutorial->getStep(), 21);
-  panTrack();
+  dragTrack();
   ASSERT_EQ(tutorial->getStep(), 22);
   EXPECT_EQ(glowing(), mainMenu().raceButton());
 
   // 22 to 30: race options, start, finish and checkpoints.
   const View* drawTool = submenu().selectedButton().get();
-  expectWrongInputsRefused({mainMenu().modeButton(kEditorModeRace).get()});
-  press(*mainMenu().modeButton(kEditorModeRace));
+  expectWrongInputsRefused({mainMenu().modeButton(kEditorModeRace).get()},
+                           {SDL_SCANCODE_6, SDL_SCANCODE_7, SDL_SCANCODE_8, SDL_SCANCODE_M});
+  click(*mainMenu().modeButton(kEditorModeRace));
   ASSERT_EQ(tutorial->getStep(), 23);
   EXPECT_EQ(submenu().selectedSubmenu(), kEditorModeRace);
   EXPECT_EQ(submenu().selectedButton().get(), drawTool) << "no tool chosen";
   EXPECT_EQ(glowing(), submenu().startButton());
-  expectWrongInputsRefused({submenu().button(Tool::kStart).get()});
-  press(*submenu().button(Tool::kStart));
+  expectWrongInputsRefused({submenu().button(Tool::kStart).get()}, {SDL_SCANCODE_6});
+  click(*submenu().button(Tool::kStart));
   ASSERT_EQ(tutorial->getStep(), 24);
-  panTrack();
+  dragTrack();
   ASSERT_EQ(tutorial->getStep(), 25);
-  expectWrongInputsRefused({submenu().button(Tool::kFinish).get()});
-  press(*submenu().button(Tool::kFinish));
+  expectWrongInputsRefused({submenu().button(Tool::kFinish).get()}, {SDL_SCANCODE_7});
+  key(SDL_SCANCODE_7);
   ASSERT_EQ(tutorial->getStep(), 26);
-  panTrack();
+  dragTrack();
   ASSERT_EQ(tutorial->getStep(), 27);
-  expectWrongInputsRefused({submenu().button(Tool::kCheckpoints).get()});
-  press(*submenu().button(Tool::kCheckpoints));
+  expectWrongInputsRefused({submenu().button(Tool::kCheckpoints).get()}, {SDL_SCANCODE_8});
+  click(*submenu().button(Tool::kCheckpoints));
   ASSERT_EQ(tutorial->getStep(), 28);
-  tapTrack();
+  clickTrack();
   ASSERT_EQ(tutorial->getStep(), 29);
-  panTrack();
+  dragTrack();
   ASSERT_EQ(tutorial->getStep(), 30);
 
-  // 30: the right menu stands open and will not fold; TEST saves and asks for the garage.
+  // 30: the right menu stands open and will not fold; T saves and asks for the garage.
   loop.advance(0.5);
   EXPECT_FALSE(rightMenu().isFolded());
   EXPECT_EQ(glowing(), rightMenu().testButton());
-  press(*rightMenu().hamburgerButton());
+  click(*rightMenu().hamburgerButton());
   EXPECT_FALSE(rightMenu().isFolded());
   const size_t tracksBefore = store.database().getConstructionTracks().size();
-  press(*rightMenu().testRaceButton());
+  key(SDL_SCANCODE_T);
   EXPECT_EQ(shell->count("showGarageWithOptions"), 1);
   EXPECT_EQ(store.database().getConstructionTracks().size(), tracksBefore + 1) << "saved first";
 
-  // 31 and 32 come from the race screens; the status bar's back asks at 31 and ends at 32.
+  // 31 and 32 come from the race screens, which the window walk of the program takes; the status
+  // bar's back (laid out by the root controller there) asks at 31 and ends the tutorial at 32.
   std::shared_ptr<TDStatusBar> bar = TDStatusBar::create(NotificationCenter::defaultCenter());
   tutorial->setStep(31);
   bar->back();

@@ -19,6 +19,7 @@
 #include "common/editor/editor_modes.h"
 #include "common/editor/road_operations.h"
 #include "common/editor/undo_stack.h"
+#include "common/gfx/gfx_read_pixels.h"
 #include "common/gfx/gfx_state.h"
 #include "common/ground/ground_grid.h"
 #include "common/resources/theme.h"
@@ -27,6 +28,7 @@
 #include "common/utils/device.h"
 #include "common/vegetation/vegetation_grid.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/gl/gl_context.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/editor_track_builder.h"
 #include "tests/support/fake_app_shell.h"
@@ -206,6 +208,28 @@ TEST_F(EditorViewControllerTest, AStillPictureIsNotDrawnAgainUntilInputArrives) 
   window->wheelScrolled({160, 90}, {0, 40});
   loop.advance(1);
   EXPECT_EQ(controller->framesDisplayed(), opened + 1) << "the zoom shows once";
+}
+
+// The first frame makes the tree pictures on its way and still shows the whole scenery: the bushes
+// and the power wires drawn after them land in the view's own picture, as in every later frame.
+TEST_F(EditorViewControllerTest, TheFirstFrameShowsTheWholeScenery) {
+  openBlank();
+  ASSERT_TRUE(controller->isPreloaded());
+  ASSERT_FALSE(editor_state.power_line_state.empty()) << "the track has power wires";
+  ASSERT_GE(editor_state.camera_distance, 200) << "far enough for the trees' pictures";
+  GLView& view = *controller->glView();
+  const auto frame = [&view] {
+    view.display();
+    const GlDrawable& drawable = *view.drawable();
+    gl_drawable_bind(drawable);
+    return gfx_read_pixels_top_down(drawable.width, drawable.height);
+  };
+  const std::vector<uint8_t> first = frame();
+  const std::vector<uint8_t> second = frame();
+  ASSERT_EQ(first.size(), second.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < first.size(); i += 4) differing += std::memcmp(&first[i], &second[i], 4) != 0;
+  EXPECT_EQ(differing, 0u) << "pixels the first frame lacks";
 }
 
 struct FailedStart {
@@ -413,12 +437,12 @@ TEST_F(EditorViewControllerTest, TouchesMeetTheGroundTheViewShowsUnderThem) {
   ASSERT_LT(i, road.points.size) << "a control point in view";
   const Vec2 before = road.points[i].position;
   const Point handle = view_point_of_ground(before);
-  // The pan begins 10 points from the touch-down; from there the point follows the finger.
+  // The pan is recognised 10 points from the press, yet the point follows the whole travel.
   const Point began = {handle.x + 8, handle.y + 6};
   const Point end = {handle.x + 38, handle.y + 26};
   drag({handle, began, end});
   window->touchEnded(1, end);
-  const Vec2 landed = before + (ground_of_view_point(end) - ground_of_view_point(began));
+  const Vec2 landed = before + (ground_of_view_point(end) - ground_of_view_point(handle));
   EXPECT_NEAR(editor_state.roads[0]->points[i].position.x, landed.x, 0.05f);
   EXPECT_NEAR(editor_state.roads[0]->points[i].position.y, landed.y, 0.05f);
 
@@ -432,9 +456,61 @@ TEST_F(EditorViewControllerTest, TouchesMeetTheGroundTheViewShowsUnderThem) {
   EXPECT_NEAR(under.y, grabbed.y, 0.01f);
 }
 
+// A control point dragged by the mouse follows it over the whole travel, however the moves come:
+// one long first move, a few long ones or many short ones.
+TEST_F(EditorViewControllerTest, ADraggedControlPointFollowsThePointerWhateverItsSteps) {
+  openBlank();
+  controller->glView()->display();
+  editor_set_mode_road_shape();
+  const Road& road = *editor_state.roads[0];
+  uint32_t i = 0;
+  while (i < road.points.size) {
+    const Point p = view_point_of_ground(road.points[i].position);
+    if (p.x > 100 && p.x < 220 && p.y > 40 && p.y < 140) break;
+    ++i;
+  }
+  ASSERT_LT(i, road.points.size) << "a control point in view";
+  struct Case {
+    const char* why;
+    int moves;
+    Point travel;
+  };
+  const Case cases[] = {
+      {"one first move of 100 points", 1, {100, 0}},
+      {"five moves of 20 points", 5, {-100, 0}},
+      {"thirty moves of 2 points", 30, {0, -60}},
+      {"three moves of 12 points, back", 3, {0, 36}},
+  };
+  for (const Case& c : cases) {
+    const Vec2 before = road.points[i].position;
+    const Point from = view_point_of_ground(before);
+    window->touchBegan(1, from);
+    Point at = from;
+    for (int k = 1; k <= c.moves; ++k) {
+      const float f = static_cast<float>(k) / static_cast<float>(c.moves);
+      at = {from.x + c.travel.x * f, from.y + c.travel.y * f};
+      window->touchMoved(1, at);
+    }
+    window->touchEnded(1, at);
+    const Vec2 landed = before + (ground_of_view_point(at) - ground_of_view_point(from));
+    EXPECT_NEAR(road.points[i].position.x, landed.x, 0.05f) << c.why;
+    EXPECT_NEAR(road.points[i].position.y, landed.y, 0.05f) << c.why;
+  }
+}
+
 // Tutorial rows.
 
-enum class Hook { TwoFingerLift, PanEnded, SingleTap, SelectAll, DeselectAll, RoadType, Surface };
+enum class Hook {
+  TwoFingerLift,
+  Wheel,
+  RightDrag,
+  PanEnded,
+  SingleTap,
+  SelectAll,
+  DeselectAll,
+  RoadType,
+  Surface
+};
 
 struct TutorialRow {
   const char* name;
@@ -473,6 +549,13 @@ class EditorTutorialRows : public EditorViewControllerTest, public testing::With
         window->touchBegan(2, {200, 90});
         window->touchEnded(1, {100, 90});
         window->touchEnded(2, {200, 90});
+        break;
+      // The desktop's stand-ins for two fingers.
+      case Hook::Wheel:
+        window->wheelScrolled({160, 90}, {0, -40});
+        break;
+      case Hook::RightDrag:
+        window->secondaryDragged({180, 100}, {20, 10});
         break;
       case Hook::PanEnded:
         drag({{300, 20}, {290, 30}, {280, 40}});
@@ -526,6 +609,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EditorTutorialRows,
     testing::Values(
         TutorialRow{"TwoFingers2", Hook::TwoFingerLift, 2, 0, 3, "main.road", "mainMenu.show()"},
+        TutorialRow{"Wheel2", Hook::Wheel, 2, 0, 3, "main.road", "mainMenu.show()"},
+        TutorialRow{"RightDrag2", Hook::RightDrag, 2, 0, 3, "main.road", "mainMenu.show()"},
+        TutorialRow{"WheelAfter2", Hook::Wheel, 3, 0, 3, nullptr, nullptr},
         TutorialRow{"Pan4", Hook::PanEnded, 4, 0, 5, "sub.roadShape", nullptr},
         TutorialRow{"Pan6", Hook::PanEnded, 6, 0, 7, "sub.roadProperties", nullptr},
         TutorialRow{"Select8", Hook::SelectAll, 8, 1, 9, "properties.surface", nullptr},

@@ -11,9 +11,11 @@
 #include "app/player/database.h"
 #include "app/race/race_close.h"
 #include "app/shell/td_gui_helper.h"
+#include "common/editor/editor_modes.h"
 #include "common/editor/editor_state.h"
 #include "common/editor/track_document_writer.h"
 #include "common/road/road.h"
+#include "common/track_document/track_document.h"
 #include "common/utils/json.h"
 #include "platform/base/paths.h"
 #include "tests/support/editor_edits.h"
@@ -125,6 +127,40 @@ TEST_F(EditorScreenSavingTest, ASavedTrackOutlivesARestartOfTheStore) {
   }
   open({{"start_type", 3}, {"id", id}});
   EXPECT_EQ(controller->trackDatabaseId(), id);
+  EXPECT_EQ(editor_test_document_text(), saved);
+}
+
+// The track reader takes at most kTrackMaxRoads roads: a road drawn past them is refused with a
+// message, and the track saved then opens again whole.
+TEST_F(EditorScreenSavingTest, ARoadPastTheLimitIsRefusedAndTheSavedTrackOpensAgain) {
+  openBlank();
+  editor_set_mode_draw_road();
+  int strokes = 0;
+  // Side by side, each starting far from every road's end, so each is a road of its own.
+  const auto stroke = [&] {
+    const float x = 20 + 4.0f * static_cast<float>(strokes++);
+    window->touchBegan(1, {x, 40});
+    for (int k = 1; k <= 4; ++k) window->touchMoved(1, {x, 40 + 20.0f * static_cast<float>(k)});
+    window->touchEnded(1, {x, 120});
+  };
+  while (editor_state.roads.size < kTrackMaxRoads && strokes < 100) stroke();
+  ASSERT_EQ(editor_state.roads.size, kTrackMaxRoads);
+  const std::string refused =
+      "screens.makeInfoView(A track holds at most 64 roads: this one was not added., 2.000000)";
+  EXPECT_EQ(editor_log_count(*screens->log, refused), 0);
+  stroke();
+  EXPECT_EQ(editor_state.roads.size, kTrackMaxRoads) << "one road past the limit";
+  EXPECT_EQ(editor_log_count(*screens->log, refused), 1);
+
+  controller->topMenuSelectedSaveButton();
+  const int32_t id = controller->trackDatabaseId();
+  ASSERT_GE(id, 0);
+  const std::string saved = editor_test_document_text();
+  close();
+  open({{"start_type", 3}, {"id", id}});
+  EXPECT_TRUE(controller->isPreloaded()) << "the saved track opens again";
+  EXPECT_EQ(world.shell->count("showErrorMessage"), 0);
+  EXPECT_EQ(editor_state.roads.size, kTrackMaxRoads);
   EXPECT_EQ(editor_test_document_text(), saved);
 }
 

@@ -1,5 +1,6 @@
-// The track location picker as drawn on a phone and a tablet: the whole world before any answer,
-// and the map zoomed in on the pin with the place's name in the bar.
+// The track location picker as drawn on a phone and a tablet: the whole world with its coastlines
+// before any answer, and the map zoomed in on the pin's region, with its coasts, borders and cities,
+// and the place's name in the bar.
 #include <gtest/gtest.h>
 
 #include "app/editor/location_picker_view.h"
@@ -18,6 +19,13 @@ bool sea(const UIImage::Pixel& p) { return p.b > p.r + 40 && p.b > 100; }
 bool land(const UIImage::Pixel& p) { return p.g > p.b + 15 && p.g > p.r && p.g > 110; }
 bool white_text(const UIImage::Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 bool bluish(const UIImage::Pixel& p) { return p.b > p.r + 30 && p.b > 120; }
+bool coast(const UIImage::Pixel& p) { return p.g < 100 && p.g > p.b && p.r < 90; }
+bool border(const UIImage::Pixel& p) { return p.r > 200 && p.g > 195 && p.b > 150 && p.b < 215; }
+
+struct Spot {
+  const char* name;
+  double latitude, longitude;
+};
 
 class LocationPickerPicturesTest : public DevicePicturesTest {
  protected:
@@ -45,6 +53,16 @@ class LocationPickerPicturesTest : public DevicePicturesTest {
   Rect pixelsOf(const View& view) { return pixels_of(view, *root); }
   // The map above the bar.
   Rect mapArea() { return rect_make(0, 0, w(), h() - 90 * TorvandaController::iphone_scale()); }
+  // Each spot's 3 x 3 pixels around its point on the map pass the test.
+  void expectSpots(const UIImage& image, std::initializer_list<Spot> spots, const PixelTest& test,
+                   const char* what) {
+    for (const Spot& spot : spots) {
+      const Point p = picker->map()->convertCoordinateToPoint({spot.latitude, spot.longitude});
+      EXPECT_TRUE(mapArea().contains(p)) << spot.name << " in view";
+      EXPECT_EQ(ink(image, rect_make(std::floor(p.x) - 1, std::floor(p.y) - 1, 3, 3), test).count, 9)
+          << spot.name << " is " << what;
+    }
+  }
 
   std::shared_ptr<TorvandaController> controller;
   std::shared_ptr<View> root;
@@ -59,9 +77,28 @@ TEST_P(LocationPickerPicturesTest, TheWholeWorldWithThePinAtItsCentreBeforeAnyAn
   ASSERT_TRUE(image);
   const Rect map = mapArea();
   const float area = map.size.width * map.size.height;
-  // Mostly sea, with land hinted around the places, and the pin in the middle.
+  // Mostly sea, the continents where they lie inside their coastlines, and the pin in the middle.
   EXPECT_GT(ink(*image, map, sea).count, 0.4f * area);
   EXPECT_GT(ink(*image, map, land).count, 0.1f * area);
+  expectSpots(*image,
+              {{"Germany", 50, 10},
+               {"India", 22, 78},
+               {"Kansas", 39, -99},
+               {"Congo", -1, 22},
+               {"Brazil", -10, -55},
+               {"Siberia", 62, 95}},
+              land, "land");
+  expectSpots(*image,
+              {{"the Atlantic", 0, -30},
+               {"the Indian Ocean", -20, 80},
+               {"the Pacific off Peru", -15, -90},
+               {"the Mediterranean", 35, 18},
+               {"the Black Sea", 43.2, 34.5},
+               {"the Caspian Sea", 39, 51.5}},
+              sea, "sea");
+  EXPECT_GT(ink(*image, map, coast).count, 0.01f * area) << "coastlines";
+  EXPECT_EQ(ink(*image, rect_make(0, 0, w() / 2 - 40, map.size.height), white_text).count, 0)
+      << "no names over the whole world";
   const Ink pin = ink(*image, map, pin_red);
   EXPECT_GT(pin.count, 150);
   EXPECT_NEAR((pin.x0 + pin.x1) / 2.0f, w() / 2, 6);
@@ -82,8 +119,14 @@ TEST_P(LocationPickerPicturesTest, AnAnswerZoomsOntoThePinAndNamesItsPlaceInTheB
   std::shared_ptr<UIImage> image = draw(*root, "location_picker_place");
   ASSERT_TRUE(image);
   const Rect map = mapArea();
-  // Close in on a place: land all round the pin, which stands at the middle.
-  EXPECT_GT(ink(*image, map, land).count, 0.6f * map.size.width * map.size.height);
+  // The pin's region: land and the Baltic told apart, country borders, the cities named.
+  EXPECT_NEAR(picker->map()->region().span.latitudeDelta, LocationPickerView::kZoomedSpan, 1e-6);
+  expectSpots(*image, {{"Germany", 50, 10}, {"Slovakia", 48.5, 19}, {"Poland", 52, 21}}, land, "land");
+  expectSpots(*image, {{"the Baltic off Gdansk", 55, 18.5}, {"the Baltic south of Sweden", 55.5, 16.5}}, sea,
+              "sea");
+  EXPECT_GT(ink(*image, map, coast).count, 200) << "the coast";
+  EXPECT_GT(ink(*image, map, border).count, 300) << "the country borders";
+  EXPECT_GT(ink(*image, map, white_text).count, 400) << "the cities' names";
   const Ink pin = ink(*image, map, pin_red);
   EXPECT_GT(pin.count, 150);
   EXPECT_NEAR((pin.x0 + pin.x1) / 2.0f, w() / 2, 6);

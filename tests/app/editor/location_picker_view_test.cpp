@@ -186,11 +186,12 @@ TEST_F(LocationPickerTest, ATapAndTheEndOfADragBothMoveThePinRememberItAndLookIt
   EXPECT_EQ(geocoder->lookups.size(), 3u);
 }
 
-TEST_F(LocationPickerTest, AnAnswerZoomsInOnlyFromASpanOverTwoDegrees) {
+// The answer keeps the pin's region in view, close enough to tell its land from its sea, never closer.
+TEST_F(LocationPickerTest, AnAnswerZoomsInOnlyFromASpanOverThirtyDegrees) {
   const struct {
     double spanBefore;
     double spanAfter;
-  } cases[] = {{180, 0.25}, {2.5, 0.25}, {1.9, 1.9}, {1, 1}};
+  } cases[] = {{180, 12}, {31, 12}, {29, 29}, {5, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.spanBefore);
     geocoder->lookups.clear();

@@ -185,13 +185,19 @@ TEST(TrackDocument, RoadsAreOneDictionaryOrAnArrayOfThem) {
     Json document;
     int roads;  // -1: refused
   };
-  Json too_many = Json::array();
-  for (uint32_t i = 0; i <= kTrackMaxRoads; ++i) too_many.push_back(road);
+  Json limit = Json::array();
+  for (uint32_t i = 0; i < kTrackMaxRoads; ++i) limit.push_back(road);
+  Json too_many = limit;
+  too_many.push_back(road);
   const Case cases[] = {
-      {"one dictionary", {{"road", road}}, 1}, {"array of three", {{"road", {road, road, road}}}, 3},
-      {"missing", Json::object(), -1},         {"empty array", {{"road", Json::array()}}, -1},
-      {"a number", {{"road", 3}}, -1},         {"an element not a dictionary", {{"road", {road, 4}}}, -1},
-      {"too many", {{"road", too_many}}, -1},
+      {"one dictionary", {{"road", road}}, 1},
+      {"array of three", {{"road", {road, road, road}}}, 3},
+      {"missing", Json::object(), -1},
+      {"empty array", {{"road", Json::array()}}, -1},
+      {"a number", {{"road", 3}}, -1},
+      {"an element not a dictionary", {{"road", {road, 4}}}, -1},
+      {"exactly the limit", {{"road", limit}}, static_cast<int>(kTrackMaxRoads)},
+      {"one past the limit", {{"road", too_many}}, -1},
   };
   for (const Case& c : cases) {
     LogCapture log;

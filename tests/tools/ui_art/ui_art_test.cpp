@@ -148,13 +148,6 @@ TEST(UiArt, AFaultyListWritesNothingAndNamesItsFaults) {
       {R"({"name": "b", "draw": "flag", "size": [45, 30]})",
        "b: a flag's name is a two-letter lower-case country code"},
       {R"({"name": "bad name", "draw": "glyph"})", "entry 1: \"name\" must be"},
-      {R"({"name": "b", "draw": "world", "size": [36, 18], "sea": "#000000", "land": "#00ff00", "line": "#ffffff"})",
-       "b: a world needs \"places\""},
-      {R"({"name": "b", "draw": "world", "size": [36, 18], "places": "p.json", "sea": "#000000", "line": "#ffffff"})",
-       "b: a world needs \"land\""},
-      {R"({"name": "b", "draw": "world", "size": [36, 18], "places": "missing.json", "sea": "#000000",
-           "land": "#00ff00", "line": "#ffffff"})",
-       "b: cannot read the place table missing.json"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.entry);
@@ -169,30 +162,6 @@ TEST(UiArt, AFaultyListWritesNothingAndNamesItsFaults) {
     {"name": "a", "draw": "glyph", "size": [4, 4], "shapes": [{"rect": [0, 0, 4, 4, 1], "fill": "#ffffff"}]},
     {"name": "a", "like": "a"}]})");
   EXPECT_NE(twice.printed.find("a: named twice"), std::string::npos) << twice.printed;
-}
-
-TEST(UiArt, AWorldIsSeaWithLandAroundThePlacesOfItsTableAndAGraticule) {
-  TempBundle bundle;
-  bundle.write("places.json", R"({"places": [["Prague", "CZ", 50, 15], ["Sydney", "AU", -34, 151]]})");
-  ProgramOutput run = run_uiart(bundle, R"({"images": [
-    {"name": "world", "draw": "world", "size": [360, 180], "places": "places.json",
-     "sea": "#0000ff", "land": "#00ff00", "line": "#ff0000", "land_radius": 5, "graticule": 15}]})");
-  ASSERT_EQ(run.exit_code, 0) << run.printed;
-  std::shared_ptr<UIImage> world = drawn(bundle, "world@2x.png", 2);
-  ASSERT_TRUE(world);
-  EXPECT_EQ(world->pixelWidth(), 720);
-  // A degree is two pixels at @2x: longitude 180 + x, latitude 90 - y.
-  auto at = [&](double latitude, double longitude) {
-    return world->pixelAt(static_cast<int>((longitude + 180) * 2), static_cast<int>((90 - latitude) * 2));
-  };
-  auto land = [](const UIImage::Pixel& p) { return p.g > 150 && p.g > 2 * p.b && p.r < 30; };
-  EXPECT_TRUE(land(at(51, 13.5))) << "land at a place";
-  EXPECT_TRUE(land(at(-35, 152.5)));
-  EXPECT_TRUE(near(at(-8, -128), 0, 0, 255)) << "sea far from every place";
-  EXPECT_GT(at(-8, -120).r, 150) << "the meridian of 120 degrees west";
-  EXPECT_GT(at(-30, -128).r, 150) << "the parallel of 30 degrees south";
-  const UIImage::Pixel rim = at(50, 19);  // 4 degrees out: fading
-  EXPECT_TRUE(rim.g > 20 && rim.g < 235 && rim.b > 20) << rim.g << " " << rim.b;
 }
 
 TEST(UiArt, AFlagIsSteadyForItsCodeAndCodesDiffer) {
