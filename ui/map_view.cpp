@@ -242,7 +242,7 @@ void MapView::layoutSubviews() { placeAnnotationViews(); }
 void MapView::drawRect(GraphicsContext& context, const Rect& /*rect*/) {
   const Camera now = camera();
   drawShapes(context, now);
-  if (bounds().size.height * now.degreesPerPoint <= kLabelledSpan) drawPlaces(context, now);
+  if (bounds().size.height * now.degreesPerPoint <= kLabelledSpan) drawPlaces(context);
 }
 
 void MapView::drawShapes(GraphicsContext& context, const Camera& now) const {
@@ -292,7 +292,7 @@ void MapView::drawShapes(GraphicsContext& context, const Camera& now) const {
   cairo_restore(cr);
 }
 
-void MapView::drawPlaces(GraphicsContext& context, const Camera& now) const {
+void MapView::drawPlaces(GraphicsContext& context) const {
   if (!places_) return;
   cairo_t* cr = context.cairo();
   TextStyle style;

@@ -104,7 +104,7 @@ class MapView : public View {
   void show(const Camera& camera);
   void placeAnnotationViews();
   void drawShapes(GraphicsContext& context, const Camera& camera) const;
-  void drawPlaces(GraphicsContext& context, const Camera& camera) const;
+  void drawPlaces(GraphicsContext& context) const;
   void panned(PanGestureRecognizer& pan);
   void pinched(PinchGestureRecognizer& pinch);
   void zoomAbout(Point point, double degreesPerPoint);

@@ -186,7 +186,9 @@ TEST_F(EditorContextHelpTest, AnInfoViewSlidesInForAThirdOfASecondStaysTwoSecond
       EXPECT_GT(shown.center.y, -40) << "on its way at " << m.at << " s";
       EXPECT_LT(shown.center.y, 40) << "on its way at " << m.at << " s";
     }
-    if (m.alpha >= 0) EXPECT_NEAR(shown.alpha, m.alpha, 1e-3f) << "at " << m.at << " s";
+    if (m.alpha >= 0) {
+      EXPECT_NEAR(shown.alpha, m.alpha, 1e-3f) << "at " << m.at << " s";
+    }
     EXPECT_EQ(info->superview(), root.get()) << "at " << m.at << " s";
   }
   loop.advance(0.01);
