@@ -95,7 +95,13 @@ Json reference_runs(const std::string& game, const Json& career, const Json& fle
   std::vector<std::string> cars;
   for (const auto& [event_key, event] : career.at("events").items()) {
     if (!event.contains("stages")) continue;
-    const std::string car = starter_car_of_class(fleet, event.at("car_class_allowed"));
+    const std::string car_class = event.at("car_class_allowed");
+    const std::string car = starter_car_of_class(fleet, car_class);
+    if (car.empty()) {
+      fs::remove_all(folder);
+      error = "no car of class " + car_class + " is on sale for " + event_key;
+      return nullptr;
+    }
     for (const auto& [stage_key, stage] : event["stages"].items())
       races.push_back({stage_key, bundle + "/" + stage.at("file").get<std::string>(), car});
     if (std::find(cars.begin(), cars.end(), car) == cars.end()) cars.push_back(car);

@@ -35,6 +35,7 @@ std::string starter_car_of_class(const Json& fleet, const std::string& car_class
   for (const auto& [key, car] : fleet.at("cars").items()) {
     if (car.value("class", "") != car_class) continue;
     const int64_t price = car.value("price", Json::object()).value("cash", int64_t{0});
+    if (price <= 0) continue;  // not on sale: the garage cannot sell it
     const int64_t own_index = car.value("index", int64_t{0});
     if (found.empty() || price < cheapest || (price == cheapest && own_index < index)) {
       found = key;

@@ -24,8 +24,8 @@ inline constexpr double kBronzeShare = 1.15;
 // The duel opponent drives a little slower than gold.
 inline constexpr double kDuelShare = 1.04;
 
-// The starter car of a car class: the fleet's cheapest car of the class in cash, the lower "index" on
-// a tie; empty when the fleet has none.
+// The starter car of a car class: the fleet's cheapest car of the class that has a cash price (one the
+// player can buy), the lower "index" on a tie; empty when the fleet has none.
 std::string starter_car_of_class(const Json& fleet, const std::string& car_class);
 
 // Sets the stage's "target_times" times (keeping their drivers; "duel" only on a duel stage's

@@ -22,10 +22,21 @@ constexpr float kDecelScale = 66.66667f;
 constexpr float kEnduranceScale = 0.16666667f;
 
 constexpr double kMetresPerSecondToG = 0.2777777777777778;
+// The grip figure (g) at which its bar is full.
+constexpr float kFullGripFigure = 13.0f;
 
 template <typename T>
 T finite_or_zero(T value) {
   return std::isfinite(value) ? value : T(0);
+}
+
+// 13 / (11 - 10 x grip) g: the formula grows without bound toward grip 1.1 and turns negative beyond,
+// so from the full bar's figure on it stays there.
+float grip_figure(float grip) {
+  const float denominator = 11.0f - 10.0f * grip;
+  if (!(denominator > 0.0f)) return kFullGripFigure;
+  const float figure = static_cast<float>((13.0f / denominator) * kMetresPerSecondToG);
+  return std::min(figure, kFullGripFigure);
 }
 
 float grow(float value, float effect, float upgrade_factor) {
@@ -66,8 +77,7 @@ CarFigures car_figures(const CarPhysics& physics) {
   f.decel = std::min(physics.decel, kDecelCap);
   f.endurance = std::min(physics.endurance, kEnduranceCap);
 
-  const float grip_quotient = finite_or_zero(13.0f / (11.0f - 10.0f * physics.grip));
-  f.grip_human = static_cast<float>(grip_quotient * kMetresPerSecondToG);
+  f.grip_human = grip_figure(physics.grip);
 
   f.speed_max_normalized = f.speed_max * kSpeedMaxScale;
   f.power_coeficient_normalized = f.power_coeficient * kPowerScale;

@@ -43,7 +43,7 @@ struct CarFigures {
       endurance_normalized;
   double speed_max_human;         // km/h
   double power_coeficient_human;  // seconds
-  float grip_human;               // g, from the grip before its cap
+  float grip_human;               // g, from the grip before its cap; at most the full bar's 13 g
   double decel_human;             // metres
   double endurance_human;
   float endurance_divider;

@@ -2,8 +2,10 @@
 // fused multiply-adds, skip and add keys, the caps and the garage's figures, and the subset sum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/player/td_fleet.h"
 #include "tests/support/catalogue_bundle.h"
@@ -114,12 +116,33 @@ TEST_F(CarPerformanceTest, SteeringMultipliersAreClampedAndZeroMeansOne) {
   }
 }
 
-TEST_F(CarPerformanceTest, ZeroDenominatorsGiveZeroFiguresNotInfinities) {
-  // Grip 1.1: 11 - 10 x grip is 0 in single precision.
-  const Json pickup = fleet_.performanceOfCar("T1C2", Json());
-  EXPECT_EQ(value(pickup, "grip_human"), 0.0f);
-  EXPECT_EQ(value(pickup, "grip_normalized"), 0.0f);
+TEST_F(CarPerformanceTest, TheGripFigureRisesWithGripAndStaysAtTheFullBarBeyondItsFormulasRange) {
+  // 13 / (11 - 10 x grip) g grows without bound toward grip 1.1 (where it divides by 0 in single
+  // precision) and turns negative beyond: there the figure keeps the full bar's 13 g.
+  const struct {
+    const char* car;
+    Json upgrades;
+    float grip_human;
+  } rows[] = {
+      {"T1C1", Json::array(), 0.601851881f},               // grip 0.5
+      {"T1C1", Json::array({"U_GRIP"}), 0.656565666f},     // 0.55
+      {"R1", Json::array(), 13.0f},                        // 1.09: 36.1 g, over the full bar
+      {"T1C2", Json::array(), 13.0f},                      // 1.1
+      {"T1C2", Json::array({"U_GRIP"}), 13.0f},            // 1.32
+      {"T1C2", Json::array({"U_GRIP", "U_GRIP"}), 13.0f},  // 1.584
+  };
+  float before = 0.0f;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.car) + " " + row.upgrades.dump());
+    const Json record = fleet_.performanceOfCar(row.car, row.upgrades);
+    EXPECT_FLOAT_EQ(value(record, "grip_human"), row.grip_human);
+    EXPECT_GE(value(record, "grip_human"), before);
+    EXPECT_FLOAT_EQ(value(record, "grip_normalized"), std::min(row.grip_human / 13.0f, 1.0f));
+    before = value(record, "grip_human");
+  }
+}
 
+TEST_F(CarPerformanceTest, ZeroDenominatorsGiveZeroFiguresNotInfinities) {
   const Json unknown = fleet_.performanceOfCar("no such car", Json::array({"U_SPEED"}));
   EXPECT_EQ(unknown["rating"], 10);
   EXPECT_EQ(unknown["car_class"], "A");

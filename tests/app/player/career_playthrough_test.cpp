@@ -29,19 +29,15 @@ std::set<std::string> completed_achievements(TDPlayer& player) {
   return keys;
 }
 
-// What the whole fleet with every upgrade costs in one currency: each car's price, and each upgrade
-// slot's part at the car's upgrade price factor, as the garage charges it.
-int fleet_cost(const char* currency) {
+// What the garage charges for the whole fleet with every upgrade step: each car's price and each step's
+// price, both in cash, the only currency the garage takes.
+int fleet_cost() {
   const TDFleet& fleet = TDFleet::fleet();
   int total = 0;
   for (const auto& [key, car] : fleet.cars().items()) {
-    total += car.value("price", Json::object()).value(currency, 0);
-    const float factor = car.value("upgrade_price", 1.0f);
-    for (const std::string& upgrade : fleet.allUpgradeKeysAvailableForCar(key)) {
-      const Json& part = fleet.upgrades().at(upgrade);
-      total += static_cast<int>(factor *
-                                static_cast<float>(part.value("price", Json::object()).value(currency, 0)));
-    }
+    total += car.value("price", Json::object()).value("cash", 0);
+    const int steps = static_cast<int>(fleet.upgradeGroupsOnCar(key).size());
+    for (int step = 0; step < steps; ++step) total += fleet.priceOfUpgradeGroup(step, key);
   }
   return total;
 }
@@ -111,18 +107,16 @@ TEST(CareerPlaythrough, TheMoneyOfACareerWonAtGoldKeepsTheEconomyOfTheCareerSour
   EXPECT_GE(first_rally, next_car);
   EXPECT_LT(first_rally, 2 * next_car);
 
-  // The fleet with every upgrade costs most of what the career pays.
+  // The fleet with every upgrade step costs about what the career pays.
   int cash = career.welcome_funds, coins = 0;
   for (const CareerPlaythrough::EventPay& pay : career.played) {
     cash += pay.cash;
     coins += pay.coins;
   }
   const double low = rule.at("fleet_share").at(0), high = rule.at("fleet_share").at(1);
-  const int fleet_cash = fleet_cost("cash"), fleet_coins = fleet_cost("coins");
+  const int fleet_cash = fleet_cost();
   EXPECT_GE(fleet_cash, low * cash);
   EXPECT_LE(fleet_cash, high * cash);
-  EXPECT_GE(fleet_coins, low * coins);
-  EXPECT_LE(fleet_coins, high * coins);
 
   // Each season's rallies pay more a stage than the season before.
   std::vector<double> per_stage(4, 0.0), stages(4, 0.0);
@@ -136,8 +130,8 @@ TEST(CareerPlaythrough, TheMoneyOfACareerWonAtGoldKeepsTheEconomyOfTheCareerSour
     EXPECT_GT(per_stage[season], per_stage[season - 1]) << "season " << season;
 
   std::printf(
-      "career at gold: %d cash (welcome %d, first rally %d), %d coins; fleet and upgrades %d cash, %d coins;"
+      "career at gold: %d cash (welcome %d, first rally %d), %d coins; fleet and upgrade steps %d cash;"
       " a stage pays %.0f, %.0f, %.0f, %.0f by season\n",
-      cash, career.welcome_funds, career.played[0].cash, coins, fleet_cash, fleet_coins, per_stage[0],
-      per_stage[1], per_stage[2], per_stage[3]);
+      cash, career.welcome_funds, career.played[0].cash, coins, fleet_cash, per_stage[0], per_stage[1],
+      per_stage[2], per_stage[3]);
 }

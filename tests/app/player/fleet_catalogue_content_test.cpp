@@ -1,6 +1,7 @@
 // The bundle's car fleet as the garage, the achievements and the career read it: the thirteen cars in
-// their classes and makers, base performance within the caps, upgrade chains and groups, paints, and
-// every car, class and paint the career names.
+// their classes and makers, base performance within the caps, upgrade chains and groups, every car and
+// step on sale for cash, the grip figure within its formula's range, paints, and every car, class and
+// paint the career names.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -136,6 +137,51 @@ TEST_F(FleetCatalogueContent, UpgradesChainWithinTheirGroupAndAreSoldInOneCurren
       EXPECT_GE(groups[g]["required_level"].get<int>(), 1);
       for (const Json& upgrade : groups[g]["keys"])
         EXPECT_TRUE(slots.count(upgrade.get<std::string>())) << upgrade;
+    }
+  }
+}
+
+TEST_F(FleetCatalogueContent, EveryCarAndEveryUpgradeStepHasTheCashPriceTheGarageCharges) {
+  // The garage sells cars and upgrade steps for cash only, and refuses a price of nothing.
+  for (const Json* car : fleet().sortedCars()) {
+    const std::string key = (*car)["car_key"];
+    SCOPED_TRACE(key);
+    EXPECT_GT((*car)["price"].value("cash", 0), 0);
+    const Json& groups = fleet().upgradeGroupsOnCar(key);
+    for (size_t g = 0; g < groups.size(); ++g) {
+      EXPECT_GT(fleet().priceOfUpgradeGroup(static_cast<int>(g), key), 0) << "step " << g + 1;
+      for (const Json& upgrade : groups[g]["keys"])
+        EXPECT_EQ(fleet().upgrades()[upgrade.get<std::string>()]["price"].value("coins", 0), 0) << upgrade;
+    }
+  }
+}
+
+TEST_F(FleetCatalogueContent, TheGripFigureOfEveryStepLiesInTheFormulasRangeAndRisesWithTyresAndSuspension) {
+  // Each garage step mounts its group on top of the steps before it.
+  for (const Json* car : fleet().sortedCars()) {
+    const std::string key = (*car)["car_key"];
+    Json mounted = Json::array();
+    float before = fleet().performanceOfCar(key, mounted)["grip_human"];
+    for (const Json& group : fleet().upgradeGroupsOnCar(key)) {
+      SCOPED_TRACE(key + " " + std::to_string(before) + " g before " + group["keys"].dump());
+      if (mounted.empty()) {
+        EXPECT_GE(before, 0.8f);
+        EXPECT_LE(before, 1.5f);
+      }
+      bool grips = false;
+      for (const Json& upgrade : group["keys"]) {
+        mounted.push_back(upgrade);
+        grips = grips || fleet().upgrades()[upgrade.get<std::string>()].value("grip", 0.0) > 0.0;
+      }
+      const float after = fleet().performanceOfCar(key, mounted)["grip_human"];
+      EXPECT_GE(after, 0.8f);
+      EXPECT_LE(after, 1.5f);
+      if (grips) {
+        EXPECT_GT(after, before);
+      } else {
+        EXPECT_EQ(after, before);
+      }
+      before = after;
     }
   }
 }

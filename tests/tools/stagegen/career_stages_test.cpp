@@ -126,13 +126,17 @@ TEST(StageTargets, TheMedalTimesChallengesAndCashLimitFollowTheRun) {
   EXPECT_EQ(s["cash_limit"], 14910);
 }
 
-TEST(StageTargets, TheStarterCarOfAClassIsItsCheapest) {
+TEST(StageTargets, TheStarterCarOfAClassIsItsCheapestThatThePlayerCanBuy) {
   const Json fleet = {{"cars",
                        {{"X1", {{"class", "A"}, {"index", 1}, {"price", {{"cash", 3000}}}}},
                         {"X2", {{"class", "A"}, {"index", 2}, {"price", {{"cash", 0}}}}},
+                        {"X5", {{"class", "A"}, {"index", 5}}},
                         {"X3", {{"class", "B"}, {"index", 4}, {"price", {{"cash", 9000}}}}},
-                        {"X4", {{"class", "B"}, {"index", 3}, {"price", {{"cash", 9000}}}}}}}};
-  EXPECT_EQ(starter_car_of_class(fleet, "A"), "X2");
+                        {"X4", {{"class", "B"}, {"index", 3}, {"price", {{"cash", 9000}}}}},
+                        {"X6", {{"class", "C"}, {"index", 6}, {"price", {{"cash", 0}}}}}}}};
+  // A car without a cash price is not on sale: its times would be set with a car nobody owns.
+  EXPECT_EQ(starter_car_of_class(fleet, "A"), "X1");
   EXPECT_EQ(starter_car_of_class(fleet, "B"), "X4");
+  EXPECT_EQ(starter_car_of_class(fleet, "C"), "");
   EXPECT_EQ(starter_car_of_class(fleet, "Z"), "");
 }
