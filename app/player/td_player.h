@@ -368,6 +368,8 @@ class TDPlayer {
   Json getRallyHistory(const std::string& eventKey) const;
   // Lowest total first, untimed results last; null when none.
   Json getRallyBestResult(const std::string& eventKey) const;
+  // The first result whose rewards are not claimed yet (its place, points and rewards); null when none.
+  Json unclaimedRallyResult(const std::string& eventKey) const;
   // The rewards of the first unclaimed result; null when none.
   Json rewardsForFinishedRally(const std::string& eventKey) const;
   // Marks the unclaimed results claimed; whether the claimed one is the best position so far.

@@ -288,10 +288,15 @@ Json TDPlayer::getRallyBestResult(const std::string& eventKey) const {
   return history[0];
 }
 
-Json TDPlayer::rewardsForFinishedRally(const std::string& eventKey) const {
+Json TDPlayer::unclaimedRallyResult(const std::string& eventKey) const {
   for (const Json& result : history_of(*career_, eventKey))
-    if (has_rewards(result) && !is_claimed(result)) return result["rewards"];
+    if (has_rewards(result) && !is_claimed(result)) return result;
   return Json();
+}
+
+Json TDPlayer::rewardsForFinishedRally(const std::string& eventKey) const {
+  const Json result = unclaimedRallyResult(eventKey);
+  return result.is_null() ? Json() : result["rewards"];
 }
 
 bool TDPlayer::setRewardsClaimedForFinishedRally(const std::string& eventKey) {

@@ -600,8 +600,18 @@ void RaceRallyPostRaceView::nextTap() {
 }
 
 void RaceRallyPostRaceView::finishRally() {
-  rally_position_ = player_index(*standings_);
-  if (rewards_->is_null()) TDPlayer::currentPlayer().finishRallyInProgressPosition(rally_position_, true);
+  TDPlayer& player = TDPlayer::currentPlayer();
+  // Rewards pending at the show belong to a rally recorded before (a game killed before their credit):
+  // its place is the recorded one, the standings of a rally started since know nothing of it, and no
+  // stage was driven here to evaluate.
+  const bool recordedBefore = !rewards_->is_null();
+  if (recordedBefore) {
+    rally_position_ =
+        json_int32(json_member(player.unclaimedRallyResult(text_of(*event_, "event_key")), "position"));
+  } else {
+    rally_position_ = player_index(*standings_);
+    player.finishRallyInProgressPosition(rally_position_, true);
+  }
   rrc_ = std::make_shared<RaceRallyCompletedView>(rect_make(0, 0, static_cast<float>(TorvandaController::w()),
                                                             static_cast<float>(TorvandaController::h())));
   rrc_->setRc(rc_);
@@ -609,14 +619,14 @@ void RaceRallyPostRaceView::finishRally() {
   std::weak_ptr<View> weak = weak_from_this();
   View::animateWithDuration(
       kCloseFadeOut, [this] { container_->setAlpha(0); },
-      [weak](bool) {
+      [weak, recordedBefore](bool) {
         auto view = std::static_pointer_cast<RaceRallyPostRaceView>(weak.lock());
         if (!view || view->closed_) return;
         for (const auto& gone : std::initializer_list<std::shared_ptr<View>>{
                  view->container_, view->nextButton_, view->restartButton_, view->switchButton_})
           gone->removeFromSuperview();
         view->rrc_->showWithPosition(view->rally_position_, *view->event_);
-        view->evaluateAchievements(true);
+        if (!recordedBefore) view->evaluateAchievements(true);
       });
 }
 

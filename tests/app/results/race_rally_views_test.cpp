@@ -377,6 +377,27 @@ TEST_F(RallyStageResultsTest, PendingRewardsOpenTheCompletedViewAtOnceWithoutRec
   EXPECT_EQ(player().getRallyHistory("E1").size(), 1u);
 }
 
+TEST_F(RallyStageResultsTest, RewardsLeftByAKilledGameShowTheirOwnPlaceAndWinNoStageAchievement) {
+  results.driveAll("E1", kFast);
+  player().finishRallyInProgressPosition(2, true);
+  results.rally.settle();
+  // The game was killed before the credit; START RALLY of the event draws new opponents and times, and
+  // the first stage's race, finding the rewards pending, shows its results with no time driven.
+  player().startRallyEvent("E1");
+  player().startRallyStage("E1S1");
+  results.rally.settle();
+  auto view = results.showStage("E1", "E1S1", 0, 0);
+  advance(0.31 + kCredited);
+  ASSERT_TRUE(view->completedView());
+  EXPECT_EQ(view->completedView()->resultLabel()->text(), "3RD PLACE")
+      << "the place the rally was recorded in";
+  EXPECT_TRUE(player().rewardsForFinishedRally("E1").is_null()) << "credited";
+  EXPECT_EQ(results.race->firstRideAsked, 0) << "no stage was driven: nothing to evaluate";
+  advance(1);
+  for (const auto& [identifier, percent] : player().getSavedAchievements().items())
+    EXPECT_EQ(identifier.find("StageWinner"), std::string::npos) << identifier;
+}
+
 TEST_F(RallyStageResultsTest, RestartAsksUnlessTheSettingSaysNot) {
   results.driveAll("E1", {6000});
   auto view = results.showStage("E1", "E1S1", 0, 6000);
