@@ -129,7 +129,8 @@ void draw_flares(const GarageCarModel& car) {
                  {car.rear_flare, -1, rear_flare_texture, 0.5f}};
   for (const auto& flare : flares) {
     const float p[3] = {flare.point[0] * flare.mirror, flare.point[1], flare.point[2]};
-    const float* m = car.pose_matrix;
+    // The points count their height from the ground, where the body stands, not from the chassis.
+    const float* m = car.parts[GARAGE_PART_BODY].model_matrix;
     float world[3];
     for (int r = 0; r < 3; ++r) world[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
     garage_draw_flare(flare.texture, world, flare.size, garage_flare_intensity(camera_azimuth, p));

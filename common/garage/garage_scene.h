@@ -58,14 +58,16 @@ enum GarageCarPartIndex : int {
 };
 
 struct GarageCarModel {
-  // The car's chassis point (0, 0, z_pos): wheels and flare points are placed from it.
+  // The car's chassis point (0, 0, z_pos): the wheels are placed from it.
   float position[3];
   float z_pos;
   float front_wheel[2];
   float rear_wheel[2];
-  float front_flare[3];  // in the car's frame, z relative to position
+  // In the body's frame, whose origin rests on the ground z_pos below the chassis point: the fleet
+  // gives the flare points' heights from the chassis' rest height, lowered here by z_pos.
+  float front_flare[3];
   float rear_flare[3];
-  // The car's frame: translation(position) x the body's rotation; flare points are drawn through it.
+  // The car's frame: translation(position) x the body's rotation; the wheels are placed through it.
   float pose_matrix[16];
   GarageCarPart parts[GARAGE_PART_COUNT];
   bool has_interior;

@@ -143,8 +143,10 @@ bool garage_fleet_bodies(const std::string& fleet_path, std::vector<GarageBody>*
     bool known = false;
     for (const GarageBody& b : *bodies) known = known || b.style == style;
     if (known) continue;
+    // The flare's height counts from the chassis' rest height, the body's from the ground.
     const nlohmann::json& lamp = model["front_flare"];
-    bodies->push_back({style, {lamp[0].get<float>(), lamp[1].get<float>(), lamp[2].get<float>()}});
+    const float z_pos = model["dimensions"]["z_pos"].get<float>();
+    bodies->push_back({style, {lamp[0].get<float>(), lamp[1].get<float>(), lamp[2].get<float>() - z_pos}});
   }
   return true;
 }

@@ -13,7 +13,7 @@
 
 struct GarageBody {
   const BodyStyle* style;
-  LampPlace front_lamp;  // the right head lamp, as the fleet's "front_flare" gives it
+  LampPlace front_lamp;  // the right head lamp in body coordinates, from the fleet's "front_flare"
 };
 
 // The bodies the fleet's cars use (each once, in fleet order), read from the fleet file; false with

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/player/td_fleet.h"
 #include "common/garage/garage_scene.h"
@@ -69,6 +73,51 @@ std::pair<int, int> picture_point(const UIImage& image, const float p[3]) {
   for (int r = 0; r < 4; ++r) clip[r] = m.m[r] * p[0] + m.m[4 + r] * p[1] + m.m[8 + r] * p[2] + m.m[12 + r];
   return {static_cast<int>((clip[0] / clip[3] + 1) / 2 * w),
           static_cast<int>((1 - clip[1] / clip[3]) / 2 * h)};
+}
+
+// Parts of the car drawn nowhere while it lives: their model matrices collapse to a point.
+class HiddenParts {
+ public:
+  explicit HiddenParts(std::initializer_list<int> parts) {
+    for (int part : parts) {
+      float* m = garage_car->parts[part].model_matrix;
+      saved_.push_back({part, {}});
+      std::memcpy(saved_.back().second.data(), m, sizeof(float) * 16);
+      std::memset(m, 0, sizeof(float) * 16);
+    }
+  }
+  ~HiddenParts() {
+    for (const auto& [part, matrix] : saved_)
+      std::memcpy(garage_car->parts[part].model_matrix, matrix.data(), sizeof(float) * 16);
+  }
+
+ private:
+  std::vector<std::pair<int, std::array<float, 16>>> saved_;
+};
+
+// The middle of the pixels that differ by more than `threshold` between two pictures, in the left and
+// the right half of the picture; a half without such pixels has count 0.
+struct Spot {
+  double x = 0, y = 0;
+  int count = 0;
+};
+std::array<Spot, 2> changed_spots(const UIImage& a, const UIImage& b, int threshold) {
+  std::array<Spot, 2> spots;
+  const int w = width_of(a), h = height_of(a);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (difference(a.pixelAt(x, y), b.pixelAt(x, y)) <= threshold) continue;
+      Spot& spot = spots[x < w / 2 ? 0 : 1];
+      spot.x += x;
+      spot.y += y;
+      ++spot.count;
+    }
+  for (Spot& spot : spots) {
+    if (spot.count == 0) continue;
+    spot.x /= spot.count;
+    spot.y /= spot.count;
+  }
+  return spots;
 }
 
 class GaragePicturesTest : public ::testing::Test {
@@ -149,7 +198,7 @@ TEST_F(GaragePicturesTest, AFrontFlareShinesTowardsACameraBeforeItAndNotBehindIt
   const float lamp[3] = {garage_car->front_flare[0], garage_car->front_flare[1], garage_car->front_flare[2]};
   const float facing = std::atan2(lamp[1], lamp[0]) + kPi / 2;
   float world[3];
-  const float* m = garage_car->pose_matrix;
+  const float* m = garage_car->parts[GARAGE_PART_BODY].model_matrix;
   for (int r = 0; r < 3; ++r) world[r] = m[r] * lamp[0] + m[4 + r] * lamp[1] + m[8 + r] * lamp[2] + m[12 + r];
 
   const struct {
@@ -174,6 +223,56 @@ TEST_F(GaragePicturesTest, AFrontFlareShinesTowardsACameraBeforeItAndNotBehindIt
     } else {
       EXPECT_EQ(changed_pixels(*with, *without, 0, 0, 1, 1, 0), 0);
     }
+  }
+}
+
+// Seen from straight ahead, each head lamp's glow and its headlight unit sit on the lamp the car's
+// lamps model shows, not above it on the bonnet or before the nose.
+TEST_F(GaragePicturesTest, TheHeadLampGlowsAndTheHeadlightUnitsSitOnTheLamps) {
+  GarageSceneView scene(320, 180, true);
+  // The camera's azimuth pi: straight before the nose (the car's forward points along -x).
+  const float ahead = kPi - std::atan2(garage_camera.base_eye[1], garage_camera.base_eye[0]);
+  const float lamp[3] = {garage_car->front_flare[0], garage_car->front_flare[1], garage_car->front_flare[2]};
+  auto flares_away = [&] {
+    garage_car->front_flare[0] = 0;
+    garage_car->front_flare[1] = 1000;
+  };
+  auto flares_back = [&] { std::memcpy(garage_car->front_flare, lamp, sizeof lamp); };
+
+  std::array<Spot, 2> lamps, glows, units;
+  {
+    HiddenParts units_hidden{GARAGE_PART_HEADLIGHT, GARAGE_PART_HEADLIGHT_GLASS};
+    flares_away();
+    const auto with_lamps = scene.frame(ahead, "garage_lamps_ahead");
+    std::shared_ptr<UIImage> without_lamps;
+    {
+      HiddenParts lamps_hidden{GARAGE_PART_BRAKES};
+      without_lamps = scene.frame(ahead);
+    }
+    lamps = changed_spots(*with_lamps, *without_lamps, 30);
+    flares_back();
+    const auto glowing = scene.frame(ahead, "garage_glows_ahead");
+    glows = changed_spots(*glowing, *with_lamps, 120);
+  }
+  flares_away();
+  const auto with_units = scene.frame(ahead, "garage_headlight_units_ahead");
+  {
+    HiddenParts units_hidden{GARAGE_PART_HEADLIGHT, GARAGE_PART_HEADLIGHT_GLASS};
+    units = changed_spots(*with_units, *scene.frame(ahead), 30);
+  }
+  flares_back();
+
+  // A lamp is about 0.28 m wide: some 12 pixels here.
+  constexpr double kNear = 6;
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side == 0 ? "left of the picture" : "right of the picture");
+    ASSERT_GT(lamps[side].count, 20);
+    ASSERT_GT(glows[side].count, 20);
+    ASSERT_GT(units[side].count, 20);
+    EXPECT_NEAR(glows[side].x, lamps[side].x, kNear) << "glow";
+    EXPECT_NEAR(glows[side].y, lamps[side].y, kNear) << "glow";
+    EXPECT_NEAR(units[side].x, lamps[side].x, kNear) << "headlight unit";
+    EXPECT_NEAR(units[side].y, lamps[side].y, kNear) << "headlight unit";
   }
 }
 
