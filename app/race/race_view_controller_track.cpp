@@ -24,14 +24,14 @@ Json parsed(const std::optional<std::string>& text) {
 
 Json RaceViewController::loadTrackFromBundle(const std::string& file) {
   Json track = parsed(utils_read_bundle_text(file.c_str()));
-  // The career's stage files hold the document itself with the stage's shipped runs among its keys;
-  // other bundle tracks wrap it with their metadata and recorded runs.
+  // The career's stage files hold the document itself with the stage's metadata and shipped runs
+  // among its keys; other bundle tracks wrap it with their metadata and recorded runs.
   if (!track.is_object() || track.contains("track_data")) return track;
   Json wrapped = Json::object();
-  for (const char* runs : {"ghosts", "author_record"}) {
-    if (const auto found = track.find(runs); found != track.end()) {
-      wrapped[runs] = std::move(*found);
-      track.erase(runs);
+  for (const char* key : {"metadata", "ghosts", "author_record"}) {
+    if (const auto found = track.find(key); found != track.end()) {
+      wrapped[key] = std::move(*found);
+      track.erase(key);
     }
   }
   wrapped["track_data"] = std::move(track);

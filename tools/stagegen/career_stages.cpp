@@ -14,6 +14,9 @@
 
 namespace {
 
+// Who the race names as the author of a career stage.
+constexpr const char* kStageAuthor = "Dustrek";
+
 // A guess for a stage nobody has driven yet: 80 km/h on average.
 constexpr double kGuessedMetresPerHundredth = 80.0 / 3.6 / 100.0;
 constexpr float kGuessedTopSpeed = 120.0f;
@@ -73,6 +76,9 @@ Json career_with_stage_tracks(const Json& source, const Json& runs, const StageT
       const double metres = main_road_metres(document);
       stage["road_data"] = document["road"];
       stage["length"] = std::round(metres / 10.0) / 100.0;
+      // What the race records of a run: the stage's length, title and author.
+      document["metadata"] = {
+          {"length", std::round(metres)}, {"title", stage.at("title")}, {"author_alias", kStageAuthor}};
       stage.erase("track_seed");
 
       ReferenceRun run{static_cast<int32_t>(metres / kGuessedMetresPerHundredth), kGuessedTopSpeed};

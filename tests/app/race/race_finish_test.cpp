@@ -21,6 +21,7 @@
 #include "app/results/race_rally_post_race_view.h"
 #include "app/shell/settings_keys.h"
 #include "platform/foundation/user_defaults.h"
+#include "tests/support/bundle_files.h"
 #include "tests/support/fake_cloud_records.h"
 #include "tests/support/fake_editor_screens.h"
 #include "tests/support/player_world.h"
@@ -352,6 +353,37 @@ TEST_F(RaceFinishTest, ARallyStageStoresTheTimeInTheRallyAndShowsItsPlace) {
   EXPECT_EQ(results->positionLabel()->text(), "1ST PLACE");
   EXPECT_EQ(results->timeLabel()->text(), "00:52.00");
   EXPECT_TRUE(localRecord(kStageServerId).is_null()) << "a rally stage keeps no local record";
+  cloud.waitIdle();
+}
+
+// The career's stage files carry the stage's facts: a run on one records the stage's length, title
+// and average speed, and its distance counts for the car's statistics and the distance achievements.
+TEST_F(RaceFinishTest, ACareerStageRunRecordsItsLengthAndTitleAndDrivesTheDistanceOn) {
+  const Json metadata = test_read_bundle_json("stage_e1s1.json")["metadata"];
+  ASSERT_TRUE(metadata.is_object());
+  const double length = metadata["length"].get<double>();
+  EXPECT_GT(length, 1000.0);
+  Json stats = player->getStatsForActiveCar();
+  stats["dist"] = 19500.0;
+  player->saveActiveCarStats(stats);
+
+  player->startRallyEvent("E1");
+  auto race = RaceViewController::create(stage_race(8));
+  finish(*race, 6000);
+  const Json& record = race->finishedRaceRecord();
+  EXPECT_DOUBLE_EQ(record["length"].get<double>(), length);
+  EXPECT_EQ(record["track_title"], "Mill Lane");
+  EXPECT_EQ(race->getTrackAuthor(), metadata["author_alias"]);
+  EXPECT_FALSE(race->getTrackAuthor().empty());
+  // A minute on the stage.
+  EXPECT_NEAR(record["avg_speed"].get<double>(), length / 1000 * 60, 1e-3);
+  EXPECT_DOUBLE_EQ(player->getStatsForActiveCar()["dist"].get<double>(), 19500.0 + length);
+
+  // Past 20 km: the first distance achievement.
+  const std::string weekend = player->getAchievementPrefix() + ".WeekendDriver";
+  EXPECT_FALSE(player->getSavedAchievements().contains(weekend));
+  loop.advance(0.0);
+  EXPECT_EQ(player->getSavedAchievements().value(weekend, 0.0), 100.0);
   cloud.waitIdle();
 }
 

@@ -46,6 +46,11 @@ TEST(CareerStages, EachStageCarriesTheRoadsAndLengthOfItsOwnTrackAndTheTimesOfIt
     const Json& s = career["events"]["E1"]["stages"][key];
     EXPECT_EQ(s["road_data"], written[file]["road"]);
     EXPECT_EQ(written[file]["theme"], "theme2");
+    // The facts the race records of a run on the stage.
+    const Json& metadata = written[file]["metadata"];
+    EXPECT_EQ(metadata["title"], "Test");
+    EXPECT_NEAR(metadata["length"].get<double>(), s["length"].get<double>() * 1000, 5.0);
+    EXPECT_EQ(metadata["author_alias"], "Dustrek");
     EXPECT_FALSE(s.contains("track_seed"));
     EXPECT_EQ(s["title"], "Test");
     EXPECT_LT(s["target_times"]["gold"]["time"], s["target_times"]["silver"]["time"]);
