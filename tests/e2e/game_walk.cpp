@@ -164,12 +164,12 @@ double walk_career(GameWalk& walk, const CareerPlaces& places) {
   walk.padPress(50.5, "a");
   walk.event({{"at", 51}, {"type", "pad_driver"}});
   walk.picture(56, "race_driving");
-  walk.picture(112, "rally_standings");
-  walk.tap(113, places.stageResults);
-  walk.picture(115, "rally_stage_results");
-  walk.tap(116, places.nextStage);
-  walk.picture(120, "race_prerace_next_stage");
-  return 121;
+  walk.picture(132, "rally_standings");
+  walk.tap(133, places.stageResults);
+  walk.picture(135, "rally_stage_results");
+  walk.tap(136, places.nextStage);
+  walk.picture(140, "race_prerace_next_stage");
+  return 141;
 }
 
 void walk_published_track_race(GameWalk& walk, bool newPlayer) {

@@ -57,7 +57,7 @@ TEST(HotSeatRace, TwoPlayersFromTheLobbyOneDrivenToTheFinishOneQuitEndWithTenAnd
   // Times count from the first frame on the stepped clock (a frame is 0.2 s however long it takes to
   // draw: few frames to draw, and the race still steps at its own fixed rate, which the reference
   // driver drives as well); home comes about 3 s in, the race about 33 s in, the driven turn ends
-  // about 89 s in.
+  // about 101 s in.
   const Json script = Json::array({
       {{"at", 0.5}, {"type", "pad_attach"}},
       tap(6.0, kMultiplayerX, kMultiplayerY),
@@ -78,12 +78,12 @@ TEST(HotSeatRace, TwoPlayersFromTheLobbyOneDrivenToTheFinishOneQuitEndWithTenAnd
       tap(28.0, kRaceButtonX, kRaceButtonY),
       tap(35.0, kTurnRightX, kTurnRightY),  // START NOW: Ann
       {{"at", 35.5}, {"type", "pad_driver"}},
-      tap(94.0, kTurnRightX, kTurnRightY),  // NEXT PLAYER
-      tap(96.0, kTurnRightX, kTurnRightY),  // START NOW: Bo
-      {{"at", 101.0}, {"type", "pad_press"}, {"button", "start"}},
-      tap(103.0, kQuitX, kQuitY),
-      tap(105.0, kTurnRightX, kTurnRightY),  // FINISH SESSION
-      tap(108.0, kTurnLeftX, kTurnLeftY),    // CLOSE RACE
+      tap(110.0, kTurnRightX, kTurnRightY),  // NEXT PLAYER
+      tap(112.0, kTurnRightX, kTurnRightY),  // START NOW: Bo
+      {{"at", 117.0}, {"type", "pad_press"}, {"button", "start"}},
+      tap(119.0, kQuitX, kQuitY),
+      tap(121.0, kTurnRightX, kTurnRightY),  // FINISH SESSION
+      tap(124.0, kTurnLeftX, kTurnLeftY),    // CLOSE RACE
   });
   const std::string scriptPath = home.path() + "/input.json";
   std::ofstream(scriptPath) << script.dump();
@@ -91,7 +91,7 @@ TEST(HotSeatRace, TwoPlayersFromTheLobbyOneDrivenToTheFinishOneQuitEndWithTenAnd
   const std::string picture = "hot_seat_race_lobby.png";
 
   const ProgramOutput run = run_headless_game(
-      "--frame-step 0.2 --frames 555 --setting iTorvandaControlType=0 "
+      "--frame-step 0.2 --frames 635 --setting iTorvandaControlType=0 "
       "--input-script '" +
           scriptPath + "' --last-frame '" + picture + "'",
       home.path());

@@ -43,7 +43,7 @@ TEST(RallyE2E, TheFirstRallyIsDrivenStageByStageThroughBothResultsViewsAndClaime
       {{"at", 21.5}, {"type", "pad_press"}, {"button", "a"}},
       {{"at", 22.0}, {"type", "pad_driver"}},
   });
-  for (double at = 80; at < 250; at += 4.5) {
+  for (double at = 80; at < 330; at += 4.5) {
     script.push_back({{"at", at}, {"type", "tap"}, {"x", kNextX}, {"y", kNextY}});
     script.push_back({{"at", at + 1.5}, {"type", "pad_press"}, {"button", "a"}});
     script.push_back({{"at", at + 3.0}, {"type", "tap"}, {"x", kSuperX}, {"y", kSuperY}});
@@ -53,7 +53,7 @@ TEST(RallyE2E, TheFirstRallyIsDrivenStageByStageThroughBothResultsViewsAndClaime
   const std::string picture = "rally_e2e_last.png";
 
   const ProgramOutput run =
-      run_headless_game("--frame-step 0.2 --frames 1300 --setting iTorvandaControlType=0 --input-script '" +
+      run_headless_game("--frame-step 0.2 --frames 1700 --setting iTorvandaControlType=0 --input-script '" +
                             scriptPath + "' --last-frame '" + picture + "'",
                         home.path());
   const std::string& log = run.printed;

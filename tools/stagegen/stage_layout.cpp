@@ -4,19 +4,32 @@
 #include <cmath>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <numbers>
+#include <optional>
 #include <vector>
 
 #include "platform/base/log.h"
 #include "tools/trackwriter/track_drivability.h"
+#include "tools/trackwriter/track_source.h"
 
 namespace {
 
-constexpr double kCell = 400;      // metres per area cell
-constexpr double kMargin = 70;     // between the area's edge and the lanes' centre lines
-constexpr double kLaneInset = 40;  // the lanes stop short of the turns' bulge
-constexpr double kLaneGap = 150;   // between two lanes' centre lines
-constexpr double kSway = 28;       // largest sideways wander of a lane point
-constexpr double kTurnBulge = 45;  // how far a turn reaches past its lanes' ends
+constexpr double kPi = std::numbers::pi;
+constexpr double kCell = 400;           // metres per area cell
+constexpr double kEdge = 55;            // the road's centre line keeps this far inside the area
+constexpr double kClearance = 45;       // between centre-line stretches that lie apart along the road
+constexpr double kNearAlong = 100;      // stretches nearer than this along the road are one stretch
+constexpr double kStep = 5;             // metres between the samples a layout is checked with
+constexpr double kStartAlong = 20;      // the start gate, after the road's first metres
+constexpr double kFinishRunUp = 120;    // the last straight: the finish's run-up and the road after it
+constexpr double kAfterFinish = 35;     // road past the finish gate
+constexpr double kGentleRadius = 100;   // gates, bridges and crests stand where bends are no tighter
+constexpr double kTightRadius = 60;     // bends a crest must not throw a car into
+constexpr double kBridgeSettle = 90;    // straight road before a bridge
+constexpr double kBridgeSpan = 70;      // the shortest bridge
+constexpr double kBridgeClear = 40;     // straight road after a bridge
+constexpr double kShortestSegment = 8;  // a shorter segment would kink the road's spline
+constexpr int kAttemptsPerArea = 40;
 
 // The area sizes the game offers, smallest first.
 constexpr int kAreas[][2] = {{1, 1}, {2, 1}, {2, 2}, {3, 2}, {3, 3}, {4, 3}};
@@ -82,201 +95,402 @@ class Dice {
   uint64_t state_;
 };
 
+// Whole metres keep the source readable; the layout's clearances are far larger than the rounding.
+double metres(double v) { return std::round(v); }
+double degrees(double radians) { return radians * 180 / kPi; }
+
+// A piece of the road: a straight, or an arc turning by `turn` radians (left, counter-clockwise,
+// positive) over its length.
+struct Piece {
+  double length;
+  double turn;
+  double radius() const { return turn == 0 ? INFINITY : length / std::fabs(turn); }
+};
+
+// The stretches a stage is put together from.
+enum Stretch { kLongStraight, kShortStraight, kSweeper, kBend, kHairpin, kSBend, kChicane, kStretchKinds };
+
+std::vector<Piece> stretch_pieces(Stretch kind, Dice& dice) {
+  const double side = dice.chance(0.5) ? 1 : -1;
+  auto straight = [&](double lo, double hi) { return Piece{dice.uniform(lo, hi), 0}; };
+  auto arc = [&](double radius_lo, double radius_hi, double degrees_lo, double degrees_hi, double way) {
+    const double radius = dice.uniform(radius_lo, radius_hi);
+    const double angle = dice.uniform(degrees_lo, degrees_hi) * kPi / 180;
+    return Piece{radius * angle, way * angle};
+  };
+  switch (kind) {
+    case kLongStraight:
+      return {straight(200, 340)};
+    case kShortStraight:
+      return {straight(50, 110)};
+    case kSweeper:
+      return {arc(100, 180, 40, 100, side)};
+    case kBend:
+      return {straight(20, 40), arc(45, 75, 60, 110, side)};
+    case kHairpin:
+      return {straight(40, 60), arc(24, 30, 160, 185, side), straight(30, 50)};
+    case kSBend:
+      return {arc(50, 90, 40, 75, side), straight(10, 25), arc(50, 90, 40, 75, -side)};
+    case kChicane: {
+      const double radius = dice.uniform(30, 40), angle = dice.uniform(25, 35) * kPi / 180;
+      return {Piece{30, 0}, Piece{radius * angle, side * angle}, Piece{2 * radius * angle, -2 * side * angle},
+              Piece{radius * angle, side * angle}, Piece{30, 0}};
+    }
+    case kStretchKinds:
+      break;
+  }
+  return {};
+}
+
+// How often each stretch comes, by the stage's character: flowing, technical or mixed. Each stage
+// shakes its character's weights further.
+constexpr double kCharacters[3][kStretchKinds] = {
+    // long, short, sweeper, bend, hairpin, S-bend, chicane
+    {3, 1.5, 4, 1.5, 0.5, 3, 0.7},
+    {1, 2.5, 1, 3, 3, 2, 2},
+    {2, 2, 2.5, 2.5, 1.5, 2.5, 1.5},
+};
+
+struct Pose {
+  double x, y, heading;
+};
+
+Pose advance(const Pose& from, const Piece& piece, double distance) {
+  if (piece.turn == 0)
+    return {from.x + distance * std::cos(from.heading), from.y + distance * std::sin(from.heading),
+            from.heading};
+  const double curvature = piece.turn / piece.length, heading = from.heading + curvature * distance;
+  return {from.x + (std::sin(heading) - std::sin(from.heading)) / curvature,
+          from.y - (std::cos(heading) - std::cos(from.heading)) / curvature, heading};
+}
+
+struct Sample {
+  double x, y, along;
+};
+
+// The road's centre line as it is laid piece by piece, checked as it grows: it stays inside the area
+// and clear of itself. The samples are also filed in a grid of cells as wide as the clearance, so
+// that a check looks only at the cells around a sample.
+class Walk {
+ public:
+  Walk(double width, double height, Pose start)
+      : width_(width),
+        height_(height),
+        columns_(static_cast<int>(width / kClearance) + 1),
+        cells_(static_cast<size_t>(columns_ * (static_cast<int>(height / kClearance) + 1))),
+        end_(start) {
+    add({start.x, start.y, 0});
+  }
+
+  // Adds the pieces when the whole stretch stays inside and clear; otherwise leaves the walk as it was.
+  bool extend(const std::vector<Piece>& stretch) {
+    const size_t before = samples_.size();
+    Pose pose = end_;
+    double along = length();
+    for (const Piece& piece : stretch) {
+      const int steps = std::max(1, static_cast<int>(std::ceil(piece.length / kStep)));
+      for (int k = 1; k <= steps; ++k) {
+        const Pose at = advance(pose, piece, piece.length * k / steps);
+        const Sample sample{at.x, at.y, along + piece.length * k / steps};
+        if (!clear(sample)) {
+          cut_to(before);
+          return false;
+        }
+        add(sample);
+      }
+      pose = advance(pose, piece, piece.length);
+      along += piece.length;
+    }
+    stretches_.push_back({stretch, end_, before});
+    end_ = pose;
+    return true;
+  }
+
+  // Takes the last stretch away.
+  void undo() {
+    cut_to(stretches_.back().first_sample);
+    end_ = stretches_.back().from;
+    stretches_.pop_back();
+  }
+
+  size_t stretch_count() const { return stretches_.size(); }
+  double length() const { return samples_.back().along; }
+  const std::vector<Sample>& samples() const { return samples_; }
+  std::vector<Piece> pieces() const {
+    std::vector<Piece> all;
+    for (const LaidStretch& s : stretches_) all.insert(all.end(), s.pieces.begin(), s.pieces.end());
+    return all;
+  }
+  Pose start() const { return stretches_.empty() ? end_ : stretches_.front().from; }
+
+ private:
+  struct LaidStretch {
+    std::vector<Piece> pieces;
+    Pose from;
+    size_t first_sample;
+  };
+
+  int column(double x) const { return static_cast<int>(x / kClearance); }
+  std::vector<uint32_t>& cell_of(const Sample& s) {
+    return cells_[static_cast<size_t>(column(s.y) * columns_ + column(s.x))];
+  }
+
+  void add(const Sample& s) {
+    cell_of(s).push_back(static_cast<uint32_t>(samples_.size()));
+    samples_.push_back(s);
+  }
+
+  // Drops the samples from `size` on, the latest first: each cell files its samples in order.
+  void cut_to(size_t size) {
+    while (samples_.size() > size) {
+      cell_of(samples_.back()).pop_back();
+      samples_.pop_back();
+    }
+  }
+
+  bool clear(const Sample& s) const {
+    if (s.x < kEdge || s.x > width_ - kEdge || s.y < kEdge || s.y > height_ - kEdge) return false;
+    const int cx = column(s.x), cy = column(s.y);
+    for (int y = cy - 1; y <= cy + 1; ++y) {
+      for (int x = cx - 1; x <= cx + 1; ++x) {
+        if (x < 0 || y < 0 || x >= columns_ || static_cast<size_t>(y * columns_ + x) >= cells_.size())
+          continue;
+        for (uint32_t i : cells_[static_cast<size_t>(y * columns_ + x)]) {
+          const Sample& other = samples_[i];
+          if (other.along > s.along - kNearAlong) break;
+          const double dx = other.x - s.x, dy = other.y - s.y;
+          if (dx * dx + dy * dy < kClearance * kClearance) return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  double width_, height_;
+  int columns_;
+  std::vector<std::vector<uint32_t>> cells_;
+  Pose end_;
+  std::vector<Sample> samples_;
+  std::vector<LaidStretch> stretches_;
+};
+
 struct Point {
   double x, y;
 };
 
-// Whole metres keep the source readable; the layout's clearances are far larger than the rounding.
-double metres(double v) { return std::round(v); }
-
-// The lanes of an area: their centre lines' heights and the x range they run over.
-struct Lanes {
-  double width, height, x_lo, x_hi;
-  std::vector<double> y;
-};
-
-Lanes lanes_of(int cells_x, int cells_y) {
-  Lanes lanes{
-      cells_x * kCell, cells_y * kCell, kMargin + kLaneInset, cells_x * kCell - kMargin - kLaneInset, {}};
-  const int count = static_cast<int>((lanes.height - 2 * kMargin) / kLaneGap) + 1;
-  const double spare = lanes.height - 2 * kMargin - (count - 1) * kLaneGap;
-  for (int i = 0; i < count; ++i) lanes.y.push_back(kMargin + spare / 2 + i * kLaneGap);
-  return lanes;
-}
-
-double polyline_length(const std::vector<Point>& points) {
-  double total = 0;
-  for (size_t i = 1; i < points.size(); ++i)
-    total += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
-  return total;
-}
-
-// The whole serpentine: lane 0 left to right, a turn, lane 1 back, and so on. The two points at each
-// lane end lie on the lane's centre line so that the signs and the turns stay clear of the road.
-std::vector<Point> serpentine(const Lanes& lanes, Dice& dice, std::vector<int>& lane_of_point) {
-  std::vector<Point> points;
-  for (size_t lane = 0; lane < lanes.y.size(); ++lane) {
-    const bool forward = lane % 2 == 0;
-    std::vector<double> xs{lanes.x_lo};
-    const double span = lanes.x_hi - lanes.x_lo;
-    const int steps = std::max(2, static_cast<int>(span / 95));
-    for (int k = 1; k < steps; ++k) xs.push_back(lanes.x_lo + span * k / steps + dice.uniform(-10, 10));
-    xs.push_back(lanes.x_hi);
-    if (!forward) std::reverse(xs.begin(), xs.end());
-    for (size_t k = 0; k < xs.size(); ++k) {
-      const bool end = k <= 1 || k + 2 >= xs.size();
-      points.push_back({xs[k], lanes.y[lane] + (end ? 0 : dice.uniform(-kSway, kSway))});
-      lane_of_point.push_back(static_cast<int>(lane));
-    }
-    if (lane + 1 < lanes.y.size()) {
-      const double x = forward ? lanes.x_hi + kTurnBulge : lanes.x_lo - kTurnBulge;
-      points.push_back({x, (lanes.y[lane] + lanes.y[lane + 1]) / 2});
-      lane_of_point.push_back(-1);
-    }
-  }
-  return points;
-}
-
 struct Layout {
   int cells_x = 0, cells_y = 0;
-  Lanes lanes;
-  std::vector<Point> points;
-  std::vector<int> lane_of_point;  // -1 for a turn's bulge
-  std::vector<int> gates;          // the checkpoints' segments, ascending
-  int bridge = -1;                 // the bridge's segment, -1 for none
+  std::vector<Piece> pieces;
+  std::vector<double> piece_along;  // where each piece starts
+  std::vector<Sample> samples;      // every few metres along the centre line
+  std::vector<Point> points;        // the road's points
+  std::vector<double> point_along;
+  double start = 0, finish = 0;  // along the road
+  std::vector<double> gates;     // the checkpoints along the road, ascending
+  int bridge_first = -1, bridge_last = -1;
+  struct Hill {
+    int first, last, level;
+  };
+  std::vector<Hill> hills;
 };
 
-// Whether points from..to (inclusive) all lie on one lane.
-bool on_one_lane(const Layout& layout, int from, int to) {
-  if (from < 0 || to >= static_cast<int>(layout.points.size())) return false;
-  const int lane = layout.lane_of_point[static_cast<size_t>(from)];
-  for (int i = from; i <= to; ++i) {
-    if (layout.lane_of_point[static_cast<size_t>(i)] != lane || lane < 0) return false;
+// Whether every piece that reaches into from..to bends no tighter than `radius`.
+bool gentle(const Layout& layout, double from, double to, double radius) {
+  for (size_t i = 0; i < layout.pieces.size(); ++i) {
+    const double begin = layout.piece_along[i], end = begin + layout.pieces[i].length;
+    if (end > from && begin < to && layout.pieces[i].radius() < radius) return false;
   }
   return true;
 }
 
-// Segment s leads along a lane from well after the last turn on to the next point: the two segments
-// before it and the one after lie on its lane. Gates and the bridge stand on such segments, laid
-// straight, so that a car comes to them on a straight run-up.
-bool straight_run(const Layout& layout, int s) { return on_one_lane(layout, s - 2, s + 2); }
-
-// Takes the sway out of the lane points around segment s: the segments before, on and after it run
-// along their lane's centre line.
-void straighten(Layout& layout, int s) {
-  for (int i = std::max(s - 2, 0); i <= std::min(s + 2, static_cast<int>(layout.points.size()) - 1); ++i) {
-    const int lane = layout.lane_of_point[static_cast<size_t>(i)];
-    if (lane >= 0) layout.points[static_cast<size_t>(i)].y = layout.lanes.y[static_cast<size_t>(lane)];
-  }
+// The road parameter at a distance along the road: its segment and the share of it.
+double parameter_at(const Layout& layout, double along) {
+  const auto& a = layout.point_along;
+  const size_t k = static_cast<size_t>(
+      std::clamp<std::ptrdiff_t>(std::upper_bound(a.begin(), a.end(), along) - a.begin() - 1, 0,
+                                 static_cast<std::ptrdiff_t>(a.size()) - 2));
+  return static_cast<double>(k) + std::clamp((along - a[k]) / (a[k + 1] - a[k]), 0.0, 1.0);
 }
 
-// Where the checkpoints and the bridge go, with the road laid straight around them and before the
-// finish (halfway along the last segment, after the last three points, which lie on one lane). The
-// checkpoints stand about evenly along the road, the bridge anywhere else on the longer stages.
-void plan_gates_and_bridge(Layout& layout, Dice& dice) {
-  const int segments = static_cast<int>(layout.points.size()) - 1;
-  straighten(layout, segments);
-  std::vector<double> along{0};  // the distance at each point
-  for (size_t i = 1; i < layout.points.size(); ++i)
-    along.push_back(along.back() + std::hypot(layout.points[i].x - layout.points[i - 1].x,
-                                              layout.points[i].y - layout.points[i - 1].y));
-  auto middle = [&](int s) {
-    return (along[static_cast<size_t>(s)] + along[static_cast<size_t>(s) + 1]) / 2;
-  };
-  const int wanted = std::clamp(static_cast<int>(along.back() / 600), 1, 6);
-  // On the smallest areas a lane has only three points: there a gate stands on its middle segment.
-  for (int reach : {2, 1}) {
-    for (int k = 1, after = -1; k <= wanted; ++k) {
-      const double target = along.back() * k / (wanted + 1);
-      int best = -1;
-      for (int s = after + 2; s + 2 < segments; ++s) {
-        if (on_one_lane(layout, s - reach, s + reach) &&
-            (best < 0 || std::fabs(middle(s) - target) < std::fabs(middle(best) - target)))
-          best = s;
-      }
-      if (best < 0) break;
-      layout.gates.push_back(best);
-      after = best;
+// The road's points: a few on each straight, more on each arc the tighter it bends, so that the
+// road's spline through them follows the arcs. Points are kept some metres apart: a very short
+// segment would kink the spline.
+void place_points(Layout& layout, Pose start) {
+  layout.points = {{start.x, start.y}};
+  layout.point_along = {0};
+  Pose pose = start;
+  double along = 0;
+  for (const Piece& piece : layout.pieces) {
+    const int parts = piece.turn == 0 ? static_cast<int>(std::ceil(piece.length / 45))
+                                      : std::max(static_cast<int>(std::ceil(std::fabs(piece.turn) / 0.45)),
+                                                 static_cast<int>(std::ceil(piece.length / 35)));
+    for (int k = 1; k <= std::max(parts, 1); ++k) {
+      const double d = piece.length * k / std::max(parts, 1);
+      if (along + d - layout.point_along.back() < kShortestSegment) continue;
+      const Pose at = advance(pose, piece, d);
+      layout.points.push_back({at.x, at.y});
+      layout.point_along.push_back(along + d);
     }
-    if (!layout.gates.empty()) break;
-  }
-  if (layout.gates.empty()) FATAL("stage layout: no straight run for a checkpoint");
-  for (int s : layout.gates) straighten(layout, s);
-  if (along.back() <= 1500) return;
-  std::vector<int> free;
-  for (int s = 3; s + 3 < segments; ++s) {
-    const bool near_gate =
-        std::any_of(layout.gates.begin(), layout.gates.end(), [s](int g) { return std::abs(g - s) <= 2; });
-    if (straight_run(layout, s) && !near_gate) free.push_back(s);
-  }
-  if (free.empty()) return;
-  layout.bridge = free[static_cast<size_t>(dice.below(static_cast<int>(free.size())))];
-  straighten(layout, layout.bridge);
-}
-
-// The length of the first `keep` points.
-double length_of(const Layout& layout, size_t keep) {
-  return polyline_length({layout.points.begin(), layout.points.begin() + static_cast<long>(keep)});
-}
-
-// The smallest offered area whose serpentine is long enough, cut where its length comes nearest to
-// the asked one with the finish on a lane after a straight run-up: the last three points on one lane.
-Layout lay_out(Dice& dice, double length_m) {
-  for (const auto& area : kAreas) {
-    Layout layout{area[0], area[1], lanes_of(area[0], area[1]), {}, {}};
-    layout.points = serpentine(layout.lanes, dice, layout.lane_of_point);
-    if (polyline_length(layout.points) < length_m * 1.05) continue;
-    auto finishes = [&](size_t keep) {
-      return on_one_lane(layout, static_cast<int>(keep) - 3, static_cast<int>(keep) - 1);
-    };
-    size_t keep = 2;
-    while (keep < layout.points.size() && length_of(layout, keep) < length_m) ++keep;
-    size_t longer = keep, shorter = keep;
-    while (longer < layout.points.size() && !finishes(longer)) ++longer;
-    while (shorter > 3 && !finishes(shorter)) --shorter;
-    keep = finishes(shorter) && length_m - length_of(layout, shorter) < length_of(layout, longer) - length_m
-               ? shorter
-               : longer;
-    layout.points.resize(keep);
-    layout.lane_of_point.resize(keep);
-    plan_gates_and_bridge(layout, dice);
-    return layout;
-  }
-  FATAL("stage layout: %.0f m is longer than the largest area holds", length_m);
-}
-
-// Mirrors the layout across the area's middle lines (the lanes stay symmetric inside the area).
-void mirror(Layout& layout, bool flip_x, bool flip_y) {
-  for (Point& p : layout.points) {
-    if (flip_x) p.x = layout.lanes.width - p.x;
-    if (flip_y) p.y = layout.lanes.height - p.y;
-  }
-  if (flip_y) {
-    for (double& y : layout.lanes.y) y = layout.lanes.height - y;
+    pose = advance(pose, piece, piece.length);
+    along += piece.length;
   }
 }
 
-// Segments well inside a lane, away from the start's and the finish's segments and clear of the
-// gates and the bridge: where hills may go.
-std::vector<int> hill_segments(const Layout& layout) {
-  std::vector<int> found;
-  const int segments = static_cast<int>(layout.points.size()) - 1;
-  auto near = [](int s, int other, int reach) { return other >= 0 && std::abs(s - other) <= reach; };
-  for (int s = 3; s + 3 < segments; ++s) {
-    if (!on_one_lane(layout, s - 1, s + 2) || near(s, layout.bridge, 2)) continue;
-    if (std::any_of(layout.gates.begin(), layout.gates.end(), [&](int g) { return near(s, g, 1); })) continue;
-    found.push_back(s);
+// The segments that lie wholly between two distances along the road.
+std::pair<int, int> segments_within(const Layout& layout, double from, double to) {
+  int first = -1, last = -1;
+  for (size_t k = 0; k + 1 < layout.points.size(); ++k) {
+    if (layout.point_along[k] >= from && layout.point_along[k + 1] <= to) {
+      if (first < 0) first = static_cast<int>(k);
+      last = static_cast<int>(k);
+    }
   }
-  return found;
+  return {first, last};
 }
 
-// A road parameter halfway along segment s, as the source writes it.
-double middle_of(int s) { return s + 0.5; }
+// Checkpoints about evenly along the road, each after a gentle run-up.
+bool plan_gates(Layout& layout) {
+  const double total = layout.samples.back().along;
+  const int wanted = std::clamp(static_cast<int>(total / 600), 1, 6);
+  double after = layout.start + 100;
+  for (int k = 1; k <= wanted; ++k) {
+    const double target = layout.finish * k / (wanted + 1);
+    std::optional<double> best;
+    for (double s = after; s < layout.finish - 100; s += kStep) {
+      if (!gentle(layout, s - kGateRunUp - 15, s + 10, kGentleRadius)) continue;
+      if (!best || std::fabs(s - target) < std::fabs(*best - target)) best = s;
+    }
+    if (!best) return false;
+    layout.gates.push_back(*best);
+    after = *best + 150;
+  }
+  return true;
+}
+
+// Keeps `along` apart from the gates, the start and the finish by `gap`.
+bool clear_of_gates(const Layout& layout, double from, double to, double gap) {
+  auto near = [&](double gate) { return gate > from - gap && gate < to + gap; };
+  return !near(layout.start) && !near(layout.finish) &&
+         std::none_of(layout.gates.begin(), layout.gates.end(), near);
+}
+
+// On the longer stages a bridge on a long straight, wider than its road: well into the straight, so
+// that a car comes out of the bend before it, settled and without braking, long enough for gentle
+// ramps, and clear of the bend after it.
+void plan_bridge(Layout& layout, Dice& dice) {
+  if (layout.samples.back().along <= 1500) return;
+  std::vector<std::pair<int, int>> spans;
+  for (size_t i = 0; i < layout.pieces.size(); ++i) {
+    if (layout.pieces[i].turn != 0) continue;
+    const double begin = layout.piece_along[i] + kBridgeSettle,
+                 end = layout.piece_along[i] + layout.pieces[i].length - kBridgeClear;
+    auto [first, last] = segments_within(layout, begin, end);
+    if (first < 0) continue;
+    last = std::min(last, first + 1);
+    const double from = layout.point_along[static_cast<size_t>(first)],
+                 to = layout.point_along[static_cast<size_t>(last) + 1];
+    if (to - from >= kBridgeSpan && clear_of_gates(layout, from, to, 40)) spans.emplace_back(first, last);
+  }
+  if (spans.empty()) return;
+  const auto [first, last] = spans[static_cast<size_t>(dice.below(static_cast<int>(spans.size())))];
+  layout.bridge_first = first;
+  layout.bridge_last = last;
+}
+
+// Crests on straights and sweepers, apart from the gates, the bridge and one another, never just
+// before a tight bend.
+void plan_hills(Layout& layout, Dice& dice) {
+  struct Span {
+    int first, last;
+  };
+  std::vector<Span> spans;
+  for (size_t i = 0; i < layout.pieces.size(); ++i) {
+    if (layout.pieces[i].radius() < 150 || layout.pieces[i].length < 100) continue;
+    const double begin = layout.piece_along[i] + 30,
+                 end = layout.piece_along[i] + layout.pieces[i].length - 40;
+    auto [first, last] = segments_within(layout, begin, end);
+    if (first < 0) continue;
+    last = std::min(last, first + 2);
+    const double from = layout.point_along[static_cast<size_t>(first)],
+                 to = layout.point_along[static_cast<size_t>(last) + 1];
+    if (to - from < 40 || !clear_of_gates(layout, from, to, 40) || !gentle(layout, to, to + 90, kTightRadius))
+      continue;
+    const bool near_bridge =
+        layout.bridge_first >= 0 && last + 2 >= layout.bridge_first && first <= layout.bridge_last + 2;
+    if (!near_bridge) spans.push_back({first, last});
+  }
+  const int count = std::min(static_cast<int>(layout.samples.back().along / 700), 4);
+  for (int k = 0; k < count && !spans.empty(); ++k) {
+    const Span span = spans[static_cast<size_t>(dice.below(static_cast<int>(spans.size())))];
+    std::erase_if(spans, [&](const Span& other) {
+      return other.last + 2 >= span.first && other.first <= span.last + 2;
+    });
+    layout.hills.push_back({span.first, span.last, 2 + 2 * dice.below(3)});
+  }
+  std::sort(layout.hills.begin(), layout.hills.end(),
+            [](const Layout::Hill& a, const Layout::Hill& b) { return a.first < b.first; });
+}
+
+// One try at a layout in the area: a walk of stretches from a random start, put back a little where
+// it runs into the area's edge or its own road, then its gates, bridge and crests.
+std::optional<Layout> try_layout(Dice& dice, int cells_x, int cells_y, double length_m,
+                                 const double (&weights)[kStretchKinds]) {
+  const double width = cells_x * kCell, height = cells_y * kCell;
+  Walk walk(
+      width, height,
+      {dice.uniform(kEdge, width - kEdge), dice.uniform(kEdge, height - kEdge), dice.uniform(0, 2 * kPi)});
+  if (!walk.extend({{dice.uniform(70, 110), 0}})) return std::nullopt;
+  double total_weight = 0;
+  for (double w : weights) total_weight += w;
+  auto pick_kind = [&] {
+    double roll = dice.uniform(0, total_weight);
+    for (int k = 0; k < kStretchKinds; ++k) {
+      if ((roll -= weights[k]) < 0) return static_cast<Stretch>(k);
+    }
+    return kShortStraight;
+  };
+  const double overshoot = std::clamp(length_m * 0.1, 50.0, 100.0);
+  int budget = 600, misses = 0;
+  while (walk.length() + kFinishRunUp < length_m - 30) {
+    if (--budget < 0) return std::nullopt;
+    const std::vector<Piece> stretch = stretch_pieces(pick_kind(), dice);
+    double stretch_length = 0;
+    for (const Piece& p : stretch) stretch_length += p.length;
+    // A stretch too long for the length left is no miss: a shorter one may follow.
+    if (walk.length() + stretch_length + kFinishRunUp > length_m + overshoot) continue;
+    if (walk.extend(stretch)) {
+      misses = 0;
+    } else if (++misses > 10) {
+      if (walk.stretch_count() <= 1) return std::nullopt;
+      walk.undo();
+      misses = 0;
+    }
+  }
+  if (!walk.extend({{std::clamp(length_m - walk.length(), kFinishRunUp, 2 * kFinishRunUp), 0}}) &&
+      !walk.extend({{kFinishRunUp, 0}}))
+    return std::nullopt;
+
+  Layout layout;
+  layout.cells_x = cells_x;
+  layout.cells_y = cells_y;
+  layout.pieces = walk.pieces();
+  layout.samples = walk.samples();
+  for (double along = 0; const Piece& p : layout.pieces) {
+    layout.piece_along.push_back(along);
+    along += p.length;
+  }
+  place_points(layout, walk.start());
+  layout.start = kStartAlong;
+  layout.finish = walk.length() - kAfterFinish;
+  if (!plan_gates(layout)) return std::nullopt;
+  plan_bridge(layout, dice);
+  plan_hills(layout, dice);
+  return layout;
+}
 
 Json main_road(const Layout& layout, const Palette& palette, Dice& dice) {
   Json points = Json::array();
   for (const Point& p : layout.points) points.push_back({metres(p.x), metres(p.y)});
-  const int segments = static_cast<int>(layout.points.size()) - 1;
   const int width = 8 + 2 * dice.below(3);
   Json road = {{"points", points},
                {"width", width},
@@ -284,95 +498,114 @@ Json main_road(const Layout& layout, const Palette& palette, Dice& dice) {
                 {{"road", dice.pick(palette.roads)},
                  {"border", dice.pick(palette.borders)},
                  {"side", dice.pick(palette.sides)}}},
-               {"start", 0.3},
-               {"finish", middle_of(segments - 1)}};
+               {"start", parameter_at(layout, layout.start)},
+               {"finish", parameter_at(layout, layout.finish)}};
   Json gates = Json::array();
-  for (int s : layout.gates) gates.push_back(middle_of(s));
+  for (double s : layout.gates) gates.push_back(parameter_at(layout, s));
   road["checkpoints"] = gates;
-
   // The bridge stands wider than its road, so that its parapets start clear of the road's edges.
-  if (layout.bridge >= 0) {
-    road["bridges"] = Json::array({Json::array({layout.bridge, layout.bridge})});
-    road["widths"] = Json::array({Json::array({layout.bridge, layout.bridge, width + kBridgeWidening})});
+  if (layout.bridge_first >= 0) {
+    road["bridges"] = Json::array({Json::array({layout.bridge_first, layout.bridge_last})});
+    road["widths"] =
+        Json::array({Json::array({layout.bridge_first, layout.bridge_last, width + kBridgeWidening})});
   }
-  // Hills each take a segment of their own, apart from one another.
-  std::vector<int> free = hill_segments(layout);
   Json hills = Json::array();
-  const int hill_count = std::min(static_cast<int>(polyline_length(layout.points) / 900), 3);
-  for (int k = 0; k < hill_count && !free.empty(); ++k) {
-    const int s = free[static_cast<size_t>(dice.below(static_cast<int>(free.size())))];
-    std::erase_if(free, [s](int other) { return std::abs(other - s) <= 2; });
-    hills.push_back({s, s, 2 + 2 * dice.below(3)});
-  }
+  for (const Layout::Hill& h : layout.hills) hills.push_back({h.first, h.last, h.level});
   if (!hills.empty()) road["hills"] = hills;
   return road;
 }
 
-// Places between two lanes: the gap's centre line, clear of both roads by more than a house.
-struct Gap {
-  double y;
-  double x_lo, x_hi;
-};
+// The distance from a point to the road's centre line.
+double road_distance(const Layout& layout, double x, double y) {
+  double nearest = INFINITY;
+  for (const Sample& s : layout.samples)
+    nearest = std::min(nearest, (s.x - x) * (s.x - x) + (s.y - y) * (s.y - y));
+  return std::sqrt(nearest);
+}
 
-std::vector<Gap> gaps_of(const Layout& layout) {
-  int last_lane = 0;
-  for (int lane : layout.lane_of_point) last_lane = std::max(last_lane, lane);
-  std::vector<Gap> gaps;
-  for (int lane = 0; lane < last_lane; ++lane) {
-    const size_t l = static_cast<size_t>(lane);
-    gaps.push_back(
-        {(layout.lanes.y[l] + layout.lanes.y[l + 1]) / 2, layout.lanes.x_lo + 30, layout.lanes.x_hi - 30});
-  }
-  // A one-lane stage still has the strip on either side of its lane.
-  if (gaps.empty()) {
-    const double y = layout.lanes.y[0];
-    const double side = y > layout.lanes.height / 2 ? -1 : 1;
-    gaps.push_back({y + side * kLaneGap / 2, layout.lanes.x_lo + 30, layout.lanes.x_hi - 30});
-  }
-  return gaps;
+// Whether a point lies in the area, `inset` from its edges, and `clearance` from the road.
+bool free_spot(const Layout& layout, double x, double y, double inset, double clearance) {
+  const double width = layout.cells_x * kCell, height = layout.cells_y * kCell;
+  return x >= inset && x <= width - inset && y >= inset && y <= height - inset &&
+         road_distance(layout, x, y) >= clearance;
+}
+
+// The pose of the road at a distance along it.
+Pose pose_at(const Layout& layout, double along) {
+  const auto& s = layout.samples;
+  size_t k = 1;
+  while (k + 1 < s.size() && s[k].along < along) ++k;
+  return {s[k].x, s[k].y, std::atan2(s[k].y - s[k - 1].y, s[k].x - s[k - 1].x)};
 }
 
 Json scenery(const Layout& layout, const Palette& palette, Dice& dice) {
   Json objects = Json::array();
-  auto place = [&](const char* name, double x, double y, double degrees) {
-    objects.push_back({name, metres(x), metres(y), metres(degrees)});
+  auto place = [&](const char* name, double x, double y, double angle) {
+    objects.push_back({name, metres(x), metres(y), metres(angle)});
   };
-  const std::vector<Gap> gaps = gaps_of(layout);
-  for (const Gap& gap : gaps) {
-    // A farm: a house with a few smaller things around it.
-    const double x = dice.uniform(gap.x_lo + 20, gap.x_hi - 20);
-    place(dice.pick(palette.houses), x, gap.y + dice.uniform(-6, 6), 90 * dice.below(4));
-    for (int k = dice.below(3); k >= 0; --k)
-      place(dice.pick(palette.misc), x + dice.uniform(14, 30) * (dice.chance(0.5) ? 1 : -1),
-            gap.y + dice.uniform(-12, 12), dice.uniform(0, 360));
-    if (dice.chance(0.4)) place(dice.pick(palette.vehicles), dice.uniform(gap.x_lo, gap.x_hi), gap.y + 18, 0);
+  const double width = layout.cells_x * kCell, height = layout.cells_y * kCell;
+  const double length = layout.samples.back().along;
+
+  // Farms: a house well off the road with a few smaller things and now and then a vehicle around it.
+  std::vector<Point> farms;
+  const int wanted_farms = std::max(1, static_cast<int>(length / 500));
+  for (int tries = 0; tries < 200 && static_cast<int>(farms.size()) < wanted_farms; ++tries) {
+    const double x = dice.uniform(30, width - 30), y = dice.uniform(30, height - 30);
+    const bool apart = std::all_of(farms.begin(), farms.end(),
+                                   [&](const Point& f) { return std::hypot(f.x - x, f.y - y) > 120; });
+    if (!apart || !free_spot(layout, x, y, 30, 40)) continue;
+    farms.push_back({x, y});
+    place(dice.pick(palette.houses), x, y, 90 * dice.below(4));
+    for (int k = dice.below(3); k >= 0; --k) {
+      const double a = dice.uniform(0, 2 * kPi), r = dice.uniform(14, 30);
+      const double ox = x + r * std::cos(a), oy = y + r * std::sin(a);
+      if (free_spot(layout, ox, oy, 10, 16)) place(dice.pick(palette.misc), ox, oy, dice.uniform(0, 360));
+    }
+    if (dice.chance(0.4)) {
+      const double a = dice.uniform(0, 2 * kPi);
+      const double vx = x + 22 * std::cos(a), vy = y + 22 * std::sin(a);
+      if (free_spot(layout, vx, vy, 10, 18)) place(dice.pick(palette.vehicles), vx, vy, dice.uniform(0, 360));
+    }
   }
-  // One gap carries a power line.
-  const Gap& line = gaps[static_cast<size_t>(dice.below(static_cast<int>(gaps.size())))];
-  for (double x = line.x_lo; x <= line.x_hi; x += 60) place("electric_pole", x, line.y - 20, 90);
-  // A warning sign at each turn, inside the loop just before the lane ends: the curve swings out
-  // past the lane's line, never in.
-  for (size_t i = 2; i + 1 < layout.points.size(); ++i) {
-    if (layout.lane_of_point[i] >= 0) continue;
-    const Point& before = layout.points[i - 2];
-    const Point& end = layout.points[i - 1];
-    const Point& bulge = layout.points[i];
-    const double ahead = end.x > before.x ? 1 : -1;
-    const bool turns_left = (bulge.y > end.y) == (ahead > 0);
-    place(turns_left ? "sign_left" : "sign_right", end.x - ahead * 25, end.y + (bulge.y - end.y) * 0.45,
-          ahead > 0 ? 0 : 180);
+  // A power line straight across the area, its poles standing clear of the road (the wires span it).
+  const double line_heading = dice.uniform(0, kPi);
+  const double cx = dice.uniform(width * 0.3, width * 0.7), cy = dice.uniform(height * 0.3, height * 0.7);
+  const double reach = std::hypot(width, height);
+  for (double d = -reach; d <= reach; d += 45) {
+    const double x = cx + d * std::cos(line_heading), y = cy + d * std::sin(line_heading);
+    if (free_spot(layout, x, y, 10, 15)) place("electric_pole", x, y, degrees(line_heading) + 90);
+  }
+  // A warning sign before each tight bend, on its inside: a car runs wide of a bend, never in.
+  for (size_t i = 0; i < layout.pieces.size(); ++i) {
+    const Piece& piece = layout.pieces[i];
+    if (piece.radius() > 80 || std::fabs(piece.turn) < kPi / 3) continue;
+    const double along = layout.piece_along[i] - 25;
+    if (along < kStartAlong + 10) continue;
+    const Pose at = pose_at(layout, along);
+    const double side = piece.turn > 0 ? 1 : -1;
+    const double x = at.x - side * 15 * std::sin(at.heading), y = at.y + side * 15 * std::cos(at.heading);
+    if (free_spot(layout, x, y, 5, 14))
+      place(piece.turn > 0 ? "sign_left" : "sign_right", x, y, degrees(at.heading));
   }
   return objects;
 }
 
-Json rectangles_in_gaps(const Layout& layout, Dice& dice, int first_value, int last_value,
-                        double half_height) {
+// Rectangles off the road: each point of a rectangle (every 10 m) lies `clearance` from the road.
+Json rectangles_off_road(const Layout& layout, Dice& dice, int count, int first_value, int last_value,
+                         double clearance, double max_width, double max_height) {
+  const double width = layout.cells_x * kCell, height = layout.cells_y * kCell;
   Json rects = Json::array();
-  for (const Gap& gap : gaps_of(layout)) {
-    if (!dice.chance(0.7)) continue;
-    const double x0 = dice.uniform(gap.x_lo, gap.x_hi - 120);
-    rects.push_back({metres(x0), metres(gap.y - half_height), metres(x0 + dice.uniform(80, 240)),
-                     metres(gap.y + half_height), first_value + dice.below(last_value - first_value + 1)});
+  for (int tries = 0, placed = 0; tries < 60 && placed < count; ++tries) {
+    const double w = dice.uniform(max_width / 3, max_width), h = dice.uniform(max_height / 3, max_height);
+    const double x0 = dice.uniform(0, width - w), y0 = dice.uniform(0, height - h);
+    bool clear = true;
+    for (double x = x0; x <= x0 + w && clear; x += 10) {
+      for (double y = y0; y <= y0 + h && clear; y += 10) clear = road_distance(layout, x, y) >= clearance;
+    }
+    if (!clear) continue;
+    rects.push_back({metres(x0), metres(y0), metres(x0 + w), metres(y0 + h),
+                     first_value + dice.below(last_value - first_value + 1)});
+    ++placed;
   }
   return rects;
 }
@@ -384,14 +617,28 @@ Json stage_track_source(uint64_t seed, const std::string& theme, double length_m
                                     [&](const Palette& p) { return theme == p.theme; });
   if (palette == std::end(kPalettes)) FATAL("stage layout: no palette for theme \"%s\"", theme.c_str());
   Dice dice(seed);
-  Layout layout = lay_out(dice, length_m);
-  mirror(layout, dice.chance(0.5), dice.chance(0.5));
-  Json source = {{"theme", palette->theme},
-                 {"area", {layout.cells_x, layout.cells_y, palette->ground}},
-                 {"horiz_light_angle", 30 + 5 * dice.below(7)},
-                 {"roads", Json::array({main_road(layout, *palette, dice)})},
-                 {"scenery", scenery(layout, *palette, dice)},
-                 {"painted", rectangles_in_gaps(layout, dice, 2, palette->surfaces, 25)},
-                 {"forest", rectangles_in_gaps(layout, dice, 1, 3, 40)}};
-  return source;
+  double weights[kStretchKinds];
+  const double(&character)[kStretchKinds] = kCharacters[dice.below(3)];
+  for (int k = 0; k < kStretchKinds; ++k) weights[k] = character[k] * dice.uniform(0.5, 1.5);
+
+  for (const auto& area : kAreas) {
+    const double usable = (area[0] * kCell - 2 * kEdge) * (area[1] * kCell - 2 * kEdge);
+    if (usable < length_m * 140) continue;
+    for (int attempt = 0; attempt < kAttemptsPerArea; ++attempt) {
+      const std::optional<Layout> layout = try_layout(dice, area[0], area[1], length_m, weights);
+      if (!layout) continue;
+      const int light_angle = 30 + 5 * dice.below(7);
+      Json source = {{"theme", palette->theme},
+                     {"area", {layout->cells_x, layout->cells_y, palette->ground}},
+                     {"horiz_light_angle", light_angle},
+                     {"roads", Json::array({main_road(*layout, *palette, dice)})}};
+      if (!track_drivability_faults(track_source_to_document(source)).empty()) continue;
+      const int rectangles = std::max(2, static_cast<int>(length_m / 400));
+      source["scenery"] = scenery(*layout, *palette, dice);
+      source["painted"] = rectangles_off_road(*layout, dice, rectangles, 2, palette->surfaces, 20, 240, 60);
+      source["forest"] = rectangles_off_road(*layout, dice, rectangles, 1, 3, 30, 200, 100);
+      return source;
+    }
+  }
+  FATAL("stage layout: no layout of %.0f m fits the largest area", length_m);
 }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/career/career_card_focus.h"
 #include "app/career/career_detail_button.h"
@@ -35,6 +37,17 @@ struct Phone {
 };
 
 Json event_of(const char* key) { return *TDCareer::career().event(key); }
+
+// A stage's length in kilometres as the career data gives it.
+float stage_km(const char* event, const char* stage) {
+  return event_of(event)["stages"][stage]["length"].get<float>();
+}
+
+std::string km_text(float km) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f KM", static_cast<double>(km));
+  return text;
+}
 
 // The event screen in the root controller's window at home, its requests going to the world's
 // shell fake.
@@ -195,8 +208,9 @@ TEST_F(CareerEventScreenTest, OnlyTheBestOfSeveralResultsCounts) {
 TEST_F(CareerEventScreenTest, TheHeaderCountsStagesKilometresAndTheCarTier) {
   makeScreen(event_of("E1"));
   EXPECT_EQ(screen->titleLabel()->text(), "Pinewood Sprint");
-  // 1.2 + 1.4 + 1.3 km as the career data gives them.
-  EXPECT_EQ(screen->subtitleLabel()->text(), "3 STAGES / 3.9 KM / CAR TIER A");
+  // The stages' lengths as the career data gives them, added up.
+  const float km = stage_km("E1", "E1S1") + stage_km("E1", "E1S2") + stage_km("E1", "E1S3");
+  EXPECT_EQ(screen->subtitleLabel()->text(), "3 STAGES / " + km_text(km) + " / CAR TIER A");
   ASSERT_EQ(screen->stages().size(), 3u);
   screen->colView()->layoutIfNeeded();
   EXPECT_EQ(screen->colView()->numberOfItemsInSection(0), 3);
@@ -318,15 +332,16 @@ TEST_F(CareerEventScreenTest, APanelShowsNumberTitleLengthAndTheRoadsOutline) {
     int item;
     const char* number;
     const char* title;
-    const char* length;
-  } rows[] = {{0, "1", "MILL LANE", "1.2 KM"}, {1, "2", "FERNSIDE", "1.4 KM"}, {2, "3", "OLD QUARRY", " KM"}};
+    const char* key;
+  } rows[] = {{0, "1", "MILL LANE", "E1S1"}, {1, "2", "FERNSIDE", "E1S2"}, {2, "3", "OLD QUARRY", "E1S3"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.item);
     auto cell = cellAt(row.item);
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->numberLabel()->text(), row.number);
     EXPECT_EQ(cell->titleLabel()->text(), row.title);
-    EXPECT_NE(cell->infoLabel()->text().find(row.length), std::string::npos) << cell->infoLabel()->text();
+    EXPECT_EQ(cell->infoLabel()->text().rfind(km_text(stage_km("E1", row.key)), 0), 0u)
+        << cell->infoLabel()->text();
     EXPECT_FALSE(cell->previewView()->roadData().empty());
   }
 }
@@ -336,11 +351,11 @@ TEST_F(CareerEventScreenTest, ThePreviewsSharesFollowTheLengthAndAStageWithoutRo
   auto cell = cellAt(0);
   ASSERT_TRUE(cell);
   cell->previewViewAddMaterials({"62% GRAVEL", "38% ASPHALT"});
-  EXPECT_EQ(cell->infoLabel()->text(), "1.2 KM / 62% GRAVEL / 38% ASPHALT");
+  EXPECT_EQ(cell->infoLabel()->text(), km_text(stage_km("E1", "E1S1")) + " / 62% GRAVEL / 38% ASPHALT");
   Json stage = event_of("E1")["stages"]["E1S2"];
   stage["road_data"] = "not json";
   cell->setStage(stage);
-  EXPECT_EQ(cell->infoLabel()->text(), "1.4 KM");
+  EXPECT_EQ(cell->infoLabel()->text(), km_text(stage_km("E1", "E1S2")));
   EXPECT_TRUE(cell->previewView()->roadData().empty());
 }
 

@@ -85,7 +85,15 @@ TEST_P(StageLayout, FitsAnOfferedAreaWithItsLengthGatesAndClearScenery) {
       EXPECT_GE(p[1].get<float>(), 20.0f);
       EXPECT_LE(p[1].get<float>(), height - 20);
     }
-    // About the asked length: cut where the finish has a straight run-up along a lane.
+    // No two points on top of each other: a segment of no length kinks the road into a bridge over
+    // itself.
+    for (size_t i = 1; i < points.size(); ++i) {
+      EXPECT_GE(std::hypot(points[i][0].get<float>() - points[i - 1][0].get<float>(),
+                           points[i][1].get<float>() - points[i - 1][1].get<float>()),
+                5.0f)
+          << "point " << i;
+    }
+    // About the asked length.
     const float length = polyline_length(points);
     EXPECT_GE(length, c.length_m * 0.85);
     EXPECT_LE(length, c.length_m * 1.15);
