@@ -30,12 +30,13 @@ Rgb theme_colour(const std::string& theme) {
   return {0.97, 0.89, 0.80};
 }
 
-// Where a road point lands in the box: the whole road fitted into it, its aspect kept.
+// Where a road point lands in the box: the whole road fitted into it, its aspect kept, with y up as
+// the game's outlines draw it.
 struct Fit {
-  double scale, x0, y0, box_x, box_y;
+  double scale, left, top, box_x, box_y;
   void to(Vec2 p, double* x, double* y) const {
-    *x = box_x + (p.x - x0) * scale;
-    *y = box_y + (p.y - y0) * scale;
+    *x = box_x + (p.x - left) * scale;
+    *y = box_y + (top - p.y) * scale;
   }
 };
 
@@ -47,7 +48,7 @@ Fit fit_road(const Road& road, double box_x, double box_y, double width, double 
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
   }
   const double scale = std::min(width / std::max(1.0f, hi.x - lo.x), height / std::max(1.0f, hi.y - lo.y));
-  return {scale, lo.x - (width / scale - (hi.x - lo.x)) / 2, lo.y - (height / scale - (hi.y - lo.y)) / 2,
+  return {scale, lo.x - (width / scale - (hi.x - lo.x)) / 2, hi.y + (height / scale - (hi.y - lo.y)) / 2,
           box_x, box_y};
 }
 
