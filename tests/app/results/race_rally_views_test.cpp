@@ -394,7 +394,8 @@ TEST_F(RallyStageResultsTest, RewardsLeftByAKilledGameShowTheirOwnPlaceAndWinNoS
   EXPECT_TRUE(player().rewardsForFinishedRally("E1").is_null()) << "credited";
   EXPECT_EQ(results.race->firstRideAsked, 0) << "no stage was driven: nothing to evaluate";
   advance(1);
-  for (const auto& [identifier, percent] : player().getSavedAchievements().items())
+  const Json achievements = player().getSavedAchievements();
+  for (const auto& [identifier, percent] : achievements.items())
     EXPECT_EQ(identifier.find("StageWinner"), std::string::npos) << identifier;
 }
 
