@@ -109,7 +109,7 @@ void PartyPlay::savePlayers() {
 
 void PartyPlay::resetScore() {
   for (const PartyPlayer& player : players_) (*player)[kPartyScoreKey] = 0;
-  center_.postNotificationName(kGamePartyPlayChangedNotification);
+  savePlayers();
 }
 
 bool PartyPlay::isAliasValid(const std::string& alias) const {

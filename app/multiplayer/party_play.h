@@ -68,8 +68,7 @@ class PartyPlay : public HotSeatParty {
   void removePlayer(const PartyPlayer& player);
   // Writes the party and posts kGamePartyPlayChangedNotification.
   void savePlayers();
-  // Sets every score to 0 in memory and posts the change; the stored party keeps the old scores until
-  // the next save.
+  // Sets every score to 0, saves the party and posts the change.
   void resetScore();
   // False when a player has exactly this nickname (letter case counts).
   bool isAliasValid(const std::string& alias) const;

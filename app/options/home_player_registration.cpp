@@ -3,6 +3,7 @@
 #include "app/options/country_names.h"
 #include "app/options/country_picker.h"
 #include "app/options/registration_button.h"
+#include "app/player/player_json.h"
 #include "app/player/server_reply.h"
 #include "app/player/td_player.h"
 #include "app/player/torvanda_client.h"
@@ -42,6 +43,14 @@ std::string upper(std::string text) {
 }
 
 TorvandaController* root() { return TorvandaController::sharedInstance(); }
+
+// The id an accepted reply signs the player on with: "server_id" as a text or number, never empty.
+std::optional<std::string> registered_server_id(const ServerReply& reply) {
+  if (reply.outcome != ServerOutcome::Succeeded || !reply.object) return std::nullopt;
+  std::optional<std::string> id = json_id_text(json_member(*reply.object, "server_id"));
+  if (id && id->empty()) return std::nullopt;
+  return id;
+}
 
 }  // namespace
 
@@ -228,8 +237,11 @@ void HomePlayerRegistration::registerPlayerResult(const ServerReply& reply) {
     registrationFailed(home_text("PlayerRegistrationErrorOffline"));
     return;
   }
-  if (reply.outcome != ServerOutcome::Succeeded) {
-    LOG("player registration refused: code %d %s", reply.code, reply.message.c_str());
+  const std::optional<std::string> serverId = registered_server_id(reply);
+  if (!serverId) {
+    // An accepted reply without an id registers nobody either: the profile keeps the id it has.
+    LOG("player registration refused: code %d %s%s", reply.code, reply.message.c_str(),
+        reply.outcome == ServerOutcome::Succeeded ? " (no server id)" : "");
     if (reply.code == kCodeRegistered) {
       registrationFailed(home_text("PlayerRegistrationErrorRegistered"));
     } else if (reply.code == kCodeInvalidAlias) {
@@ -241,16 +253,11 @@ void HomePlayerRegistration::registerPlayerResult(const ServerReply& reply) {
     return;
   }
   if (TorvandaController* controller = root()) controller->hideModalLoader();
-  const auto found = reply.object->find("server_id");
-  std::string serverId;
-  if (found != reply.object->end() && found->is_string()) serverId = found->get<std::string>();
-  if (found != reply.object->end() && found->is_number_integer())
-    serverId = std::to_string(found->get<int64_t>());
   TDPlayer& player = TDPlayer::currentPlayer();
   player.playerDidSignOnServer();
   player.setAlias(validatedAlias_);
   player.setCountry(countryCode_);
-  player.setServerID(serverId);
+  player.setServerID(*serverId);
   player.savePlayerDataAndSyncToCloud(false);
   hideWithSuccess(true);
 }

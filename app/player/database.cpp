@@ -2,8 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/base/json.h"
 #include "platform/base/log.h"
@@ -53,11 +57,8 @@ constexpr const char* kSelectColumnOfTable = "SELECT 1 FROM pragma_table_info(?)
 // How long a statement waits for another instance of the game to finish its write before it fails.
 constexpr int kBusyTimeoutMs = 5000;
 
-// Opens (creating when missing) the file in `folder`; null after a log line when it cannot.
-sqlite3* open_store_file(const std::string& folder, const char* name) {
-  // Missing folders would make every later write fail; 0700: the files are the player's alone.
-  path_make_dirs(folder, 0700);
-  std::string path = path_join(folder, name);
+// Opens (creating when missing) the file at `path`; null after a log line when it cannot.
+sqlite3* open_file(const std::string& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
     // Two instances of the game share the files: without a wait, a statement meeting the other's
@@ -68,6 +69,44 @@ sqlite3* open_store_file(const std::string& folder, const char* name) {
   LOG("Error while opening database file. '%s'", db ? sqlite3_errmsg(db) : sqlite3_errstr(SQLITE_NOMEM));
   sqlite3_close(db);
   return nullptr;
+}
+
+// Why the file's schema cannot be read when the file is no database or is damaged (cut short,
+// overwritten); none when it reads or fails for another reason (a lock, a missing folder).
+std::optional<std::string> store_file_damage(sqlite3* db) {
+  sqlite3_stmt* statement = nullptr;
+  int code = sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sqlite_master", -1, &statement, nullptr);
+  if (code == SQLITE_OK) code = sqlite3_step(statement);
+  const std::string reason = sqlite3_errmsg(db);
+  sqlite3_finalize(statement);
+  const int primary = code & 0xff;
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return reason;
+  return std::nullopt;
+}
+
+// Opens (creating when missing) the file in `folder`; null after a log line when it cannot. A damaged
+// file is set aside with its journals and a fresh one made, so the store works again.
+sqlite3* open_store_file(const std::string& folder, const char* name) {
+  // Missing folders would make every later write fail; 0700: the files are the player's alone.
+  path_make_dirs(folder, 0700);
+  const std::string path = path_join(folder, name);
+  sqlite3* db = open_file(path);
+  const std::optional<std::string> damage = db ? store_file_damage(db) : std::nullopt;
+  if (!damage) return db;
+  sqlite3_close(db);
+  const std::optional<std::string> aside = path_set_aside(path);
+  if (!aside) {
+    LOG("Database file %s is damaged (%s) and cannot be set aside (%s)", path.c_str(), damage->c_str(),
+        std::strerror(errno));
+    return open_file(path);
+  }
+  // A journal left beside the damaged file would be played into the fresh one.
+  for (const char* journal : {"-journal", "-wal", "-shm"}) {
+    if (path_exists(path + journal)) std::rename((path + journal).c_str(), (*aside + journal).c_str());
+  }
+  LOG("Database file %s is damaged (%s); set aside as %s, starting afresh", path.c_str(), damage->c_str(),
+      aside->c_str());
+  return open_file(path);
 }
 
 // Runs one schema statement; a failure is logged with `message` and creation goes on.

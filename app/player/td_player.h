@@ -176,10 +176,13 @@ class TDPlayer {
   Json& facebook_friends_pictures() { return *facebook_friends_pictures_; }
   Json& facebook_friends_registered() { return *facebook_friends_registered_; }
 
-  // Save and load. A save request queues one save on the loop unless a race is in progress (the first
-  // save after the race then stores the changes); the flag has no effect.
+  // Save and load. A save request queues one save on the loop unless a race is in progress: then it
+  // waits for saveSkippedPlayerData (or the next save). The flag has no effect.
   void savePlayerDataAndSyncToCloud(bool sync = true);
-  // Writes the record with its checksum to both stores and writes both through to disk.
+  // Writes at once the save a race held back, if there is one: the race's end and the game's quit.
+  void saveSkippedPlayerData();
+  // Writes the record with its checksum to both stores and writes both through to disk. The first
+  // save that fails to reach the disk tells the player (once until a save succeeds again).
   void secureSavePlayerData();
   void loadPlayerData() { secureLoadPlayerData(); }
   // Takes the best copy of those that verify; when copies are stored but none verifies, both are kept
@@ -661,6 +664,8 @@ class TDPlayer {
   std::unique_ptr<Json> garage_;
   std::unique_ptr<Json> stats_;
   bool useiCloud_ = true;
+  bool saveSkipped_ = false;
+  bool saveFailureTold_ = false;
   bool isFacebookSignedIn_ = false;
   std::optional<std::string> playerID_;
   std::optional<std::string> serverID_;

@@ -23,6 +23,9 @@ constexpr const char* kResetSettingsKeys[] = {
 };
 constexpr const char* kPaintMarkPrefix = "paintShow";
 
+constexpr const char* kPlayerSaveFailedMessage =
+    "Your progress could not be saved. Please free some space on the device.";
+
 void put_text(Json& record, const char* key, const std::optional<std::string>& value) {
   if (value) record[key] = *value;
 }
@@ -60,8 +63,15 @@ const char* cloud_change_text(int reason) {
 }  // namespace
 
 void TDPlayer::savePlayerDataAndSyncToCloud(bool) {
-  if (shell_answer(&AppShell::isRaceInProgress)) return;
+  if (shell_answer(&AppShell::isRaceInProgress)) {
+    saveSkipped_ = true;
+    return;
+  }
   services_.loop->after(0.0, alive_, [this] { secureSavePlayerData(); });
+}
+
+void TDPlayer::saveSkippedPlayerData() {
+  if (saveSkipped_) secureSavePlayerData();
 }
 
 Json TDPlayer::saveRecord(int32_t time) const {
@@ -85,6 +95,7 @@ Json TDPlayer::saveRecord(int32_t time) const {
 }
 
 void TDPlayer::secureSavePlayerData() {
+  saveSkipped_ = false;
   PlayerSaveCopy copy =
       player_save_copy_make(saveRecord(saturate_int32(std::floor(services_.clock()))), salts_.save);
   player_save_copy_write(*services_.settings, copy);
@@ -92,8 +103,22 @@ void TDPlayer::secureSavePlayerData() {
   // A save that returned is on disk. The cloud copy goes first and the settings, which also hold what
   // a reset removes, last: a stop between the two leaves the older state whole, because the load
   // prefers the local copy unless the cloud one has more fame or is newer.
-  if (!services_.cloud->synchronize()) LOG("save: the cloud store could not be written");
-  if (!services_.settings->synchronize()) LOG("save: the settings could not be written");
+  const bool cloudWritten = services_.cloud->synchronize();
+  if (!cloudWritten) LOG("save: the cloud store could not be written");
+  const bool settingsWritten = services_.settings->synchronize();
+  if (!settingsWritten) LOG("save: the settings could not be written");
+  if (cloudWritten && settingsWritten) {
+    saveFailureTold_ = false;
+    return;
+  }
+  // Told once: every later save of the session would fail the same way.
+  if (saveFailureTold_) return;
+  saveFailureTold_ = true;
+  ShellAlert alert;
+  alert.message = kPlayerSaveFailedMessage;
+  alert.caption = "Cannot save progress";
+  alert.cancelLabel = "OK";
+  shell_answer(&AppShell::showAlert, alert);
 }
 
 void TDPlayer::secureLoadPlayerData() {

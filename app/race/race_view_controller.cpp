@@ -271,7 +271,8 @@ void RaceViewController::refuseTrack(const std::string& reason) {
 }
 
 bool RaceViewController::isRaceInProgress() {
-  return race_state.track_loaded && race_state.state_code == RACE_RUNNING;
+  // A quit race stays paused in its running state behind the pre-race view.
+  return !quit_ && race_state.track_loaded && race_state.state_code == RACE_RUNNING;
 }
 
 void RaceViewController::pauseRace() {
@@ -294,6 +295,8 @@ void RaceViewController::deactivate() {
 void RaceViewController::cleanup() {
   if (cleanedUp_) return;
   cleanedUp_ = true;
+  quit_ = true;
+  TDPlayer::currentPlayer().saveSkippedPlayerData();
   endTiltControl();
   pauseRace();
   idleEngineSound();

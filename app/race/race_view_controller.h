@@ -418,6 +418,7 @@ class RaceViewController : public GLViewController,
   bool didPreload_ = false;
   bool isPreloaded_ = false;
   bool refused_ = false;
+  bool quit_ = false;            // QUIT left the race; the next start clears it
   bool raceFrameDrawn_ = false;  // once the first frame of a started race is drawn
   double prev_time_ = 0;
 

@@ -40,6 +40,7 @@ void RaceViewController::raceFinished(int32_t time, const Json& checkpointTimes,
                                       const std::string& replayRecord, float topSpeed, float /*jumpMax*/,
                                       float /*jumpTotal*/, bool valid) {
   LOG("race finished: time %d, %s", time, valid ? "valid" : "missed a checkpoint");
+  TDPlayer::currentPlayer().saveSkippedPlayerData();
   const int restarts = restart_count_;
   // A race that never started has no wall-clock time.
   const int elapsed = race_start_time_ > 0 ? std::max(0, static_cast<int>(date_now()) - race_start_time_) : 0;

@@ -218,6 +218,7 @@ void RaceViewController::startRace() {
     showControlPicker();
     return;
   }
+  quit_ = false;
   race_start();
 }
 
@@ -392,6 +393,8 @@ void RaceViewController::pauseMenuDidRestart() {
 }
 
 void RaceViewController::pauseMenuDidQuit() {
+  quit_ = true;
+  TDPlayer::currentPlayer().saveSkippedPlayerData();
   switch (race_type_) {
     case kRaceEditorTest:
     case kRaceSingle:

@@ -116,8 +116,6 @@ void AppDelegate::makeRootViewController() {
   window_->setRootViewController(root_);
   // The run's one tutorial, whose bubble shows over the root controller's screens.
   EditorTutorial::setSharedInstance(std::make_shared<TorvandaEditorTutorial>());
-  // What the back press at home leaves on a phone; a desktop window stays.
-  window_->setDefaultBackAction([] { LOG("back press at home: nothing to leave on the desktop"); });
 }
 
 void AppDelegate::loadPlayerData() {
@@ -151,4 +149,8 @@ void AppDelegate::applicationDidBecomeActive() {
   if (TorvandaController* root = TorvandaController::sharedInstance()) root->applicationDidBecomeActive();
 }
 
-void AppDelegate::applicationWillTerminate() { services_.settings->synchronize(); }
+void AppDelegate::applicationWillTerminate() {
+  // A save a race held back is written before the game ends.
+  TDPlayer::currentPlayer().saveSkippedPlayerData();
+  services_.settings->synchronize();
+}

@@ -116,6 +116,14 @@ bool path_exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
+std::optional<std::string> path_set_aside(const std::string& path) {
+  const std::string stem = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  std::string aside = stem;
+  for (int n = 1; path_exists(aside); ++n) aside = stem + "-" + std::to_string(n);
+  if (std::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
+  return aside;
+}
+
 bool path_make_dirs(const std::string& dir, unsigned mode) {
   if (dir.empty()) return false;
   std::string partial;

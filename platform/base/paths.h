@@ -23,6 +23,11 @@ bool path_make_dirs(const std::string& dir, unsigned mode = 0755);
 
 bool path_exists(const std::string& path);
 
+// Renames a damaged file to a free name beside it, "<path>.damaged-<seconds since 1970>" (with "-1",
+// "-2" ... when taken), so a fresh one can take its place and the old bytes stay for a look. The new
+// name, or none (errno set) when the rename fails.
+std::optional<std::string> path_set_aside(const std::string& path);
+
 // Reads the whole file into *bytes; false when it cannot be opened or read.
 bool path_read_file(const std::string& path, std::string* bytes);
 

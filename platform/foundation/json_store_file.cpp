@@ -3,9 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "platform/base/json.h"
 #include "platform/base/json_read.h"
@@ -56,19 +54,15 @@ std::optional<Json> JsonStoreFile::read() {
 }
 
 bool JsonStoreFile::setAside(const std::string& reason) {
-  std::string aside = path_ + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-  for (int n = 1; path_exists(aside); ++n) {
-    aside = path_ + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" +
-            std::to_string(n);
-  }
-  if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+  const std::optional<std::string> aside = path_set_aside(path_);
+  if (!aside) {
     LOG("%s file %s is damaged (%s) and cannot be set aside (%s); changes will not be saved", what_.c_str(),
         path_.c_str(), reason.c_str(), std::strerror(errno));
     writable_ = false;
     return false;
   }
   LOG("%s file %s is damaged (%s); set aside as %s, starting from the defaults", what_.c_str(), path_.c_str(),
-      reason.c_str(), aside.c_str());
+      reason.c_str(), aside->c_str());
   last_read_ = FileSignature();
   return true;
 }

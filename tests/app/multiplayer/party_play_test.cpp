@@ -440,7 +440,7 @@ TEST_F(PartyPlayTest, APartySavedByAnotherProcessLoadsEqual) {
   EXPECT_EQ(settings->objectForKey(kTorvandaPartyPlayersSetting), stored);
 }
 
-TEST_F(PartyPlayTest, AScoreResetIsForgottenByARestartWithoutASave) {
+TEST_F(PartyPlayTest, AScoreResetIsSavedAndSurvivesARestart) {
   partyWithScores({0, 0});
   race({6000, 6100});
   const int before = changes();
@@ -449,7 +449,8 @@ TEST_F(PartyPlayTest, AScoreResetIsForgottenByARestartWithoutASave) {
   EXPECT_EQ(changes(), before + 1);
   openSettings();
   load();
-  EXPECT_EQ(ints_of(party->players(), "score"), (std::vector<int>{10, 5}));
+  EXPECT_EQ(ints_of(party->players(), "score"), (std::vector<int>{0, 0}));
+  EXPECT_EQ(aliases_of(party->players()), (std::vector<std::string>{"P0", "P1"}));
 }
 
 TEST_F(PartyPlayTest, TheProfileCountsThePartyForItsHotSeatAchievements) {

@@ -152,9 +152,18 @@ TEST_F(RegistrationTest, RefusedAndFailedRepliesKeepTheDialogOpenWithItsControls
       {{ScriptedAnswer::Kind::Drop}, offline},
       {{ScriptedAnswer::Kind::Body, 0, 0.0, R"({"message":"ok","server_id":"77"})"},
        "Oops, something went wrong. Please try again later.\n(0 ok)"},
+      // Accepted, but without an id to sign on with.
+      {{ScriptedAnswer::Kind::Body, 0, 0.0, R"({"code":0,"message":"ok"})"},
+       "Oops, something went wrong. Please try again later.\n(0 ok)"},
+      {{ScriptedAnswer::Kind::Body, 0, 0.0, R"({"code":0,"message":"ok","server_id":""})"},
+       "Oops, something went wrong. Please try again later.\n(0 ok)"},
+      {{ScriptedAnswer::Kind::Body, 0, 0.0, R"({"code":0,"message":"ok","server_id":null})"},
+       "Oops, something went wrong. Please try again later.\n(0 ok)"},
+      {{ScriptedAnswer::Kind::Body, 0, 0.0, R"({"code":0,"message":"ok","server_id":[77]})"},
+       "Oops, something went wrong. Please try again later.\n(0 ok)"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.answer.body.empty() ? c.message : c.answer.body);
     server.script("POST", "player/register", c.answer);
     auto dialog = open("Ann");
     pick("DE");

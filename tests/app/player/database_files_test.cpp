@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "app/player/database.h"
 #include "platform/base/paths.h"
@@ -131,11 +134,6 @@ TEST(DatabaseFiles, UnopenableCacheAnswersNullFalseOrMinusOneAndTheOtherTablesWo
          std::filesystem::create_directories(std::filesystem::path(path_cache_dir()).parent_path());
          std::ofstream(path_cache_dir()) << "not a folder";
        }},
-      {"a cache file that is not a database", "Error while creating table. 'file is not a database'",
-       [](const TempPlayerStore& store) {
-         path_make_dirs(path_cache_dir());
-         std::ofstream(store.cachePath()) << std::string(4096, 'x');
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,6 +167,72 @@ TEST(DatabaseFiles, UnopenableCacheAnswersNullFalseOrMinusOneAndTheOtherTablesWo
     EXPECT_EQ(db.getTrackLists()[0]["tracks"].size(), 1u);
     EXPECT_EQ(db.getUnpublishedRallies().size(), 1u);
     EXPECT_TRUE(db.getCustomRally("r1"));
+  }
+}
+
+// The names in the file's folder that begin with the file's own name.
+std::vector<std::string> names_beside(const std::string& path) {
+  std::vector<std::string> names;
+  const std::filesystem::path file(path);
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(file.filename().string())) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(DatabaseFiles, ADamagedFileIsSetAsideWithALogLineAndAFreshOneWorks) {
+  struct Case {
+    const char* what;
+    bool cache;
+    bool truncated;  // else overwritten with garbage
+  };
+  const Case cases[] = {{"a garbage cache", true, false},
+                        {"a cut-short cache", true, true},
+                        {"a garbage database", false, false},
+                        {"a cut-short database", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempPlayerStore store;
+    const std::string path = c.cache ? store.cachePath() : store.databasePath();
+    // Enough rows for many pages, then the file damaged while closed.
+    const std::string filler(3000, 'y');
+    for (int i = 0; i < 100; ++i) {
+      ASSERT_GT(store.database().insertCachedTrackWithId("t" + std::to_string(i), filler, "a", "b"), 0);
+      ASSERT_GT(store.database().insertConstructionTrack({{"title", "mine"}, {"data", filler}}), 0);
+    }
+    store.restart();
+    std::string damaged;
+    if (c.truncated) {
+      std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    } else {
+      std::ofstream(path, std::ios::trunc) << std::string(4096, 'x');
+    }
+    ASSERT_TRUE(path_read_file(path, &damaged));
+
+    LogCapture log;
+    Database& db = store.database();
+    EXPECT_FALSE(log.contains("Error")) << log.lines().back();
+    const std::vector<std::string> names = names_beside(path);
+    ASSERT_EQ(names.size(), 2u) << "the fresh file and the damaged one";
+    const std::string aside = (std::filesystem::path(path).parent_path() / names[1]).string();
+    EXPECT_TRUE(names[1].starts_with(std::filesystem::path(path).filename().string() + ".damaged-"))
+        << names[1];
+    EXPECT_TRUE(log.contains("Database file " + path + " is damaged")) << log.lines().front();
+    EXPECT_TRUE(log.contains("set aside as " + aside + ", starting afresh"));
+    std::string kept;
+    ASSERT_TRUE(path_read_file(aside, &kept));
+    EXPECT_EQ(kept, damaged) << "the damaged bytes are kept as they were";
+
+    // The fresh file takes writes, and a restart finds it sound and leaves it alone.
+    EXPECT_GT(db.insertCachedTrackWithId("new", "{}", "a", "b"), 0);
+    EXPECT_GT(db.insertConstructionTrack({{"title", "new"}}), 0);
+    store.restart();
+    LogCapture again;
+    EXPECT_EQ(store.database().getCachedTrackForId("new")["title"], "b");
+    EXPECT_FALSE(again.contains("damaged"));
+    EXPECT_EQ(names_beside(path).size(), 2u);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -234,6 +235,53 @@ TEST_F(PlayerSaveTest, ASaveDuringARaceWritesNothingAndTheNextSaveWritesTheChang
     EXPECT_EQ(saved["kGameStateCoins"], 2);
     EXPECT_EQ(saved["kGameStateCareer"]["records"]["stage-2"], Json::array({6100, 3}));
   }
+}
+
+TEST_F(PlayerSaveTest, ASaveHeldBackByARaceIsWrittenWhenTheRaceEndsAndNoneIsWrittenWithoutOne) {
+  TDPlayer& player = world.makePlayer();
+  world.shell->raceInProgress = true;
+  player.setCountry("CZ");
+  player.savePlayerDataAndSyncToCloud(true);
+  settle();
+  ASSERT_FALSE(world.settings->hasKey(kPlayerSaveTextKey));
+
+  // The race's end (or the game's quit) writes it, even while the shell still answers racing.
+  player.saveSkippedPlayerData();
+  for (KeyValueStore* store :
+       {static_cast<KeyValueStore*>(world.settings.get()), static_cast<KeyValueStore*>(world.cloud.get())}) {
+    EXPECT_EQ(world.storedRecord(*store)["signedInFacebookCountry"], "CZ");
+  }
+  // Written once: a second end, or an end with nothing held back, writes nothing.
+  world.settings->removeObjectForKey(kPlayerSaveTextKey);
+  player.saveSkippedPlayerData();
+  EXPECT_FALSE(world.settings->hasKey(kPlayerSaveTextKey));
+}
+
+TEST_F(PlayerSaveTest, ASaveThatCannotReachTheDiskTellsThePlayerOnceUntilASaveSucceeds) {
+  TDPlayer& player = world.makePlayer();
+  // A non-empty folder where the settings file lies: no write can replace it, as on a full disk.
+  const std::string path = world.settingsPath();
+  std::filesystem::remove(path);
+  std::filesystem::create_directories(path + "/in-the-way");
+  auto alerts = [&] { return world.shell->count("showAlert"); };
+  for (int save = 0; save < 3; ++save) player.secureSavePlayerData();
+  EXPECT_EQ(alerts(), 1);
+  for (const std::string& call : world.shell->calls) {
+    if (call.starts_with("showAlert(")) {
+      EXPECT_NE(call.find("Your progress could not be saved"), std::string::npos);
+    }
+  }
+  EXPECT_TRUE(log.contains("save: the settings could not be written"));
+
+  // Room again: the save goes through and says nothing; the next failure is told again.
+  std::filesystem::remove_all(path);
+  player.secureSavePlayerData();
+  EXPECT_EQ(alerts(), 1);
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
+  std::filesystem::remove(path);
+  std::filesystem::create_directories(path + "/in-the-way");
+  player.secureSavePlayerData();
+  EXPECT_EQ(alerts(), 2);
 }
 
 TEST_F(PlayerSaveTest, AnAccentedAliasVerifiesUnderTheUtf16LengthRule) {

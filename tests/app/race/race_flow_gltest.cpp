@@ -16,7 +16,9 @@
 #include "app/options/controls/pick_controls_item.h"
 #include "app/options/options_controls_menu.h"
 #include "app/options/options_view.h"
+#include "app/player/player_save.h"
 #include "app/player/td_fleet.h"
+#include "app/player/td_player.h"
 #include "app/prerace/race_options_alert.h"
 #include "app/race/race_view_controller.h"
 #include "app/race/restart_progress.h"
@@ -223,6 +225,33 @@ TEST_F(RaceFlowGlTest, PauseShowsTheMenuOverTheThemesOverlayAndPausingAgainResum
   race->pause();
   race->modalOverlayView()->sendActionsForControlEvents(kControlEventTouchUpInside);
   EXPECT_EQ(race_state.paused, 0);
+}
+
+TEST_F(RaceFlowGlTest, AQuitRaceIsNoLongerInProgressAndWritesTheSaveItHeldBack) {
+  open(track_race(2));
+  EXPECT_FALSE(race->isRaceInProgress()) << "not before the start";
+  runUntilRacing();
+  EXPECT_TRUE(race->isRaceInProgress());
+  // A country chosen while racing waits for the race's end.
+  world.shell->raceInProgress = true;
+  TDPlayer& player = TDPlayer::currentPlayer();
+  player.setCountry("CZ");
+  player.savePlayerDataAndSyncToCloud(true);
+  run(kTick);
+  ASSERT_FALSE(world.settings->hasKey(kPlayerSaveTextKey));
+
+  race->pause();
+  run(0.35);  // the menu's slide-in
+  race->pauseMenu()->quitButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_TRUE(shown_pre_race_view(*race));
+  EXPECT_EQ(race_state.state_code, RACE_RUNNING) << "the engine stays paused where it was";
+  EXPECT_FALSE(race->isRaceInProgress());
+  EXPECT_EQ(world.storedRecord(*world.settings)["signedInFacebookCountry"], "CZ");
+
+  // START again: racing once more.
+  world.shell->raceInProgress = false;
+  runUntilRacing();
+  EXPECT_TRUE(race->isRaceInProgress());
 }
 
 TEST_F(RaceFlowGlTest, RestartsFollowTheHotSeatRule) {

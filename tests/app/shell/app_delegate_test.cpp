@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/player/player_save.h"
+#include "app/player/td_player.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/torvanda_controller.h"
 #include "common/sound/sound.h"
@@ -204,6 +206,26 @@ TEST_F(AppDelegateTest, TheLifecycleWritesTheSettingsAndPausesTheGlScreens) {
   EXPECT_EQ(garage->calls, expected);
 
   for (const std::string& line : log.lines()) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+}
+
+TEST_F(AppDelegateTest, ASaveARaceHeldBackIsWrittenWhenTheGameQuitsMidRace) {
+  auto delegate = std::make_shared<RecordingDelegate>(
+      services(), std::set<int>{AppDelegate::kStepWindow, AppDelegate::kStepRootController});
+  ASSERT_TRUE(delegate->didFinishLaunching());
+  auto race = std::make_shared<RecordingRaceScreen>();
+  race->racing = true;
+  delegate->rootController()->setRace(race);
+  TDPlayer& player = TDPlayer::currentPlayer();
+  player.setCountry("CZ");
+  player.savePlayerDataAndSyncToCloud(true);
+  loop.advance(0.0);
+  ASSERT_FALSE(world.settings->hasKey(kPlayerSaveTextKey)) << "no save while racing";
+
+  Application application;
+  application.setDelegate(delegate);
+  application.setWindowShown(true);
+  application.terminate();
+  EXPECT_EQ(world.storedRecord(*world.settings)["signedInFacebookCountry"], "CZ");
 }
 
 TEST_F(AppDelegateTest, WithoutAnalyticsTheSocialServiceHearsNothingOfTheActivation) {
