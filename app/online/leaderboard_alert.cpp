@@ -1,5 +1,7 @@
 #include "app/online/leaderboard_alert.h"
 
+#include <cmath>
+
 #include "app/player/database.h"
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
@@ -8,8 +10,10 @@
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/country_flag.h"
+#include "app/toolkit/retry_button.h"
 #include "app/toolkit/td_icon_button.h"
 #include "app/toolkit/td_loader_view.h"
+#include "app/toolkit/td_zooming_button.h"
 #include "common/utils/text.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
@@ -194,6 +198,7 @@ void LeaderboardAlert::loadTrackLeaderboardWithParams(const std::string& stageKe
   if (!client) {
     LOG("no game-server client");
     hideLoader();
+    showTrackFailure();
     return;
   }
   if (request_.valid()) client->http().cancel(request_);
@@ -206,17 +211,21 @@ void LeaderboardAlert::loadTrackLeaderboardWithParams(const std::string& stageKe
         hideLoader();
         if (reply.outcome == ServerOutcome::Succeeded) {
           trackLeaderboardAnswered(*reply.object);
-        } else if (reply.outcome == ServerOutcome::Refused) {
+          return;
+        }
+        if (reply.outcome == ServerOutcome::Refused) {
           LOG("%s", reply.message.c_str());
         } else {
           LOG("the leaderboard reply is not a JSON object");
         }
+        showTrackFailure();
       },
       [this, alive](const HttpError& error) {
         if (alive.expired()) return;
         request_ = {};
         hideLoader();
         LOG("%s", error.reason.c_str());
+        showTrackFailure();
       });
 }
 
@@ -224,6 +233,7 @@ void LeaderboardAlert::trackLeaderboardAnswered(const Json& reply) {
   const Json* rows = json_member(reply, "track_leaderboard");
   if (rows && !rows->is_null() && (!rows->is_array() || !rows_usable(*rows))) {
     LOG("the leaderboard rows are not rows with a time: %s", rows->dump().substr(0, 200).c_str());
+    showTrackFailure();
     return;
   }
   const Json noRows = Json::array();
@@ -293,6 +303,26 @@ void LeaderboardAlert::slideInBottomPanel(const std::shared_ptr<LeaderboardRowVi
 void LeaderboardAlert::showEmpty() { showMessage(isCareerKind() ? kCareerEmpty : kTrackEmpty); }
 
 void LeaderboardAlert::showError() { showMessage(kCareerError); }
+
+void LeaderboardAlert::showTrackFailure() {
+  showMessage(kServerUnreachableMessage);
+  if (!retryButton_) {
+    retryButton_ = make_retry_button(ips_);
+    retryButton_->addTarget(
+        alive_, [this](Control&) { retryTrackLeaderboard(); }, kControlEventTouchUpInside);
+  }
+  const Rect message = messageLabel_->frame();
+  retryButton_->setCenter(
+      {message.midX(), std::floor(message.maxY() + 10 * ips_ + retryButton_->frame().size.height / 2)});
+  retryButton_->setHidden(false);
+  addSubview(retryButton_);
+}
+
+void LeaderboardAlert::retryTrackLeaderboard() {
+  if (messageLabel_) messageLabel_->removeFromSuperview();
+  if (retryButton_) retryButton_->setHidden(true);
+  loadTrackLeaderboard();
+}
 
 void LeaderboardAlert::showMessage(const std::string& text) {
   const float s = ips_;

@@ -14,12 +14,14 @@
 class Label;
 class TDIconButton;
 class TDLoaderView;
+class TDZoomingButton;
 
 // The best times of one leaderboard over the whole screen, with the player's own standing sliding in
 // at the bottom. The career kind reads a career event's game-centre leaderboard (all time, global);
 // the track kind asks the game server for a published track's or a career stage's official
 // leaderboard ("track/leaderboard"). Loading starts at once, under a spinning loader; a failure
-// leaves the captions over an empty table (the career kind says so). It opens without a sound; an
+// says so over the empty table (the track kind that the game server could not be reached, with a
+// TRY AGAIN button that asks again). It opens without a sound; an
 // answer that comes after the dialog died is dropped. Main thread only.
 class LeaderboardAlert : public TDAlert, private ListViewDataSource, private ListViewDelegate {
  public:
@@ -50,6 +52,8 @@ class LeaderboardAlert : public TDAlert, private ListViewDataSource, private Lis
   const std::shared_ptr<LeaderboardRowView>& bottomPanel() const { return bottomPanel_; }
   // The message box of showEmpty or showError, null until shown.
   const std::shared_ptr<Label>& messageLabel() const { return messageLabel_; }
+  // The TRY AGAIN button under a failed track leaderboard's message; null until first offered.
+  const std::shared_ptr<TDZoomingButton>& retryButton() const { return retryButton_; }
 
  private:
   void createUI();
@@ -66,6 +70,9 @@ class LeaderboardAlert : public TDAlert, private ListViewDataSource, private Lis
   void slideInBottomPanel(const std::shared_ptr<LeaderboardRowView>& panel);
   void showEmpty();
   void showError();
+  // The track kind's failure: the message and TRY AGAIN.
+  void showTrackFailure();
+  void retryTrackLeaderboard();
   void showMessage(const std::string& text);
   void hideLoader();
 
@@ -87,6 +94,7 @@ class LeaderboardAlert : public TDAlert, private ListViewDataSource, private Lis
   std::shared_ptr<TDIconButton> closeButton_;
   std::shared_ptr<LeaderboardRowView> bottomPanel_;
   std::shared_ptr<Label> messageLabel_;
+  std::shared_ptr<TDZoomingButton> retryButton_;
   HttpRequestHandle request_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

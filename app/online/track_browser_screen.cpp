@@ -12,6 +12,7 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/browser_chrome.h"
+#include "app/toolkit/retry_button.h"
 #include "app/toolkit/td_ui_sounds.h"
 #include "common/sound/sound.h"
 #include "common/utils/device.h"
@@ -48,6 +49,14 @@ std::vector<std::string> registered_friends(TDPlayer& player) {
   if (!friends.is_object()) return ids;
   for (const auto& [id, entry] : friends.items()) ids.push_back(id);
   return ids;
+}
+
+// Whether a list's reply failed it: a refusal, a body that is no object, or a "tracks" that is no
+// list. An accepted reply without "tracks" is an empty list.
+bool list_load_failed(const ServerReply& reply) {
+  if (reply.outcome != ServerOutcome::Succeeded || !reply.object) return true;
+  const Json* tracks = json_member(*reply.object, "tracks");
+  return tracks && !tracks->is_null() && !tracks->is_array();
 }
 
 }  // namespace
@@ -88,6 +97,10 @@ const std::shared_ptr<Button>& TrackBrowserScreen::menuButton() const { return c
 const std::shared_ptr<ColoredQuad>& TrackBrowserScreen::menuQuad() const { return chrome_->menuQuad(); }
 const std::shared_ptr<TDLoaderView>& TrackBrowserScreen::loader() const { return chrome_->loader(); }
 const std::shared_ptr<Label>& TrackBrowserScreen::emptyLabel() const { return chrome_->emptyLabel(); }
+
+const std::shared_ptr<TDZoomingButton>& TrackBrowserScreen::retryButton() const {
+  return chrome_->retryButton();
+}
 
 void TrackBrowserScreen::show() {
   TDScreen::show();
@@ -151,6 +164,7 @@ void TrackBrowserScreen::updateCaption() { chrome_->updateCaption(captionText())
 void TrackBrowserScreen::loadTracks() {
   stopRequests();
   ++generation_;
+  loadFailed_ = false;
   loaded_tracks_.reset();
   filtered_tracks_.reset();
   hideEmpty();
@@ -167,7 +181,7 @@ void TrackBrowserScreen::loadTracks() {
     if (featured.is_array() && !featured.empty()) {
       loaded_tracks_ = std::make_unique<Json>(Json::array());
       for (const Json& entry : featured) {
-        if (track_info_entry_valid(entry)) loaded_tracks_->push_back(entry);
+        if (std::optional<TrackInfo> track = track_info_from_entry(entry)) loaded_tracks_->push_back(*track);
       }
       changeData();
       return;
@@ -219,6 +233,7 @@ void TrackBrowserScreen::sendRequest(const ServerRequest& request) {
   TorvandaClient* client = TDPlayer::currentPlayer().serverClient();
   if (!client) {
     LOG("track load failed: no game-server client");
+    loadFailed_ = true;
     loaded_tracks_ = std::make_unique<Json>(Json::array());
     changeData();
     return;
@@ -233,13 +248,16 @@ void TrackBrowserScreen::sendRequest(const ServerRequest& request) {
         request_ = {};
         if (reply.outcome == ServerOutcome::Refused) LOG("%s", reply.message.c_str());
         if (reply.outcome == ServerOutcome::Ignored) LOG("track load failed: the reply is not a JSON object");
-        loaded_tracks_ = std::make_unique<Json>(*track_infos_from_reply(reply).tracks);
+        const TrackListAnswer answer = track_infos_from_reply(reply);
+        loadFailed_ = list_load_failed(reply);
+        loaded_tracks_ = std::make_unique<Json>(*answer.tracks);
         changeData();
       },
       [this, current](const HttpError& error) {
         if (!current()) return;
         request_ = {};
         LOG("track load failed %s", error.reason.c_str());
+        loadFailed_ = true;
         loaded_tracks_ = std::make_unique<Json>(Json::array());
         changeData();
       });
@@ -294,6 +312,9 @@ void TrackBrowserScreen::showEmpty() {
   std::string text;
   if (!network_reachable()) {
     text = kConnectionMessage;
+  } else if (loadFailed_) {
+    chrome_->showEmpty(kServerUnreachableMessage, [this] { loadTracks(); });
+    return;
   } else if (!signedIn && list_type_ == kListFriends) {
     text = tracks_text("EmptyTopTracksLabelUnsigned");
   } else if (list_type_ == kListFavourites) {

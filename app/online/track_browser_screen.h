@@ -15,6 +15,7 @@ class ColoredQuad;
 class Label;
 class NotificationCenter;
 class TDLoaderView;
+class TDZoomingButton;
 class TrackBrowserMenu;
 struct ServerRequest;
 
@@ -74,6 +75,8 @@ class TrackBrowserScreen : public TDScreen, private ListViewDataSource, private 
   // Made on first use.
   const std::shared_ptr<TDLoaderView>& loader() const;
   const std::shared_ptr<Label>& emptyLabel() const;
+  // The empty text's TRY AGAIN button after a failed load; null until first offered.
+  const std::shared_ptr<TDZoomingButton>& retryButton() const;
   // The list as received; null while a load runs.
   const Json* loadedTracks() const { return loaded_tracks_.get(); }
   // The list shown; null while a load runs.
@@ -107,6 +110,8 @@ class TrackBrowserScreen : public TDScreen, private ListViewDataSource, private 
   bool observing_ = false;
   int list_type_ = kListUnset;
   uint64_t generation_ = 0;
+  // The last server list could not be had: its text offers to try again.
+  bool loadFailed_ = false;
   std::unique_ptr<BrowserChrome> chrome_;
   std::shared_ptr<ListView> colView_;
   std::shared_ptr<TrackBrowserMenu> menu_;

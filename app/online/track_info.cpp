@@ -1,5 +1,6 @@
 #include "app/online/track_info.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "app/player/player_json.h"
@@ -9,16 +10,40 @@
 
 namespace {
 
+// The largest figures a track can have: a longer track or a better rating is a damaged reply.
+constexpr double kMaxTrackMetres = 1.0e6;
+constexpr double kMaxRating = 5.0;
+
 bool text_or_number(const Json& value) { return value.is_string() || value.is_number(); }
 
-// The type test of each key the cards and the detail screen read.
+// The type test of each key the cards and the detail screen read, but for the figures.
 bool key_holds_its_type(const std::string& key, const Json& value) {
-  if (key == "id" || key == "length" || key == "theme") return text_or_number(value);
+  if (key == "id" || key == "theme") return text_or_number(value);
   if (key == "title" || key == "author" || key == "city" || key == "country") return value.is_string();
   if (key == "road_data") return value.is_string() || value.is_array() || value.is_object();
-  if (key == "rating") return value.is_number();
   if (key == "visited") return value.is_boolean();
   return true;
+}
+
+// A figure given as a number or as its decimal text, from 0 to `max`; none for anything else.
+std::optional<double> figure_of(const Json* value, double max) {
+  double figure = NAN;
+  if (value && value->is_number()) figure = value->get<double>();
+  if (value && value->is_string()) {
+    const std::string& text = value->get_ref<const std::string&>();
+    char* end = nullptr;
+    figure = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size()) figure = NAN;
+  }
+  if (!std::isfinite(figure) || figure < 0 || figure > max) return std::nullopt;
+  return figure;
+}
+
+// The figures' bounds by key; 0 for keys that are no figures.
+double figure_max(const std::string& key) {
+  if (key == "length") return kMaxTrackMetres;
+  if (key == "rating") return kMaxRating;
+  return 0;
 }
 
 // Sets `key` to `value` when there is one, else removes it.
@@ -41,19 +66,23 @@ int track_info_theme_number(const Json* theme) {
 }
 
 float track_info_metres(const TrackInfo& track) {
-  const Json* length = json_member(track, "length");
-  if (length && length->is_number()) return length->get<float>();
-  if (length && length->is_string())
-    return std::strtof(length->get_ref<const std::string&>().c_str(), nullptr);
-  return 0;
+  return static_cast<float>(figure_of(json_member(track, "length"), kMaxTrackMetres).value_or(0));
 }
 
-bool track_info_entry_valid(const Json& entry) {
-  if (!entry.is_object() || !entry.contains("id") || !text_or_number(entry["id"])) return false;
+std::optional<TrackInfo> track_info_from_entry(const Json& entry) {
+  if (!entry.is_object()) return std::nullopt;
+  TrackInfo track = Json::object();
   for (const auto& [key, value] : entry.items()) {
-    if (!key_holds_its_type(key, value)) return false;
+    if (value.is_null()) continue;
+    if (const double max = figure_max(key); max > 0) {
+      if (const std::optional<double> figure = figure_of(&value, max)) track[key] = *figure;
+      continue;
+    }
+    if (!key_holds_its_type(key, value)) return std::nullopt;
+    track[key] = value;
   }
-  return true;
+  if (!track.contains("id")) return std::nullopt;
+  return track;
 }
 
 TrackListAnswer track_infos_from_reply(const ServerReply& reply) {
@@ -67,8 +96,8 @@ TrackListAnswer track_infos_from_reply(const ServerReply& reply) {
   }
   auto kept = std::make_shared<Json>(Json::array());
   for (const Json& entry : *found) {
-    if (track_info_entry_valid(entry)) {
-      kept->push_back(entry);
+    if (std::optional<TrackInfo> track = track_info_from_entry(entry)) {
+      kept->push_back(std::move(*track));
     } else {
       LOG("track list: an entry that is not a track was dropped");
     }

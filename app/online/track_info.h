@@ -19,14 +19,17 @@ constexpr size_t kTrackInfoRoadTextCap = 2u << 20;
 // The theme number of a "theme": "theme2" 2, "theme3" 3, any other text 1; a number its whole value.
 int track_info_theme_number(const Json* theme);
 
-// "length" in metres, as a number or its decimal text; 0 for anything else.
+// "length" in metres, as a number or its decimal text; 0 for anything else, and for a figure that
+// is not finite or lies beyond 1000 km.
 float track_info_metres(const TrackInfo& track);
 
-// Whether an entry can be shown and opened: an object with an "id" (number or text) whose other keys
-// the cards and the detail screen read hold their types ("title", "author", "city", "country" texts;
-// "length" a number or text; "road_data" a text, array or object; "theme" a number or text; "rating"
-// a number; "visited" a flag).
-bool track_info_entry_valid(const Json& entry);
+// A listed entry as it can be shown and opened; none unless it is an object with an "id" (number or
+// text) whose other keys the cards and the detail screen read hold their types ("title", "author",
+// "city", "country" texts; "road_data" a text, array or object; "theme" a number or text; "visited" a
+// flag). A null value counts as missing. The figures "length" (metres, up to 1000 km) and "rating"
+// (0 to 5) become numbers when given as numbers or their decimal text; a figure that is not, is not
+// finite or lies beyond its range is left out.
+std::optional<TrackInfo> track_info_from_entry(const Json& entry);
 
 // What a track-list reply gives.
 struct TrackListAnswer {
@@ -36,8 +39,8 @@ struct TrackListAnswer {
   std::shared_ptr<const Json> tracks;
 };
 
-// The entries of a reply: "tracks" only as an array, each entry kept only when valid (the others
-// dropped with a log line).
+// The entries of a reply: "tracks" only as an array, each entry as track_info_from_entry gives it
+// (the others dropped with a log line).
 TrackListAnswer track_infos_from_reply(const ServerReply& reply);
 
 // A track-cache row as a list entry: the row with "id" from its "track_id", and "city", "country",

@@ -5,7 +5,9 @@
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/toolkit/colored_quad.h"
+#include "app/toolkit/retry_button.h"
 #include "app/toolkit/td_loader_view.h"
+#include "app/toolkit/td_zooming_button.h"
 #include "common/utils/text.h"
 #include "ui/button.h"
 #include "ui/label.h"
@@ -117,7 +119,7 @@ void BrowserChrome::updateCaption(const std::string& text) {
       });
 }
 
-void BrowserChrome::showEmpty(const std::string& text) {
+void BrowserChrome::showEmpty(const std::string& text, std::function<void()> retry) {
   const float s = ips_;
   if (!emptyLabel_) {
     const float w = screen_.bounds().size.width;
@@ -134,10 +136,31 @@ void BrowserChrome::showEmpty(const std::string& text) {
   emptyLabel_->setText(text);
   emptyLabel_->setHidden(false);
   screen_.bringSubviewToFront(*emptyLabel_);
+  retry_ = std::move(retry);
+  if (retry_ && !retryButton_) {
+    retryButton_ = make_retry_button(s);
+    retryButton_->setCenter({emptyLabel_->center().x, std::floor(emptyLabel_->frame().maxY() + 10 * s +
+                                                                 retryButton_->frame().size.height / 2)});
+    // The screen owns the chrome and the button alike.
+    retryButton_->addTarget(
+        {},
+        [this](Control&) {
+          // A copy: the retry hides this text, which drops the stored one.
+          if (std::function<void()> retry = retry_) retry();
+        },
+        kControlEventTouchUpInside);
+    screen_.addSubview(retryButton_);
+  }
+  if (retryButton_) {
+    retryButton_->setHidden(!retry_);
+    screen_.bringSubviewToFront(*retryButton_);
+  }
 }
 
 void BrowserChrome::hideEmpty() {
   if (emptyLabel_) emptyLabel_->setHidden(true);
+  if (retryButton_) retryButton_->setHidden(true);
+  retry_ = nullptr;
 }
 
 void BrowserChrome::showLoader() {

@@ -1,6 +1,7 @@
 #include "common/utils/json.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/base/json.h"
 #include "platform/base/json_read.h"
@@ -38,6 +39,17 @@ std::optional<Json> parse_json(const char* begin, const char* end, bool allow_ba
   return std::nullopt;
 }
 
+// The most of a text a log line shows: a damaged download may be megabytes long.
+constexpr size_t kLoggedTextBytes = 300;
+
+// The text's beginning for a log line, cut between two characters, with the whole size when cut.
+std::string logged_excerpt(std::string_view text) {
+  if (text.size() <= kLoggedTextBytes) return std::string(text);
+  size_t cut = kLoggedTextBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 }  // namespace
 
 std::optional<std::string> utils_json_to_string(const Json& value) {
@@ -49,8 +61,9 @@ std::optional<std::string> utils_json_to_string(const Json& value) {
       reason = error.what();
     }
   }
-  std::string shown = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  LOG("failed to dump json obj -> NSString* (object: %s), error: %s", shown.c_str(), reason.c_str());
+  const std::string shown = logged_excerpt(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+  LOG("failed to dump json obj -> NSString* (object: %s), error: %s", shown.c_str(),
+      logged_excerpt(reason).c_str());
   return std::nullopt;
 }
 
@@ -59,8 +72,9 @@ std::optional<Json> utils_json_from_data(std::span<const uint8_t> bytes) {
   std::string reason;
   std::optional<Json> value = parse_json(begin, begin + bytes.size(), false, reason);
   if (!value) {
-    std::string text(begin, bytes.size());
-    LOG("failed to load json obj from NSData* (string: %s), error: %s", text.c_str(), reason.c_str());
+    const std::string text = logged_excerpt(std::string_view(begin, bytes.size()));
+    LOG("failed to load json obj from NSData* (string: %s), error: %s", text.c_str(),
+        logged_excerpt(reason).c_str());
   }
   return value;
 }
@@ -69,7 +83,8 @@ std::optional<Json> utils_json_from_string(const std::string& text) {
   std::string reason;
   std::optional<Json> value = parse_json(text.data(), text.data() + text.size(), true, reason);
   if (!value) {
-    LOG("failed to load json obj from NSString* (string: %s), error: %s", text.c_str(), reason.c_str());
+    LOG("failed to load json obj from NSString* (string: %s), error: %s", logged_excerpt(text).c_str(),
+        logged_excerpt(reason).c_str());
   }
   return value;
 }

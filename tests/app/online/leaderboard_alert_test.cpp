@@ -9,6 +9,7 @@
 #include "app/player/database.h"
 #include "app/player/td_player.h"
 #include "app/toolkit/td_loader_view.h"
+#include "app/toolkit/td_zooming_button.h"
 #include "tests/app/shell/root_server_fixture.h"
 #include "tests/support/fake_game_center.h"
 #include "ui/image_view.h"
@@ -197,7 +198,7 @@ TEST_F(LeaderboardAlertTest, TheRequestAndThePanelFollowTheTrackAndTheReply) {
   }
 }
 
-TEST_F(LeaderboardAlertTest, EveryFailureHidesTheLoaderAndLeavesTheCaptionsOverAnEmptyTable) {
+TEST_F(LeaderboardAlertTest, EveryFailureSaysTheServerCouldNotBeReachedOverAnEmptyTableAndOffersTryAgain) {
   HttpClientConfig config = world.client->http().config();
   config.timeout = 0.5;
   world.client->http().setConfig(config);
@@ -242,9 +243,32 @@ TEST_F(LeaderboardAlertTest, EveryFailureHidesTheLoaderAndLeavesTheCaptionsOverA
     EXPECT_EQ(alert->subtitle()->text(), "Quarry Loop");
     EXPECT_EQ(alert->table()->numberOfItemsInSection(0), 0);
     EXPECT_TRUE(alert->trackLeaderboard().empty());
-    EXPECT_FALSE(alert->messageLabel()) << "failures show no text";
+    ASSERT_TRUE(alert->messageLabel());
+    EXPECT_EQ(alert->messageLabel()->text(), "The game server could not be reached.");
+    ASSERT_TRUE(alert->retryButton());
+    EXPECT_FALSE(alert->retryButton()->isHidden());
+    EXPECT_EQ(alert->retryButton()->superview(), alert.get());
     EXPECT_FALSE(alert->bottomPanel());
   }
+}
+
+TEST_F(LeaderboardAlertTest, TryAgainAfterAFailureAsksAgainAndShowsTheRows) {
+  server.script("GET", "track/leaderboard", ScriptedAnswer{ScriptedAnswer::Kind::ServerError});
+  server.setReplyFields("track/leaderboard", {{"track_leaderboard", rows_of({5000, 5230})}});
+  std::shared_ptr<LeaderboardAlert> alert = openTrack(kPublished);
+  ASSERT_TRUE(alert->retryButton());
+  server.script("GET", "track/leaderboard", ScriptedAnswer{ScriptedAnswer::Kind::Code, 0});
+  server.clearRequests();
+  alert->retryButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_FALSE(loaderGone(*alert)) << "the loader spins again";
+  EXPECT_FALSE(alert->messageLabel()->superview());
+  EXPECT_TRUE(alert->retryButton()->isHidden());
+  settleRequests();
+  loop.advance(0.31);
+  EXPECT_EQ(server.requestsTo("track/leaderboard").size(), 1u);
+  EXPECT_TRUE(loaderGone(*alert));
+  EXPECT_EQ(alert->table()->numberOfItemsInSection(0), 2);
+  EXPECT_FALSE(alert->messageLabel()->superview());
 }
 
 TEST_F(LeaderboardAlertTest, ASecondRequestWhileShownIsIgnoredAndAClosedOneIsRebuilt) {

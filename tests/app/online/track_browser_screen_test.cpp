@@ -13,6 +13,7 @@
 #include "app/online/track_browser_menu.h"
 #include "app/player/torvanda_client.h"
 #include "app/shell/torvanda_controller.h"
+#include "app/toolkit/td_zooming_button.h"
 #include "tests/app/online/track_browser_fixture.h"
 #include "ui/text_layout.h"
 
@@ -233,32 +234,69 @@ TEST_F(TrackBrowserTest, BlockedTracksLeaveEveryListAndRecordsMarkCardsVisitedAt
   EXPECT_EQ(shownTitles(), (std::vector<std::string>{"Epsilon"}));
 }
 
-TEST_F(TrackBrowserTest, EveryFailureEndsWithTheLoaderHiddenAndTheListsEmptyText) {
+TEST_F(TrackBrowserTest, FiguresAsTextAndNullsKeepTheTrackAndAbsurdFiguresReadAsAbsent) {
+  server.setReplyFields(
+      "tracks/featured",
+      {{"tracks",
+        {listed(1, "Text rating", {{"rating", "4"}, {"length", "1800.5"}}),
+         listed(2, "No author", {{"author", nullptr}, {"city", nullptr}, {"rating", nullptr}}),
+         listed(3, "Endless", {{"length", 1e308}}),
+         listed(4, "Unrated", {{"rating", "-1"}, {"length", "far"}}),
+         listed(5, "Overrated", {{"rating", 50}, {"length", -20}}), listed(6, "", {{"title", 6}})}}});
+  makeScreen().show();
+  settle();
+  EXPECT_EQ(shownTitles(),
+            (std::vector<std::string>{"Text rating", "No author", "Endless", "Unrated", "Overrated"}))
+      << "only a text field of another type drops its track";
+  struct Shown {
+    std::string author;
+    std::string length;
+    Json rating;  // null: none kept
+  };
+  const Shown expected[] = {{"Ann", "1.8km", 4},
+                            {"", "2.5km", nullptr},
+                            {"Ann", "0.0km", 3},
+                            {"Ann", "0.0km", nullptr},
+                            {"Ann", "0.0km", nullptr}};
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    const Json& track = screen->filteredTracks()->at(i);
+    TrackBrowserCell cell;
+    cell.setTrack(track, static_cast<int>(i));
+    EXPECT_EQ(cell.authorLabel()->text(), expected[i].author);
+    EXPECT_EQ(cell.lengthLabel()->text(), expected[i].length);
+    EXPECT_EQ(track.contains("rating") ? track["rating"] : Json(), expected[i].rating);
+    EXPECT_FALSE(track.contains("author") && track["author"].is_null());
+  }
+}
+
+TEST_F(TrackBrowserTest, EveryFailureSaysTheServerCouldNotBeReachedAndTryAgainLoadsTheListAgain) {
   server.setReplyFields("tracks/newest", {{"tracks", {listed(1, "Alpha")}}, {"message", "busy right now"}});
   struct Case {
     const char* name;
     std::function<void()> arrange;
     std::string empty;
+    bool retry;  // TRY AGAIN offered
   };
   auto scripted = [this](ScriptedAnswer answer) {
     return [this, answer] { server.script("GET", "tracks/newest", answer); };
   };
-  const std::string empty = tracksText("EmptyTopTracksLabel");
+  const std::string failed = "The game server could not be reached.";
   const Case cases[] = {
-      {"another code", scripted({ScriptedAnswer::Kind::Code, 5}), empty},
-      {"not JSON", scripted({ScriptedAnswer::Kind::NotJson}), empty},
-      {"a JSON array", scripted({ScriptedAnswer::Kind::JsonArray}), empty},
+      {"another code", scripted({ScriptedAnswer::Kind::Code, 7}), failed, true},
+      {"not JSON", scripted({ScriptedAnswer::Kind::NotJson}), failed, true},
+      {"a JSON array", scripted({ScriptedAnswer::Kind::JsonArray}), failed, true},
       {"tracks not an array",
        [this] {
          server.script("GET", "tracks/newest", {ScriptedAnswer::Kind::Code, 0});
          server.setReplyFields("tracks/newest", {{"tracks", {{"id", 1}}}});
        },
-       empty},
-      {"status 500", scripted({ScriptedAnswer::Kind::ServerError}), empty},
-      {"dropped", scripted({ScriptedAnswer::Kind::Drop}), empty},
-      {"time-out", scripted({ScriptedAnswer::Kind::Delay, 0, 2.0}), empty},
-      {"refused", [this] { server.stop(); }, empty},
-      {"offline", [this] { shell().networkReachable = false; }, kConnection},
+       failed, true},
+      {"status 500", scripted({ScriptedAnswer::Kind::ServerError}), failed, true},
+      {"dropped", scripted({ScriptedAnswer::Kind::Drop}), failed, true},
+      {"time-out", scripted({ScriptedAnswer::Kind::Delay, 0, 2.0}), failed, true},
+      {"refused", [this] { server.stop(); }, failed, true},
+      {"offline", [this] { shell().networkReachable = false; }, kConnection, false},
   };
   HttpClientConfig config = world.client->http().config();
   config.timeout = 0.5;
@@ -273,12 +311,33 @@ TEST_F(TrackBrowserTest, EveryFailureEndsWithTheLoaderHiddenAndTheListsEmptyText
     EXPECT_FALSE(loaderSpins());
     EXPECT_EQ(shownTitles(), std::vector<std::string>{});
     EXPECT_EQ(emptyText(), c.empty);
+    const bool offered = screen->retryButton() && !screen->retryButton()->isHidden();
+    EXPECT_EQ(offered, c.retry);
   }
   EXPECT_TRUE(log.contains("busy right now"));
   EXPECT_TRUE(log.contains("track load failed"));
   for (const char* secret : {"127.0.0.1", "tracks/newest", "top_type"}) {
     EXPECT_FALSE(log.contains(secret)) << secret;
   }
+}
+
+TEST_F(TrackBrowserTest, TryAgainAfterAFailedListLoadsItAgainAndShowsItsCards) {
+  server.setReplyFields("tracks/newest", {{"tracks", {listed(1, "Alpha")}}});
+  makeScreen().show();
+  server.script("GET", "tracks/newest", {ScriptedAnswer::Kind::ServerError});
+  screen->setListType(kListNewest);
+  settle();
+  ASSERT_TRUE(screen->retryButton());
+  EXPECT_FALSE(screen->retryButton()->isHidden());
+  server.script("GET", "tracks/newest", {ScriptedAnswer::Kind::Code, 0});
+  server.clearRequests();
+  screen->retryButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+  EXPECT_TRUE(loaderSpins());
+  settle();
+  EXPECT_EQ(trackRequests().size(), 1u);
+  EXPECT_EQ(shownTitles(), std::vector<std::string>{"Alpha"});
+  EXPECT_EQ(emptyText(), "");
+  EXPECT_TRUE(screen->retryButton()->isHidden());
 }
 
 TEST_F(TrackBrowserTest, AReachabilityChangeReloadsTheCurrentListAlsoWhileHidden) {

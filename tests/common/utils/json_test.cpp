@@ -6,6 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/base/json_depth.h"
 #include "tests/support/log_capture.h"
@@ -58,6 +59,32 @@ TEST(JsonRead, BrokenTextLogsAndGivesNothing) {
     EXPECT_TRUE(
         log.contains(std::string("failed to load json obj from NSString* (string: ") + text + "), error: "))
         << text;
+  }
+}
+
+TEST(JsonRead, ALongUnreadableTextIsLoggedOnlyByItsBeginningAndItsSize) {
+  // A megabyte of road text cut off, as three listed tracks once filled the log with.
+  const std::string text = R"({"road_data": ")" + std::string(1 << 20, 'r') + "\xc3\xa9";
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  const Json unwritable = {{"road", std::string(1 << 20, 'r')}, {"bad", std::nan("")}};
+  for (int entry = 0; entry < 3; ++entry) {
+    SCOPED_TRACE(entry);
+    LogCapture log;
+    switch (entry) {
+      case 0:
+        EXPECT_FALSE(utils_json_from_string(text));
+        break;
+      case 1:
+        EXPECT_FALSE(utils_json_from_data(bytes));
+        break;
+      default:
+        EXPECT_FALSE(utils_json_to_string(unwritable));
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string& line = log.lines()[0];
+    EXPECT_LT(line.size(), 800u);
+    EXPECT_NE(line.find("rrrr"), std::string::npos) << "the text's beginning is shown";
+    EXPECT_NE(line.find(" bytes"), std::string::npos) << line;
   }
 }
 
