@@ -1,6 +1,7 @@
 #include "ui/focus_navigation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -11,8 +12,10 @@ namespace {
 
 // Views whose centres lie this close vertically read as one row.
 constexpr float kRowTolerance = 8;
-// How much a step sideways counts against a candidate compared with a step the asked way.
+// How much a step out of line counts against a candidate compared with a step the asked way, and a
+// step between the centres across the move.
 constexpr float kSidewaysWeight = 2;
+constexpr float kCentreWeight = 0.1f;
 
 bool shown(const View& view) {
   return !view.isHidden() && view.alpha() >= 0.01f && view.isUserInteractionEnabled();
@@ -74,33 +77,37 @@ std::shared_ptr<View> focus_front_scope(View& window) {
 
 std::shared_ptr<Control> focus_next(const Rect& from, FocusDirection direction,
                                     const std::vector<std::shared_ptr<Control>>& candidates) {
+  const bool vertical = direction == FocusDirection::Up || direction == FocusDirection::Down;
+  const float sign = direction == FocusDirection::Up || direction == FocusDirection::Left ? -1.0f : 1.0f;
+  // The frame along the move (its near and far edges and centre) and across it.
+  auto along = [&](const Rect& r) {
+    return vertical ? std::array<float, 3>{r.minY(), r.maxY(), r.midY()}
+                    : std::array<float, 3>{r.minX(), r.maxX(), r.midX()};
+  };
+  auto across = [&](const Rect& r) {
+    return vertical ? std::array<float, 3>{r.minX(), r.maxX(), r.midX()}
+                    : std::array<float, 3>{r.minY(), r.maxY(), r.midY()};
+  };
+  const auto [fromLo, fromHi, fromMid] = along(from);
+  const auto [fromSideLo, fromSideHi, fromSideMid] = across(from);
   std::shared_ptr<Control> best;
   float best_score = std::numeric_limits<float>::infinity();
   for (const auto& candidate : candidates) {
-    Rect to = focus_frame_in_window(*candidate);
-    float ahead = 0;
-    float sideways = 0;
-    switch (direction) {
-      case FocusDirection::Up:
-        ahead = from.minY() - to.maxY();
-        sideways = std::abs(to.midX() - from.midX());
-        break;
-      case FocusDirection::Down:
-        ahead = to.minY() - from.maxY();
-        sideways = std::abs(to.midX() - from.midX());
-        break;
-      case FocusDirection::Left:
-        ahead = from.minX() - to.maxX();
-        sideways = std::abs(to.midY() - from.midY());
-        break;
-      case FocusDirection::Right:
-        ahead = to.minX() - from.maxX();
-        sideways = std::abs(to.midY() - from.midY());
-        break;
-    }
-    // Overlapping frames count as next to each other, never as behind.
-    if (ahead < -0.5f) continue;
-    float score = std::max(ahead, 0.0f) + kSidewaysWeight * sideways;
+    const Rect to = focus_frame_in_window(*candidate);
+    const auto [toLo, toHi, toMid] = along(to);
+    const auto [toSideLo, toSideHi, toSideMid] = across(to);
+    // The gap between the facing edges (negative where the frames overlap), and how far the
+    // candidate's centre lies beyond this one's.
+    const float ahead = sign > 0 ? toLo - fromHi : fromLo - toHi;
+    const float beyond = sign * (toMid - fromMid);
+    // Overlapping frames count as next to each other, never as behind, unless the candidate is
+    // centred clearly further that way (a button beside a shorter one).
+    if (ahead < -0.5f && beyond <= kRowTolerance) continue;
+    // Out of line: the gap between the frames across the move (none where they overlap), with the
+    // distance of the centres deciding between those equally in line.
+    const float offLine = std::max({toSideLo - fromSideHi, fromSideLo - toSideHi, 0.0f});
+    const float offCentre = std::abs(toSideMid - fromSideMid);
+    const float score = std::max(ahead, 0.0f) + kSidewaysWeight * offLine + kCentreWeight * offCentre;
     if (score < best_score) {
       best_score = score;
       best = candidate;

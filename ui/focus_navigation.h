@@ -23,7 +23,7 @@ std::vector<std::shared_ptr<Control>> focus_candidates(View& scope);
 std::shared_ptr<View> focus_front_scope(View& window);
 
 // The candidate nearest to `from` in `direction` (frames in window points), preferring those in
-// line with it; null when none lies that way.
+// line with it (frames that overlap across the move, however wide); null when none lies that way.
 std::shared_ptr<Control> focus_next(const Rect& from, FocusDirection direction,
                                     const std::vector<std::shared_ptr<Control>>& candidates);
 

@@ -142,6 +142,12 @@ void ListView::reloadData() {
   selected_.clear();
   computeLayout();
   loaded_ = true;
+  // New content shorter than the old: the offset comes back within it, else nothing shows.
+  const Point offset = contentOffset();
+  const Point lo = minContentOffset();
+  const Point hi = maxContentOffset();
+  const Point within = {std::clamp(offset.x, lo.x, hi.x), std::clamp(offset.y, lo.y, hi.y)};
+  if (!(within == offset)) setContentOffset(within);
   tile();
 }
 

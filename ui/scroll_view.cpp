@@ -92,6 +92,11 @@ void ScrollView::moveContentOffset(Point offset) {
 }
 
 bool ScrollView::scrollWheel(Point /*location*/, Point delta) {
+  // A row that scrolls only sideways takes a vertical wheel's turn sideways: most wheels turn only
+  // up and down.
+  const Point lo = minContentOffset();
+  const Point hi = maxContentOffset();
+  if (delta.x == 0 && hi.x > lo.x && !(hi.y > lo.y)) delta = {delta.y, 0};
   Point offset = contentOffset();
   Point wanted = offset;
   for (int axis = 0; axis < 2; ++axis) {

@@ -186,7 +186,17 @@ void HomeScreen::loadTOD() {
 void HomeScreen::showTOD() {
   TorvandaController* controller = root();
   if (!controller || controller->featuredTracks().empty()) return;
-  const Json& featured = controller->featuredTracks();
+  // A track the player reported is seen nowhere again, nor raced from here.
+  const TDPlayer& player = TDPlayer::currentPlayer();
+  Json featured = Json::array();
+  for (const Json& track : controller->featuredTracks()) {
+    if (!player.isTrackBlocked(featured_track_id(track))) featured.push_back(track);
+  }
+  if (featured.empty()) {
+    tod_.reset();
+    if (todView_) todView_->setHidden(true);
+    return;
+  }
   const float s = ips_;
   const float w = static_cast<float>(TorvandaController::w());
   if (todView_) {
@@ -202,6 +212,7 @@ void HomeScreen::showTOD() {
     }
     todView_ = addOfferPanel(frame, &HomeScreen::playTOD);
   }
+  todView_->setHidden(false);
   const float pw = todView_->bounds().size.width;
   const float ph = todView_->bounds().size.height;
   View& content = *todView_->contentView();

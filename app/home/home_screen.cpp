@@ -169,6 +169,8 @@ void HomeScreen::show() {
   if (root()) root()->homeShownTermsCheck();
 }
 
+std::shared_ptr<View> HomeScreen::preferredFocusedView() { return careerButton_; }
+
 void HomeScreen::hide() {
   TDScreen::hide();
   logo_->setAlpha(0);

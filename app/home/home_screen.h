@@ -24,6 +24,8 @@ class HomeScreen : public TDScreen {
   explicit HomeScreen(const Rect& frame);
 
   void show() override;
+  // The first highlight of keys and controllers: CAREER, the first of the menu row.
+  std::shared_ptr<View> preferredFocusedView() override;
   // Also hides the logo, so that it springs in at the next show.
   void hide() override;
   bool back() override { return false; }

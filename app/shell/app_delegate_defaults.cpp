@@ -67,17 +67,14 @@ void AppDelegate::setDefaults() {
     settings.setBool(true, kEditorAutoMoveScenerySetting);
     reset_all_controls();
   } else {
-    // A changed zoom of the display moves every control: the layouts start again from the defaults.
+    // Another screen (a changed zoom of the display, another device model) moves every control:
+    // the layouts start again from the defaults.
     int64_t type = settings.integerForKey(kControlTypeSetting);
     if (type < 0 || type >= kControlTypeCount) type = 0;
     const Json layout = settings.dictionaryForKey(kControlLayoutSettings[type]);
-    const Json* stored =
-        layout.is_object() && layout.contains("screen_ratio") ? &layout["screen_ratio"] : nullptr;
-    const float stored_ratio = stored && stored->is_number() ? stored->get<float>() : 0.0f;
-    const float ratio = control_layout_screen_ratio(
-        ControlLayoutScreen::current(TorvandaController::w(), TorvandaController::h()));
-    if (ratio != stored_ratio) {
-      LOG("screen ratio change detected... controls to default");
+    if (!control_layout_made_for(
+            layout, ControlLayoutScreen::current(TorvandaController::w(), TorvandaController::h()))) {
+      LOG("screen change detected... controls to default");
       reset_all_controls();
     }
   }

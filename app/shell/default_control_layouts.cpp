@@ -45,6 +45,29 @@ float control_layout_screen_ratio(const ControlLayoutScreen& screen) {
   return static_cast<float>(static_cast<double>(screen.native_scale) / static_cast<double>(screen.scale));
 }
 
+namespace {
+
+Json screen_mark(const ControlLayoutScreen& screen) {
+  return {{"w", screen.w}, {"h", screen.h}, {"scale", screen.scale}, {"phone", screen.phone}};
+}
+
+}  // namespace
+
+void control_layout_mark_screen(Json& layout, const ControlLayoutScreen& screen) {
+  layout["screen_ratio"] = control_layout_screen_ratio(screen);
+  layout["screen"] = screen_mark(screen);
+}
+
+bool control_layout_made_for(const Json& layout, const ControlLayoutScreen& screen) {
+  if (!layout.is_object()) return false;
+  const auto ratio = layout.find("screen_ratio");
+  const auto mark = layout.find("screen");
+  // The ratio compares in the float it is stored as, so an unchanged display always compares equal.
+  return ratio != layout.end() && ratio->is_number() &&
+         ratio->get<float>() == control_layout_screen_ratio(screen) && mark != layout.end() &&
+         *mark == screen_mark(screen);
+}
+
 Json default_control_layout(int type, const ControlLayoutScreen& screen) {
   const auto [B, G, K, W, H] = layout_units(screen);
   Json layout;
@@ -91,6 +114,6 @@ Json default_control_layout(int type, const ControlLayoutScreen& screen) {
     default:
       return nullptr;
   }
-  layout["screen_ratio"] = control_layout_screen_ratio(screen);
+  control_layout_mark_screen(layout, screen);
   return layout;
 }

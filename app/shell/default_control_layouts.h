@@ -22,7 +22,15 @@ struct ControlLayoutScreen {
 // display always compares equal.
 float control_layout_screen_ratio(const ControlLayoutScreen& screen);
 
+// Marks a layout with the screen it is laid out for: "screen_ratio", and "screen" with its "w", "h",
+// "scale" and "phone".
+void control_layout_mark_screen(Json& layout, const ControlLayoutScreen& screen);
+
+// Whether the layout was made for this screen: the same ratio and the same marked screen. One
+// without the mark (stored before it existed) was made for some other.
+bool control_layout_made_for(const Json& layout, const ControlLayoutScreen& screen);
+
 // The default layout dictionary of ControlType 0 (classic) to 4 (wheel): the top-left corners of
 // its buttons ("left_x", "brake_y", ...; the wheel scheme's "wheel_x") as integers in layout units
-// (pixels on a phone, points elsewhere), and "screen_ratio". Null for any other type.
+// (pixels on a phone, points elsewhere), marked with the screen. Null for any other type.
 Json default_control_layout(int type, const ControlLayoutScreen& screen);

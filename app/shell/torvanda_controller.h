@@ -157,9 +157,9 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   // The back action: to the topmost alert, the garage or the active screen first, then back to the
   // screen before; nothing during a switch or a race.
   void back();
-  // The platform's back press (Escape, a controller's B): the topmost alert's back; the race's and the
-  // editor's own; where the status bar shows its back, that back; at home the platform's own handling;
-  // swallowed anywhere else and during a switch.
+  // The platform's back press (Escape, a controller's B): the topmost dialog's cancel button where it
+  // has one; the race's and the editor's own; where the status bar shows its back, that back;
+  // nothing anywhere else (at home) and during a switch.
   void pressesBegan() override;
   // The first focus of a controller or the keyboard: the one the active screen names (during a race,
   // what the race's view names).

@@ -8,7 +8,12 @@
 #include "app/shell/alert_back_target.h"
 #include "app/shell/gl_screen_controller.h"
 #include "app/shell/torvanda_controller.h"
+#include "app/toolkit/td_alert.h"
 #include "app/toolkit/td_screen.h"
+#include "app/toolkit/td_status_bar.h"
+#include "app/toolkit/td_zooming_button.h"
+#include "ui/control.h"
+#include "ui/focus_navigation.h"
 
 namespace {
 
@@ -55,11 +60,25 @@ std::shared_ptr<View> TorvandaController::preferredFocusedView() {
   if (active_screen_id_ == kScreenRace && race_) return race_->screenView()->preferredFocusedView();
   if (active_screen_id_ == kScreenGarage && garage_) return garage_->screenView()->preferredFocusedView();
   std::shared_ptr<TDScreen> active = active_screen_.lock();
-  return active && !active->isHidden() ? active->preferredFocusedView() : nullptr;
+  if (!active || active->isHidden()) return nullptr;
+  if (std::shared_ptr<View> named = active->preferredFocusedView()) return named;
+  // A screen that names none starts at its own first control, not at the status bar above it.
+  const std::vector<std::shared_ptr<Control>> own = focus_candidates(*active);
+  return own.empty() ? nullptr : own.front();
 }
 
 void TorvandaController::pressesBegan() {
-  if (holds_alert(alertsView_)) return;
+  if (transitionActive_) return;
+  if (holds_alert(alertsView_)) {
+    // The topmost dialog closes as a tap on its cancel button closes it; one without stays.
+    if (auto* alert = dynamic_cast<TDAlert*>(alertsView_->subviews().back().get())) {
+      const std::shared_ptr<TDZoomingButton>& cancel = alert->cancelButton();
+      if (cancel && cancel->superview() && !cancel->isHidden() && cancel->isEnabled()) {
+        cancel->sendActionsForControlEvents(kControlEventTouchUpInside);
+      }
+    }
+    return;
+  }
   // The race pauses on it and the editor leaves (the desktop's stand-ins for their menus).
   if (active_screen_id_ == kScreenRace && race_) {
     race_->screenView()->pressesBegan();
@@ -69,8 +88,9 @@ void TorvandaController::pressesBegan() {
     editor_->pressesBegan();
     return;
   }
-  // Only home lets the platform handle its back press (leaving the game).
-  if (home_ && active_screen_.lock() == home_) ViewController::pressesBegan();
+  // Elsewhere it is the status bar's back wherever the bar shows one (the garage's too); home shows
+  // none, so there it does nothing.
+  if (status_bar_ && status_bar_->isShown() && !status_bar_->backButton()->isHidden()) status_bar_->back();
 }
 
 void TorvandaController::keyDown(int scancode) {

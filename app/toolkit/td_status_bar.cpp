@@ -174,11 +174,15 @@ void TDStatusBar::updateAnimated(bool animated) {
   targetLevel_ = player.getPlayerLevel() + 1;
   levelProgress_->setProgress(player.progressToNextLevel());
   if (!animated) {
+    lastCash_ = targetCash_;
+    lastLevel_ = targetLevel_;
     cashLabel_->setText(dollars(targetCash_));
     levelLabel_->setText(std::to_string(targetLevel_));
     return;
   }
   animationStep_ = 0;
+  startCash_ = lastCash_;
+  startLevel_ = lastLevel_;
   incrementCash_ = static_cast<double>(targetCash_ - lastCash_) / max_animation_steps;
   incrementLevel_ = static_cast<double>(targetLevel_ - lastLevel_) / max_animation_steps;
   if (targetCash_ != lastCash_) sound_start_effect(SOUND_UI_COINS);
@@ -196,15 +200,16 @@ void TDStatusBar::animateChangeStep() {
   constexpr double kChangeOfOne = 1.0 / max_animation_steps;
   if (animationStep_ < max_animation_steps) {
     ++animationStep_;
+    // Counted from the start, so steps of less than one still add up.
     if (incrementCash_ == 0 || incrementCash_ != kChangeOfOne) {
-      lastCash_ = static_cast<int32_t>(lastCash_ + incrementCash_);
+      lastCash_ = startCash_ + static_cast<int32_t>(incrementCash_ * animationStep_);
     } else {
       cashLabel_->setText(dollars(targetCash_));
       incrementCash_ = 0;
       lastCash_ = targetCash_;
     }
     if (incrementLevel_ == 0 || incrementLevel_ != kChangeOfOne) {
-      lastLevel_ = static_cast<int32_t>(lastLevel_ + incrementLevel_);
+      lastLevel_ = startLevel_ + static_cast<int32_t>(incrementLevel_ * animationStep_);
     } else {
       const KernedString kerned = utils_make_kerned_string(std::to_string(targetLevel_), -3);
       levelLabel_->setText(kerned.text);

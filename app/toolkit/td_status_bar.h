@@ -38,8 +38,9 @@ class TDStatusBar : public View {
   // Whether the last slide was into view (a new bar is in view).
   bool isShown() const { return shown_; }
 
-  // Reads the player's cash, level and progress; animated, the counters count up to them (with the
-  // coin sound when the cash changed), else they show them at once.
+  // Reads the player's cash, level and progress; animated, the counters count from what they show to
+  // them (with the coin sound when the cash changed; figures unchanged stay as they are), else they
+  // show them at once.
   void update();
   void updateAnimated(bool animated);
   // Whether the bar's cash, level and progress are the player's own now.
@@ -87,10 +88,13 @@ class TDStatusBar : public View {
   std::shared_ptr<Label> levelLabel_;
   std::shared_ptr<TDCircleProgressView> levelProgress_;
   std::shared_ptr<Label> cashLabel_;
+  // What the counters count to, show now and showed when the count began; levels count from 1.
   int32_t targetCash_ = 0;
   int32_t lastCash_ = 0;
-  int32_t targetLevel_ = 0;
-  int32_t lastLevel_ = 0;
+  int32_t startCash_ = 0;
+  int32_t targetLevel_ = 1;
+  int32_t lastLevel_ = 1;
+  int32_t startLevel_ = 1;
   double incrementCash_ = 0;
   double incrementLevel_ = 0;
   int32_t animationStep_ = 0;

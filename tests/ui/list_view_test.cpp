@@ -226,6 +226,33 @@ TEST_F(ListViewTest, HorizontalFlowFillsColumnsAndScrollsToAnItemCentred) {
   EXPECT_EQ(rows->log.back(), "select 0.18");
 }
 
+TEST_F(ListViewTest, AReloadKeepsTheOffsetWithinTheNewContentSoAShortListShowsItsCards) {
+  list = std::make_shared<ListView>(rect_make(0, 0, 300, 250), ListLayout::HorizontalFlow);
+  list->registerCellClass<NumberCell>("row");
+  list->setDataSource(rows);
+  list->setItemSize({100, 100});
+  rows->counts = {40};
+  window->addSubview(list);
+  list->layoutIfNeeded();
+  list->setContentOffset({list->maxContentOffset().x, 0});
+
+  // A little shorter: the offset stays where it was when the content still reaches it.
+  rows->counts = {36};
+  list->reloadData();
+  EXPECT_FLOAT_EQ(list->contentOffset().x, list->maxContentOffset().x);
+  const float kept = list->contentOffset().x;
+  rows->counts = {38};
+  list->reloadData();
+  EXPECT_FLOAT_EQ(list->contentOffset().x, kept);
+
+  // A list of four: back at its first card, every card shown.
+  rows->counts = {4};
+  list->reloadData();
+  EXPECT_FLOAT_EQ(list->contentOffset().x, list->minContentOffset().x);
+  EXPECT_EQ(list->visibleCells().size(), 4u);
+  expectCellsMatchTheirItems();
+}
+
 // Two sections with titles and no header views of their own.
 struct TitledRows : ListViewDataSource {
   int numberOfSections(ListView&) override { return 2; }

@@ -183,6 +183,32 @@ TEST_F(ScrollViewTest, FingerHoldsMovingContentAndLiftingLetsItSettle) {
   }
 }
 
+TEST_F(ScrollViewTest, AVerticalWheelScrollsARowThatScrollsOnlySideways) {
+  // The fixture's column: a vertical turn scrolls it down, a sideways one does nothing.
+  EXPECT_TRUE(scroll->scrollWheel({50, 50}, {0, 40}));
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, 40}));
+  EXPECT_FALSE(scroll->scrollWheel({50, 50}, {40, 0}));
+
+  // A card row: a vertical turn moves it sideways, down to the right, up to the left, to its ends.
+  scroll->setContentOffset({0, 0});
+  scroll->setContentSize({700, 100});
+  EXPECT_TRUE(scroll->scrollWheel({50, 50}, {0, 40}));
+  EXPECT_EQ(scroll->contentOffset(), (Point{40, 0}));
+  EXPECT_TRUE(scroll->scrollWheel({50, 50}, {0, -15}));
+  EXPECT_EQ(scroll->contentOffset(), (Point{25, 0}));
+  EXPECT_TRUE(scroll->scrollWheel({50, 50}, {30, 0})) << "a sideways turn still scrolls it";
+  EXPECT_EQ(scroll->contentOffset(), (Point{55, 0}));
+  for (int notch = 0; notch < 30; ++notch) scroll->scrollWheel({50, 50}, {0, 40});
+  EXPECT_EQ(scroll->contentOffset(), (Point{500, 0}));
+  EXPECT_FALSE(scroll->scrollWheel({50, 50}, {0, 40})) << "at its end the turn goes on to what lies behind";
+
+  // Content that scrolls both ways keeps each turn on its own axis.
+  scroll->setContentOffset({0, 0});
+  scroll->setContentSize({700, 1000});
+  EXPECT_TRUE(scroll->scrollWheel({50, 50}, {0, 40}));
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, 40}));
+}
+
 TEST_F(ScrollViewTest, AnimatedOffsetArrivesAndReports) {
   bool finished = false;
   scroll->setContentOffset({0, 300}, true);

@@ -149,5 +149,5 @@ void hud_write_layout(Json& layout, int type, const std::array<HudBox, HUD_CONTR
     layout[kNames[c].key_x] = boxes[c].x0 * metrics.unit;
     if (kNames[c].key_y) layout[kNames[c].key_y] = boxes[c].y0 * metrics.unit;
   }
-  layout["screen_ratio"] = control_layout_screen_ratio(metrics.screen);
+  control_layout_mark_screen(layout, metrics.screen);
 }

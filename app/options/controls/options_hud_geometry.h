@@ -61,7 +61,7 @@ bool hud_boxes_touch(const HudBox& a, const HudBox& b);
 bool hud_outlines_overlap(const HudBox& a, const Sprite& a_sprite, const HudBox& b, const Sprite& b_sprite,
                           float f);
 
-// Writes the scheme's controls' top-left corners in layout units and "screen_ratio" into `layout`;
-// keys the scheme does not write stay as they are.
+// Writes the scheme's controls' top-left corners in layout units and the screen's mark into
+// `layout`; keys the scheme does not write stay as they are.
 void hud_write_layout(Json& layout, int type, const std::array<HudBox, HUD_CONTROL_COUNT>& boxes,
                       const HudMetrics& metrics);

@@ -201,6 +201,33 @@ TEST_F(HomeOffersTest, ATrackRacedOnThisDeviceCarriesNoNewBadge) {
   EXPECT_EQ(texts_of(*home()->todView()).size(), 4u);
 }
 
+TEST_F(HomeOffersTest, ABlockedTrackIsNeverTheTrackOfTheDayAndWithAllBlockedThereIsNone) {
+  // The day's pick blocked: the pick is made among the six others.
+  TDPlayer& player = TDPlayer::currentPlayer();
+  const size_t pick = todays_index(7);
+  player.blockTrackId(std::to_string(9000 + pick));
+  Json open = featured_list(7);
+  open.erase(open.begin() + static_cast<std::ptrdiff_t>(pick));
+  reachHome();
+  settleRequests();
+  ASSERT_TRUE(home()->tod());
+  EXPECT_EQ(*home()->tod(), open[todays_index(6)]);
+
+  // Blocked while the run goes on (its detail's problem report): gone at home's next show.
+  player.blockTrackId(featured_track_id(*home()->tod()));
+  showHomeAgain();
+  settleRequests();
+  ASSERT_TRUE(home()->tod());
+  EXPECT_FALSE(player.isTrackBlocked(featured_track_id(*home()->tod())));
+
+  // Every one blocked: no panel to race from.
+  for (int i = 0; i < 7; ++i) player.blockTrackId(std::to_string(9000 + i));
+  showHomeAgain();
+  settleRequests();
+  EXPECT_FALSE(home()->tod());
+  EXPECT_TRUE(!home()->todView() || home()->todView()->isHidden());
+}
+
 TEST_F(HomeOffersTest, AFailedOrRefusedListShowsNothingAndIsAskedForAgainAtTheNextShow) {
   const struct {
     const char* what;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/online/rating_prompt.h"
 #include "app/options/options_controls_menu.h"
@@ -218,6 +219,28 @@ TEST_P(OptionsDialogTest, RateUsShowsTheStoresAddressAndTheControllerButtonSpeak
   tap(options->mainView()->controlsButton());
   EXPECT_EQ(options->controlsView()->controllerButton()->titleForState(kControlStateNormal),
             tablet() ? "GAME CONTROLLER" : "CONTROLLER");
+}
+
+TEST_P(OptionsDialogTest, DownFromBackWalksTheMainMenuRowByRow) {
+  std::shared_ptr<OptionsView> options = open(OptionsView::kMainMenu);
+  loop.advance(kSlide);
+  const std::shared_ptr<OptionsMainView> menu = options->mainView();
+  ASSERT_TRUE(menu);
+  window->setFocus(options->backButton());
+  const std::vector<std::shared_ptr<TDBlurredButton>> rows = {menu->controlsButton(), menu->soundButton(),
+                                                              menu->playerButton(), menu->creditsButton()};
+  for (const auto& row : rows) {
+    window->moveFocus(FocusDirection::Down);
+    EXPECT_EQ(window->focusedControl(), std::static_pointer_cast<Control>(row))
+        << row->titleForState(kControlStateNormal);
+  }
+  // Up again the same way, to back.
+  for (auto it = rows.rbegin() + 1; it != rows.rend(); ++it) {
+    window->moveFocus(FocusDirection::Up);
+    EXPECT_EQ(window->focusedControl(), std::static_pointer_cast<Control>(*it));
+  }
+  window->moveFocus(FocusDirection::Up);
+  EXPECT_EQ(window->focusedControl(), std::static_pointer_cast<Control>(options->backButton()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, OptionsDialogTest, testing::Values("iPhone8,1", "iPad7,5"),

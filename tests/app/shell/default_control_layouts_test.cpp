@@ -76,10 +76,36 @@ TEST(DefaultControlLayouts, PlaceTheButtonsAsWorkedOut) {
 }
 
 TEST(DefaultControlLayouts, EachSchemeHasItsKeysAndOtherTypesNone) {
-  const size_t entries[] = {9, 9, 5, 9, 6};
+  const size_t entries[] = {10, 10, 6, 10, 7};  // with "screen_ratio" and "screen"
   for (int type = 0; type < 5; ++type)
     EXPECT_EQ(default_control_layout(type, tablet()).size(), entries[type]);
   for (int type : {-1, 5, 99}) EXPECT_TRUE(default_control_layout(type, tablet()).is_null()) << type;
+}
+
+TEST(DefaultControlLayouts, ALayoutIsMadeForTheScreenItIsMarkedWith) {
+  const ControlLayoutScreen made = tablet();
+  // As the settings file keeps it.
+  const Json stored = Json::parse(default_control_layout(0, made).dump());
+  EXPECT_TRUE(control_layout_made_for(stored, made));
+  const struct {
+    const char* what;
+    void (*change)(ControlLayoutScreen&);
+  } others[] = {
+      {"wider", [](ControlLayoutScreen& s) { s.w += 1; }},
+      {"taller", [](ControlLayoutScreen& s) { s.h += 1; }},
+      {"another scale", [](ControlLayoutScreen& s) { s.scale = 3; }},
+      {"a phone", [](ControlLayoutScreen& s) { s.phone = true; }},
+      {"zoomed", [](ControlLayoutScreen& s) { s.native_scale = 2.5f; }},
+  };
+  for (const auto& other : others) {
+    ControlLayoutScreen screen = made;
+    other.change(screen);
+    EXPECT_FALSE(control_layout_made_for(stored, screen)) << other.what;
+  }
+  Json unmarked = stored;
+  unmarked.erase("screen");
+  EXPECT_FALSE(control_layout_made_for(unmarked, made)) << "stored before layouts were marked";
+  EXPECT_FALSE(control_layout_made_for(Json(), made));
 }
 
 TEST(DefaultControlLayouts, APhoneBothMiddleAndLateTakesTheLateFactor) {

@@ -20,8 +20,14 @@
 
 namespace {
 
-const Json kLayout = {{"screen_ratio", 1.0}};
-const Json kStaleLayout = {{"screen_ratio", 0.5}};
+// Layouts made for the tablet the launches run on, for its display zoomed, before layouts were
+// marked with their screen, and for a phone.
+const Json kLayout = {{"screen_ratio", 1.0},
+                      {"screen", {{"w", 1024}, {"h", 768}, {"scale", 2.0}, {"phone", false}}}};
+const Json kStaleLayout = {{"screen_ratio", 0.5}, {"screen", kLayout["screen"]}};
+const Json kUnmarkedLayout = {{"screen_ratio", 1.0}};
+const Json kPhoneLayout = {{"screen_ratio", 1.0},
+                           {"screen", {{"w", 568}, {"h", 320}, {"scale", 2.0}, {"phone", true}}}};
 
 // The settings of a launch after a first one of build "7" on an unzoomed screen.
 Json launched_before(const std::string& version = "7") {
@@ -61,7 +67,7 @@ const std::vector<std::string> kVersionDefaults = {"kTorvandaVersion=\"7\"",
                                                    "bTorvandaEditorAutoMoveScenery=true"};
 const std::string kVersionLog = "version 7";
 const std::string kNewVersionLog = "new version 7 > settings defaults";
-const std::string kRatioLog = "screen ratio change detected... controls to default";
+const std::string kRatioLog = "screen change detected... controls to default";
 
 struct Launch {
   const char* what;
@@ -127,6 +133,18 @@ TEST_F(SettingsDefaults, EachLaunchWritesWhatItsStoreLacks) {
        false,
        {},
        {kVersionLog}},
+      {"layouts made for a phone",
+       with(launched_before(), {{kControlLayoutSettings[0], kPhoneLayout}}),
+       "1.0.0",
+       false,
+       all_layouts(),
+       {kVersionLog, kRatioLog}},
+      {"layouts stored before they were marked with their screen",
+       with(launched_before(), {{kControlLayoutSettings[0], kUnmarkedLayout}}),
+       "1.0.0",
+       false,
+       all_layouts(),
+       {kVersionLog, kRatioLog}},
       {"wheel without a layout",
        with(launched_before(), {{kControlTypeSetting, 4}, {kControlLayoutSettings[4], nullptr}}),
        "1.0.0",

@@ -16,9 +16,12 @@
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
 #include "app/toolkit/td_blurred_button.h"
+#include "app/toolkit/td_status_bar.h"
 #include "tests/app/shell/root_controller_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_gl_screen.h"
+#include "ui/control.h"
+#include "ui/focus_navigation.h"
 
 namespace {
 
@@ -234,39 +237,100 @@ TEST_F(SwitchingTest, TheBackActionFollowsItsRules) {
   }
 }
 
-TEST_F(SwitchingTest, TheBackPressLeavesOnlyFromHome) {
+TEST_F(SwitchingTest, TheBackPressIsTheStatusBarsBackWhereItShowsOneAndNothingAtHome) {
   int passedOn = 0;
   window->setDefaultBackAction([&] { ++passedOn; });
   reachHome();
   window->pressBack();
-  EXPECT_EQ(passedOn, 1);
+  finishSwitch();
+  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenHome);
 
-  // Under an alert, at home too, it is swallowed.
-  auto alert = std::make_shared<RecordingAlert>();
-  controller->addAlert(alert);
-  window->pressBack();
-  EXPECT_EQ(passedOn, 1);
-  alert->removeFromSuperview();
-  controller->alertHidden();
-  EXPECT_TRUE(controller->alertsView()->isHidden());
-  window->pressBack();
-  EXPECT_EQ(passedOn, 2);
-
-  // Every other screen swallows it, and it never navigates.
-  for (const auto& request : std::vector<std::function<void()>>{
-           [&] { controller->showTrackBrowser(); }, [&] { controller->showMultiplayer(); },
-           [&] {
-             controller->showEditorDetail(
-                 {{"id", Database::sharedDatabase().insertConstructionTrack({{"title", "Dunes"}})}});
-           }}) {
-    request();
+  // Each menu goes back where its status bar's back leads.
+  const Json ownTrack = {{"id", Database::sharedDatabase().insertConstructionTrack({{"title", "Dunes"}})}};
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    int backTo;
+  } rows[] = {
+      {"the online tracks", [&] { controller->showTrackBrowser(); }, TorvandaController::kScreenHome},
+      {"the multiplayer menu", [&] { controller->showMultiplayer(); }, TorvandaController::kScreenHome},
+      {"an own track", [&] { controller->showEditorDetail(ownTrack); },
+       TorvandaController::kScreenEditorBrowser},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    row.open();
     finishSwitch();
-    const int shown = controller->getActiveScreen();
+    ASSERT_FALSE(controller->status_bar()->backButton()->isHidden());
     window->pressBack();
     finishSwitch();
-    EXPECT_EQ(passedOn, 2);
-    EXPECT_EQ(controller->getActiveScreen(), shown);
+    EXPECT_EQ(controller->getActiveScreen(), row.backTo);
+    controller->showHome();
+    finishSwitch();
   }
+
+  // The garage, over home: its own back, never home's.
+  auto garage = std::make_shared<RecordingGLScreen>();
+  controller->setGarage(garage);
+  controller->setActiveScreenIdForTesting(TorvandaController::kScreenGarage);
+  controller->status_bar()->showBack();
+  window->pressBack();
+  EXPECT_EQ(garage->calls, std::vector<std::string>{"back"});
+  EXPECT_EQ(passedOn, 0) << "nothing is ever left to the platform";
+}
+
+TEST_F(SwitchingTest, TheBackPressClosesTheTopDialogThroughItsCancelButtonAndOnlyThat) {
+  reachHome();
+  struct Delegate : TDAlertDelegate {
+    void alertConfirmed(TDAlert&) override { calls.push_back("confirmed"); }
+    void alertDismissed(TDAlert&) override { calls.push_back("dismissed"); }
+    std::vector<std::string> calls;
+  };
+  auto delegate = std::make_shared<Delegate>();
+  auto lower = std::make_shared<TDAlert>(TDAlert::Content{.message = "Lower", .cancelLabel = "NO"});
+  auto upper = std::make_shared<TDAlert>(
+      TDAlert::Content{.message = "Reset score?", .cancelLabel = "CANCEL", .confirmLabel = "RESET"});
+  controller->showAlert(lower, 0);
+  controller->showAlert(upper, delegate);
+  loop.advance(TDAlert::kAnimationSeconds + 0.01);
+  window->pressBack();
+  loop.advance(TDAlert::kAnimationSeconds + 0.01);
+  EXPECT_EQ(delegate->calls, std::vector<std::string>{"dismissed"}) << "cancelled, never confirmed";
+  EXPECT_EQ(upper->superview(), nullptr);
+  EXPECT_EQ(lower->superview(), controller->alertsView().get()) << "one press, one dialog";
+  window->pressBack();
+  loop.advance(TDAlert::kAnimationSeconds + 0.01);
+  EXPECT_EQ(lower->superview(), nullptr);
+  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenHome);
+
+  // A dialog without a cancel button stays, and the screen under it keeps its place.
+  controller->showMultiplayer();
+  finishSwitch();
+  auto plain = std::make_shared<RecordingAlert>();
+  controller->addAlert(plain);
+  window->pressBack();
+  finishSwitch();
+  EXPECT_EQ(plain->superview(), controller->alertsView().get());
+  EXPECT_EQ(plain->backs, 0);
+  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenMultiplayer);
+}
+
+TEST_F(SwitchingTest, TheFirstKeyHighlightsHomesCareerAndElsewhereTheScreensOwnFirstControl) {
+  reachHome();
+  window->moveFocus(FocusDirection::Down);
+  EXPECT_EQ(window->focusedControl(),
+            std::static_pointer_cast<Control>(active<HomeScreen>()->careerButton()));
+
+  // A screen that names no first control starts inside itself, never on the status bar.
+  controller->showMultiplayer();
+  finishSwitch();
+  window->moveFocus(FocusDirection::Down);
+  std::shared_ptr<Control> focused = window->focusedControl();
+  ASSERT_TRUE(focused);
+  bool inside = false;
+  for (View* view = focused.get(); view; view = view->superview())
+    inside |= view == controller->active_screen().get();
+  EXPECT_TRUE(inside);
 }
 
 TEST_F(SwitchingTest, TheCareerOpensAtTheRallyInProgressElseTheEventVisitedLast) {

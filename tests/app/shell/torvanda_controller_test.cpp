@@ -185,7 +185,7 @@ TEST_F(TorvandaControllerTest, ResetDefaultControlsWritesTheSchemesAsked) {
     EXPECT_EQ(keys, row.written);
     EXPECT_EQ(settings.synchronizations, 1);
   }
-  const size_t entries[] = {9, 9, 5, 9, 6};
+  const size_t entries[] = {10, 10, 6, 10, 7};  // with "screen_ratio" and "screen"
   for (int type = 0; type < 5; ++type) {
     EXPECT_EQ(settings.dictionaryForKey(kControlLayoutSettings[type]).size(), entries[type]) << type;
   }

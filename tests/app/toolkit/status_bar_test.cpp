@@ -2,7 +2,10 @@
 // away, its slide in and out and its buttons, the back button during the track-building tutorial.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "app/editor/editor_screens.h"
 #include "app/options/options_view.h"
@@ -56,9 +59,40 @@ TEST_F(StatusBarTest, ItShowsThePlayersFiguresAtOnceWhenMade) {
   EXPECT_EQ(bar->levelLabel()->text(), "4");  // levels count from 1 on screen
   EXPECT_EQ(bar->levelCaption()->text(), "LEVEL");
   EXPECT_FLOAT_EQ(bar->levelProgress()->progress(), player.progressToNextLevel());
-  // The count-up starts from nothing.
-  EXPECT_EQ(bar->lastCash(), 0);
-  EXPECT_EQ(bar->lastLevel(), 0);
+  // A count-up starts from what shows.
+  EXPECT_EQ(bar->lastCash(), 4711);
+  EXPECT_EQ(bar->lastLevel(), 4);
+}
+
+TEST_F(StatusBarTest, ASyncThatChangesNothingCountsNothingAndNoStepShowsLevelZero) {
+  player.adjustCash(4711);
+  reachLevel(3);
+  auto bar = makeBar();
+  // The cloud's save loaded again with the same figures: every step shows them, silently.
+  world.center.postNotificationName(kGameSaveLoaded, nullptr);
+  for (int step = 0; step <= kSteps; ++step) {
+    EXPECT_EQ(bar->cashLabel()->text(), "$4711") << step;
+    EXPECT_EQ(bar->levelLabel()->text(), "4") << step;
+    loop.advance(kStep);
+  }
+  EXPECT_EQ(coins(), 0u);
+
+  // A real change counts from what showed, every step within the two figures, never level 0.
+  player.adjustCash(-4700);
+  reachLevel(9);
+  bar->update();
+  std::vector<int> shownLevels;
+  for (int step = 0; step <= kSteps; ++step) {
+    const int level = std::stoi(bar->levelLabel()->text());
+    EXPECT_GE(level, 4) << step;
+    EXPECT_LE(level, 10) << step;
+    shownLevels.push_back(level);
+    loop.advance(kStep);
+  }
+  EXPECT_EQ(bar->cashLabel()->text(), "$11");
+  EXPECT_EQ(shownLevels.back(), 10);
+  EXPECT_TRUE(std::is_sorted(shownLevels.begin(), shownLevels.end()));
+  EXPECT_GT(shownLevels[kSteps / 2], 4) << "small steps add up";
 }
 
 TEST_F(StatusBarTest, ACountUpLandsOnTheTargetsAndANewUpdateRestartsFromWhatShows) {
