@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "app/editor/editor_settings.h"
 #include "app/race_harness/race_headless_command.h"
 #include "app/shell/app_delegate.h"
+#include "app/shell/command_line.h"
 #include "app/shell/developer_start.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/game_window.h"
@@ -27,10 +29,20 @@ namespace {
 
 constexpr int kEditorFrameWidth = 1280;
 constexpr int kEditorFrameHeight = 720;
+constexpr int kUsageError = 2;
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const CommandLineCheck command_line = command_line_check(argc, argv);
+  if (command_line.help) {
+    std::fputs(command_line_usage().c_str(), stdout);
+    return EXIT_SUCCESS;
+  }
+  if (!command_line.error.empty()) {
+    std::fprintf(stderr, "dustrek: %s\n%s", command_line.error.c_str(), command_line_usage().c_str());
+    return kUsageError;
+  }
   // Its clock starts here, so loop times are times since launch.
   RunLoop& loop = RunLoop::main();
   malloc_keep_freed_blocks();

@@ -4,6 +4,8 @@
 #include <EGL/eglext.h>
 #include <SDL.h>
 
+#include <cstring>
+
 #include "platform/base/log.h"
 
 struct GlContext {
@@ -57,6 +59,17 @@ void delete_offscreen_drawable(GlDrawable& drawable) {
 GlContext* gl_context_create_window(const char* title, int width, int height) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     LOG("SDL video start-up failed: %s", SDL_GetError());
+    return nullptr;
+  }
+  // Without a display SDL falls back to a driver that shows nothing: a window nobody sees. Only
+  // when asked for by name (SDL_VIDEODRIVER) is such a driver meant.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool invisible =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (invisible && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+    LOG("no display to show the window on (DISPLAY and WAYLAND_DISPLAY reach none); run with --headless to "
+        "play without one");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   // An explicit ES major and minor version: an unqualified ES request fails under some X servers.
