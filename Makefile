@@ -3,6 +3,7 @@
 # make bench: release build of the benchmarks, then run them.
 # make soak: the online tracks' walk repeated against the test server with faults for SOAK_MINUTES.
 # make fuzz: clang build of the fuzz targets, then each runs FUZZ_SECONDS (FUZZ_JOBS side by side).
+# make fuzz-build: the clang build of one fuzz target only (CI: the clang build stays sound).
 # PRESET picks the build (dev, ci, release); ARGS are passed to the game.
 
 PRESET ?= dev
@@ -15,7 +16,7 @@ SOAK_MINUTES ?= 20
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test soak bench fuzz format clean
+.PHONY: deps configure build run test soak bench fuzz fuzz-build format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -47,6 +48,11 @@ fuzz:
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target fuzz_all soundgen
 	bash tests/fuzz/run_fuzz.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+fuzz-build:
+	@bash scripts/install-deps.sh fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_player_save
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -61,7 +61,7 @@ GarageColumnPanel::GarageColumnPanel(const Rect& frame) : GarageSidePanel(frame)
         {kArrowInsetY * ips, kArrowInsetX * ips, kArrowInsetY * ips, kArrowInsetX * ips});
     // The buttons belong to the panel and act on it while it lives.
     button->addTarget(
-        {}, [this, move](Control&) { (this->*move)(); }, kControlEventTouchUpInside);
+        {}, [this, step = move](Control&) { (this->*step)(); }, kControlEventTouchUpInside);
     addSubview(button);
   }
 }

@@ -114,7 +114,7 @@ void GarageViewController::createGuiPad() {
     if (picture)
       button->setImage(picture->imageWithRenderingMode(ImageRenderingMode::Template), kControlStateNormal);
     button->addTarget(
-        weak, [this, action](Control&) { (this->*action)(); }, kControlEventTouchUpInside);
+        weak, [this, act = action](Control&) { (this->*act)(); }, kControlEventTouchUpInside);
     guiView_->addSubview(button);
   }
 
