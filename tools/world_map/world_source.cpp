@@ -6,6 +6,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "tools/world_map/date_line.h"
+
 namespace {
 
 using nlohmann::json;
@@ -69,8 +71,8 @@ WorldShapes world_source_read(std::string_view topojson, std::vector<std::string
     for (const json& geometry : objects.at("land").at("geometries")) {
       for (const json& polygon : polygons(geometry)) {
         for (const json& references : polygon) {
-          WorldLine line = ring(references, arcs);
-          if (line.points.size() >= 2) shapes.land.push_back(std::move(line));
+          for (WorldLine& piece : land_ring_pieces(ring(references, arcs)))
+            shapes.land.push_back(std::move(piece));
         }
       }
     }

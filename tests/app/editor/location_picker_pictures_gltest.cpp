@@ -3,6 +3,8 @@
 // and the place's name in the bar.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/editor/location_picker_view.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/torvanda_controller.h"
@@ -54,7 +56,7 @@ class LocationPickerPicturesTest : public DevicePicturesTest {
   // The map above the bar.
   Rect mapArea() { return rect_make(0, 0, w(), h() - 90 * TorvandaController::iphone_scale()); }
   // Each spot's 3 x 3 pixels around its point on the map pass the test.
-  void expectSpots(const UIImage& image, std::initializer_list<Spot> spots, const PixelTest& test,
+  void expectSpots(const UIImage& image, const std::vector<Spot>& spots, const PixelTest& test,
                    const char* what) {
     for (const Spot& spot : spots) {
       const Point p = picker->map()->convertCoordinateToPoint({spot.latitude, spot.longitude});
@@ -94,7 +96,13 @@ TEST_P(LocationPickerPicturesTest, TheWholeWorldWithThePinAtItsCentreBeforeAnyAn
                {"the Pacific off Peru", -15, -90},
                {"the Mediterranean", 35, 18},
                {"the Black Sea", 43.2, 34.5},
-               {"the Caspian Sea", 39, 51.5}},
+               {"the Caspian Sea", 39, 51.5},
+               // Where rings across the date line would draw bands over the whole width.
+               {"the Norwegian Sea", 67, 0},
+               {"Baffin Bay", 68, -58},
+               {"the Barents Sea", 71.2, 35},
+               {"the South Atlantic", -16.5, -20},
+               {"the central Indian Ocean", -16.5, 75}},
               sea, "sea");
   EXPECT_GT(ink(*image, map, coast).count, 0.01f * area) << "coastlines";
   EXPECT_EQ(ink(*image, rect_make(0, 0, w() / 2 - 40, map.size.height), white_text).count, 0)
@@ -108,6 +116,37 @@ TEST_P(LocationPickerPicturesTest, TheWholeWorldWithThePinAtItsCentreBeforeAnyAn
   EXPECT_GT(ink(*image, pixelsOf(*picker->confirmButton()), bluish).count, 200);
   const float s = TorvandaController::iphone_scale();
   EXPECT_GT(ink(*image, rect_make(15 * s, h() - 80 * s, 150 * s, 20 * s), white_text).count, 40);
+}
+
+TEST_P(LocationPickerPicturesTest, LandAcrossTheDateLineAndRoundThePoleLiesWhereItIs) {
+  picker->show();
+  loop.advance(0.6);
+  const struct {
+    const char* name;
+    GeoCoordinate center;
+    std::vector<Spot> land, sea;
+  } views[] = {
+      {"the Bering Strait",
+       {67, -172},
+       {{"Chukotka", 66, -174}, {"Wrangel Island's east", 71.2, -179.5}, {"Alaska", 65.4, -165.7}},
+       {{"the Chukchi Sea", 68, -168},
+        {"the Chukchi Sea off Chukotka", 69, -172},
+        {"Kotzebue Sound", 66.5, -166}}},
+      {"the East Siberian Sea",
+       {68, 172},
+       {{"Chukotka's west", 67, 175}, {"Wrangel Island's west", 71.2, 179.5}},
+       {{"the East Siberian Sea", 70, 170}}},
+      {"Fiji", {-17, 178}, {{"Viti Levu", -17.8, 178}}, {{"the sea west of Vanua Levu", -16.5, 175}}},
+      {"Antarctica", {-84, 0}, {{"the pole's plateau", -86, 0}, {"the plateau east", -85.5, 6}}, {}},
+  };
+  for (const auto& view : views) {
+    SCOPED_TRACE(view.name);
+    picker->map()->setRegion({view.center, {LocationPickerView::kZoomedSpan, 0}}, false);
+    std::shared_ptr<UIImage> image = draw(*root, "location_picker_date_line");
+    ASSERT_TRUE(image);
+    expectSpots(*image, view.land, land, "land");
+    expectSpots(*image, view.sea, sea, "sea");
+  }
 }
 
 TEST_P(LocationPickerPicturesTest, AnAnswerZoomsOntoThePinAndNamesItsPlaceInTheBar) {
