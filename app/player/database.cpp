@@ -71,14 +71,19 @@ sqlite3* open_file(const std::string& path) {
   return nullptr;
 }
 
-// Why the file's schema cannot be read when the file is no database or is damaged (cut short,
-// overwritten); none when it reads or fails for another reason (a lock, a missing folder).
+// Why the file is no database or is damaged (cut short, pages overwritten), as its quick check finds;
+// none when it checks sound or the check fails for another reason (a lock, a missing folder).
 std::optional<std::string> store_file_damage(sqlite3* db) {
   sqlite3_stmt* statement = nullptr;
-  int code = sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sqlite_master", -1, &statement, nullptr);
+  int code = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
   if (code == SQLITE_OK) code = sqlite3_step(statement);
-  const std::string reason = sqlite3_errmsg(db);
+  std::string reason = sqlite3_errmsg(db);
+  if (code == SQLITE_ROW) {
+    const unsigned char* finding = sqlite3_column_text(statement, 0);
+    reason = finding ? reinterpret_cast<const char*>(finding) : "";
+  }
   sqlite3_finalize(statement);
+  if (code == SQLITE_ROW) return reason == "ok" ? std::nullopt : std::optional<std::string>(reason);
   const int primary = code & 0xff;
   if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return reason;
   return std::nullopt;

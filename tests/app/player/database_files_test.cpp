@@ -183,15 +183,18 @@ std::vector<std::string> names_beside(const std::string& path) {
 }
 
 TEST(DatabaseFiles, ADamagedFileIsSetAsideWithALogLineAndAFreshOneWorks) {
+  enum class Damage { kGarbage, kCutShort, kGarbagePageInside };
   struct Case {
     const char* what;
     bool cache;
-    bool truncated;  // else overwritten with garbage
+    Damage damage;
   };
-  const Case cases[] = {{"a garbage cache", true, false},
-                        {"a cut-short cache", true, true},
-                        {"a garbage database", false, false},
-                        {"a cut-short database", false, true}};
+  const Case cases[] = {{"a garbage cache", true, Damage::kGarbage},
+                        {"a cut-short cache", true, Damage::kCutShort},
+                        {"a cache with a garbage page inside", true, Damage::kGarbagePageInside},
+                        {"a garbage database", false, Damage::kGarbage},
+                        {"a cut-short database", false, Damage::kCutShort},
+                        {"a database with a garbage page inside", false, Damage::kGarbagePageInside}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempPlayerStore store;
@@ -204,10 +207,20 @@ TEST(DatabaseFiles, ADamagedFileIsSetAsideWithALogLineAndAFreshOneWorks) {
     }
     store.restart();
     std::string damaged;
-    if (c.truncated) {
-      std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
-    } else {
-      std::ofstream(path, std::ios::trunc) << std::string(4096, 'x');
+    switch (c.damage) {
+      case Damage::kGarbage:
+        std::ofstream(path, std::ios::trunc) << std::string(4096, 'x');
+        break;
+      case Damage::kCutShort:
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+        break;
+      case Damage::kGarbagePageInside: {
+        // The schema on the first page reads; a table's page past it does not.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(path) / 2));
+        file << std::string(4096, 'x');
+        break;
+      }
     }
     ASSERT_TRUE(path_read_file(path, &damaged));
 
