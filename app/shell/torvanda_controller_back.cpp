@@ -5,6 +5,7 @@
 #include "app/editor/editor_detail_screen.h"
 #include "app/home/home_screen.h"
 #include "app/online/track_detail_screen.h"
+#include "app/options/options_view.h"
 #include "app/shell/alert_back_target.h"
 #include "app/shell/gl_screen_controller.h"
 #include "app/shell/torvanda_controller.h"
@@ -77,6 +78,13 @@ void TorvandaController::pressesBegan() {
         cancel->sendActionsForControlEvents(kControlEventTouchUpInside);
       }
     }
+    return;
+  }
+  // The options slide over every screen, the race's too: their back arrow (a submenu goes back to
+  // the main menu, the main menu closes).
+  if (optionsView_ && optionsView_->superview()) {
+    const std::shared_ptr<OptionsBackButton>& arrow = optionsView_->backButton();
+    if (arrow && !arrow->isHidden()) arrow->sendActionsForControlEvents(kControlEventTouchUpInside);
     return;
   }
   // The race pauses on it and the editor leaves (the desktop's stand-ins for their menus).

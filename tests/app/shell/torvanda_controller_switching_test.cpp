@@ -12,6 +12,7 @@
 #include "app/home/splash_screen.h"
 #include "app/multiplayer/multiplayer_screen.h"
 #include "app/online/track_browser_screen.h"
+#include "app/options/options_view.h"
 #include "app/player/database.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
@@ -313,6 +314,42 @@ TEST_F(SwitchingTest, TheBackPressClosesTheTopDialogThroughItsCancelButtonAndOnl
   EXPECT_EQ(plain->superview(), controller->alertsView().get());
   EXPECT_EQ(plain->backs, 0);
   EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenMultiplayer);
+}
+
+TEST_F(SwitchingTest, TheBackPressLeavesTheOptionsThroughTheirBackArrowOverAnyScreen) {
+  reachHome();
+  auto settle = [&] { loop.advance(OptionsView::kSlideSeconds + 0.05); };
+  controller->showSettingsWithActiveScreen(OptionsView::kSoundPage);
+  settle();
+  const std::shared_ptr<OptionsView> options = controller->optionsView();
+  ASSERT_TRUE(options->displayedSubmenu());
+  ASSERT_NE(options->displayedSubmenu(), options->mainView());
+  window->pressBack();
+  settle();
+  EXPECT_EQ(options->displayedSubmenu(), options->mainView()) << "a submenu goes back to the main menu";
+  window->pressBack();
+  settle();
+  EXPECT_EQ(options->superview(), nullptr) << "the main menu closes";
+  EXPECT_EQ(controller->getActiveScreen(), TorvandaController::kScreenHome);
+
+  // Opened over a race (from its pre-race view): the options close and the race hears nothing.
+  struct PressedView : View {
+    void pressesBegan() override { ++presses; }
+    int presses = 0;
+  };
+  auto race = std::make_shared<RecordingRaceScreen>();
+  auto raceView = std::make_shared<PressedView>();
+  race->view = raceView;
+  controller->setRace(race);
+  controller->setActiveScreenIdForTesting(TorvandaController::kScreenRace);
+  controller->showSettings();
+  settle();
+  window->pressBack();
+  settle();
+  EXPECT_EQ(controller->optionsView()->superview(), nullptr);
+  EXPECT_EQ(raceView->presses, 0);
+  window->pressBack();
+  EXPECT_EQ(raceView->presses, 1) << "without the options the race takes it (its pause)";
 }
 
 TEST_F(SwitchingTest, TheFirstKeyHighlightsHomesCareerAndElsewhereTheScreensOwnFirstControl) {
