@@ -1,5 +1,7 @@
 #include "common/race_view/race_hud.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -25,6 +27,7 @@ constexpr float kSlideSeconds = 0.3f;
 constexpr int32_t kStepsPerDigit = 60;
 constexpr float kDigitShrinkPerStep = 0.016f;
 constexpr float kDigitSize = 250.0f;
+constexpr float kDigitShare = 0.7f;  // of the HUD's shorter side at most
 constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 
 enum HudSprite : int {
@@ -147,12 +150,10 @@ void hud_create(RaceHud* hud, uint32_t slot) {
   hud_add_child(root, hud->progress_label.get());
   hud->controls_group = hud_create_group_node(0, 0, W, H);
 
-  float digit_width, digit_height;
-  present_size(&digit_width, &digit_height);
+  const float digit = std::min(kDigitSize, kDigitShare * std::min(W, H));
   for (int i = 0; i < 3; ++i) {
     hud->countdown_digits[i] =
-        hud_create_sprite_node(timer_textures[i], digit_width / 2 - kDigitSize / 2,
-                               digit_height / 2 - kDigitSize / 2, kDigitSize, kDigitSize);
+        hud_create_sprite_node(timer_textures[i], W / 2 - digit / 2, H / 2 - digit / 2, digit, digit);
     hud->countdown_digits[i]->hidden = 1;
   }
 }

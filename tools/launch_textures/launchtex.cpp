@@ -7,10 +7,13 @@
 // flare_front.plz and flare_rear.plz: the glow added over a car's lamps (white reversing lamps, red
 // brake lamps) on black.
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,24 +42,68 @@ bool write(const std::string& dir, const char* name, const Picture& picture, Tex
   return false;
 }
 
-// Seven-segment digit in white on a transparent ground; segments a to g as bits 0 to 6.
+// A countdown digit as the HUD shows it, on a square it stretches to: a heavy white numeral shading to
+// a pale grey at its foot, in a dark outline over a soft drop shadow, its ink centred on the square.
 Picture digit(int value) {
-  constexpr uint8_t segments[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
-  Picture picture(64, 96);
-  const int t = 10;  // stroke
-  struct Bar {
-    int x0, y0, x1, y1;
-  } bars[7] = {{12, 4, 52, 4 + t}, {52, 8, 52 + t, 46}, {52, 50, 52 + t, 88}, {12, 82, 52, 82 + t},
-               {2, 50, 2 + t, 88}, {2, 8, 2 + t, 46},   {12, 43, 52, 43 + t}};
-  for (int s = 0; s < 7; ++s) {
-    if (!(segments[value] >> s & 1)) continue;
-    for (int y = bars[s].y0; y < bars[s].y1; ++y) {
-      for (int x = bars[s].x0; x < bars[s].x1; ++x) {
-        uint8_t* p = picture.at(x, y);
-        p[0] = p[1] = p[2] = p[3] = 255;
+  constexpr int kSize = 256;
+  constexpr double kFontSize = 250, kOutline = 16, kShadowOffset = 7;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
+  cairo_t* cr = cairo_create(surface);
+  cairo_select_font_face(cr, "Inter", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, kFontSize);
+  const char text[2] = {static_cast<char>('0' + value), 0};
+  cairo_text_extents_t ink;
+  cairo_text_extents(cr, text, &ink);
+  const double x = (kSize - ink.width) / 2 - ink.x_bearing - kShadowOffset / 2;
+  const double y = (kSize - ink.height) / 2 - ink.y_bearing - kShadowOffset / 2;
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  // The shadow: the outlined numeral, moved down and right, widened in steps toward transparent.
+  for (int step = 3; step >= 1; --step) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x + kShadowOffset, y + kShadowOffset);
+    cairo_text_path(cr, text);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
+    cairo_set_line_width(cr, kOutline + 4.0 * step);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+  }
+  cairo_new_path(cr);
+  cairo_move_to(cr, x, y);
+  cairo_text_path(cr, text);
+  cairo_set_source_rgba(cr, 0.08, 0.09, 0.1, 0.92);
+  cairo_set_line_width(cr, kOutline);
+  cairo_stroke_preserve(cr);
+  cairo_pattern_t* shade =
+      cairo_pattern_create_linear(0, y + ink.y_bearing, 0, y + ink.y_bearing + ink.height);
+  cairo_pattern_add_color_stop_rgb(shade, 0, 1, 1, 1);
+  cairo_pattern_add_color_stop_rgb(shade, 0.55, 0.97, 0.97, 0.95);
+  cairo_pattern_add_color_stop_rgb(shade, 1, 0.78, 0.79, 0.8);
+  cairo_set_source(cr, shade);
+  cairo_fill(cr);
+  cairo_pattern_destroy(shade);
+  cairo_surface_flush(surface);
+
+  // Cairo's premultiplied native-endian words to straight RGBA.
+  Picture picture(kSize, kSize);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int row = 0; row < kSize; ++row) {
+    for (int column = 0; column < kSize; ++column) {
+      uint32_t word;
+      std::memcpy(&word, data + static_cast<size_t>(row) * stride + column * 4, 4);
+      const uint32_t alpha = word >> 24;
+      uint8_t* p = picture.at(column, row);
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t premultiplied = (word >> (16 - 8 * c)) & 0xff;
+        p[c] = alpha
+                   ? static_cast<uint8_t>(std::min<uint32_t>(255, (premultiplied * 255 + alpha / 2) / alpha))
+                   : 0;
       }
+      p[3] = static_cast<uint8_t>(alpha);
     }
   }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
   return picture;
 }
 

@@ -95,6 +95,37 @@ Changes changes(const Frame& a, const Frame& b) {
   return c;
 }
 
+// How many separate pieces (4-connected, of 20 pixels or more) the pixels that differ between two
+// frames make.
+int ink_pieces(const Frame& a, const Frame& b) {
+  std::vector<uint8_t> seen(static_cast<size_t>(a.width) * a.height, 0);
+  const auto differs = [&](int x, int y) { return difference(a.at(x, y), b.at(x, y)) > 24; };
+  int pieces = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (seen[static_cast<size_t>(y) * a.width + x] || !differs(x, y)) continue;
+      int size = 0;
+      std::vector<std::pair<int, int>> open = {{x, y}};
+      seen[static_cast<size_t>(y) * a.width + x] = 1;
+      while (!open.empty()) {
+        const auto [px, py] = open.back();
+        open.pop_back();
+        ++size;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+          const int nx = px + dx, ny = py + dy;
+          if (nx < 0 || ny < 0 || nx >= a.width || ny >= a.height) continue;
+          uint8_t& mark = seen[static_cast<size_t>(ny) * a.width + nx];
+          if (mark || !differs(nx, ny)) continue;
+          mark = 1;
+          open.push_back({nx, ny});
+        }
+      }
+      pieces += size >= 20;
+    }
+  }
+  return pieces;
+}
+
 // Hides the car's meshes (the cache shares them) and its shadow while it lives.
 class HiddenCar {
  public:
@@ -225,8 +256,6 @@ TEST_F(RaceSceneTest, TheFirstFrameAfterTheStartDrawsTheHudWhereItsLayoutPutsIt)
   };
   const Changes digit = where(hud->countdown_digits[2].get());
   EXPECT_GT(digit.count, 1000) << "the countdown's 3";
-  EXPECT_NEAR((digit.left + digit.right) * 0.5f, kWidth * 0.5f, kWidth * 0.05f) << "in the middle";
-  EXPECT_NEAR((digit.top + digit.bottom) * 0.5f, kHeight * 0.5f, kHeight * 0.05f) << "in the middle";
   // The classic scheme's sprites: right, left, brake and gas, each up then pressed.
   const Changes gas = where(race_state.controls[0]->layouts[LAYOUT_CLASSIC]->sprites[6].get());
   EXPECT_GT(gas.count, 500) << "the gas button";
@@ -235,6 +264,31 @@ TEST_F(RaceSceneTest, TheFirstFrameAfterTheStartDrawsTheHudWhereItsLayoutPutsIt)
   // Time that runs no step moves nothing the first frame drew.
   race_step(kRaceStep / 2);
   EXPECT_EQ(changes(first, render(kWidth, kHeight)).count, 0);
+  // Each digit a finished numeral: one piece (no gaps between strokes) with a dark outline round its
+  // light face, its ink centred where the HUD puts the countdown.
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "the digit " << i + 1);
+    for (int k = 0; k < 3; ++k) hud->countdown_digits[k]->hidden = k != i;
+    const Frame shown = render(kWidth, kHeight);
+    hud->countdown_digits[i]->hidden = 1;
+    const Frame bare = render(kWidth, kHeight);
+    const Changes ink = changes(shown, bare);
+    EXPECT_GT(ink.count, 1000);
+    EXPECT_NEAR((ink.left + ink.right) * 0.5f, kWidth * 0.5f, kWidth * 0.01f) << "in the middle";
+    EXPECT_NEAR((ink.top + ink.bottom) * 0.5f, kHeight * 0.5f, kHeight * 0.02f) << "in the middle";
+    EXPECT_EQ(ink_pieces(shown, bare), 1);
+    int light = 0, dark = 0;
+    for (int y = ink.top; y <= ink.bottom; ++y) {
+      for (int x = ink.left; x <= ink.right; ++x) {
+        if (difference(shown.at(x, y), bare.at(x, y)) <= 24) continue;
+        const uint8_t* p = shown.at(x, y);
+        light += p[0] > 180 && p[1] > 180 && p[2] > 180;
+        dark += p[0] < 60 && p[1] < 60 && p[2] < 60;
+      }
+    }
+    EXPECT_GT(light, ink.count / 3) << "its light face";
+    EXPECT_GT(dark, ink.count / 10) << "its dark outline";
+  }
   gfx_unbind_render_target();
 }
 
