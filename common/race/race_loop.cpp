@@ -198,6 +198,7 @@ void race_create_huds() {
     nodes.pause[1] = hud->pause_button_pressed;
     nodes.restart[0] = hud->restart_button;
     nodes.restart[1] = hud->restart_button_pressed;
+    nodes.width = static_cast<float>(hud->width);
     nodes.height = static_cast<float>(hud->height);
     controls_attach_hud(race_state.controls[slot], nodes);
     race_state.controls[slot]->restarts = {race_restart_from_checkpoint, race_full_restart};

@@ -113,8 +113,11 @@ void hud_create(RaceHud* hud, uint32_t slot) {
   const Sprite* const* s = found.sprites;
   float real_width, real_height;
   present_size(&real_width, &real_height);
-  const int32_t w = static_cast<int32_t>(real_width);
-  const int32_t h = static_cast<int32_t>(real_height);
+  // Two players each have a half of the screen, turned a quarter toward them: its height is their
+  // width.
+  const bool half = race_slot_count() == 2;
+  const int32_t w = static_cast<int32_t>(half ? real_height : real_width);
+  const int32_t h = static_cast<int32_t>(half ? std::floor(real_width / 2) : real_height);
   const float W = static_cast<float>(w), H = static_cast<float>(h);
   hud->slot = slot;
   hud->width = w;

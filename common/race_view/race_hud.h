@@ -27,9 +27,10 @@ struct RaceHud {
   HudRef controls_group;
 };
 
-// Builds the slot's HUD at the renderer's present size (the bound target's, else the view's). A
-// sprite missing from the HUD atlas stops the program with a message naming atlas and sprite before
-// any node is built.
+// Builds the slot's HUD at the renderer's present size (the bound target's, else the view's); in a
+// two-player race at the size of the slot's half as its player sees it, turned a quarter (the
+// screen's height wide, half its width high). A sprite missing from the HUD atlas stops the program
+// with a message naming atlas and sprite before any node is built.
 void hud_create(RaceHud* hud, uint32_t slot);
 
 // Countdown at 3, speed "0", time empty, progress "0%", digit 3 shown; the HUD slides in from above.

@@ -250,9 +250,12 @@ void race_draw_scene(uint32_t slot) {
   // The HUD until the result is reported: over the drawable, or in a two-player race over the slot's
   // half, turned toward its player like the view.
   if (race_state.state_code <= RACE_FINISHED && race_state.huds[slot]) {
-    float hud_projection[16];
-    race_slot_projection(race_state.hud_projection, slot, hud_projection);
-    hud_draw(race_state.huds[slot], hud_projection);
+    RaceHud* hud = race_state.huds[slot];
+    // A half's HUD has the half's own size, as its player sees it.
+    float points[16], hud_projection[16];
+    if (two) gfx_screen_projection(static_cast<float>(hud->width), static_cast<float>(hud->height), points);
+    race_slot_projection(two ? points : race_state.hud_projection, slot, hud_projection);
+    hud_draw(hud, hud_projection);
   }
 }
 

@@ -19,7 +19,6 @@ constexpr int32_t kHoldSteps = 45;
 constexpr int32_t kRuleBackToCheckpoint = 2;
 constexpr int32_t kRuleBackToStart = 1;
 constexpr int32_t kRuleForbidden = 3;
-constexpr double kHalfScreen = 512.0;
 constexpr float kWheelLimit = 55.0f;
 constexpr float kWheelBackgroundRise = 0.6f;
 
@@ -115,6 +114,16 @@ float button_scale(const Json& settings) {
 // The node's place for a sprite drawn at `scale` around its centre with its top-left corner at x.
 float scaled_corner(float x, float size, float scale) { return x - (1 - scale) * size * 0.5f; }
 
+// Where a layout made for the whole screen puts a sprite of the given size with its top-left corner
+// at `at`: as it is on the whole screen; in a two-player half (whose HUD is the screen's height wide
+// and half its width high) at the same distance from the screen's nearer edge along the axis.
+float placed(const RaceTouchControls* controls, float at, float size, bool vertical) {
+  if (controls->split == 0) return at;
+  const float hud = vertical ? controls->hud.height : controls->hud.width;
+  const float screen = vertical ? controls->hud.width : 2 * controls->hud.height;
+  return at + size * 0.5f > screen * 0.5f ? at + hud - screen : at;
+}
+
 // A sprite of the layout, its node at (x, y) and drawn at `scale` around its centre.
 HudRef add_sprite(RaceTouchControls* controls, ControlLayout* layout, const Sprite& sprite, float x, float y,
                   bool hidden, float scale) {
@@ -141,7 +150,8 @@ void build_layout(RaceTouchControls* controls, const Scheme& scheme, const Json&
     layout->buttons[i] = button;
     if (button == BUTTON_WHEEL) {
       const Sprite& background = require_sprite(images.up);
-      const float x = layout_number(settings, images.key_x) / divisor;
+      const float x =
+          placed(controls, layout_number(settings, images.key_x) / divisor, background.rect[2], false);
       const float y = controls->hud.height - kWheelBackgroundRise * background.rect[3] * k;
       HudRef bg = add_sprite(controls, layout.get(), background, scaled_corner(x, background.rect[2], k),
                              scaled_corner(y, background.rect[3], k), false, k);
@@ -155,9 +165,9 @@ void build_layout(RaceTouchControls* controls, const Scheme& scheme, const Json&
       layout->circles[i] = circle_on(*bg.get());
       continue;
     }
-    const float x = layout_number(settings, images.key_x) / divisor;
-    const float y = layout_number(settings, images.key_y) / divisor;
     const Sprite& upImage = require_sprite(images.up);
+    const float x = placed(controls, layout_number(settings, images.key_x) / divisor, upImage.rect[2], false);
+    const float y = placed(controls, layout_number(settings, images.key_y) / divisor, upImage.rect[3], true);
     const Sprite& pressedImage = require_sprite(images.pressed);
     HudRef up = add_sprite(controls, layout.get(), upImage, scaled_corner(x, upImage.rect[2], k),
                            scaled_corner(y, upImage.rect[3], k), false, k);
@@ -209,7 +219,8 @@ void evaluate_touches(RaceTouchControls* controls) {
     double tx = 0, ty = 0;
     touch->location(&tx, &ty);
     float x = 0, y = 0;
-    if (!controls_map_touch(controls->split, tx, ty, &x, &y)) continue;
+    if (!controls_map_touch(controls->split, controls->hud.width, controls->hud.height, tx, ty, &x, &y))
+      continue;
     const int32_t hit = layout ? controls_hit_circle(layout->circles, layout->circle_count, x, y) : -1;
     if (hit >= 0) {
       const ControlButton button = layout->buttons[hit];
@@ -353,15 +364,18 @@ void controls_destroy(RaceTouchControls* controls) {
   controls->hud = ControlsHud{};
 }
 
-bool controls_map_touch(int32_t split, double x, double y, float* out_x, float* out_y) {
+bool controls_map_touch(int32_t split, float hud_width, float hud_height, double x, double y, float* out_x,
+                        float* out_y) {
+  // A half is the HUD's height wide and the HUD's width high on the screen.
+  const double half = hud_height;
   if (split == 1) {
-    if (x > kHalfScreen) return false;
-    const double mx = y * 4.0 / 3.0, my = 768.0 - 1.5 * x;
+    if (x > half) return false;
+    const double mx = y, my = half - x;
     x = mx;
     y = my;
   } else if (split == 2) {
-    if (x <= kHalfScreen) return false;
-    const double mx = 1024.0 - y * 4.0 / 3.0, my = 1.5 * x - 768.0;
+    if (x <= half) return false;
+    const double mx = hud_width - y, my = x - half;
     x = mx;
     y = my;
   }

@@ -57,12 +57,12 @@ struct ControlLayout {
 };
 
 // The HUD nodes the controls work with: the group their sprites join, the pause and restart buttons
-// (up and pressed images) they hit-test, and the HUD's height in HUD units.
+// (up and pressed images) they hit-test, and the HUD's size in HUD units.
 struct ControlsHud {
   HudRef controls_group;
   HudRef pause[2];
   HudRef restart[2];
-  float height = 0;
+  float width = 0, height = 0;
 };
 
 // What a restart does to the race; the race engine fills these in.
@@ -101,8 +101,10 @@ void controls_create(RaceTouchControls* controls, int32_t split, const RaceHostR
 void controls_attach_hud(RaceTouchControls* controls, const ControlsHud& hud);
 
 // Rebuilds the sprites and hit circles of the current control type from the race screen's layout
-// dictionary (pixels on phones, points elsewhere), then evaluates the fingers. Types above 4 build nothing. A sprite missing from the
-// controls atlas stops the program naming atlas and sprite before any node is built.
+// dictionary (pixels on phones, points elsewhere), then evaluates the fingers. Types above 4 build
+// nothing. The layout is made for the whole screen: in a two-player half each button keeps its
+// distance from the nearer edge along each axis. A sprite missing from the controls atlas stops the
+// program naming atlas and sprite before any node is built.
 void controls_apply_layout(RaceTouchControls* controls);
 
 // Touch events of the race screen; each does nothing while the control type is above 4. Cancelled
@@ -117,9 +119,12 @@ void controls_update_restart_hold(RaceTouchControls* controls);
 // Frees the layouts (their sprites leave the controls group), drops the race screen and the fingers.
 void controls_destroy(RaceTouchControls* controls);
 
-// The finger's point in the layout of the split (false when the split ignores it): split 1 takes the
-// left half x <= 512 turned by a quarter, split 2 the right half; phones scale by their screen.
-bool controls_map_touch(int32_t split, double x, double y, float* out_x, float* out_y);
+// The finger's point in the HUD of the split, whose size is given (false when the split ignores it):
+// split 1 takes the left half of the screen (x up to the HUD's height) turned a quarter toward its
+// player at the left edge, split 2 the right half turned toward the right edge; phones scale by
+// their screen.
+bool controls_map_touch(int32_t split, float hud_width, float hud_height, double x, double y, float* out_x,
+                        float* out_y);
 
 // The index of the circle nearest to the point among those it lies strictly inside; -1 for none.
 // Equal distances keep the earlier circle.

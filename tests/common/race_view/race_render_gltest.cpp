@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -468,15 +469,28 @@ TEST_F(RaceSceneTest, TwoPlayersGetHalvesTurnedTowardThemAndSeeEachOther) {
 }
 
 TEST_F(RaceSceneTest, TwoPlayersEachSeeTheirHudTurnedTowardThemInTheirHalf) {
+  // A phone's screen in points, each half 320 x 360.
+  constexpr int kWidth = 640, kHeight = 360;
+  RenderTarget screen(kWidth, kHeight, RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL,
+                      gfx_bound_drawable());
+  screen.bind();
+  // The classic scheme laid out for the whole screen, in the device's pixels as phones store it:
+  // steering at the bottom left, brake and gas above it at the bottom right.
+  const float device_scale = device_profile_current().scale;
+  host->control_settings = {{"left_x", 1 * device_scale},          {"left_y", 279 * device_scale},
+                            {"right_x", 82 * device_scale},        {"right_y", 279 * device_scale},
+                            {"brake_x", 559 * device_scale},       {"brake_y", 279 * device_scale},
+                            {"accelerator_x", 559 * device_scale}, {"accelerator_y", 198 * device_scale}};
   prepare_default(1, 11);
   race_full_restart();
   race_step(kRaceStep);
-  const int half = kTestDrawableWidth / 2;
+  const auto render = [] { return RaceSceneTest::render(kWidth, kHeight); };
+  const int half = kWidth / 2;
   for (uint32_t slot : {0u, 1u}) {
     SCOPED_TRACE(slot);
     RaceHud* hud = race_state.huds[slot];
     const Frame shown = render();
-    write_png(shown, "race_two_players_hud.png");
+    write_png(shown, slot == 0 ? "race_two_players_hud.png" : "race_two_players_hud_right.png");
     race_state.huds[slot] = nullptr;
     const Frame without = render();
     race_state.huds[slot] = hud;
@@ -484,16 +498,60 @@ TEST_F(RaceSceneTest, TwoPlayersEachSeeTheirHudTurnedTowardThemInTheirHalf) {
     EXPECT_EQ(changes_in(shown, without, slot == 0 ? half : 0, slot == 0 ? 2 * half : half).count, 0)
         << "nothing of it in the other half";
 
+    // The HUD is the half as its player sees it, and everything of it lies inside: its plates,
+    // labels and buttons, and the on-screen controls, none of them over the time.
+    EXPECT_EQ(hud->width, kHeight) << "the screen's height wide";
+    EXPECT_EQ(hud->height, half) << "half the screen's width high";
+    const HudNode& time = *hud->time_label.get();
+    std::vector<const HudNode*> nodes;
+    for (uint32_t i = 0; i < hud->root->child_count; ++i) nodes.push_back(hud->root->children[i].get());
+    for (const HudRef& sprite : race_state.controls[slot]->layouts[LAYOUT_CLASSIC]->sprites)
+      nodes.push_back(sprite.get());
+    // A node's rectangle as drawn, scaled about its centre.
+    const auto drawn = [](const HudNode& node) {
+      const float w = node.width * node.scale, h = node.height * node.scale;
+      return std::array<float, 4>{node.x + (node.width - w) / 2, node.y + (node.height - h) / 2, w, h};
+    };
+    for (const HudNode* node : nodes) {
+      const auto [x, y, w, h] = drawn(*node);
+      SCOPED_TRACE(testing::Message() << "a node at " << x << ", " << y);
+      EXPECT_GE(x, -0.5f);
+      EXPECT_GE(y, -0.5f);
+      EXPECT_LE(x + w, static_cast<float>(hud->width) + 0.5f);
+      EXPECT_LE(y + h, static_cast<float>(hud->height) + 0.5f);
+    }
+    for (const HudRef& sprite : race_state.controls[slot]->layouts[LAYOUT_CLASSIC]->sprites) {
+      const auto [x, y, w, h] = drawn(*sprite.get());
+      EXPECT_TRUE(x >= time.x + time.width || y >= time.y + time.height)
+          << "a control at " << x << ", " << y << " over the time";
+    }
+
     // The pause button, at the top right of the HUD, comes next to the split: at the bottom for the
-    // player on the left, whose HUD is turned a quarter clockwise, at the top for the other.
+    // player on the left, whose HUD is turned a quarter clockwise, at the top for the other. It stays
+    // round: the HUD is turned, not squashed.
     hud->pause_button->hidden = 1;
     const Frame no_pause = render();
     hud->pause_button->hidden = 0;
     const Changes pause = changes(shown, no_pause);
     ASSERT_GT(pause.count, 10);
-    EXPECT_NEAR(pause.x, slot == 0 ? half * 0.8f : half * 1.2f, half * 0.2f);
-    EXPECT_NEAR(pause.y, slot == 0 ? shown.height * 0.85f : shown.height * 0.15f, shown.height * 0.15f);
+    EXPECT_NEAR(pause.x, slot == 0 ? half * 0.9f : half * 1.1f, half * 0.12f);
+    EXPECT_NEAR(pause.y, slot == 0 ? shown.height * 0.9f : shown.height * 0.1f, shown.height * 0.12f);
+    const float across = static_cast<float>(pause.right - pause.left + 1);
+    const float along = static_cast<float>(pause.bottom - pause.top + 1);
+    EXPECT_NEAR(across / along, 1.0f, 0.2f) << across << " x " << along;
+
+    // The progress label, at the HUD's top left, reads from the player's top left: by the split at
+    // the top for the player on the left, at the bottom for the other.
+    text_copy_cut(hud->progress_label->text, "88%");
+    const Frame with_progress = render();
+    hud->progress_label->hidden = 1;
+    const Changes progress = changes(with_progress, render());
+    hud->progress_label->hidden = 0;
+    ASSERT_GT(progress.count, 5);
+    EXPECT_NEAR(progress.x, slot == 0 ? half * 0.72f : half * 1.28f, half * 0.12f);
+    EXPECT_NEAR(progress.y, slot == 0 ? shown.height * 0.1f : shown.height * 0.9f, shown.height * 0.08f);
   }
+  gfx_unbind_render_target();
 }
 
 TEST_F(RaceSceneTest, SnapshotIsAnUprightPictureOfTheRequestedSizeWithTheCar) {

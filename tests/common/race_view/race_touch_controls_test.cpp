@@ -50,13 +50,15 @@ TEST_F(ControlsDeviceTest, SplitsTakeTheirHalfTurnedByAQuarter) {
     bool taken;
     float mx, my;
   };
+  // A 1024 x 768 screen: each half's HUD is 768 wide and 512 high.
   const Case cases[] = {
-      {0, 700, 300, true, 700, 300},        {1, 512, 0, true, 0, 0},  {1, 512.5, 0, false, 0, 0},
-      {1, 300, 200, true, 266.66667f, 318}, {2, 512, 0, false, 0, 0}, {2, 513, 300, true, 624, 1.5f},
+      {0, 700, 300, true, 700, 300}, {1, 512, 0, true, 0, 0},      {1, 512.5, 0, false, 0, 0},
+      {1, 300, 200, true, 200, 212}, {2, 512, 0, false, 0, 0},     {2, 513, 300, true, 468, 1},
+      {1, 0, 768, true, 768, 512},   {2, 1024, 0, true, 768, 512},
   };
   for (const Case& c : cases) {
     float x = -1, y = -1;
-    ASSERT_EQ(controls_map_touch(c.split, c.x, c.y, &x, &y), c.taken) << c.split << " " << c.x;
+    ASSERT_EQ(controls_map_touch(c.split, 768, 512, c.x, c.y, &x, &y), c.taken) << c.split << " " << c.x;
     if (!c.taken) continue;
     EXPECT_NEAR(x, c.mx, 1e-3f);
     EXPECT_NEAR(y, c.my, 1e-3f);
