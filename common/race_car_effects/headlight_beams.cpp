@@ -14,6 +14,7 @@ constexpr float kBeamLength[kMaxBeams] = {55.0f, 58.0f, 60.0f};
 constexpr float kBeamHalfWidth[kMaxBeams] = {30.4f, 50.4f, 20.0f};
 constexpr uint8_t kBeamAlpha[kMaxBeams] = {0, 0, 51};
 constexpr int kBeamLayout = 12;
+constexpr int kLightPasses = 2;
 
 void put(BeamVertex* v, const Vector3& p, uint8_t u, uint8_t t, uint8_t alpha) {
   *v = BeamVertex{{p.x, p.y, p.z}, {u, t}, {0, 0}, {255, 255, 242, alpha}};
@@ -66,5 +67,7 @@ void headlight_beams_draw(HeadlightBeams* beams) {
   gl.UniformMatrix4fv(gfx_state.current_program->uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE,
                       gfx_state.view_projection);
   gfx_set_render_state(BLEND_MULTIPLY);
-  effect_ring_draw(&beams->ring, beams->texture, beams->count);
+  // A pass at most doubles the ground under the beam, too little to light a night road.
+  for (int pass = 0; pass < kLightPasses; ++pass)
+    effect_ring_draw(&beams->ring, beams->texture, beams->count);
 }

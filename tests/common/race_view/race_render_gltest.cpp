@@ -344,6 +344,21 @@ TEST_F(RaceSceneTest, AtDuskAndNightTheHeadlightsLightAConeAheadOfTheCarWithNoSe
       widest = std::max(widest, rows[static_cast<size_t>(y)].width());
     }
     EXPECT_GT(lit_rows, lit.height / 8) << "the beams light the road ahead";
+    // Clearly lit: a good part of the cone shows the ground at twice its brightness in the dark or
+    // more (one light pass never reaches twice), its core at three times.
+    int cone = 0, doubled = 0, tripled = 0;
+    for (int y = 0; y < car_top; ++y) {
+      for (int x = 0; x < lit.width; ++x) {
+        if (difference(lit.at(x, y), unlit.at(x, y)) <= 24) continue;
+        const uint8_t *a = lit.at(x, y), *b = unlit.at(x, y);
+        const int on = a[0] + a[1] + a[2], off = b[0] + b[1] + b[2] + 1;
+        ++cone;
+        doubled += on >= 2 * off;
+        tripled += on >= 3 * off;
+      }
+    }
+    EXPECT_GT(doubled, cone / 4) << doubled << " of " << cone;
+    EXPECT_GT(tripled, cone / 50) << tripled << " of " << cone;
     // Next to the car the light is narrow: no line across the screen at the car's nose.
     const int near_rows = lit.height / 12;
     for (int y = std::max(0, car_top - near_rows); y < car_top; ++y) {
