@@ -50,7 +50,8 @@ const char* surface_under(RaceCar* car) {
   ParticleEmitter* dust = car->dust;
   const ThemeRoadSurface* surface = car->road_surface[0] ? find_road_surface(car->road_surface) : nullptr;
   for (int i = 0; i < 3; ++i)
-    dust->color[i] = surface ? dust->light_color[i] * surface->dust_color[i] : dust->base_color[i];
+    dust->color[i] =
+        surface ? dust->light_color[i] * car_dust_shade(surface->dust_color[i]) : dust->base_color[i];
   return surface ? surface->type : "";
 }
 

@@ -36,6 +36,7 @@ constexpr float kReflectionBody[2] = {0.9f, 0.1f};
 constexpr float kReflectionWindows[2] = {0.3f, 0.7f};
 constexpr float kReflectionLights[2] = {0.8f, 0.2f};
 constexpr float kCameraHeightMax = 10.0f;
+constexpr float kDustLift = 0.4f;  // of the way from the ground's dust colour to white
 
 std::string paint_key(const Json& paint) {
   if (paint.is_string()) return paint.get<std::string>();
@@ -148,9 +149,22 @@ ParticleEmitter* build_dust() {
                        ? theme.surfaces[area_surface_index].dust_color[i]
                        : 1.0f;
     dust->light_color[i] = tint;
-    dust->base_color[i] = tint * ground;
+    dust->base_color[i] = tint * car_dust_shade(ground);
     dust->color[i] = dust->base_color[i];
   }
+  // A trail that shows behind the car from the chase camera: thick as soon as it leaves the wheels,
+  // growing and thinning as it rises, keeping enough of the car's speed to stay in view a while.
+  dust->alpha_time1 = 0.05f;
+  dust->alpha_time2 = 0.35f;
+  dust->alpha1 = 0.95f;
+  dust->alpha2 = 0.7f;
+  dust->alpha_span1 = 1 / dust->alpha_time1;
+  dust->alpha_span2 = 1 / (dust->alpha_time2 - dust->alpha_time1);
+  dust->alpha_span3 = 1 / (1 - dust->alpha_time2);
+  dust->start_size = 1.3f;
+  dust->end_size = 4.0f;
+  dust->damping = 0.4f;
+  dust->acceleration[2] = 0.8f;
   return dust;
 }
 
@@ -290,6 +304,8 @@ void car_reset_pose(RaceCar* car, const RaceTouchControls* controls, const Vecto
   car->camera_height = std::fmin(position.z, kCameraHeightMax);
   race_camera_reset(&car->camera, controls, h);
 }
+
+float car_dust_shade(float ground) { return ground + (1 - ground) * kDustLift; }
 
 void car_destroy(RaceCar* car) {
   flare_ring_destroy(&car->flares);

@@ -77,6 +77,7 @@ struct RaceCar {
   CompoundShape* hull;
   RaycastVehicle* vehicle;  // owns nothing; its chassis is the car's body
   ParticleEmitter* dust;
+  float dust_seconds;  // race time the dust has yet to move on by, added each step, taken each frame
   CarDynamics dynamics;
   // Bookkeeping of the race step.
   uint8_t contact_flag;  // the chassis touched something in the last step
@@ -110,6 +111,10 @@ void car_reset_pose(RaceCar* car, const RaceTouchControls* controls, const Vecto
 
 // Frees everything the car owns and takes it out of the world; the record's storage is the caller's.
 void car_destroy(RaceCar* car);
+
+// The colour channel of the dust raised from ground of the given dust colour channel: lighter than
+// the ground it comes from, as a cloud of it stands out in the light.
+float car_dust_shade(float ground);
 
 // The chassis body of the car.
 RigidBody* car_chassis(const RaceCar* car);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/particles/particle_emitter.h"
+#include "common/physics/rigid_body.h"
 #include "common/race/race_state.h"
 #include "common/race_car/race_car.h"
 #include "common/sound/sound.h"
@@ -20,6 +21,7 @@ constexpr float kDirtDriftGain = 3.0f;
 constexpr int kShiftEndedLock = 60;
 constexpr float kKmhPerStepSpeed = 216.0f;
 constexpr float kStandstillKmh = 2.0f;  // slower counts as standing, as for hits
+constexpr float kDustCatchUp = 0.25f;   // seconds
 
 bool on_asphalt(const RaceCar* car) { return std::strcmp(car->dynamics.surface, "asphalt") == 0; }
 
@@ -58,6 +60,8 @@ void race_car_dust_and_sound(uint32_t slot) {
   RaceCar* car = race_state.cars[slot];
   const float slip = race_car_slip_measure(car);
   car->dust->emit_rate = race_car_dust_rate(car, slip);
+  // A frame catches up with at most a stalled frame's time of dust.
+  car->dust_seconds = std::min(car->dust_seconds + kPhysStep, kDustCatchUp);
   const bool sound = sound_bank.sfx_volume != 0.0f;
   const CarGearbox& gearbox = car->dynamics.gearbox;
   if (sound && sound_bank.engine_event) {

@@ -17,7 +17,7 @@ float race_car_slip_measure(const RaceCar* car);
 float race_car_dust_rate(const RaceCar* car, float slip);
 
 // Dust, engine and surface sound parameters and the gear-change sound of the slot's car (none while the
-// car stands).
+// car stands); the step's time for the dust to move on by in the next drawn frame.
 void race_car_dust_and_sound(uint32_t slot);
 
 // Selects the engine sound of the active car's "engine_sound_type" and starts it with the surface

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int32_t kRainWeather = 2;
-constexpr float kDustStep = 1.0f / 60.0f;  // the dust moves on by one step per drawn frame
 
 Vector3 rotate(const float q[4], const Vector3& v) {
   const Vector3 u{q[0], q[1], q[2]};
@@ -53,8 +52,9 @@ void chase_view(const RaceCar* car, float view[16]) {
   std::memcpy(view, m, sizeof m);
 }
 
-// The dust of the drawn frame: emitted at the wheels' ground points (a wheel in the air at its centre)
-// moved with the drawn chassis, sorted along the chase camera's view.
+// The dust of the drawn frame: moved on by the race time since the frame before (none while the race
+// stands), whatever the frame rate; emitted at the wheels' ground points (a wheel in the air at its
+// centre) moved with the drawn chassis, sorted along the chase camera's view.
 void dust_update(RaceCar* car) {
   const Vector3 shift = car->pose_position - car_chassis(car)->world_transform.origin;
   float wheels[4][3];
@@ -68,7 +68,9 @@ void dust_update(RaceCar* car) {
   const ChaseCamera& camera = car->camera;
   const float forward[3] = {-camera.view[2], -camera.view[6], -camera.view[10]};
   const float motion[2] = {car->dynamics.velocity[0], car->dynamics.velocity[1]};
-  car->dust->update(camera.view, camera.eye, forward, wheels[0], wheels[1], wheels[2], wheels[3], kDustStep,
+  const float seconds = car->dust_seconds;
+  car->dust_seconds = 0;
+  car->dust->update(camera.view, camera.eye, forward, wheels[0], wheels[1], wheels[2], wheels[3], seconds,
                     motion);
 }
 

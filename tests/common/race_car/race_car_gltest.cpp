@@ -292,12 +292,13 @@ TEST_F(RaceCarTest, RoadTrackingKeepsHalfTheWidthAndASlackAndMoreOnNarrowBridges
   }
 }
 
-TEST_F(RaceCarTest, TheDustTakesTheColourOfTheRoadSurfaceUnderTheCar) {
+TEST_F(RaceCarTest, TheDustTakesTheColourOfTheRoadSurfaceUnderTheCarLightened) {
   prepare_race(minimal_track());
   ParticleEmitter& dust = *car()->dust;
   std::strcpy(car()->road_surface, "asphalt");
   race_drive_car(0);
-  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(dust.color[i], dust.light_color[i] * 0.3f);
+  // The asphalt's dust of 0.3, lifted 40 % of the way to white.
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(dust.color[i], dust.light_color[i] * 0.58f);
   car()->road_surface[0] = '\0';
   race_drive_car(0);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(dust.color[i], dust.base_color[i]);

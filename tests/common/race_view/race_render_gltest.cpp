@@ -825,6 +825,22 @@ TEST_F(RaceSceneTest, ACarDrivingOnGravelRaisesDustAroundItsWheels) {
   EXPECT_GT(dust.count, 150) << "a cloud of dust";
   EXPECT_NEAR(dust.x, where_car.x, dusty.width * 0.15f) << "around the car";
   EXPECT_NEAR(dust.y, where_car.y, dusty.height * 0.25f);
+  // Behind the car (below it on the screen, as wide as three cars) the dust covers most of the ground.
+  const int car_width = where_car.right - where_car.left + 1,
+            car_length = where_car.bottom - where_car.top + 1;
+  const int x0 = std::max(0, where_car.left - car_width),
+            x1 = std::min(dusty.width, where_car.right + car_width + 1);
+  const int y0 = where_car.top + car_length / 2,
+            y1 = std::min(dusty.height, where_car.bottom + 2 * car_length);
+  int behind = 0, dusted = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      ++behind;
+      dusted += difference(dusty.at(x, y), clean.at(x, y)) > 24;
+    }
+  }
+  ASSERT_GT(behind, 100);
+  EXPECT_GT(dusted, behind / 2) << "a trail of dust behind the car: " << dusted << " of " << behind;
 }
 
 }  // namespace
