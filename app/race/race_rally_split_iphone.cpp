@@ -26,11 +26,11 @@ void race_split_fade_in(View& overlay, std::function<void()> hide) {
       });
 }
 
-RaceRallySplitIphone::RaceRallySplitIphone() {
+RaceRallySplitIphone::RaceRallySplitIphone(float left) {
   const float s = TorvandaController::iphone_scale();
   TDGUIHelper& gui = TDGUIHelper::sharedInstance();
   const Color white = Color::white(1, 1);
-  setFrame(rect_make(110 * s, 0, 60 * s, 70 * s));
+  setFrame(rect_make(left, 0, 60 * s, 70 * s));
   splitLabel_ = gui.labelWithFrame(rect_make(0, 0, 60 * s, 13 * s), 3, static_cast<int>(10 * s), white, 0);
   splitLabel_->setBackgroundColor(Color::white(0, 0.7f));
   splitLabel_->setTextAlignment(TextAlignment::Center);

@@ -11,10 +11,11 @@ class SplitTable;
 
 // The phone's split box at the top of the race: "SPLIT n", the player's place with its suffix, and
 // the gap (green when leading). Each split fades it in over 0.2 s; it holds 2.6 s and fades out
-// over 0.4 s. Created hidden; the race gives it its split table. Main thread only.
+// over 0.4 s. Created hidden, its left edge at `left` (points), right of the HUD's timer panel so
+// that the time stays in sight; the race gives it its split table. Main thread only.
 class RaceRallySplitIphone : public View {
  public:
-  RaceRallySplitIphone();
+  explicit RaceRallySplitIphone(float left);
 
   void setTable(std::weak_ptr<const SplitTable> table) { table_ = std::move(table); }
   void setAlias(const std::string& alias) { alias_ = alias; }

@@ -10,6 +10,8 @@
 #include "app/race/race_rally_split_iphone.h"
 #include "app/race/race_split_table.h"
 #include "app/race/race_view_controller.h"
+#include "common/race/race_state.h"
+#include "common/race_view/race_hud.h"
 #include "common/utils/device.h"
 #include "platform/base/json.h"
 
@@ -17,6 +19,8 @@ namespace {
 
 constexpr int kRallyOpponents = 7;
 constexpr int kSingleRaceOpponents = 3;
+// The phone's split box: this far right of the HUD's timer panel, in points.
+constexpr float kSplitBoxGap = 4;
 
 std::string text_of(const Json& dictionary, const char* key) {
   return json_id_text(json_member(dictionary, key)).value_or("");
@@ -96,7 +100,10 @@ void RaceViewController::prepareSplitTimesSingle(const Json& rallyTimes) {
 
 void RaceViewController::makeSplitOverlay() {
   if (is_phone()) {
-    rallySplitViewIphone_ = std::make_shared<RaceRallySplitIphone>();
+    // Beside the HUD's timer panel, which holds the time label across its width.
+    const RaceHud* hud = race_state.track_loaded ? race_state.huds[0] : nullptr;
+    const float left = hud ? hud->time_label->x + hud->time_label->width + kSplitBoxGap : 0.0f;
+    rallySplitViewIphone_ = std::make_shared<RaceRallySplitIphone>(left);
     rallySplitViewIphone_->setTable(splitTable_);
     GLViewController::view()->addSubview(rallySplitViewIphone_);
   } else {

@@ -373,6 +373,17 @@ TEST_P(RacePicturesTest, TheSplitShowsThePlayersPlaceOverTheRace) {
   EXPECT_GT(ink(*third, diff, behind_red).count, diff.size.width * diff.size.height * 0.5f) << "red gap";
   EXPECT_EQ(box.posLabel()->text(), "3");
   EXPECT_EQ(box.diffLabel()->text(), "+00.50");
+  // The HUD's time stays in sight beside the box: its digits are drawn the same with the box shown
+  // and gone.
+  const HudNode& time = *race_state.huds[0]->time_label.get();
+  ASSERT_STRNE(time.text, "") << "the race's time runs";
+  const Rect digits = rect_make(time.transform[4], time.transform[5], time.width, time.height);
+  EXPECT_GE(box.frame().minX(), digits.maxX()) << "the box beside the timer panel";
+  const Ink shown = ink(*third, digits, bright);
+  EXPECT_GT(shown.count, 40) << "the time's digits";
+  race->rallySplitViewIphone()->setAlpha(0);
+  std::shared_ptr<UIImage> gone = draw(*race->view(), "race_split_box_gone");
+  EXPECT_EQ(shown.count, ink(*gone, digits, bright).count) << "nothing of the box over the digits";
   picture = third;
   pictureName = "race_split_box_third";
   race->pause();

@@ -94,7 +94,7 @@ TEST_F(RaceSplitsTest, ThePhoneBoxShowsThePlaceAndTheGap) {
     EXPECT_EQ(box->leading, c.leading);
   }
 
-  RaceRallySplitIphone box;
+  RaceRallySplitIphone box(0.0f);
   box.setTable(table);
   box.showWithTime(1300, 0, 3);
   EXPECT_EQ(box.posLabel()->text(), "3");
@@ -164,7 +164,7 @@ TEST_F(RaceSplitsTest, OverlaysFadeInHoldAndFadeOutOnTheClock) {
       split->showWithTime(900, 0, 1);
       overlay = split;
     } else {
-      auto box = std::make_shared<RaceRallySplitIphone>();
+      auto box = std::make_shared<RaceRallySplitIphone>(0.0f);
       box->setTable(table);
       box->showWithTime(900, 0, 1);
       overlay = box;
