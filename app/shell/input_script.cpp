@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/race_harness/reference_driver.h"
+#include "common/race/race_loop.h"
 #include "common/race/race_state.h"
 #include "common/utils/json.h"
 #include "platform/base/json.h"
@@ -235,6 +236,9 @@ struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
   ScriptPlayer(RunLoop& loop, std::vector<InputScriptEvent> events,
                std::function<void(const SDL_Event&)> deliver, std::function<void(const std::string&)> picture)
       : loop(loop), events(std::move(events)), deliver(std::move(deliver)), picture(std::move(picture)) {}
+  ~ScriptPlayer() {
+    if (drivesSteps) race_set_step_observer(nullptr, nullptr);
+  }
 
   void next(size_t index) {
     if (index >= events.size()) return;
@@ -288,7 +292,11 @@ struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
     } else if (event.type == "pad_button") {
       pad->setButton(SDL_GameControllerGetButtonFromString(event.control.c_str()), event.down);
     } else if (event.type == "pad_driver") {
-      driving = loop.every(loop.refreshPeriod(), weak_from_this(), [this] { drive(); });
+      // The driver decides after every step of the race, and the next step reads its command, at
+      // any frame rate; the events its changes make reach the program once a refresh.
+      race_set_step_observer([](void* player) { static_cast<ScriptPlayer*>(player)->drive(); }, this);
+      drivesSteps = true;
+      driving = loop.every(loop.refreshPeriod(), weak_from_this(), [this] { deliverPadEvents(); });
       return;
     } else {
       const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(event.control.c_str());
@@ -308,7 +316,8 @@ struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
     pad->setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, static_cast<int>(std::lround(input.gas * kAxisRange)));
     pad->setAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, static_cast<int>(std::lround(input.brake * kAxisRange)));
     pad->setAxis(SDL_CONTROLLER_AXIS_LEFTX, static_cast<int>(std::lround(input.steering * kAxisRange)));
-    deliverPadEvents();
+    // The controller's readings change now; their events wait in SDL's queue for the next refresh.
+    SDL_GameControllerUpdate();
   }
 
   // Taken from SDL's queue first: in a window the delivery puts each back for the frame loop. The
@@ -331,6 +340,7 @@ struct ScriptPlayer : std::enable_shared_from_this<ScriptPlayer> {
   std::function<void(const std::string&)> picture;
   std::unique_ptr<VirtualGamepad> pad;
   RunLoopHandle driving;
+  bool drivesSteps = false;
   RunLoopHandle awaiting;
   std::unique_ptr<ReferenceDriver> driver;
   double last_race_time = 0;

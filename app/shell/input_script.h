@@ -26,10 +26,11 @@ union SDL_Event;
 // "down" (true or false), "pad_press" presses it for 0.05 s, and "pad_axis" sets "axis" (an SDL name:
 // "leftx", "righttrigger") to "value" (-1 to 1, triggers 0 to 1), and "pad_driver" hands the
 // controller's triggers and left stick to the reference driver, which drives the race on screen from
-// then on (each race or restart afresh). "picture" writes the frame shown then to its "file" (a PNG
-// path). "await_replies" holds the events after it until every HTTP request of the program has been
-// answered, the clock kept to the wall clock's pace meanwhile (a stepped run would outrun a slow
-// server); the next event's time counts from then. Events play in the order of their times.
+// then on (each race or restart afresh), deciding after every step of the race whatever the frame rate.
+// "picture" writes the frame shown then to its "file" (a PNG path). "await_replies" holds the events after it
+// until every HTTP request of the program has been answered, the clock kept to the wall clock's pace
+// meanwhile (a stepped run would outrun a slow server); the next event's time counts from then. Events play
+// in the order of their times.
 struct InputScriptEvent {
   double at = 0;
   std::string type;

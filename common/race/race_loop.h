@@ -16,7 +16,8 @@ inline constexpr double kRaceMaxFrameTime = 0.25;
 // one, after the shutdown).
 
 // Called after every fixed step; null in the game. The headless race harness records each step and
-// feeds the next step's scripted input here.
+// feeds the next step's scripted input here; an input script's pad driver sets the next step's
+// controller here.
 using RaceStepObserver = void (*)(void* user);
 void race_set_step_observer(RaceStepObserver observer, void* user);
 

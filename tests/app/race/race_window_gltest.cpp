@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/player/td_fleet.h"
 #include "app/race/race_view_controller.h"
 #include "app/shell/frame_loop.h"
+#include "app/shell/input_script.h"
 #include "app/shell/torvanda_controller.h"
 #include "common/gfx/gfx_state.h"
 #include "common/race/race_loop.h"
@@ -71,6 +73,16 @@ class RaceWindowTest : public UiScreenTest {
     phone.height = kScreenHeight;
     device_profile_set_current(phone);
     utils_detect_device();
+    openRace();
+  }
+  void TearDown() override {
+    closeRace();
+    device_profile_set_current(saved_profile_);
+    utils_detect_device();
+  }
+
+  // The root controller on a new player, showing the race of the default track at `frames_per_second`.
+  void openRace(int frames_per_second = kFramesPerSecond) {
     frame_loop_ = std::make_unique<FrameLoop>(test_gl_context(), loop);
     world_.makePlayer();
     // The bundle's cars, which the race draws.
@@ -83,33 +95,32 @@ class RaceWindowTest : public UiScreenTest {
     loop.advance(0.31);
     race_ = std::dynamic_pointer_cast<RaceViewController>(root_->getRaceInstance());
     ASSERT_TRUE(race_);
-    race_->setPreferredFramesPerSecond(kFramesPerSecond);
+    frame_ = 1.0 / frames_per_second;
+    race_->setPreferredFramesPerSecond(frames_per_second);
     race_set_step_observer(watch_gas, nullptr);
   }
-  void TearDown() override {
+  void closeRace() {
     race_set_step_observer(nullptr, nullptr);
     race_.reset();
     frame_loop_.reset();
     root_.reset();
-    device_profile_set_current(saved_profile_);
-    utils_detect_device();
   }
 
   // The frames of `seconds` of the loop's clock, each shown.
   void run(double seconds) {
-    for (double t = 0; t < seconds - 1e-9; t += kFrame) {
-      loop.advance(kFrame);
+    for (double t = 0; t < seconds - 1e-9; t += frame_) {
+      loop.advance(frame_);
       frame_loop_->drawFrameIfNeeded();
     }
   }
   // From the first frame through START on the pre-race view to the running race.
   void runUntilRacing() {
-    run(kFrame);
+    run(frame_);
     ASSERT_TRUE(race_->getPreloaded());
     ASSERT_TRUE(press_start(*race_));
     for (int i = 0; i < 40 && race_state.state_code != RACE_RUNNING; ++i) run(kFrame);
     ASSERT_EQ(race_state.state_code, RACE_RUNNING);
-    run(kFrame);  // the HUD's pressed and hidden looks follow the race state
+    run(frame_);  // the HUD's pressed and hidden looks follow the race state
   }
 
   void send(uint32_t type, auto fill) {
@@ -159,6 +170,7 @@ class RaceWindowTest : public UiScreenTest {
   std::unique_ptr<FrameLoop> frame_loop_;
   std::shared_ptr<TorvandaController> root_;
   std::shared_ptr<RaceViewController> race_;
+  double frame_ = kFrame;
 };
 
 struct Rgb {
@@ -266,6 +278,30 @@ TEST_F(RaceWindowTest, AKeyTappedBetweenTwoFramesDrivesForAStep) {
   key(SDL_SCANCODE_ESCAPE, false);
   key(SDL_SCANCODE_ESCAPE, true);
   EXPECT_EQ(race_state.paused, 0);
+}
+
+// The reference driver on a scripted controller decides at every step of the race: the same race
+// finishes in the same time at ten and at sixty frames a second.
+TEST_F(RaceWindowTest, TheScriptedDriverFinishesInTheSameTimeAtTenAndSixtyFramesASecond) {
+  TempDir dir("race_window_rates");
+  const std::string path = dir.path() + "/drive.json";
+  std::ofstream(path) << R"([{"at": 0, "type": "pad_attach"}, {"at": 0, "type": "pad_driver"}])";
+  int32_t times[2] = {-1, -1};
+  const int rates[2] = {10, 60};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(rates[i]);
+    closeRace();
+    openRace(rates[i]);
+    // The driver takes the controller before the start, so that it drives every step of the race.
+    std::shared_ptr<void> script = input_script_play(
+        path.c_str(), loop, [this](const SDL_Event& event) { frame_loop_->handleEvent(event); });
+    ASSERT_TRUE(script);
+    runUntilRacing();
+    for (int second = 0; second < 60 && race_state.cars[0]->finish_time < 0; ++second) run(1);
+    times[i] = race_state.cars[0]->finish_time;
+    ASSERT_GT(times[i], 0) << "the driver finished";
+  }
+  EXPECT_EQ(times[0], times[1]);
 }
 
 TEST_F(RaceWindowTest, AGameControllerPluggedInDuringTheRaceDrivesItAndItsBButtonPauses) {
