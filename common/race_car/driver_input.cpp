@@ -1,5 +1,7 @@
 #include "common/race_car/driver_input.h"
 
+#include <cmath>
+
 #include "common/race_view/race_touch_controls.h"
 
 namespace {
@@ -7,6 +9,8 @@ namespace {
 // The controller's own tilt type and the hot-seat type: gas held unless X brakes.
 constexpr int32_t kControllerTiltType = 7;
 constexpr int32_t kHotSeatType = 6;
+// A stick read closer to the middle than this rests: the keys and the d-pad steer then.
+constexpr float kStickAtRest = 0.1f;
 
 void clear_analog(CarStepInput* input) {
   input->analog = false;
@@ -25,6 +29,8 @@ void read_controller(const RaceHostRef& screen, const RaceTouchControls& control
     input->analog_gas = screen.call(&RaceHost::controllerGetAnalogGas);
     input->analog_brake = screen.call(&RaceHost::controllerGetAnalogBrake);
     input->analog_steering = screen.call(&RaceHost::controllerGetAnalogSteering);
+    if (input->left != input->right && std::fabs(input->analog_steering) < kStickAtRest)
+      input->analog_steering = input->right ? 1.0f : -1.0f;
     return;
   }
   clear_analog(input);

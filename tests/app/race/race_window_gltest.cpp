@@ -280,6 +280,24 @@ TEST_F(RaceWindowTest, AKeyTappedBetweenTwoFramesDrivesForAStep) {
   EXPECT_EQ(race_state.paused, 0);
 }
 
+// With an analog controller plugged in and its stick at rest, the arrow keys steer.
+TEST_F(RaceWindowTest, TheKeysSteerWhileTheAnalogStickRests) {
+  runUntilRacing();
+  VirtualGamepad pad;
+  ASSERT_TRUE(pad.attached());
+  pumpController();
+  pad.setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  pumpController();
+  run(1);
+  key(SDL_SCANCODE_LEFT, true);
+  run(0.5);
+  EXPECT_GT(race_state.cars[0]->dynamics.steering, 0.3f) << "steered left";
+  key(SDL_SCANCODE_LEFT, false);
+  key(SDL_SCANCODE_RIGHT, true);
+  run(1);
+  EXPECT_LT(race_state.cars[0]->dynamics.steering, -0.3f) << "steered right";
+}
+
 // The reference driver on a scripted controller decides at every step of the race: the same race
 // finishes in the same time at ten and at sixty frames a second.
 TEST_F(RaceWindowTest, TheScriptedDriverFinishesInTheSameTimeAtTenAndSixtyFramesASecond) {

@@ -45,6 +45,32 @@ TEST_F(InputFixture, AnalogControllerBeatsTouchInEveryScheme) {
   }
 }
 
+struct StickAndKeysCase {
+  float stick;
+  bool left, right;
+  float steering;
+};
+
+// The keyboard steers a car whose analog controller's stick rests; a stick pushed over steers.
+TEST_F(InputFixture, AKeyOrTheDpadSteersWhileTheAnalogStickIsCentred) {
+  host->controller_connected = true;
+  host->controller_analog = true;
+  const StickAndKeysCase cases[] = {
+      {0.0f, true, false, -1.0f},  {0.0f, false, true, 1.0f},   {0.0f, true, true, 0.0f},
+      {0.0f, false, false, 0.0f},  {0.05f, true, false, -1.0f}, {0.6f, true, false, 0.6f},
+      {-0.3f, false, true, -0.3f},
+  };
+  for (const StickAndKeysCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stick << " " << c.left << c.right);
+    host->analog_steering = c.stick;
+    host->dpad_left = c.left;
+    host->dpad_right = c.right;
+    read();
+    EXPECT_TRUE(input.analog);
+    EXPECT_EQ(input.analog_steering, c.steering);
+  }
+}
+
 struct ControllerCase {
   int32_t type;
   bool button_a, button_x;
