@@ -22,3 +22,5 @@ bool KeyPresses::take(int scancode) {
   pressed_.reset(scancode);
   return counts;
 }
+
+bool KeyPresses::isHeld(int scancode) const { return known(scancode, kKeys) && held_.test(scancode); }

@@ -13,6 +13,9 @@ class KeyPresses {
   // Whether the key is held now or was pressed since it was last taken; forgets that press.
   bool take(int scancode);
 
+  // Whether the key is down now.
+  bool isHeld(int scancode) const;
+
  private:
   static constexpr int kKeys = 512;
   std::bitset<kKeys> held_;

@@ -3,12 +3,19 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/services/game_controllers.h"
 
 namespace {
 
+constexpr int kDrivingKeys[] = {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN};
+
 const GameController* active_pad() { return GameControllers::shared().active(); }
+
+bool is_driving_key(int scancode) {
+  return std::ranges::find(kDrivingKeys, scancode) != std::end(kDrivingKeys);
+}
 
 }  // namespace
 
@@ -21,9 +28,12 @@ Reading RaceKeysAndPads::held(int scancode, Reading (GameController::*reading)()
 
 void RaceKeysAndPads::keyDown(int scancode) {
   keys_.keyDown(scancode);
-  if (scancode == SDL_SCANCODE_LEFT || scancode == SDL_SCANCODE_RIGHT || scancode == SDL_SCANCODE_UP ||
-      scancode == SDL_SCANCODE_DOWN)
-    keyboardDrives_ = true;
+  if (is_driving_key(scancode)) keyboardDrives_ = true;
+}
+
+void RaceKeysAndPads::touched() {
+  if (std::ranges::none_of(kDrivingKeys, [this](int key) { return keys_.isHeld(key); }))
+    keyboardDrives_ = false;
 }
 
 bool RaceKeysAndPads::isGameControllerConnected() const { return keyboardDrives_ || active_pad(); }

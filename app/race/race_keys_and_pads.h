@@ -15,8 +15,9 @@ class RaceKeysAndPads {
  public:
   void keyDown(int scancode);
   void keyUp(int scancode) { keys_.keyUp(scancode); }
-  // A finger or the mouse touched the race: the on-screen buttons drive again.
-  void touched() { keyboardDrives_ = false; }
+  // A finger or the mouse touched the race beside its own buttons: the on-screen buttons drive
+  // again, unless a driving key is still held.
+  void touched();
 
   bool isGameControllerConnected() const;
   bool isConnectedControllerAnalog() const;

@@ -54,6 +54,15 @@ float sensitivity_for_setting(int64_t setting) {
   return 0.57f;
 }
 
+// Whether a finger is on a HUD's pause or restart button.
+bool on_hud_button() {
+  for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
+    const RaceTouchControls* controls = race_state.controls[slot];
+    if (controls && (controls->pause || controls->restart)) return true;
+  }
+  return false;
+}
+
 bool has_extended_pad() {
   const GameController* pad = GameControllers::shared().active();
   return pad && pad->hasExtendedProfile();
@@ -192,10 +201,11 @@ std::vector<std::shared_ptr<RaceTouch>> RaceViewController::raceTouches(const To
 
 void RaceViewController::touchesBegan(const TouchSet& touches, const TouchEvent& /*event*/) {
   if (!isPreloaded_) return;
-  keysAndPads_.touched();
   const auto fingers = raceTouches(touches, true);
   for (uint32_t slot = 0; slot < race_slot_count(); ++slot)
     controls_touches_began(race_state.controls[slot], fingers);
+  // Pausing or restarting leaves the car with the keyboard that drives it.
+  if (!on_hud_button()) keysAndPads_.touched();
 }
 
 void RaceViewController::touchesMoved(const TouchSet& /*touches*/, const TouchEvent& /*event*/) {

@@ -280,6 +280,46 @@ TEST_F(RaceWindowTest, AKeyTappedBetweenTwoFramesDrivesForAStep) {
   EXPECT_EQ(race_state.paused, 0);
 }
 
+// Gas held on the keyboard through clicks on the race: on pause and restart, which keep the car with
+// the keyboard, and beside them, which keep it while the key is held and give it back to the
+// on-screen buttons once no driving key is.
+TEST_F(RaceWindowTest, AHeldGasKeyKeepsDrivingThroughClicksOnTheRace) {
+  runUntilRacing();
+  RaceHud* hud = race_state.huds[0];
+  const auto drives_on = [&](const char* after) {
+    SCOPED_TRACE(after);
+    largest_gas = 0;
+    const float speed = race_state.cars[0]->dynamics.speed;
+    run(1.5);
+    EXPECT_GT(largest_gas, 0.5f) << "the held key gives gas";
+    EXPECT_GT(race_state.cars[0]->dynamics.speed, speed) << "the car speeds up";
+    EXPECT_TRUE(race_->isGameControllerConnected()) << "the keyboard drives";
+  };
+  key(SDL_SCANCODE_UP, true);
+  drives_on("the key alone");
+  click(kScreenWidth / 2, kScreenHeight * 0.8f);
+  drives_on("a click beside the buttons");
+  clickOn(*hud->pause_button.get());
+  ASSERT_EQ(race_state.paused, 1);
+  clickOn(*hud->pause_button.get());
+  ASSERT_EQ(race_state.paused, 0);
+  drives_on("pause and resume");
+  clickOn(*hud->restart_button.get());
+  ASSERT_EQ(race_state.state_code, RACE_COUNTDOWN);
+  for (int i = 0; i < 40 && race_state.state_code != RACE_RUNNING; ++i) run(kFrame);
+  drives_on("a restart");
+
+  // Released, a click beside the buttons hands the car to the on-screen buttons; a tap on pause, after a
+  // tap of a driving key, does not.
+  key(SDL_SCANCODE_UP, false);
+  click(kScreenWidth / 2, kScreenHeight * 0.8f);
+  EXPECT_FALSE(race_->isGameControllerConnected());
+  key(SDL_SCANCODE_LEFT, true);
+  key(SDL_SCANCODE_LEFT, false);
+  clickOn(*hud->pause_button.get());
+  EXPECT_TRUE(race_->isGameControllerConnected());
+}
+
 // With an analog controller plugged in and its stick at rest, the arrow keys steer.
 TEST_F(RaceWindowTest, TheKeysSteerWhileTheAnalogStickRests) {
   runUntilRacing();
