@@ -51,10 +51,13 @@ class Control : public View {
   }
   bool isTracking() const { return tracking_ != nullptr; }
 
-  // Focus of a game controller or the keyboard: whether it may take it (enabled controls do),
-  // whether it has it (the window sets it and shows a ring around it), and what a press of A or
-  // Return on it does (a touch down and up inside, by default).
-  virtual bool canBecomeFocused() const { return enabled_; }
+  // Focus of a game controller or the keyboard: whether it may take it (enabled controls do, and
+  // those told to while disabled), whether it has it (the window sets it and shows a ring around
+  // it), and what a press of A or Return on it does (a touch down and up inside, by default; nothing
+  // while disabled).
+  virtual bool canBecomeFocused() const { return enabled_ || focusable_while_disabled_; }
+  // A control that is on its way (fading in before it works) keeps the focus from going elsewhere.
+  void setFocusableWhileDisabled(bool focusable) { focusable_while_disabled_ = focusable; }
   bool isFocused() const { return focused_; }
   void setFocused(bool focused);
   virtual void performPrimaryAction();
@@ -82,6 +85,7 @@ class Control : public View {
   bool selected_ = false;
   bool highlighted_ = false;
   bool focused_ = false;
+  bool focusable_while_disabled_ = false;
   std::shared_ptr<View> focus_ring_;
   const Touch* tracking_ = nullptr;
 };

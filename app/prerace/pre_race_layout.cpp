@@ -18,7 +18,6 @@
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/ui_run_loop.h"
-#include "ui/window.h"
 
 namespace {
 
@@ -143,6 +142,8 @@ PreRaceLayout::PreRaceLayout(const Rect& frame) : View(frame) {
   startButton_->setTitle("START NOW", kControlStateNormal);
   startButton_->setCenter(buttonCentre);
   startButton_->setEnabled(false);
+  // Keys and controllers find the first highlight on it while it fades in; it works once in.
+  startButton_->setFocusableWhileDisabled(true);
   startButton_->setAlpha(0);
   startButton_->addTarget(
       {},
@@ -265,11 +266,6 @@ void PreRaceLayout::fadeInStart(double delay, double duration,
         if (!self) return;
         LOG("START ready %.3f s after launch", ui_run_loop().now());
         self->startButton_->setEnabled(true);
-        // A player already moving the focus with keys or a controller finds it on the button now
-        // usable, not on the status bar's back, where it went while the button was not.
-        Window* window = self->window();
-        if (window && window->focusedControl() && window->focusedControl() != self->startButton_)
-          window->setFocus(self->startButton_);
         backCenter().removeObserver(weak);
         backCenter().addObserver(weak, kBackNotification, nullptr, [weak](const Notification&) {
           auto view = std::static_pointer_cast<PreRaceLayout>(weak.lock());

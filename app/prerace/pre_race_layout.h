@@ -17,8 +17,9 @@ class TDZoomingButton;
 // the large stage caption at the top left; below them two half-width panels, black at 0.6, that turn
 // in with a perspective: on the left the flag, the location, the outline of the stage's road and
 // the info label (length, then the surface shares); on the right a caption over what the view lists.
-// The start button ("START NOW") starts invisible and disabled. Layout by the root controller's
-// metrics, phone or tablet by the device classes. Main thread only.
+// The start button ("START NOW") starts invisible and disabled, yet takes the keys' and controllers'
+// first highlight from the start, so that nothing else is pressed while it fades in. Layout by the root
+// controller's metrics, phone or tablet by the device classes. Main thread only.
 class PreRaceLayout : public View, public PreviewViewDelegate {
  public:
   explicit PreRaceLayout(const Rect& frame);

@@ -261,6 +261,13 @@ void RaceHotSeatPreRaceView::buildButtons(bool phone) {
 
 void RaceHotSeatPreRaceView::setStage(const Json& stage) { *stage_ = stage; }
 
+std::shared_ptr<View> RaceHotSeatPreRaceView::preferredFocusedView() {
+  for (const auto& main : {startButton_, nextPlayerButton_, nextRaceButton_}) {
+    if (!main->isHidden()) return main;
+  }
+  return closeButton_;
+}
+
 void RaceHotSeatPreRaceView::placeCaptions() {
   const bool phone = ips_ > 0;
   TDGUIHelper& gui = TDGUIHelper::sharedInstance();

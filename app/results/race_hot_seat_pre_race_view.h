@@ -80,6 +80,10 @@ class RaceHotSeatPreRaceView : public View,
   // After a turn: the turn's FinishedRaceRecord, null when it has no time.
   void showWithResult(const Json& result);
 
+  // Keys and controllers start at the main action shown: START NOW, NEXT PLAYER or NEXT RACE, else
+  // CLOSE RACE.
+  std::shared_ptr<View> preferredFocusedView() override;
+
   // The buttons' actions.
   void startRace();
   void showSkip();

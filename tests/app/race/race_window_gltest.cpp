@@ -210,10 +210,15 @@ TEST_F(RaceWindowTest, AfterTheCountdownTheWindowShowsRoadCarAndHud) {
 TEST_F(RaceWindowTest, ReturnPressesStartOnThePreRaceViewOnceItHasFadedIn) {
   run(kFrame);
   ASSERT_TRUE(shown_pre_race_view(*race_));
-  // The first Return puts the focus on START, which is not yet usable; the status bar's back stays
-  // unfocused and the race open.
-  key(SDL_SCANCODE_RETURN, true);
-  key(SDL_SCANCODE_RETURN, false);
+  // The first Return puts the focus on START, which is not yet usable; a second one presses nothing
+  // else (the status bar's back or settings) meanwhile.
+  Window* window = race_->view()->window();
+  ASSERT_TRUE(window);
+  for (int press = 0; press < 2; ++press) {
+    key(SDL_SCANCODE_RETURN, true);
+    key(SDL_SCANCODE_RETURN, false);
+    EXPECT_EQ(window->focusedControl(), pre_race_start_button(*race_)) << press;
+  }
   EXPECT_EQ(race_state.state_code, RACE_PREPARED);
   run(1);
   key(SDL_SCANCODE_RETURN, true);

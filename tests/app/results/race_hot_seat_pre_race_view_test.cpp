@@ -20,6 +20,7 @@
 #include "tests/support/fake_game_center.h"
 #include "tests/support/fake_results_race.h"
 #include "ui/emitter_view.h"
+#include "ui/focus_navigation.h"
 
 namespace {
 
@@ -311,6 +312,22 @@ TEST_F(RaceHotSeatPreRaceViewTest, StartNowWaitsForTheFadeInAndStartsOneTurn) {
   press(*view->startButton());
   press(*view->startButton());
   EXPECT_EQ(race->calls, std::vector<std::string>{"hotseatStartRace"});
+}
+
+// Keys and controllers find the first highlight on the face's main action, on the right, never on
+// SKIP PLAYER or CLOSE RACE beside it while the main one shows.
+TEST_F(RaceHotSeatPreRaceViewTest, TheFirstHighlightIsTheMainActionOfEachFace) {
+  party->addPlayer("Ann", 0, 0);
+  party->addPlayer("Bo", 0, 0);
+  party->startRaceSession();
+  const auto first_highlight = [](RaceHotSeatPreRaceView& view) {
+    const std::shared_ptr<Control> first = focus_initial(view, focus_candidates(view));
+    return first ? std::dynamic_pointer_cast<Button>(first)->titleForState(kControlStateNormal) : "";
+  };
+  EXPECT_EQ(first_highlight(*beforeTurn()), "START NOW");
+  EXPECT_EQ(first_highlight(*afterTurn(5000)), "NEXT PLAYER");
+  party->switchToNextPlayer();
+  EXPECT_EQ(first_highlight(*afterTurn(6000)), "FINISH SESSION");
 }
 
 TEST_F(RaceHotSeatPreRaceViewTest, UnderRuleTwoTheMarkedRowMovesDownFromTheFewestPoints) {
