@@ -233,6 +233,9 @@ void PreRaceLayout::fitCaptions() {
   };
   fit(*eventCaption_, phone ? 50 : static_cast<int>(90 * p));
   fit(*stageNumber_, phone ? 50 : static_cast<int>(150 * p));
+  // A caption with nothing to say leaves no empty box behind.
+  for (Label* caption : {eventCaption_.get(), stageNumber_.get(), stageCaption_.get()})
+    caption->setHidden(caption->text().empty());
 }
 
 void PreRaceLayout::turnPanelsIn() {

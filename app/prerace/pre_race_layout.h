@@ -63,7 +63,8 @@ class PreRaceLayout : public View, public PreviewViewDelegate {
   // The info label's length ("%.1f km") and, when `road` is a road (dictionary or array), its
   // outline in the theme; the shares each drawing pass reports follow the length.
   void fillLengthAndOutline(double kilometres, const Json* road, const std::string& theme);
-  // The event caption and the stage number fitted to their texts, keeping their left edges.
+  // The event caption and the stage number fitted to their texts, keeping their left edges; each of
+  // the three captions hidden while it has no text.
   void fitCaptions();
   // Turns the two panels in from a quarter turn and fades them in, 0.4 s.
   void turnPanelsIn();

@@ -61,7 +61,10 @@ OpponentViewSingle::OpponentViewSingle(const Json& opponent, bool isPlayer) {
                                  colorWithHex(0x3FD2F7), 0);
   time->setTextAlignment(TextAlignment::Center);
   time->setCenter({middle.x, name->center().y + 15 * u});
-  time->setText(utils_make_time_string(json_int32(json_member(opponent, "time"))));
+  const int best = json_int32(json_member(opponent, "time"));
+  time->setText(utils_make_time_string(best));
+  // No time yet: no line of zeros.
+  time->setHidden(best <= 0);
   addSubview(time);
   if (PreRaceLayout::isSmallPhone())
     setTransform(AffineTransform::scale(kSmallPhonePortrait, kSmallPhonePortrait));
@@ -141,8 +144,10 @@ void RaceRallySingleRaceView::update() {
       place(Json{{"id", (*opponents)[i]}, {"time", (*times)[i]}}, false, i);
     }
   }
+  const Json* best = json_member(*stage_, "best_time");
   place(Json{{"id", "player"},
-             {"time", TDPlayer::currentPlayer().getRecordForStageKey(textOf(*stage_, "stage_key"))}},
+             {"time", best ? json_int32(best)
+                           : TDPlayer::currentPlayer().getRecordForStageKey(textOf(*stage_, "stage_key"))}},
         true, 3);
   fitCaptions();
 }

@@ -19,7 +19,9 @@ class OpponentViewSingle : public View {
 
 // The view before a career stage raced on its own: the layout of the rally stage view with
 // "SINGLE RACE" as the stage number, and on the right, under "OPPONENTS", three of the rally's
-// opponents with their times on the stage and the player with the best time. Back opens the career.
+// opponents with their times on the stage and the player with the best time (the stage's
+// "best_time" when it has one, a single race of no career stage; no time line without a time).
+// Back opens the career.
 // Used in this order: setStage, setRallyTimes, show, update, setDelegate. Main thread only.
 class RaceRallySingleRaceView : public PreRaceLayout {
  public:

@@ -215,7 +215,8 @@ void RaceUGCPreRaceView::update() {
   previewContainer_->setAlpha(1);
   tableContainer_->setAlpha(1);
   eventCaption_->setText("SINGLE RACE");
-  stageNumber_->setText("Author: " + textOf(*trackDict_, "author"));
+  const std::string author = textOf(*trackDict_, "author");
+  stageNumber_->setText(author.empty() ? "" : "Author: " + author);
   stageCaption_->setText(textOf(*trackDict_, "title"));
   const std::string country = textOf(metadata ? *metadata : none, "country");
   flag_->setImage(known_flag(country));

@@ -176,10 +176,15 @@ void RaceViewController::viewDidLoad() {
   std::shared_ptr<GLView> gl = glView();
   gl->setDrawableMultisample(isPhoneLate || isIPadLate);
   if (startOptions_->contains("track_data")) {
-    // A developer's race of a document of its own, with its author's run when it has one.
+    // A developer's race of a document of its own, with its author's run, title and author when
+    // it has them.
     *track_ = {{"track_data", (*startOptions_)["track_data"]}};
     if (const Json* author = json_member(*startOptions_, "author_record"))
       (*track_)["author_record"] = *author;
+    *trackDict_ = Json::object();
+    for (const char* name : {"title", "author"}) {
+      if (const Json* text = json_member(*startOptions_, name)) (*trackDict_)[name] = *text;
+    }
   } else if (track_type_ == kTrackBundle) {
     *track_ = loadTrackFromBundle(data_file_);
   } else if (race_type_ == kRaceEditorTest) {
@@ -242,6 +247,7 @@ void RaceViewController::prepareRace() {
 void RaceViewController::afterPreparation() {
   didPreload_ = false;
   isPreloaded_ = true;
+  measureTrackWithoutLength();
   if (race_type_ == kRaceRallyStage) {
     TDPlayer& player = TDPlayer::currentPlayer();
     const std::string stageKey = json_text(json_member(*career_stage_, "stage_key")).value_or("");

@@ -49,8 +49,9 @@ enum TrackType : int32_t { kTrackOwn = 0, kTrackBundle = 1, kTrackDownloaded = 2
 
 // The screen of one race. The root controller makes it from a RaceOptions dictionary ("race_type",
 // "track_type", "track_id", "id", "data_file", "career_stage", "race_direction", "challenge",
-// "on_close_action"; a developer's race may hand its track document in "track_data"), puts its view
-// on screen and drops it when the race closes; its destruction posts "raceDealloc" once.
+// "on_close_action"; a developer's race may hand its track document in "track_data", with its
+// "title" and "author"), puts its view on screen and drops it when the race closes; its destruction posts
+// "raceDealloc" once.
 //
 // Its view is the GL view the race engine draws in, with a layer of views over it (guiView). The
 // display link calls update() once per refresh: the time since the frame before goes to race_step,
@@ -115,6 +116,9 @@ class RaceViewController : public GLViewController,
   Json loadTrackFromBundle(const std::string& file);
   Json loadTrackFromCache(const std::string& trackId);
   Json loadTrackFromDatabase();
+  // A single race's track with no stored length (the bundle's default track, a developer's document)
+  // gets the length of its prepared race road in its "metadata", in metres.
+  void measureTrackWithoutLength();
 
   // Getters of the options and the track.
   int32_t getRaceType() override { return race_type_; }
@@ -359,8 +363,9 @@ class RaceViewController : public GLViewController,
   // start callback ends in, the engine's sound idling, the start's analytics event.
   void showHotSeatTurnView();
   void startFromPreRaceView();
-  // The career stage as the pre-race views read it: its road from the track when it names none.
-  Json stageForPreRaceView() const;
+  // The career stage as the pre-race views read it: its road from the track when it names none; a
+  // single race of no career stage takes the track's title, length and the player's best there.
+  Json stageForPreRaceView();
   void addPreRaceView(const std::shared_ptr<View>& view);
   void idleEngineSound();
   void reportRaceStarted();

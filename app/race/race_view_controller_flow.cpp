@@ -142,12 +142,19 @@ std::shared_ptr<View> RaceViewController::preferredFocusedView() {
   return displayedOverlay_ ? displayedOverlay_->preferredFocusedView() : nullptr;
 }
 
-Json RaceViewController::stageForPreRaceView() const {
+Json RaceViewController::stageForPreRaceView() {
   Json stage = career_stage_->is_object() ? *career_stage_ : Json::object();
   const Json* document = json_member(*track_, "track_data");
   const Json* road = document ? json_member(*document, "road") : nullptr;
   if (!stage.contains("road_data") && road && (road->is_object() || road->is_array())) {
     stage["road_data"] = utils_json_to_string(*road).value_or("");
+  }
+  if (race_type_ == kRaceSingle && !stage.contains("stage_key")) {
+    if (const Json* title = json_member(*trackDict_, "title")) stage["title"] = *title;
+    const Json* metadata = json_member(*track_, "metadata");
+    const Json* length = metadata ? json_member(*metadata, "length") : nullptr;
+    if (length && length->is_number()) stage["length"] = length->get<double>() / 1000;
+    stage["best_time"] = json_int32(json_member(getUserTrackRecord(), "time"));
   }
   return stage;
 }

@@ -1,11 +1,14 @@
 // The race's track: from the bundle (career tracks), the downloaded tracks' cache or the player's own
 // tracks. Whatever comes back is only checked when the race is prepared: a track that is not a
 // dictionary holding a "track_data" document never reaches the engine.
+#include <cmath>
 #include <optional>
 
 #include "app/player/database.h"
 #include "app/player/player_json.h"
 #include "app/race/race_view_controller.h"
+#include "common/race/race_state.h"
+#include "common/road/road.h"
 #include "common/utils/files.h"
 #include "common/utils/json.h"
 #include "platform/base/json.h"
@@ -52,4 +55,14 @@ Json RaceViewController::loadTrackFromDatabase() {
       json_text(json_member(*trackDict_, "title")).value_or("(null)").c_str());
   if (!trackDict_->is_object()) return Json::object();
   return {{"track_data", parsed(json_text(json_member(*trackDict_, "data")))}};
+}
+
+void RaceViewController::measureTrackWithoutLength() {
+  const bool careerStage = career_stage_->is_object() && !career_stage_->empty();
+  if (race_type_ != kRaceSingle || careerStage || !race_state.track_loaded || !track_->is_object()) return;
+  Json& metadata = (*track_)["metadata"];
+  if (!metadata.is_object()) metadata = Json::object();
+  if (metadata.contains("length")) return;
+  const Road& road = *race_state.roads[0];
+  metadata["length"] = std::fabs(road.t2arcval(road.start) - road.t2arcval(road.finish));
 }

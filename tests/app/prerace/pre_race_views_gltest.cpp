@@ -552,6 +552,15 @@ TEST_P(UserTrackViewTest, MoreThanFiveOpponentsGiveFiveRowsWithTheCrownOnTheFirs
   EXPECT_EQ(view->stageNumber()->backgroundColor(), colors.titleBgColor);
 }
 
+TEST_P(UserTrackViewTest, ATrackWithoutAuthorLeavesTheAuthorLineOut) {
+  auto view = userTrackView();
+  view->setTrackDict({{"title", "Rhine Ridge"}});
+  view->update();
+  EXPECT_TRUE(view->stageNumber()->isHidden()) << view->stageNumber()->text();
+  EXPECT_FALSE(view->stageCaption()->isHidden());
+  EXPECT_FALSE(view->eventCaption()->isHidden());
+}
+
 TEST_P(UserTrackViewTest, TimesArrivingLaterRefreshTheRowsUntilTheViewHasGone) {
   source->list = Json::array({live_entry("Lena", 5300, "de")});
   auto view = userTrackView();
@@ -905,6 +914,39 @@ TEST_P(SingleRaceViewTest, StartHandsOverAndBackOpensTheCareer) {
   view->startButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
   EXPECT_EQ(delegate->singleStarts, 1);
   EXPECT_FALSE(view->superview());
+}
+
+// A single race of no career stage (a developer's track): the track's title and length as the race
+// measured it, the player's best where there is one, and no empty caption or line of zeros.
+TEST_P(SingleRaceViewTest, ATrackOfNoCareerShowsItsTitleLengthAndBestAndNoEmptyLines) {
+  struct Case {
+    const char* title;
+    int best;
+  } cases[] = {{"Hill Run", 0}, {"", 5432}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto view = std::make_shared<RaceRallySingleRaceView>(frame());
+    view->setStage(
+        {{"title", c.title}, {"length", 2.43}, {"best_time", c.best}, {"road_data", winding_road()}});
+    view->show();
+    view->update();
+    root->view()->addSubview(view);
+    advance(1);
+    EXPECT_TRUE(view->eventCaption()->isHidden()) << "no event: no empty box";
+    EXPECT_FALSE(view->stageNumber()->isHidden());
+    EXPECT_EQ(view->stageCaption()->isHidden(), c.title[0] == 0);
+    EXPECT_EQ(view->stageCaption()->text(), c.title);
+    EXPECT_EQ(view->infoLabel()->text().rfind("2.4 km", 0), 0u) << view->infoLabel()->text();
+    ASSERT_EQ(view->portraits().size(), 1u);
+    const std::vector<Label*> labels = labels_of(*view->portraits()[0]);
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0]->text(), "PB");
+    EXPECT_EQ(labels[1]->isHidden(), c.best == 0) << "a time only where there is one";
+    if (c.best) {
+      EXPECT_EQ(labels[1]->text(), utils_make_time_string(c.best));
+    }
+    view->removeFromSuperview();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SingleRaceViewTest, testing::Values(kSmallPhone, kPhone, kTablet));
