@@ -4,6 +4,8 @@
 // recording fakes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -218,15 +220,25 @@ TEST_F(EditorViewControllerTest, TheFirstFrameShowsTheWholeScenery) {
   ASSERT_FALSE(editor_state.power_line_state.empty()) << "the track has power wires";
   ASSERT_GE(editor_state.camera_distance, 200) << "far enough for the trees' pictures";
   GLView& view = *controller->glView();
+  // The frame as the view shows it: its resolved texture (the drawable may be multisampled, which
+  // glReadPixels refuses).
   const auto frame = [&view] {
     view.display();
-    const GlDrawable& drawable = *view.drawable();
-    gl_drawable_bind(drawable);
-    return gfx_read_pixels_top_down(drawable.width, drawable.height);
+    GLuint framebuffer = 0;
+    gl.GenFramebuffers(1, &framebuffer);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, view.texture(), 0);
+    std::vector<uint8_t> pixels = gfx_read_pixels_top_down(view.drawable()->width, view.drawable()->height);
+    gl.DeleteFramebuffers(1, &framebuffer);
+    gl_drawable_bind(*view.drawable());
+    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return pixels;
   };
   const std::vector<uint8_t> first = frame();
   const std::vector<uint8_t> second = frame();
   ASSERT_EQ(first.size(), second.size());
+  ASSERT_NE(std::count(first.begin(), first.end(), uint8_t{0}), static_cast<std::ptrdiff_t>(first.size()))
+      << "an empty picture";
   size_t differing = 0;
   for (size_t i = 0; i < first.size(); i += 4) differing += std::memcmp(&first[i], &second[i], 4) != 0;
   EXPECT_EQ(differing, 0u) << "pixels the first frame lacks";
