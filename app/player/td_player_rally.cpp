@@ -15,6 +15,7 @@ constexpr const char* kEventInProgressKey = "kGameRallyEventInProgress";
 constexpr const char* kStageInProgressKey = "kGameRallyStageInProgress";
 constexpr int kRallyOpponents = 7;
 constexpr int kCashPerCoin = 2200;
+constexpr int kDuelWonMedal = 6;
 
 // The rally records of the career, made empty when missing.
 Json& rally_records(Json& career) { return json_object_member(career, "events"); }
@@ -56,6 +57,22 @@ bool better_result(const Json& a, const Json& b) {
 int player_time(const Json& rallyTimes, const std::string& stageKey) {
   const Json* player = json_member(rallyTimes, "player");
   return player ? json_int32(json_member(*player, stageKey)) : 0;
+}
+
+// A duel event's stage driven under its "duel" time is a duel won: the stage keeps that medal with its
+// record time. Whether every stage of the event holds a won duel (from this rally or one before).
+bool record_beaten_duels(TDPlayer& player, const Json& stages, const Json& rallyTimes) {
+  bool everyStage = true;
+  for (const auto& [stageKey, stage] : stages.items()) {
+    const int time = player_time(rallyTimes, stageKey);
+    const int duel = catalogue_int(catalogue_member(catalogue_member(stage, "target_times"), "duel"), "time");
+    if (time > 0 && time < duel && player.getMedalForStageKey(stageKey) < kDuelWonMedal) {
+      const int record = player.getRecordForStageKey(stageKey);
+      player.saveMedal(kDuelWonMedal, record > 0 ? std::min(record, time) : time, stageKey);
+    }
+    everyStage = everyStage && player.getMedalForStageKey(stageKey) >= kDuelWonMedal;
+  }
+  return everyStage;
 }
 
 }  // namespace
@@ -185,6 +202,10 @@ void TDPlayer::finishRallyInProgressPosition(int position, bool unlockNext) {
   bool unlocked = false;
   std::string nextKey = catalogue_text(*event, "next_event");
   std::string type = catalogue_text(*event, "type");
+  const Json times = loadRallyTimes(*eventKey);
+  // A duel event opens the next one once its duel is won on every stage, as the career's unlock rule
+  // asks of it; nothing else records a won duel.
+  const bool duelsWon = type == "D" && stages.is_object() && record_beaten_duels(*this, stages, times);
   bool unlocksNext = false;
   if (!nextKey.empty() && unlockNext) {
     if (type == "CH") {
@@ -194,7 +215,7 @@ void TDPlayer::finishRallyInProgressPosition(int position, bool unlockNext) {
       LOG("required position: %d : actual position: %d", required - 1, position);
       unlocksNext = position < required;
     } else {
-      unlocksNext = type == "R";
+      unlocksNext = type == "R" || duelsWon;
     }
   }
   const Json* next = unlocksNext ? career.event(nextKey) : nullptr;
@@ -209,7 +230,6 @@ void TDPlayer::finishRallyInProgressPosition(int position, bool unlockNext) {
     unlocked = true;
   }
 
-  Json times = loadRallyTimes(*eventKey);
   Json standings = getRallyStandings(times, false);
   double xp = 0.0;
   int64_t coins = 0;

@@ -235,6 +235,34 @@ TEST(Rally, AChampionshipUnlocksTheNextEventOnlyForARequiredPlace) {
   }
 }
 
+TEST(Rally, ADuelIsWonOnEachStageDrivenUnderItsDuelTimeAndOpensTheNextEventOnceWonOnAll) {
+  auto duels = [](Json& source) {
+    for (auto& [key, stage] : source["events"]["E2"]["stages"].items())
+      stage["target_times"]["duel"] = {{"time", 6200}, {"driver", "drv1"}};
+  };
+  RallyWorld rally(duels);
+  TDPlayer& player = rally.player;
+  auto finish = [&](int first, int second) {
+    player.startRallyEvent("E2");
+    player.savePlayerTimeOnStageInProgress("E2S1", first);
+    player.savePlayerTimeOnStageInProgress("E2S2", second);
+    player.finishRallyInProgressPosition(3, true);
+    rally.settle();
+  };
+  finish(6100, 6200);  // a tie does not beat the duel
+  EXPECT_EQ(player.getMedalForStageKey("E2S1"), 6);
+  EXPECT_EQ(player.getMedalForStageKey("E2S2"), 0);
+  EXPECT_FALSE(player.isEventUnlocked("E3"));
+  EXPECT_FALSE(player.getRallyHistory("E2")[0]["rewards"]["unlocked_event"]);
+
+  // The next try wins the second stage; the first stays won from before.
+  finish(6900, 6150);
+  EXPECT_EQ(player.getMedalForStageKey("E2S1"), 6);
+  EXPECT_EQ(player.getMedalForStageKey("E2S2"), 6);
+  EXPECT_TRUE(player.isEventUnlocked("E3"));
+  EXPECT_TRUE(player.getRallyHistory("E2")[1]["rewards"]["unlocked_event"]);
+}
+
 TEST(Rally, TheBestTotalGoesToTheEventsLeaderboardOnlyWhenSignedIn) {
   RallyWorld signedOut;
   signedOut.gameCenter.leaderboards = {"board.E1"};
