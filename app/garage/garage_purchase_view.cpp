@@ -1,6 +1,7 @@
 #include "app/garage/garage_purchase_view.h"
 
 #include "app/garage/garage_car_list.h"
+#include "app/garage/garage_car_purchase.h"
 #include "app/garage/garage_panel_parent.h"
 #include "app/garage/garage_panel_slide.h"
 #include "app/player/player_json.h"
@@ -73,7 +74,7 @@ void GaragePurchaseView::fillIn(const GaragePanelParent& owner) {
   TDPlayer& player = TDPlayer::currentPlayer();
   priceLabel_->setText(utils_format_string("$%d", garage_car_price(car, player.getCarDiscount())));
   const int required = json_int32(json_member(car, "required_level"));
-  const bool locked = player.getPlayerLevel() + 1 < required;
+  const bool locked = garage_car_locked(car, player);
   priceLabel_->setTextColor(Color::white(1, locked ? kLockedPriceAlpha : 1));
   purchaseButton_->setEnabled(!locked);
   buyLabel_->setText(locked ? garage_required_level_text(required) : "AVAILABLE FOR PURCHASE");

@@ -112,9 +112,8 @@ class GarageViewController : public GLViewController,
   // car's active one, unlocked first when it was not (paints cost nothing).
   void previewCarPaint(const Json& paint) override;
   void selectCarPaint(const Json& paint) override;
-  // The car's price after the player's discount, and whether that discount applies to it.
+  // The car's price after the player's discount.
   int getCarPrice() const;
-  bool isDiscount() const;
   std::string activePaint() const;
   void purchaseCarConfirmed();
   void giveFunds();

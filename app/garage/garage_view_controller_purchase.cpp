@@ -1,5 +1,6 @@
 // The garage's car purchase, its confirmation and the welcome funds of a new player.
 #include "app/garage/garage_car_list.h"
+#include "app/garage/garage_car_purchase.h"
 #include "app/garage/garage_side_panel.h"
 #include "app/garage/garage_view_controller.h"
 #include "app/player/player_json.h"
@@ -12,8 +13,6 @@
 #include "common/sound/sound.h"
 #include "common/utils/text.h"
 #include "platform/base/json.h"
-#include "platform/base/log.h"
-#include "platform/foundation/date.h"
 #include "platform/foundation/key_value_store.h"
 
 namespace {
@@ -28,10 +27,6 @@ std::string key_of(const Json& car) { return json_text(json_member(car, "car_key
 
 int GarageViewController::getCarPrice() const {
   return garage_car_price(car(), TDPlayer::currentPlayer().getCarDiscount());
-}
-
-bool GarageViewController::isDiscount() const {
-  return garage_discount_applies(car(), TDPlayer::currentPlayer().getCarDiscount());
 }
 
 void GarageViewController::purchaseCar() {
@@ -70,28 +65,19 @@ void GarageViewController::alertDismissed(TDAlert& /*alert*/) {
 }
 
 void GarageViewController::purchaseCarConfirmed() {
-  const std::string key = key_of(car());
-  TDPlayer& player = TDPlayer::currentPlayer();
-  // A car bought already (a second BUY CAR before the panel went) costs nothing more.
-  if (player.hasPurchasedCar(key)) return;
-  const int price = getCarPrice();
   TorvandaController* root = TorvandaController::sharedInstance();
-  if (!player.canMakePurchase(price, 0, 0)) {
-    if (root) root->offerCashRefill();
-    return;
+  switch (garage_purchase_car(TDPlayer::currentPlayer(), car())) {
+    case GarageCarPurchase::kOwned:  // a second BUY CAR before the panel went
+      return;
+    case GarageCarPurchase::kNotEnoughCash:
+      if (root) root->offerCashRefill();
+      return;
+    case GarageCarPurchase::kBought:
+      break;
   }
-  const bool discounted = isDiscount();
-  if (!player.makePurchase(price, 0, 0, utils_format_string("car purchase %s", key.c_str()))) {
-    LOG("the purchase that was checked before could not be made");
-    return;
-  }
-  if (discounted) player.removeCarDiscount();
   if (root && root->status_bar()) root->status_bar()->updateAnimated(true);
   shell_answer(&AppShell::registerEventCategory, std::string("gameplay"), std::string("car_purchase"),
-               Json{{"cd2", key}});
-  player.savePurchasedCarToGarage(key, static_cast<int64_t>(date_now()));
-  player.evaluateAchievementsAfterCarPurchase(key);
-  player.activateCar(key);
+               Json{{"cd2", key_of(car())}});
   updateCar();
   animateIn();
 }

@@ -377,6 +377,11 @@ class TDPlayer {
   Json rewardsForFinishedRally(const std::string& eventKey) const;
   // Marks the unclaimed results claimed; whether the claimed one is the best position so far.
   bool setRewardsClaimedForFinishedRally(const std::string& eventKey);
+  // Credits the first unclaimed result's rewards as the rally-completed view pays them (coins, cash,
+  // then the fame with its level-up reward) and marks it claimed, the rewards and the mark stored in
+  // one save. Answers {"improved": setRewardsClaimedForFinishedRally's answer, "levelup":
+  // awardTokensWithAwardedFame's answer when fame was paid}; null when nothing is pending.
+  Json claimRewardsForFinishedRally(const std::string& eventKey);
   // Sends the best total to the event's leaderboard while signed in to the game centre.
   void reportRallyResultToLeaderboard(const std::string& eventKey);
 

@@ -1,5 +1,6 @@
 // The rally in progress, its standings, and the finished results with their rewards.
 #include <algorithm>
+#include <cmath>
 
 #include "app/player/catalogue_values.h"
 #include "app/player/player_json.h"
@@ -317,6 +318,26 @@ Json TDPlayer::unclaimedRallyResult(const std::string& eventKey) const {
 Json TDPlayer::rewardsForFinishedRally(const std::string& eventKey) const {
   const Json result = unclaimedRallyResult(eventKey);
   return result.is_null() ? Json() : result["rewards"];
+}
+
+Json TDPlayer::claimRewardsForFinishedRally(const std::string& eventKey) {
+  const Json pending = rewardsForFinishedRally(eventKey);
+  if (pending.is_null()) return Json();
+  auto reward = [&pending](const char* key) {
+    const Json* value = json_member(pending, key);
+    return value && value->is_number() ? static_cast<int>(std::lround(value->get<double>())) : 0;
+  };
+  // Credited without a save: the claim mark's one save stores the rewards with it, so no saved state
+  // ever holds them credited and still unclaimed.
+  Json claim = Json::object();
+  if (reward("coins") > 0) adjustCoins(reward("coins"), false);
+  if (reward("cash") > 0) adjustCash(reward("cash"), false);
+  if (const int fame = reward("xp"); fame > 0) {
+    adjustFame(fame, false);
+    claim["levelup"] = awardTokensWithAwardedFame(fame, false);
+  }
+  claim["improved"] = setRewardsClaimedForFinishedRally(eventKey);
+  return claim;
 }
 
 bool TDPlayer::setRewardsClaimedForFinishedRally(const std::string& eventKey) {

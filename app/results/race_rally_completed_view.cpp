@@ -292,20 +292,10 @@ void RaceRallyCompletedView::getRewards() {
   Json levelup;
   const std::string eventKey = text_of(*event_, "event_key");
   // Only what the profile still holds unclaimed is credited, so a second run credits nothing.
-  const Json pending = player.rewardsForFinishedRally(eventKey);
-  if (!pending.is_null()) {
-    // Everything is credited without a save; the claim mark's one save stores the rewards with it, so
-    // no saved state ever holds them credited and still unclaimed.
-    const int coins = reward_of(pending, "coins");
-    const int cash = reward_of(pending, "cash");
-    const int xp = reward_of(pending, "xp");
-    if (coins > 0) player.adjustCoins(coins, false);
-    if (cash > 0) player.adjustCash(cash, false);
-    if (xp > 0) {
-      player.adjustFame(xp, false);
-      levelup = player.awardTokensWithAwardedFame(xp, false);
-    }
-    didImproveResult_ = player.setRewardsClaimedForFinishedRally(eventKey);
+  const Json claim = player.claimRewardsForFinishedRally(eventKey);
+  if (!claim.is_null()) {
+    levelup = claim.value("levelup", Json());
+    didImproveResult_ = claim.value("improved", false);
   }
   const int before = json_int32(json_member(levelup, "levelBefore"));
   const int after = json_int32(json_member(levelup, "levelAfter"));
