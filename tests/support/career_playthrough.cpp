@@ -1,23 +1,73 @@
 #include "tests/support/career_playthrough.h"
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 
+#include "app/career/career_race_options.h"
+#include "app/garage/garage_car_list.h"
+#include "app/garage/garage_car_purchase.h"
 #include "app/player/td_career.h"
 #include "app/player/td_fleet.h"
+#include "common/utils/text.h"
 
 namespace {
 
 // The seed cash of the garage's welcome alert.
 constexpr int kWelcomeFunds = 105000;
 constexpr double kBetweenEvents = 3 * 3600.0;
+constexpr int kRallyStageRace = 8;
+constexpr int kOpponentSlowerBy = 100;
 
 int integer(const Json& value) { return value.is_number() ? static_cast<int>(value.get<double>()) : 0; }
 
+std::string text(const Json& record, const char* key) { return record.value(key, std::string()); }
+
+// "1st", "2nd", "3rd", "4th" ...
+std::string ordinal(int place) {
+  const char* suffix = place % 100 / 10 == 1 ? "th"
+                       : place % 10 == 1     ? "st"
+                       : place % 10 == 2     ? "nd"
+                       : place % 10 == 3     ? "rd"
+                                             : "th";
+  return std::to_string(place) + suffix;
+}
+
+std::string event_name(const std::string& key) {
+  const Json* event = TDCareer::career().event(key);
+  return key + " " + (event ? text(*event, "title") : std::string());
+}
+
 }  // namespace
 
-CareerPlaythrough::CareerPlaythrough() {
+CareerPlaythrough::Driver CareerPlaythrough::goldTimes() {
+  return
+      [](const Json& stage, const Json&) { return integer(stage.at("target_times").at("gold").at("time")); };
+}
+
+CareerPlaythrough::Driver CareerPlaythrough::referenceTimes() {
+  std::ifstream file(DUSTREK_REFERENCE_RUNS);
+  std::stringstream read;
+  read << file.rdbuf();
+  auto runs = std::make_shared<const Json>(Json::parse(read.str()));
+  return [runs](const Json& stage, const Json&) {
+    return integer(runs->at(text(stage, "stage_key")).at("time"));
+  };
+}
+
+CareerPlaythrough::Driver CareerPlaythrough::lastPlaces() {
+  return [](const Json&, const Json& opponentTimes) {
+    int slowest = 0;
+    for (const Json& time : opponentTimes) slowest = std::max(slowest, integer(time));
+    return slowest + kOpponentSlowerBy;
+  };
+}
+
+CareerPlaythrough::CareerPlaythrough(Driver driver, bool medalsAndMissions)
+    : driver_(std::move(driver)), medals_and_missions_(medalsAndMissions) {
   TDFleet::installFleetForTesting();
   PlayerServices services = world.services();
   services.gameCenter = &game_center;
@@ -39,56 +89,95 @@ void CareerPlaythrough::play() {
   }
   for (const std::string& key : career.sorted_event_keys()) {
     const Json& event = *career.event(key);
-    if (!event.value("unlocked", false) && !player->isEventUnlocked(key)) continue;
+    if (!event.value("unlocked", false) && !player->isEventUnlocked(key)) {
+      stopped = whyLocked(key);
+      return;
+    }
+    EventPay pay{key, career.seasonIndexOfEvent(key),
+                 static_cast<int>(career.sortedStagesForEventKey(key).size())};
+    if (!takeCarFor(key, pay)) return;
     const int cash = player->getCash(), coins = player->getCoins();
-    const std::string type = event.value("type", "");
-    if (type == "R" || type == "CH") play_rally(key);
-    if (type == "D") play_duel(key);
-    claim_missions(key);
-    open_what_the_career_unlocks();
+    playRally(key, pay);
+    if (medals_and_missions_) {
+      meetDuelObjectives(key);
+      claimMissions(key);
+    }
+    openWhatTheCareerUnlocks();
     loop.advance(0.0);
-    played.push_back({key, career.seasonIndexOfEvent(key),
-                      static_cast<int>(career.sortedStagesForEventKey(key).size()), player->getCash() - cash,
-                      player->getCoins() - coins});
+    pay.cash = player->getCash() - cash;
+    pay.coins = player->getCoins() - coins;
+    pay.cash_after = player->getCash();
+    pay.fame_after = player->getFame();
+    pay.level_after = player->getPlayerLevel() + 1;
+    played.push_back(pay);
     world.now += kBetweenEvents;
   }
 }
 
-void CareerPlaythrough::play_rally(const std::string& event_key) {
-  const std::vector<const Json*> stages = TDCareer::career().sortedStagesForEventKey(event_key);
-  player->startRallyEvent(event_key);
-  for (size_t i = 0; i < stages.size(); ++i) {
-    const Json& stage = *stages[i];
-    const std::string stage_key = stage.at("stage_key");
-    const int gold = stage.at("target_times").at("gold").at("time");
-    player->startRallyStage(stage_key);
-    player->savePlayerTimeOnStageInProgress(stage_key, gold);
-    player->saveMedal(3, gold, stage_key);
-    const Json standings = player->getRallyStandings(player->loadRallyTimes(event_key), false);
-    const int position = integer(standings.at("player_positions").value(stage_key, Json(7)));
-    const int overall = integer(standings.value("player_overall", Json(7)));
-    const bool last = i + 1 == stages.size();
-    if (last) player->finishRallyInProgressPosition(overall, true);
-    player->evaluateAchievementsAfterRace(stage, 8, position, overall, last, 0, false);
+bool CareerPlaythrough::takeCarFor(const std::string& event_key, EventPay& pay) {
+  const Json& first = *TDCareer::career().sortedStagesForEventKey(event_key).front();
+  std::vector<const Json*> cars = garage_cars_for_race(career_stage_race_options(first, kRallyStageRace));
+  for (const Json* car : cars) {
+    if (!player->hasPurchasedCar(text(*car, "car_key"))) continue;
+    player->activateCar(text(*car, "car_key"));
+    pay.car = text(*car, "title");
+    return true;
   }
-  // The rally-completed view pays the rewards.
-  const Json rewards = player->rewardsForFinishedRally(event_key);
-  if (integer(rewards.value("coins", Json())) > 0) player->adjustCoins(integer(rewards["coins"]));
-  if (integer(rewards.value("cash", Json())) > 0) player->adjustCash(integer(rewards["cash"]));
-  const int fame = integer(rewards.value("xp", Json()));
-  if (fame > 0) {
-    player->adjustFame(fame, false);
-    player->awardTokensWithAwardedFame(fame);
+  const Json discount = player->getCarDiscount();
+  std::stable_sort(cars.begin(), cars.end(), [&discount](const Json* a, const Json* b) {
+    return garage_car_price(*a, discount) < garage_car_price(*b, discount);
+  });
+  for (const Json* car : cars) {
+    if (garage_car_locked(*car, *player) || garage_purchase_car(*player, *car) != GarageCarPurchase::kBought)
+      continue;
+    pay.car = text(*car, "title");
+    pay.bought = true;
+    return true;
   }
-  player->setRewardsClaimedForFinishedRally(event_key);
+  const std::string car_class = text(*TDCareer::career().event(event_key), "car_class_allowed");
+  stopped = utils_format_string("%s: no class %s car on sale to a player of level %d with $%d",
+                                event_name(event_key).c_str(), car_class.c_str(),
+                                player->getPlayerLevel() + 1, player->getCash());
+  if (!cars.empty()) {
+    stopped += utils_format_string(" (the %s costs $%d from level %d)", text(*cars.front(), "title").c_str(),
+                                   garage_car_price(*cars.front(), discount),
+                                   integer(cars.front()->value("required_level", Json())));
+  }
+  return false;
 }
 
-void CareerPlaythrough::play_duel(const std::string& event_key) {
-  for (const Json* stage : TDCareer::career().sortedStagesForEventKey(event_key)) {
-    const Json& duel = stage->at("target_times").at("duel");
-    player->saveMedal(6, duel.at("time").get<int>() - 1, stage->at("stage_key"));
+void CareerPlaythrough::playRally(const std::string& event_key, EventPay& pay) {
+  const std::vector<const Json*> stages = TDCareer::career().sortedStagesForEventKey(event_key);
+  player->startRallyEvent(event_key);
+  int overall = 0;
+  for (size_t i = 0; i < stages.size(); ++i) {
+    const Json& stage = *stages[i];
+    const std::string stage_key = text(stage, "stage_key");
+    player->startRallyStage(stage_key);
+    const int time = driver_(stage, player->loadRallyTimes(event_key).at("stage_times").at(stage_key));
+    // As the race screen at a valid finish: a new record keeps the stage's medal, and the rally takes
+    // the time.
+    const int record = player->getRecordForStageKey(stage_key);
+    if (record == 0 || time < record)
+      player->saveMedal(player->getMedalForStageKey(stage_key), time, stage_key);
+    if (medals_and_missions_) player->saveMedal(3, time, stage_key);
+    player->savePlayerTimeOnStageInProgress(stage_key, time);
+    const Json standings = player->getRallyStandings(player->loadRallyTimes(event_key), false);
+    const int position = integer(standings.at("player_positions").value(stage_key, Json(7)));
+    overall = integer(standings.value("player_overall", Json(7)));
+    const bool last = i + 1 == stages.size();
+    if (last) player->finishRallyInProgressPosition(overall, true);
+    player->evaluateAchievementsAfterRace(stage, kRallyStageRace, position, overall, last, 0, false);
   }
-  // Beaten on every stage: the duel's objectives are met.
+  pay.place = overall + 1;
+  // The rally-completed view credits the rewards and marks the upgrades a new level opens.
+  const Json claim = player->claimRewardsForFinishedRally(event_key);
+  const Json levelup = claim.is_null() ? Json() : claim.value("levelup", Json());
+  if (integer(levelup.value("levelBefore", Json())) < integer(levelup.value("levelAfter", Json())))
+    player->markNewUpgradesForAllCarsWithLevel(integer(levelup["levelAfter"]));
+}
+
+void CareerPlaythrough::meetDuelObjectives(const std::string& event_key) {
   for (const Json* mission : TDCareer::career().sortedMissionsForEventKey(event_key)) {
     const Json& objectives = mission->at("objectives");
     for (size_t j = 0; j < objectives.size(); ++j) {
@@ -99,7 +188,7 @@ void CareerPlaythrough::play_duel(const std::string& event_key) {
   }
 }
 
-void CareerPlaythrough::claim_missions(const std::string& event_key) {
+void CareerPlaythrough::claimMissions(const std::string& event_key) {
   player->refreshMissionCompletionOnEvent(event_key, true);
   for (const Json* mission : TDCareer::career().sortedMissionsForEventKey(event_key)) {
     const std::string key = mission->at("mission_key");
@@ -108,7 +197,7 @@ void CareerPlaythrough::claim_missions(const std::string& event_key) {
   }
 }
 
-void CareerPlaythrough::open_what_the_career_unlocks() {
+void CareerPlaythrough::openWhatTheCareerUnlocks() {
   TDCareer& career = TDCareer::career();
   // As the application delegate at launch and the career screens after an event.
   for (const Json* event : career.refreshEventsUnlock()) {
@@ -122,4 +211,47 @@ void CareerPlaythrough::open_what_the_career_unlocks() {
     career.refreshEventsData();
     player->evaluateAchievementsAfterEventUnlock(key);
   }
+}
+
+std::string CareerPlaythrough::whyLocked(const std::string& event_key) const {
+  TDCareer& career = TDCareer::career();
+  const Json& event = *career.event(event_key);
+  const std::string locked = event_name(event_key) + " stays locked: ";
+  if (text(event, "type") == "CH") {
+    const int season = career.seasonIndexOfEvent(event_key);
+    const int completed = player->completedRalliesInSeason(season);
+    const int required = player->requiredRalliesInSeason(season);
+    if (completed < required)
+      return locked + utils_format_string("%d of the season's %d events completed", completed, required);
+    return locked + utils_format_string("the season's rallies won %d of the %d points it asks",
+                                        player->pointsAwardedInSeason(season),
+                                        integer(event.value("points_to_qualify", Json())));
+  }
+  const std::string from = event.value("unlocked_from", Json::object()).value("event_key", std::string());
+  const Json* previous = career.event(from);
+  const std::string type = previous ? text(*previous, "type") : std::string();
+  if (type == "D") return locked + "the duel of " + event_name(from) + " was not beaten on every stage";
+  if (type == "CH") {
+    const Json best = player->getRallyBestResult(from);
+    const int position = best.is_object() ? integer(best.value("position", Json())) : 0;
+    return locked + event_name(from) + " finished " + ordinal(position + 1) +
+           utils_format_string(", the championship asks for the top %d",
+                               TDCareer::championshipObjectivePosition(*previous));
+  }
+  return locked + event_name(from) + " was not finished";
+}
+
+std::string CareerPlaythrough::table() const {
+  std::string lines = utils_format_string("%-4s %-24s %-5s %-22s %-5s %10s %6s %5s\n", "", "event", "class",
+                                          "car", "place", "cash", "fame", "level");
+  for (const EventPay& pay : played) {
+    const Json& event = *TDCareer::career().event(pay.event_key);
+    const std::string car = (pay.bought ? "bought " : "") + pay.car;
+    lines += utils_format_string("%-4s %-24s %-5s %-22s %-5s %10d %6d %5d\n", pay.event_key.c_str(),
+                                 text(event, "title").c_str(), text(event, "car_class_allowed").c_str(),
+                                 car.c_str(), ordinal(pay.place).c_str(), pay.cash_after, pay.fame_after,
+                                 pay.level_after);
+  }
+  lines += stopped.empty() ? "every event played\n" : "stopped: " + stopped + "\n";
+  return lines;
 }

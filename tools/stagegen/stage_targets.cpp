@@ -46,7 +46,7 @@ std::string starter_car_of_class(const Json& fleet, const std::string& car_class
   return found;
 }
 
-void stage_set_targets(Json& stage, const ReferenceRun& run, int32_t gold_cash) {
+void stage_set_targets(Json& stage, const ReferenceRun& run, int32_t run_cash) {
   const int32_t gold = rounded(run.time * kGoldShare);
   const int32_t silver = rounded(run.time * kSilverShare);
   const int32_t bronze = rounded(run.time * kBronzeShare);
@@ -54,7 +54,7 @@ void stage_set_targets(Json& stage, const ReferenceRun& run, int32_t gold_cash) 
   targets["gold"]["time"] = gold;
   targets["silver"]["time"] = silver;
   targets["bronze"]["time"] = bronze;
-  if (targets.contains("duel")) targets["duel"]["time"] = rounded(gold * kDuelShare);
+  if (targets.contains("duel")) targets["duel"]["time"] = rounded(run.time * kDuelShare);
   if (targets.contains("time_trial")) targets["time_trial"]["time"] = gold;
 
   for (Json& challenge : stage["challenges"]) {
@@ -67,8 +67,8 @@ void stage_set_targets(Json& stage, const ReferenceRun& run, int32_t gold_cash) 
       challenge["value"] = static_cast<int>(run.top_speed * kSpeedShare / kSpeedStep) * kSpeedStep;
   }
 
-  const int64_t k = cash_factor(gold);
+  const int64_t k = cash_factor(run.time);
   const int64_t margin =
-      k > 0 ? static_cast<int64_t>(std::ceil(gold_cash / (0.2 * static_cast<double>(k)))) : 0;
-  stage["cash_limit"] = std::max<int64_t>(gold + margin, rounded(bronze * kCashOverBronze));
+      k > 0 ? static_cast<int64_t>(std::ceil(run_cash / (0.2 * static_cast<double>(k)))) : 0;
+  stage["cash_limit"] = std::max<int64_t>(run.time + margin, rounded(bronze * kCashOverBronze));
 }

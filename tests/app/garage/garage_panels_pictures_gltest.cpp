@@ -81,7 +81,7 @@ TEST_P(GaragePanelPicturesTest, TheUpgradeColumnOnAStepOnOfferAndOnALockedStep) 
   ASSERT_EQ(panel->displayedIndex(), 2);
   image = shot("garage_upgrade_locked");
   auto& locked = dynamic_cast<GarageUpgradeStepView&>(*panel->pages()[2]);
-  EXPECT_EQ(locked.noteLabel()->text(), "REQUIRED\nPLAYER LEVEL 3 ");
+  EXPECT_EQ(locked.noteLabel()->text(), "REQUIRED\nPLAYER LEVEL 2 ");
   EXPECT_GT(ink(*image, of(*locked.iconView()), light).count, 60) << "the lock badge";
   EXPECT_GT(ink(*image, of(*locked.noteLabel()), light).count, 40) << "the level note";
   EXPECT_GT(ink(*image, of(*locked.priceLabel()), white).count, 20) << "the price";

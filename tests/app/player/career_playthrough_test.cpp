@@ -1,6 +1,8 @@
-// The bundle's career played to the end at gold by a new profile through its own calls: every event
-// opens in turn, every kind of mission objective is met and its rewards claimed, the podium
-// achievement is won, and the money keeps the economy that the career source states as its rule.
+// The bundle's career played by a new profile through its own calls. At gold: every event opens in
+// turn, every kind of mission objective is met and its rewards claimed, the podium achievement is won,
+// and the money keeps the economy that the career source states as its rule. At the reference driver's
+// places, in the middle of each field: the player buys a car of each event's class when the event
+// opens and reaches every event and championship. Always last: the career stops at the first duel.
 #include "tests/support/career_playthrough.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +109,7 @@ TEST(CareerPlaythrough, TheMoneyOfACareerWonAtGoldKeepsTheEconomyOfTheCareerSour
   EXPECT_GE(first_rally, next_car);
   EXPECT_LT(first_rally, 2 * next_car);
 
-  // The fleet with every upgrade step costs about what the career pays.
+  // The fleet with every upgrade step costs more than the career pays: a whole garage takes more.
   int cash = career.welcome_funds, coins = 0;
   for (const CareerPlaythrough::EventPay& pay : career.played) {
     cash += pay.cash;
@@ -134,4 +136,33 @@ TEST(CareerPlaythrough, TheMoneyOfACareerWonAtGoldKeepsTheEconomyOfTheCareerSour
       " a stage pays %.0f, %.0f, %.0f, %.0f by season\n",
       cash, career.welcome_funds, career.played[0].cash, coins, fleet_cash, per_stage[0], per_stage[1],
       per_stage[2], per_stage[3]);
+}
+
+TEST(CareerPlaythrough, AtTheReferenceDriversPlacesThePlayerBuysEachEventsCarAndReachesEveryEvent) {
+  CareerPlaythrough career(CareerPlaythrough::referenceTimes(), false);
+  LogCapture log;
+  career.play();
+  std::printf("The career at the reference driver's places:\n%s", career.table().c_str());
+  EXPECT_EQ(career.stopped, "");
+  EXPECT_EQ(career.played.size(), TDCareer::career().sorted_event_keys().size());
+  std::set<std::string> classes;
+  for (const CareerPlaythrough::EventPay& pay : career.played) {
+    // The middle of a field of eight, never on top.
+    EXPECT_GE(pay.place, 2) << pay.event_key;
+    EXPECT_LE(pay.place, 6) << pay.event_key;
+    if (pay.bought) classes.insert(TDCareer::career().event(pay.event_key)->at("car_class_allowed"));
+  }
+  EXPECT_EQ(classes, (std::set<std::string>{"A", "B", "C", "D", "R"})) << "one car bought for each class";
+}
+
+TEST(CareerPlaythrough, APlayerAlwaysLastStopsAtTheFirstDuelAndSaysWhy) {
+  CareerPlaythrough career(CareerPlaythrough::lastPlaces(), false);
+  LogCapture log;
+  career.play();
+  std::printf("The career always last:\n%s", career.table().c_str());
+  ASSERT_EQ(career.played.size(), 2u);
+  for (const CareerPlaythrough::EventPay& pay : career.played) EXPECT_EQ(pay.place, 8) << pay.event_key;
+  EXPECT_EQ(
+      career.stopped,
+      "E3 Red Plains Rally stays locked: the duel of E2 Birch Hollow Duel was not beaten on every stage");
 }

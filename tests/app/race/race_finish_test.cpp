@@ -20,6 +20,7 @@
 #include "app/results/race_post_race_view.h"
 #include "app/results/race_rally_post_race_view.h"
 #include "app/shell/settings_keys.h"
+#include "common/utils/text.h"
 #include "platform/foundation/user_defaults.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/fake_cloud_records.h"
@@ -344,14 +345,16 @@ TEST(RaceResults, ARallyStagePlaceCountsTheStandingsFasterThanTheTime) {
 
 TEST_F(RaceFinishTest, ARallyStageStoresTheTimeInTheRallyAndShowsItsPlace) {
   player->startRallyEvent("E1");
+  // Ten seconds under the fastest opponent's time on the stage.
+  const int time = player->loadRallyTimes("E1")["stage_times"]["E1S1"][0].get<int>() - 1000;
   auto race = RaceViewController::create(stage_race(8));
-  finish(*race, 5200);
-  EXPECT_EQ(player->getPlayerTimeOnStageInProgress("E1S1"), 5200);
-  EXPECT_EQ(player->getRecordForStageKey("E1S1"), 5200);
+  finish(*race, time);
+  EXPECT_EQ(player->getPlayerTimeOnStageInProgress("E1S1"), time);
+  EXPECT_EQ(player->getRecordForStageKey("E1S1"), time);
   auto results = shown<RaceRallyPostRaceView>(*race);
   ASSERT_TRUE(results);
   EXPECT_EQ(results->positionLabel()->text(), "1ST PLACE");
-  EXPECT_EQ(results->timeLabel()->text(), "00:52.00");
+  EXPECT_EQ(results->timeLabel()->text(), utils_make_time_string(time));
   EXPECT_TRUE(localRecord(kStageServerId).is_null()) << "a rally stage keeps no local record";
   cloud.waitIdle();
 }

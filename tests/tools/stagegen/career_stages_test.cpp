@@ -63,7 +63,7 @@ TEST(CareerStages, EachStageCarriesTheRoadsAndLengthOfItsOwnTrackAndTheTimesOfIt
   EXPECT_GE(first["length"].get<double>(), 1.4 * 0.85);
   EXPECT_LE(first["length"].get<double>(), 1.4 * 1.2);
   // The run's times; the stage without a run has its times guessed from its length.
-  EXPECT_EQ(first["target_times"]["gold"]["time"], 9700);
+  EXPECT_EQ(first["target_times"]["gold"]["time"], 8300);
   EXPECT_EQ(first["challenges"][1]["value"], 115);
   EXPECT_GT(career["events"]["E1"]["stages"]["E1S2"]["target_times"]["gold"]["time"], 5000);
   EXPECT_EQ(career["events"]["E2"], (Json{{"title", "No stages"}}));
@@ -116,19 +116,20 @@ TEST(StageTargets, TheMedalTimesChallengesAndCashLimitFollowTheRun) {
                      {{"type", "medal"}, {"value", 3}}};
   stage_set_targets(s, {12345, 148.9f}, 600);
   const Json& t = s["target_times"];
-  // Gold 0.97, silver 1.05, bronze 1.15 of the run, in tenths; the duel 1.04 of gold.
-  EXPECT_EQ(t["gold"], (Json{{"driver", "a"}, {"time", 11970}}));
-  EXPECT_EQ(t["silver"]["time"], 12960);
-  EXPECT_EQ(t["bronze"]["time"], 14200);
-  EXPECT_EQ(t["duel"]["time"], 12450);
-  const std::vector<int> values = {12960, 14200, 13160, 14500, 130, 3};
+  // Gold 0.83, silver 0.94, bronze 1.05 of the run, in tenths; the duel 1.02 of the run, which the
+  // reference driver beats.
+  EXPECT_EQ(t["gold"], (Json{{"driver", "a"}, {"time", 10250}}));
+  EXPECT_EQ(t["silver"]["time"], 11600);
+  EXPECT_EQ(t["bronze"]["time"], 12960);
+  EXPECT_EQ(t["duel"]["time"], 12590);
+  const std::vector<int> values = {11600, 12960, 11800, 13260, 130, 3};
   for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(s["challenges"][i]["value"], values[i]) << i;
-  // k = 39 for 11970: the limit lies ceil(60000 / (0.2 x 39)) = 7693 over gold; with little cash it
-  // still lies over bronze.
+  // k = 41 for the run's 12345: the limit lies ceil(60000 / (0.2 x 41)) = 7318 over the run, whose time
+  // so earns the cash; with little cash it still lies over bronze.
   stage_set_targets(s, {12345, 148.9f}, 60000);
-  EXPECT_EQ(s["cash_limit"], 11970 + 7693);
+  EXPECT_EQ(s["cash_limit"], 12345 + 7318);
   stage_set_targets(s, {12345, 148.9f}, 100);
-  EXPECT_EQ(s["cash_limit"], 14910);
+  EXPECT_EQ(s["cash_limit"], 13610);
 }
 
 TEST(StageTargets, TheStarterCarOfAClassIsItsCheapestThatThePlayerCanBuy) {
