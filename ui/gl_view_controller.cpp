@@ -84,6 +84,18 @@ void GLViewController::startFrames() {
   last_update_ = -1;
 }
 
+void GLViewController::pauseUntilInput() {
+  auto view = glView();
+  Window* window = view ? view->window() : nullptr;
+  if (!display_link_ || display_link_->paused() || !window) return;
+  display_link_->setPaused(true);
+  window->callOnNextInput(weak_from_this(), [this] {
+    if (!display_link_) return;
+    display_link_->setPaused(false);
+    last_update_ = -1;
+  });
+}
+
 void GLViewController::frame(DisplayLink& link) {
   double now = link.timestamp();
   time_since_last_update_ = last_update_ < 0 ? 0 : now - last_update_;

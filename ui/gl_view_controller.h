@@ -44,6 +44,11 @@ class GLViewController : public ViewController, public GLViewDelegate {
   // Whether the window took input (touches, wheel, keys, presses) since the last update(); within
   // update() it tells whether input may have changed the picture.
   bool inputSinceLastUpdate() const { return input_since_update_; }
+  // Stops the updates until the window takes input: for a screen whose picture only input changes,
+  // which then leaves the frame loop asleep while it is still. Waiting does not count as time
+  // between updates.
+  void pauseUntilInput();
+  bool waitsForInput() const { return display_link_ && display_link_->paused(); }
   void drawInRect(GLView& view, const Rect& rect) override;
 
  protected:

@@ -18,6 +18,20 @@ Window::Window(const Rect& frame) : View(frame) {}
 
 Window::~Window() { releaseSubviewsFromWindow(this); }
 
+void Window::callOnNextInput(WeakOwner owner, std::function<void()> call) {
+  next_input_calls_.emplace_back(std::move(owner), std::move(call));
+}
+
+void Window::tookInput() {
+  ++input_count_;
+  auto calls = std::move(next_input_calls_);
+  next_input_calls_.clear();
+  for (auto& [owner, call] : calls) {
+    std::shared_ptr<const void> keep;
+    if (weak_owner_lock(owner, keep)) call();
+  }
+}
+
 void Window::setRootViewController(const std::shared_ptr<ViewController>& controller) {
   if (root_view_controller_ && root_view_controller_->isViewLoaded())
     root_view_controller_->view()->removeFromSuperview();
@@ -42,7 +56,7 @@ int Window::tapCountFor(Point location, double time) const {
 }
 
 void Window::touchBegan(int64_t id, Point location) {
-  ++input_count_;
+  tookInput();
   if (findTouch(id)) return;
   double now = ui_run_loop().now();
   auto hit = hitTest(convertPointFromView(location, nullptr));
@@ -75,12 +89,12 @@ std::shared_ptr<Touch> Window::moveTouch(int64_t id, Point location) {
 }
 
 void Window::touchMoved(int64_t id, Point location) {
-  ++input_count_;
+  tookInput();
   if (auto touch = moveTouch(id, location)) dispatch(touch, Change::Moved);
 }
 
 void Window::touchEnded(int64_t id, Point location) {
-  ++input_count_;
+  tookInput();
   auto touch = moveTouch(id, location);
   if (!touch) return;
   dispatch(touch, Change::Ended);
@@ -90,12 +104,12 @@ void Window::touchEnded(int64_t id, Point location) {
 }
 
 void Window::touchCancelled(int64_t id) {
-  ++input_count_;
+  tookInput();
   if (auto touch = findTouch(id)) dispatch(touch, Change::Cancelled);
 }
 
 void Window::cancelAllTouches() {
-  ++input_count_;
+  tookInput();
   auto touches = touches_;
   for (const auto& touch : touches) dispatch(touch, Change::Cancelled);
 }
@@ -162,7 +176,7 @@ void Window::dispatch(const std::shared_ptr<Touch>& touch, Change change) {
 }
 
 void Window::wheelScrolled(Point location, Point delta) {
-  ++input_count_;
+  tookInput();
   const Point point = convertPointFromView(location, nullptr);
   auto hit = hitTest(point);
   for (View* v = hit.get(); v; v = v->superview()) {
@@ -171,7 +185,7 @@ void Window::wheelScrolled(Point location, Point delta) {
 }
 
 void Window::secondaryDragged(Point location, Point delta) {
-  ++input_count_;
+  tookInput();
   const Point point = convertPointFromView(location, nullptr);
   auto hit = hitTest(point);
   for (View* v = hit.get(); v; v = v->superview()) {
@@ -213,7 +227,7 @@ std::shared_ptr<Control> Window::currentFocus(bool& moved_there) {
 }
 
 void Window::moveFocus(FocusDirection direction) {
-  ++input_count_;
+  tookInput();
   bool moved_there = false;
   auto focused = currentFocus(moved_there);
   if (!focused || moved_there) return;
@@ -223,14 +237,14 @@ void Window::moveFocus(FocusDirection direction) {
 }
 
 void Window::pressFocused() {
-  ++input_count_;
+  tookInput();
   bool moved_there = false;
   auto focused = currentFocus(moved_there);
   if (focused && !moved_there) focused->performPrimaryAction();
 }
 
 void Window::pressBack() {
-  ++input_count_;
+  tookInput();
   if (root_view_controller_) {
     root_view_controller_->pressesBegan();
   } else {
@@ -239,7 +253,7 @@ void Window::pressBack() {
 }
 
 void Window::keyChanged(int scancode, bool down) {
-  ++input_count_;
+  tookInput();
   if (!root_view_controller_) return;
   if (down) {
     root_view_controller_->keyDown(scancode);

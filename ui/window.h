@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "platform/foundation/weak_owner.h"
 #include "ui/focus_navigation.h"
 #include "ui/touch.h"
 #include "ui/view.h"
@@ -58,6 +61,9 @@ class Window : public View {
   // How many input events the window has taken (touches, wheel, drags, focus moves, presses, keys):
   // what draws only when input may have changed it compares this between its frames.
   uint64_t inputCount() const { return input_count_; }
+  // Calls `call` once, at the window's next input event (before the event is handled), unless its
+  // owner died first: what sleeps while nothing happens wakes by it.
+  void callOnNextInput(WeakOwner owner, std::function<void()> call);
   // What a back press that no responder took does (nothing unless set; the game leaves).
   void setDefaultBackAction(std::function<void()> action) { default_back_action_ = std::move(action); }
 
@@ -75,6 +81,8 @@ class Window : public View {
   // The focused control while it is still on the front screen and can take the focus, else the
   // screen's first focus (put there); null when the front screen has no control.
   std::shared_ptr<Control> currentFocus(bool& moved_there);
+  // Counts an input event and makes the calls waiting for one.
+  void tookInput();
 
   std::shared_ptr<ViewController> root_view_controller_;
   std::function<void()> default_back_action_;
@@ -85,4 +93,5 @@ class Window : public View {
   double last_tap_time_ = -1e9;
   int last_tap_count_ = 0;
   uint64_t input_count_ = 0;
+  std::vector<std::pair<WeakOwner, std::function<void()>>> next_input_calls_;
 };

@@ -383,8 +383,9 @@ void EditorViewController::startFailed() {
 
 void EditorViewController::update() {
   // The picture changes only by input (touches, the wheel, keys, the menus): a still one is not
-  // drawn again.
+  // drawn again, nor updated, so that the frame loop sleeps.
   if (isPreloaded_ && inputSinceLastUpdate()) glView()->setNeedsDisplay();
+  if (isPreloaded_ && !inputSinceLastUpdate()) pauseUntilInput();
   if (!didUpdate_) {
     didUpdate_ = true;
     useViewForEngine();

@@ -19,9 +19,19 @@ class CountingScene : public GLViewController {
     ++updates;
     if (moving) glView()->setNeedsDisplay();
     inputs += inputSinceLastUpdate() ? 1 : 0;
+    if (!still_until_input) return;
+    // As a screen that only input changes: a frame for input, else a wait for it.
+    if (inputSinceLastUpdate()) {
+      glView()->setNeedsDisplay();
+      time_before_input = timeSinceLastUpdate();
+    } else {
+      pauseUntilInput();
+    }
   }
   void drawInRect(GLView& /*view*/, const Rect& /*rect*/) override { ++draws; }
   bool moving = true;
+  bool still_until_input = false;
+  double time_before_input = -1;
   int updates = 0;
   int draws = 0;
   int inputs = 0;
@@ -90,6 +100,33 @@ TEST_F(GLViewControllerTest, AnUpdateSeesWhetherTheWindowTookInputSinceTheLastOn
   window->keyChanged(4, false);
   loop.advance(1);
   EXPECT_EQ(scene->inputs, 1) << "one update, however many events";
+}
+
+// A screen that only input changes stops its updates (so its timers leave the loop asleep) until the
+// window takes input: then one update sees the input, draws, and the screen waits again.
+TEST_F(GLViewControllerTest, AScreenWaitingForInputIsNotUpdatedUntilInputArrives) {
+  scene->moving = false;
+  scene->still_until_input = true;
+  window->addSubview(scene->view());
+  advanceFrameByFrame(1);
+  EXPECT_TRUE(scene->waitsForInput());
+  const int updates = scene->updates, draws = scene->draws;
+  EXPECT_EQ(updates, 1) << "the first frame, which saw no input";
+  advanceFrameByFrame(2);
+  EXPECT_EQ(scene->updates, updates) << "no update while still";
+
+  window->wheelScrolled({10, 10}, {0, 40});
+  EXPECT_FALSE(scene->waitsForInput());
+  advanceFrameByFrame(1);
+  EXPECT_EQ(scene->inputs, 1);
+  EXPECT_EQ(scene->draws, draws + 1) << "the input's frame";
+  EXPECT_EQ(scene->time_before_input, 0) << "the wait is no time between updates";
+  EXPECT_EQ(scene->updates, updates + 2) << "the update with input and the one that found none";
+  EXPECT_TRUE(scene->waitsForInput());
+
+  scene->view()->removeFromSuperview();
+  window->keyChanged(4, true);
+  EXPECT_EQ(framesInASecond(), 0) << "input does not wake a screen that left the window";
 }
 
 }  // namespace

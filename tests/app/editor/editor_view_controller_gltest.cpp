@@ -207,9 +207,12 @@ TEST_F(EditorViewControllerTest, AStillPictureIsNotDrawnAgainUntilInputArrives) 
   EXPECT_GE(opened, 1) << "the opened track";
   loop.advance(1);
   EXPECT_EQ(controller->framesDisplayed(), opened) << "nothing changed";
+  EXPECT_TRUE(controller->waitsForInput()) << "a still editor leaves the frame loop asleep";
   window->wheelScrolled({160, 90}, {0, 40});
+  EXPECT_FALSE(controller->waitsForInput());
   loop.advance(1);
   EXPECT_EQ(controller->framesDisplayed(), opened + 1) << "the zoom shows once";
+  EXPECT_TRUE(controller->waitsForInput());
 }
 
 // The first frame makes the tree pictures on its way and still shows the whole scenery: the bushes
