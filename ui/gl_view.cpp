@@ -11,6 +11,9 @@
 namespace {
 
 float gl_view_screen_scale = 0;
+float gl_view_screen_scale_across = 0;
+bool gl_view_draws_screen_pixels = false;
+bool gl_view_multisampling_allowed = true;
 // A screen scale this close above a whole number counts as that number.
 constexpr float kScaleTolerance = 1e-3f;
 
@@ -48,27 +51,45 @@ void GLView::setDrawableMultisample(bool multisample) {
   setNeedsDisplay();
 }
 
+void GLView::setMultisamplingAllowed(bool allowed) { gl_view_multisampling_allowed = allowed; }
+
+bool GLView::multisamplingAllowed() { return gl_view_multisampling_allowed; }
+
 void GLView::setContentScaleFactor(float scale) {
   if (scale == scale_) return;
   scale_ = scale;
   setNeedsDisplay();
 }
 
+void GLView::setDrawsScreenPixels(bool screen_pixels) { gl_view_draws_screen_pixels = screen_pixels; }
+
+bool GLView::drawsScreenPixels() const {
+  return scale_ <= 0 && gl_view_draws_screen_pixels && gl_view_screen_scale > 0 &&
+         gl_view_screen_scale < device_profile_current().scale;
+}
+
 float GLView::contentScaleFactor() const {
   if (scale_ > 0) return scale_;
+  if (drawsScreenPixels()) return gl_view_screen_scale;
   const float device = device_profile_current().scale;
   // A device's pixels that the window never shows would only be drawn and thrown away.
   if (gl_view_screen_scale > 0) return std::min(device, std::ceil(gl_view_screen_scale - kScaleTolerance));
   return device;
 }
 
-void GLView::setScreenScale(float pixels_per_point) { gl_view_screen_scale = pixels_per_point; }
+void GLView::setScreenScale(float pixels_per_point, float across) {
+  gl_view_screen_scale = pixels_per_point;
+  gl_view_screen_scale_across = across > 0 ? across : pixels_per_point;
+}
 
 int GLView::pixelWidth() const {
+  if (drawsScreenPixels())
+    return static_cast<int>(std::lround(bounds().size.width * gl_view_screen_scale_across));
   return static_cast<int>(std::ceil(bounds().size.width * contentScaleFactor()));
 }
 
 int GLView::pixelHeight() const {
+  if (drawsScreenPixels()) return static_cast<int>(std::lround(bounds().size.height * gl_view_screen_scale));
   return static_cast<int>(std::ceil(bounds().size.height * contentScaleFactor()));
 }
 
@@ -76,8 +97,8 @@ GLuint GLView::texture() const { return target_ && displayed_ ? target_->texture
 
 bool GLView::needsDisplay() const {
   if (!displayed_ || displayed_version_ != contentVersion()) return true;
-  // Without a renderer there is no target that could stop fitting.
-  if (!gfx_state.context) return false;
+  // Without a renderer, or drawing into the screen, there is no target that could stop fitting.
+  if (!gfx_state.context || into_screen_) return false;
   return !target_ || target_->width != pixelWidth() || target_->height != pixelHeight();
 }
 
@@ -93,22 +114,29 @@ void GLView::releaseTarget() {
 
 void GLView::prepareTarget() {
   int width = pixelWidth(), height = pixelHeight();
+  const bool multisample = multisample_ && gl_view_multisampling_allowed;
   int flags = RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL |
-              (multisample_ ? RENDER_TARGET_MULTISAMPLE : 0);
+              (multisample ? RENDER_TARGET_MULTISAMPLE : 0);
   if (target_ && target_->width == width && target_->height == height && target_->flags == flags) return;
   releaseTarget();
   drawable_ = std::make_shared<GlDrawable>();
   target_ = std::make_unique<RenderTarget>(width, height, flags, drawable_);
-  drawable_->framebuffer = multisample_ ? target_->multisample_framebuffer : target_->framebuffer;
+  drawable_->framebuffer = multisample ? target_->multisample_framebuffer : target_->framebuffer;
   drawable_->width = width;
   drawable_->height = height;
 }
 
 void GLView::display() {
+  // The compositor's next picture draws the frame into the screen.
+  if (into_screen_ && gfx_state.context) {
+    setNeedsDisplay();
+    return;
+  }
   auto delegate = delegate_.lock();
   // Whatever happens, this frame is the one asked for.
   setNeedsDisplay();
   displayed_version_ = contentVersion();
+  ++frames_;
   if (!gfx_state.context) {
     if (delegate) delegate->drawInRect(*this, bounds());
     displayed_ = true;
@@ -139,4 +167,42 @@ void GLView::display() {
   gfx_state.current_render_target = target_.get();
   gfx_unbind_render_target();
   displayed_ = true;
+}
+
+bool GLView::prepareForPicture(bool coversScreen, bool fresh) {
+  const bool wanted = fresh || needsDisplay();
+  const bool can = coversScreen && gfx_state.context && !(multisample_ && gl_view_multisampling_allowed);
+  if (into_screen_ && can && wanted) return true;
+  if (into_screen_) {
+    // A picture without a new frame shows the last one again, which has to be kept from now on.
+    into_screen_ = false;
+    fresh_pictures_ = 0;
+    display();
+    frames_at_last_picture_ = frames_;
+    return false;
+  }
+  if (wanted) display();
+  fresh_pictures_ = frames_ != frames_at_last_picture_ ? fresh_pictures_ + 1 : 0;
+  frames_at_last_picture_ = frames_;
+  // A new frame for every picture: the next ones go into the screen (this one shows the target).
+  into_screen_ = can && fresh_pictures_ >= 2;
+  return false;
+}
+
+void GLView::displayIntoScreen() {
+  auto delegate = delegate_.lock();
+  releaseTarget();
+  SavedBinding saved;
+  drawable_ = gfx_bound_drawable();
+  setNeedsDisplay();
+  displayed_version_ = contentVersion();
+  gl.Disable(GL_SCISSOR_TEST);
+  gl.Disable(GL_STENCIL_TEST);
+  gfx_state.current_render_target = nullptr;
+  if (delegate) delegate->drawInRect(*this, bounds());
+  gl_drawable_bind(*drawable_);
+  gl.Viewport(0, 0, drawable_->width, drawable_->height);
+  gfx_make_opaque();
+  displayed_ = true;
+  frames_at_last_picture_ = ++frames_;
 }

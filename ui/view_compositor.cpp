@@ -187,9 +187,16 @@ void ViewCompositor::drawTree(View& view, const ViewPresentation& p, const Mat4&
                               const Clip& parent_clip, Frame& frame) {
   auto* gl_view = dynamic_cast<GLView*>(&view);
   if (gl_view) {
-    if (frame.draw_gl_views || gl_view->needsDisplay()) {
-      gl_view->display();
+    const bool fresh = frame.draw_gl_views || gl_view->needsDisplay();
+    // An off-screen picture of the tree wants the view's own frame.
+    const bool covers =
+        !frame.draw_gl_views && coversFramebuffer(*gl_view, p, to_window, alpha, parent_clip, frame);
+    const bool into_screen = gl_view->prepareForPicture(covers, frame.draw_gl_views);
+    if (into_screen) gl_view->displayIntoScreen();
+    if (fresh || into_screen) {
       frame.stencil_enabled = false;
+      // Drawn into the screen, the stencil holds what the delegate left in it.
+      if (into_screen) frame.stencil_cleared = false;
       // The delegate may have changed anything the cache records, even the UI program's uniforms.
       UiGlProgram& ui = ui_gl_program();
       ui_gl_use_program();
@@ -272,6 +279,27 @@ void ViewCompositor::drawTree(View& view, const ViewPresentation& p, const Mat4&
     drawView(*subview, mat4_multiply(to_window, local), alpha, clip, frame);
   }
   if (rounded) stencilRoundedClip(view, p, to_window, clip, GL_DECR, frame);
+}
+
+bool ViewCompositor::coversFramebuffer(const GLView& view, const ViewPresentation& p, const Mat4& to_window,
+                                       float alpha, const Clip& clip, const Frame& frame) const {
+  if (alpha < 1 || frame.group_depth > 0 || clip.stencil > 0) return false;
+  const GLint* v = frame.viewport;
+  if (v[0] != 0 || v[1] != 0 || view.pixelWidth() != v[2] || view.pixelHeight() != v[3]) return false;
+  // Its bounds must land on the picture's corners, upright and unclipped.
+  constexpr float kSlack = 0.01f;
+  const Rect& b = p.bounds;
+  const Point corners[4] = {
+      mat_apply(to_window, b.minX(), b.minY()), mat_apply(to_window, b.maxX(), b.minY()),
+      mat_apply(to_window, b.minX(), b.maxY()), mat_apply(to_window, b.maxX(), b.maxY())};
+  const Point wanted[4] = {
+      {0, 0}, {frame.size.width, 0}, {0, frame.size.height}, {frame.size.width, frame.size.height}};
+  for (int i = 0; i < 4; ++i) {
+    if (std::fabs(corners[i].x - wanted[i].x) > kSlack || std::fabs(corners[i].y - wanted[i].y) > kSlack)
+      return false;
+  }
+  return !clip.active || (clip.x0 <= kSlack && clip.y0 <= kSlack && clip.x1 >= frame.size.width - kSlack &&
+                          clip.y1 >= frame.size.height - kSlack);
 }
 
 void ViewCompositor::stencilRoundedClip(View& view, const ViewPresentation& p, const Mat4& to_window,

@@ -9,6 +9,7 @@
 #include "platform/gl/gl_api.h"
 #include "ui/view.h"
 
+class GLView;
 struct RenderTarget;
 
 // Counts of the compositor's work, for tests and benchmarks.
@@ -66,6 +67,10 @@ class ViewCompositor {
   // Adds (GL_INCR) or takes away (GL_DECR) the view's rounded shape in the stencil.
   void stencilRoundedClip(View& view, const ViewPresentation& presentation, const Mat4& to_window,
                           const Clip& clip, GLenum op, Frame& frame);
+  // Whether the GL view covers the bound framebuffer pixel for pixel, fully opaque and unclipped: it
+  // may then draw straight into it.
+  bool coversFramebuffer(const GLView& view, const ViewPresentation& presentation, const Mat4& to_window,
+                         float alpha, const Clip& clip, const Frame& frame) const;
   void prune();
 
   std::unordered_map<const View*, std::unique_ptr<Entry>> entries_;

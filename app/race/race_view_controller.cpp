@@ -218,9 +218,7 @@ void RaceViewController::update() {
 }
 
 void RaceViewController::drawInRect(GLView& view, const Rect& /*rect*/) {
-  const float scale = view.contentScaleFactor();
-  gfx_set_viewport(static_cast<int>(view.bounds().size.width * scale),
-                   static_cast<int>(view.bounds().size.height * scale), scale);
+  gfx_set_viewport(view.pixelWidth(), view.pixelHeight(), view.contentScaleFactor());
   if (!didUpdate_) prepareRace();
   if (refused_) return;
   if (didPreload_) afterPreparation();

@@ -9,6 +9,7 @@
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
 #include "app/shell/frame_loop.h"
+#include "app/shell/screen_quality.h"
 #include "app/shell/sound_launch.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
@@ -93,6 +94,7 @@ void AppDelegate::initRenderer() {
     return;
   }
   gfx_init(gl_context_);
+  screen_quality_apply(gl_context_, *services_.settings);
 }
 
 void AppDelegate::loadGameResources() { res_load_game_resources(); }

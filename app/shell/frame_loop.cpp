@@ -168,7 +168,7 @@ bool FrameLoop::compose(bool present) {
   // The tree is in the profile's points, stretched over the whole drawable as touches are.
   Size size = window_->bounds().size;
   const float pixels_per_point = static_cast<float>(drawable.height) / size.height;
-  GLView::setScreenScale(pixels_per_point);
+  GLView::setScreenScale(pixels_per_point, static_cast<float>(drawable.width) / size.width);
   compositor_.draw(*window_, size, pixels_per_point);
   if (present) gl_context_present(context_);
   if (screen_scale > 0) gfx_set_viewport(screen_width, screen_height, screen_scale);

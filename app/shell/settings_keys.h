@@ -47,3 +47,6 @@ inline constexpr const char* kLastUsedCarSetting = "kGameLastUsedCarKey";
 inline constexpr const char* kSkipIcloudWarningSetting = "kSkipIcloudWarning";
 // This device's identifier, a random UUID made on first use.
 inline constexpr const char* kDeviceIdSetting = "kTorvandaDeviceId";
+
+// Whether the 3D screens multisample (4x); without it the renderer decides (see screen_quality.h).
+inline constexpr const char* kMultisampleSetting = "bTorvandaMultisample";

@@ -44,9 +44,14 @@ void require_screen_viewport() {
   if (gfx_state.content_scale <= 0) FATAL("render target made before the first viewport");
 }
 
-// The screen viewport after leaving a target: whole points of the view, in pixels.
+// The screen viewport after leaving a target: whole points of the view, in pixels (a view drawn at
+// a fractional scale, its screen's pixels, has no whole points: all of them).
 void set_screen_viewport() {
   float scale = gfx_state.content_scale;
+  if (scale != std::trunc(scale)) {
+    gl.Viewport(0, 0, gfx_state.view_width, gfx_state.view_height);
+    return;
+  }
   int width = static_cast<int>(scale * std::trunc(static_cast<float>(gfx_state.view_width) / scale));
   int height = static_cast<int>(scale * std::trunc(static_cast<float>(gfx_state.view_height) / scale));
   gl.Viewport(0, 0, width, height);

@@ -71,6 +71,12 @@ void set_slot_viewport(uint32_t slot) {
     return;
   }
   const float scale = gfx_state.content_scale > 0 ? gfx_state.content_scale : 1.0f;
+  // At a fractional scale (the screen's own pixels) there are no whole points: halves of the pixels.
+  if (scale != std::trunc(scale)) {
+    const GLsizei half = gfx_state.view_width / 2;
+    gl.Viewport(static_cast<GLint>(slot) * half, 0, half, gfx_state.view_height);
+    return;
+  }
   const float half_points = std::floor(static_cast<float>(gfx_state.view_width) / scale * 0.5f);
   const float height_points = std::floor(static_cast<float>(gfx_state.view_height) / scale);
   const auto half = static_cast<GLsizei>(half_points * scale);

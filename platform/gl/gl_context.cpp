@@ -14,6 +14,7 @@ struct GlContext {
   SDL_GLContext sdl_context = nullptr;
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLContext egl_context = EGL_NO_CONTEXT;
+  bool software = false;
   std::shared_ptr<GlDrawable> drawable = std::make_shared<GlDrawable>();
 };
 
@@ -23,9 +24,11 @@ void gl_drawable_bind(const GlDrawable& drawable) {
 
 namespace {
 
-void log_context_info() {
-  LOG("GL context: %s, %s", reinterpret_cast<const char*>(gl.GetString(GL_VERSION)),
-      reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)));
+// Logs the driver and notes whether it rasterises on the CPU.
+void read_context_info(GlContext& context) {
+  const auto* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+  LOG("GL context: %s, %s", reinterpret_cast<const char*>(gl.GetString(GL_VERSION)), renderer);
+  context.software = gl_renderer_is_software(renderer ? renderer : "");
 }
 
 void create_offscreen_drawable(GlDrawable& drawable, int width, int height) {
@@ -95,7 +98,7 @@ GlContext* gl_context_create_window(const char* title, int width, int height) {
   }
   SDL_GL_SetSwapInterval(1);
   gl_context_update_size(context);
-  log_context_info();
+  read_context_info(*context);
   return context;
 }
 
@@ -124,7 +127,7 @@ GlContext* gl_context_create_headless(int width, int height) {
     return nullptr;
   }
   create_offscreen_drawable(*context->drawable, width, height);
-  log_context_info();
+  read_context_info(*context);
   return context;
 }
 
@@ -155,6 +158,16 @@ bool gl_context_make_current(GlContext* context) {
 }
 
 bool gl_context_is_headless(const GlContext* context) { return context->headless; }
+
+bool gl_context_is_software(const GlContext* context) { return context->software; }
+
+bool gl_renderer_is_software(const char* renderer) {
+  // Mesa's CPU rasterisers and the other software GLs name themselves so.
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"}) {
+    if (std::strstr(renderer, name)) return true;
+  }
+  return false;
+}
 
 SDL_Window* gl_context_sdl_window(const GlContext* context) { return context->window; }
 

@@ -39,6 +39,11 @@ void gl_context_destroy(GlContext* context);
 
 bool gl_context_make_current(GlContext* context);
 bool gl_context_is_headless(const GlContext* context);
+// Whether the context's renderer rasterises on the CPU (Mesa's llvmpipe and the like), where every
+// pixel drawn costs CPU time: the game then spends fewer pixels per frame.
+bool gl_context_is_software(const GlContext* context);
+// Whether a GL_RENDERER string names a software rasteriser.
+bool gl_renderer_is_software(const char* renderer);
 // The SDL window of a window context; null for a headless one.
 SDL_Window* gl_context_sdl_window(const GlContext* context);
 

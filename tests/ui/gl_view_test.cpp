@@ -11,6 +11,7 @@ class GLViewScale : public testing::Test {
   void SetUp() override { saved_ = device_profile_current(); }
   void TearDown() override {
     GLView::setScreenScale(0);
+    GLView::setDrawsScreenPixels(false);
     device_profile_set_current(saved_);
   }
   static void useDeviceScale(float scale) {
@@ -53,6 +54,29 @@ TEST_F(GLViewScale, AnUnsetScaleDrawsNoFinerThanTheScreenShows) {
     view.setContentScaleFactor(3);
     EXPECT_EQ(view.contentScaleFactor(), 3.0f) << "a set scale holds";
   }
+}
+
+// On a software rasteriser the views draw the screen's own pixels: a view over the whole window has
+// exactly the window's pixels (which it may draw straight into), even where the window stretches the
+// points a little unevenly, and nothing finer is drawn to be scaled down.
+TEST_F(GLViewScale, DrawingTheScreensPixelsAViewOverTheWindowHasItsPixels) {
+  GLView::setDrawsScreenPixels(true);
+  useDeviceScale(2);
+  GLView view(rect_make(0, 0, 667, 375));
+  GLView::setScreenScale(720.0f / 375, 1280.0f / 667);  // a phone in a 1280 x 720 window
+  EXPECT_EQ(view.pixelWidth(), 1280);
+  EXPECT_EQ(view.pixelHeight(), 720);
+  EXPECT_FLOAT_EQ(view.contentScaleFactor(), 1.92f);
+
+  GLView::setScreenScale(2.5f);  // a window finer than the device: the device's scale
+  EXPECT_EQ(view.contentScaleFactor(), 2.0f);
+  EXPECT_EQ(view.pixelWidth(), 1334);
+  EXPECT_EQ(view.pixelHeight(), 750);
+
+  GLView::setScreenScale(720.0f / 375, 1280.0f / 667);
+  view.setContentScaleFactor(1);
+  EXPECT_EQ(view.pixelWidth(), 667) << "a set scale holds";
+  EXPECT_EQ(view.pixelHeight(), 375);
 }
 
 }  // namespace

@@ -28,6 +28,26 @@ TEST(GlContext, HeadlessContextIsEs3WithDepth24Stencil8Drawable) {
   EXPECT_EQ(stencil_bits, 8);
 }
 
+// The game spends fewer pixels on a software rasteriser: the test context is one, and the renderer
+// strings of the usual drivers sort as they should.
+TEST(GlContext, KnowsASoftwareRasteriserByItsRendererString) {
+  EXPECT_TRUE(gl_context_is_software(test_gl_context())) << "the headless context runs on llvmpipe";
+  struct Case {
+    const char* renderer;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa DRI swrast", true},
+      {"Google SwiftShader", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+      {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gl_renderer_is_software(c.renderer), c.software) << c.renderer;
+}
+
 TEST(GlRecorder, RecordsCallsWithArgumentsAndStillDraws) {
   gl_drawable_bind(*gl_context_drawable(test_gl_context()));
   gl.Viewport(0, 0, kTestDrawableWidth, kTestDrawableHeight);
