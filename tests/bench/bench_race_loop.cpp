@@ -29,13 +29,13 @@
 #include "common/gfx/shader_programs.h"
 #include "common/race/race_state.h"
 #include "common/race_car/race_car.h"
-#include "common/race_view/race_touch_controls.h"
 #include "common/resources/game_resources.h"
 #include "common/road/road.h"
 #include "common/road/road_json.h"
 #include "common/track_document/scenery_blob.h"
 #include "common/track_document/track_document.h"
 #include "platform/gl/gl_context.h"
+#include "tests/support/bench_drive.h"
 #include "tests/support/bench_each_call.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/headless_env.h"
@@ -47,8 +47,6 @@ constexpr int kRunsPerStep = 3;
 constexpr float kCruiseKmh = 90.0f;
 constexpr double kSlowStepMicros = 300;
 constexpr float kKmhPerStepSpeed = 216.0f;
-// What the harness's touch steering leaves alone: 0.05 of its 0.35 radians of full lock.
-constexpr float kSteeringDeadZone = 0.05f / 0.35f;
 constexpr const char* kDrivingScript = R"({"race_type": 11, "phases": [{"from": 0, "gas": 1}]})";
 constexpr const char* kPinnedScript =
     R"({"race_type": 11, "steer": "script", "phases": [{"from": 0, "gas": 1}]})";
@@ -90,22 +88,6 @@ Json blocked_default_track() {
   return document;
 }
 
-// Both cars hold the gas (up to the cruising speed when the rule steers them) and brake after the
-// finish, so that the race is reported once they stand.
-void drive_cars(bool along_road) {
-  const bool finished = race_state.state_code == RACE_FINISHED;
-  for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
-    RaceTouchControls* controls = race_state.controls[slot];
-    const float kmh = std::fabs(race_state.cars[slot]->dynamics.speed) * kKmhPerStepSpeed;
-    controls->gas = !finished && (!along_road || kmh < kCruiseKmh);
-    controls->brake = finished;
-    if (!along_road) continue;
-    const float steering = race_harness_road_steering(slot);
-    controls->left = steering > kSteeringDeadZone;
-    controls->right = steering < -kSteeringDeadZone;
-  }
-}
-
 struct RaceRun {
   std::vector<double> step_micros;  // CPU time of each step
   std::vector<int> finishing_steps;
@@ -120,7 +102,7 @@ bool run_once(const std::shared_ptr<const Json>& track, const RaceScript& script
   run.step_micros.reserve(kRaceSteps);
   const auto race_start = std::chrono::steady_clock::now();
   for (int step = 0; step < kRaceSteps; ++step) {
-    drive_cars(script.steer_along_road);
+    bench_drive_cars(script.steer_along_road, kCruiseKmh);
     const double start = thread_cpu_micros();
     harness.run_frame();
     run.step_micros.push_back(thread_cpu_micros() - start);
