@@ -371,6 +371,7 @@ void View::removeAllAnimations() {
 }
 
 void View::pruneLayerAnimations() const {
+  if (layer_animations_.empty()) return;
   double now = ui_run_loop().now();
   std::erase_if(layer_animations_, [now](const KeyedLayerAnimation& a) {
     return layer_animation_ended(a.animation, now - a.start);
@@ -387,6 +388,7 @@ const LayerAnimation* View::animationForKey(const std::string& key) const {
 
 float View::presentationValue(const std::string& keyPath, float model) const {
   pruneLayerAnimations();
+  if (layer_animations_.empty()) return model;
   double now = ui_run_loop().now();
   float value = model;
   // The last one added wins.
@@ -398,14 +400,22 @@ float View::presentationValue(const std::string& keyPath, float model) const {
 }
 
 ViewPresentation View::presentation() const {
-  double now = ui_run_loop().now();
+  // The frame loop asks every view at every refresh: a view without animations shows its model
+  // values, with no clock to read.
+  pruneLayerAnimations();
+  const double now = property_animations_.empty() ? 0 : ui_run_loop().now();
   ViewPresentation p;
   p.center = point_of(presentedValue(ViewProperty::Center, now));
   p.bounds = rect_of(presentedValue(ViewProperty::Bounds, now));
   p.transform = transform_of(presentedValue(ViewProperty::Transform, now));
-  p.alpha = presentationValue("opacity", presentedValue(ViewProperty::Alpha, now).v[0]);
+  p.alpha = presentedValue(ViewProperty::Alpha, now).v[0];
   p.backgroundColor = color_of(presentedValue(ViewProperty::BackgroundColor, now));
   p.tintColor = color_of(presentedValue(ViewProperty::TintColor, now));
+  p.rotationX = rotation_x_;
+  p.rotationY = rotation_y_;
+  p.perspective = perspective_;
+  if (layer_animations_.empty()) return p;
+  p.alpha = presentationValue("opacity", p.alpha);
   AffineParts parts = affine_decompose(p.transform);
   float turn = presentationValue("transform.rotation.z", parts.rotation);
   if (turn != parts.rotation) {
@@ -414,7 +424,6 @@ ViewPresentation View::presentation() const {
   }
   p.rotationX = presentationValue("transform.rotation.x", rotation_x_);
   p.rotationY = presentationValue("transform.rotation.y", rotation_y_);
-  p.perspective = perspective_;
   return p;
 }
 
