@@ -1,6 +1,8 @@
 # make run: install what is missing, build, start the game.
 # make test: install what is missing, build, run every test headless.
 # make bench: release build of the benchmarks, then run them.
+# make server: the game server on this machine (SERVER_ARGS: --port N, --data FOLDER); Ctrl-C stops it.
+# make run-online: the game server, then the game pointed at it; the game's end or Ctrl-C stops both.
 # make soak: the online tracks' walk repeated against the test server with faults for SOAK_MINUTES.
 # make fuzz: clang build of the fuzz targets, then each runs FUZZ_SECONDS (FUZZ_JOBS side by side).
 # make fuzz-build: the clang build of one fuzz target only (CI: the clang build stays sound).
@@ -9,6 +11,7 @@
 PRESET ?= dev
 JOBS ?= $(shell nproc)
 ARGS ?=
+SERVER_ARGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 4
 SOAK_MINUTES ?= 20
@@ -16,7 +19,7 @@ SOAK_MINUTES ?= 20
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test soak bench fuzz fuzz-build format clean
+.PHONY: deps configure build run server run-online test soak bench fuzz fuzz-build format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +32,13 @@ build: configure
 
 run: build
 	./build/$(PRESET)/dustrek $(ARGS)
+
+server: configure
+	cmake --build --preset $(PRESET) -j $(JOBS) --target dustrek_server
+	./build/$(PRESET)/dustrek_server $(SERVER_ARGS)
+
+run-online: build
+	SERVER_ARGS="$(SERVER_ARGS)" bash scripts/run-online.sh build/$(PRESET) $(ARGS)
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)

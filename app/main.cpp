@@ -6,6 +6,7 @@
 
 #include "app/editor/editor_frame.h"
 #include "app/editor/editor_settings.h"
+#include "app/player/online_services.h"
 #include "app/race_harness/race_headless_command.h"
 #include "app/shell/app_delegate.h"
 #include "app/shell/command_line.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   editor_register_setting_defaults(settings);
   // The developer's settings reach everything the launch makes, and win over its defaults after it.
   apply_launch_settings(argc, argv, settings);
+  program_game_center_apply_launch_flag(argc, argv);
 
   auto delegate = std::make_shared<AppDelegate>(ShellServices::standard(), window_options);
   Application::sharedApplication().setDelegate(delegate);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/player/sql_statement.h"
+#include "common/sqlite/sql_statement.h"
 #include "common/utils/json_fwd.h"
 
 class KeyValueStore;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/multiplayer/party_play.h"
+#include "app/player/online_services.h"
 #include "app/player/picture_download.h"
 #include "app/player/player_json.h"
 #include "app/player/server_reply.h"
@@ -18,7 +19,6 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/uuid.h"
 #include "platform/services/cloud_record_database.h"
-#include "platform/services/social_sign_in.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ PlayerServices PlayerServices::standard() {
   services.loop = &RunLoop::main();
   services.center = &NotificationCenter::defaultCenter();
   services.client = &TorvandaClient::sharedClient();
-  services.social = &SocialSignIn::standard();
-  services.gameCenter = &GameCenter::standard();
+  services.social = &program_social_sign_in();
+  services.gameCenter = &program_game_center();
   services.cloudRecords = &CloudRecordDatabase::privateDatabase();
   services.hotSeat = &PartyPlay::sharedInstance();
   services.bundle = &Bundle::mainBundle();

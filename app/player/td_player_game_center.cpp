@@ -45,7 +45,8 @@ std::string last_component(const std::string& identifier) {
 }  // namespace
 
 GameCenter& TDPlayer::getLocalPlayer() const {
-  return services_.gameCenter ? *services_.gameCenter : GameCenter::standard();
+  static SignedOutGameCenter none;
+  return services_.gameCenter ? *services_.gameCenter : none;
 }
 
 void TDPlayer::initGameCenter() {

@@ -22,6 +22,7 @@
 #include "platform/device/device_profile.h"
 #include "platform/foundation/key_value_store.h"
 #include "platform/gl/gl_context.h"
+#include "platform/services/local_game_center.h"
 #include "platform/services/social_sign_in.h"
 #include "ui/ui_image.h"
 #include "ui/window.h"
@@ -121,7 +122,13 @@ void AppDelegate::makeRootViewController() {
 }
 
 void AppDelegate::loadPlayerData() {
-  TDPlayer::currentPlayer();
+  // The game centre of this machine shows its banners over the root controller's screens.
+  if (auto* local = dynamic_cast<LocalGameCenter*>(&TDPlayer::currentPlayer().getLocalPlayer())) {
+    local->setBannerPresenter([](const AchievementDescription& achievement) {
+      if (TorvandaController* root = TorvandaController::sharedInstance())
+        root->showAchievementBanner(achievement.title);
+    });
+  }
   TDFleet::fleet();
   TDCareer::career();
 }

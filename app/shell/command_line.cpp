@@ -25,6 +25,7 @@ constexpr Flag kFlags[] = {
     {"--setting", Operands::kOne, "KEY=VALUE", "store VALUE (JSON, else text) in the settings; repeatable"},
     {"--input-script", Operands::kOne, "FILE", "play the input events of a JSON file into the game"},
     {"--walk-report", Operands::kNone, "", "log missing pictures and texts and every alert shown"},
+    {"--no-game-center", Operands::kNone, "", "leave this machine's game centre signed out"},
     {"--race", Operands::kOptional, "[TRACK.json]", "open the race on a track document (the default track)"},
     {"--race-headless", Operands::kTwo, "TRACK SCRIPT", "run a scripted race without a window and report it"},
     {"--editor", Operands::kOptional, "[THEME]", "open the track editor on the theme's default track"},

@@ -1,12 +1,12 @@
 #include "app/shell/shell_services.h"
 
+#include "app/player/online_services.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/cloud_key_value_store.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/reachability.h"
-#include "platform/services/social_sign_in.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ ShellServices ShellServices::standard() {
   services.cloud = &CloudKeyValueStore::defaultStore();
   services.center = &NotificationCenter::defaultCenter();
   services.loop = &RunLoop::main();
-  services.social = &SocialSignIn::standard();
+  services.social = &program_social_sign_in();
   services.bundle = &Bundle::mainBundle();
   services.reachability = [] {
     // The game server's own address, asked afresh every few seconds.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/options/player_registration_delegate.h"
 #include "app/shell/shell_services.h"
@@ -388,6 +389,8 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   void gameSaveLoaded();
   // "iCloud Progress Synced" slides down from the top edge, stays about 3 s and slides away.
   void showMessageAfterGameSaveLoaded();
+  // The game centre's banner of an achievement just earned, as the synced banner.
+  void showAchievementBanner(const std::string& title);
   // Asks before the whole game is reset; only "Reset game" resets it.
   void resetGame();
   // The name of the home screen's background, chosen at launch, and its picture, decoded when first
@@ -406,6 +409,10 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   void loadView() override;
 
  private:
+  // One line of text slides down from the top edge, stays about 3 s and slides away; while another
+  // banner shows, it waits for its turn.
+  void showTopBanner(const std::string& text);
+  void showWaitingBanner();
   // The game's own GL controllers (torvanda_controller_gl_screens.cpp).
   static GLScreenMakers gameGLScreenMakers(KeyValueStore& settings);
   // The AppShell that answers for this controller (torvanda_controller_shell.cpp).
@@ -510,8 +517,9 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   std::shared_ptr<LeaderboardAlert> leaderboardAlert_;
   std::shared_ptr<HomePlayerRegistration> playerRegistration_;
   std::shared_ptr<TDStatusBar> status_bar_;
-  // The "iCloud Progress Synced" banner while it shows: the status bar stays under it.
-  std::weak_ptr<View> syncedBanner_;
+  // The banner at the top edge while it shows: the status bar stays under it. Those waiting.
+  std::weak_ptr<View> topBanner_;
+  std::vector<std::string> waitingBanners_;
   std::shared_ptr<TDModalLoaderView> modalLoader_;
   // The music volume a mute returns to, while a mute or its ramp runs; the one scheduled step.
   std::optional<float> musicTarget_;

@@ -65,7 +65,18 @@ void TorvandaController::leaveForHomeAfterSync(void (TorvandaController::*drop)(
   });
 }
 
-void TorvandaController::showMessageAfterGameSaveLoaded() {
+void TorvandaController::showMessageAfterGameSaveLoaded() { showTopBanner("iCloud Progress Synced"); }
+
+void TorvandaController::showAchievementBanner(const std::string& title) {
+  showTopBanner("Achievement earned: " + title);
+}
+
+void TorvandaController::showTopBanner(const std::string& text) {
+  // One banner at a time: the others wait their turn.
+  if (!topBanner_.expired()) {
+    waitingBanners_.push_back(text);
+    return;
+  }
   const float s = iphone_scale();
   const float width = static_cast<float>(w());
   auto banner = std::make_shared<View>(rect_make(0, -40 * s, width, 40 * s));
@@ -76,11 +87,11 @@ void TorvandaController::showMessageAfterGameSaveLoaded() {
       helper.labelWithFrame(rect_make(0, 0, width, 40 * s), kMediumFont, static_cast<int>(14 * s),
                             Color::white(0.1f, 1), kNoShadow);
   label->setTextAlignment(TextAlignment::Center);
-  label->setText("iCloud Progress Synced");
+  label->setText(text);
   banner->addSubview(label);
   addAlert(banner);
   // Home's status bar, shown about now, stays under it.
-  syncedBanner_ = banner;
+  topBanner_ = banner;
   if (status_bar_ && status_bar_->superview()) view()->insertSubviewBelowSubview(status_bar_, *alertsView_);
 
   const float shownY = static_cast<float>(static_cast<int>(20 * s));
@@ -94,7 +105,13 @@ void TorvandaController::showMessageAfterGameSaveLoaded() {
       },
       [weakBanner, self, goneY](bool) {
         std::shared_ptr<View> shown = weakBanner.lock();
-        if (!shown) return;
+        if (!shown) {
+          if (std::shared_ptr<TorvandaController> controller = self.lock()) {
+            controller->topBanner_.reset();
+            controller->showWaitingBanner();
+          }
+          return;
+        }
         View::animateWithDuration(
             kBannerSlide, kBannerHold, kAnimationBeginFromCurrentState,
             [&shown, goneY] {
@@ -103,9 +120,20 @@ void TorvandaController::showMessageAfterGameSaveLoaded() {
             },
             [weakBanner, self](bool) {
               if (std::shared_ptr<View> gone = weakBanner.lock()) gone->removeFromSuperview();
-              if (std::shared_ptr<TorvandaController> controller = self.lock()) controller->alertHidden();
+              if (std::shared_ptr<TorvandaController> controller = self.lock()) {
+                controller->alertHidden();
+                controller->topBanner_.reset();
+                controller->showWaitingBanner();
+              }
             });
       });
+}
+
+void TorvandaController::showWaitingBanner() {
+  if (waitingBanners_.empty()) return;
+  const std::string next = waitingBanners_.front();
+  waitingBanners_.erase(waitingBanners_.begin());
+  showTopBanner(next);
 }
 
 void TorvandaController::resetGame() {

@@ -2,14 +2,9 @@
 
 namespace {
 
-constexpr const char* kUnavailable = "game centre is not available on this platform";
+constexpr const char* kUnavailable = "game centre is not available";
 
 }  // namespace
-
-GameCenter& GameCenter::standard() {
-  static SignedOutGameCenter service;
-  return service;
-}
 
 void SignedOutGameCenter::setAuthenticateHandler(std::function<void(const GameCenterError& error)> handler) {
   handler(std::string(kUnavailable));

@@ -59,9 +59,6 @@ class GameCenter {
  public:
   virtual ~GameCenter() = default;
 
-  // The program's service: this platform has no game centre, so the local player never signs in.
-  static GameCenter& standard();
-
   virtual bool isAuthenticated() const = 0;
   // The local player's name; empty while not signed in.
   virtual std::string alias() const = 0;
@@ -103,7 +100,8 @@ class GameCenter {
   virtual void resetAchievements(std::function<void(const GameCenterError& error)> done) = 0;
 };
 
-// The stand-in: never signed in. The handler hears once that no service is there; the requests fail.
+// The game centre switched off: never signed in. The handler hears once that no service is there; the
+// requests fail.
 class SignedOutGameCenter : public GameCenter {
  public:
   bool isAuthenticated() const override { return false; }

@@ -32,9 +32,6 @@ class SocialSignIn {
 
   virtual ~SocialSignIn() = default;
 
-  // The program's service: this platform has no social kit, so nobody is ever signed in.
-  static SocialSignIn& standard();
-
   // None while nobody is signed in.
   virtual std::optional<SocialAccessToken> currentAccessToken() const = 0;
   // Base address of the service's user graph: a user's large picture is "<id>/picture" below it with
@@ -63,18 +60,4 @@ class SocialSignIn {
 
  private:
   std::function<void()> loggedOut_;
-};
-
-// The stand-in: no token and no graph; a sign-in fails with the kit's error that no service is
-// there, and nothing is restored or counted.
-class SignedOutSocialSignIn : public SocialSignIn {
- public:
-  std::optional<SocialAccessToken> currentAccessToken() const override { return std::nullopt; }
-  std::string graphAddress() const override { return {}; }
-  void applicationDidFinishLaunching() override {}
-  void activateApp() override {}
-  void logIn(const std::vector<std::string>& readPermissions, LoginDone done) override;
-  void logOut() override {}
-  void clearCurrentAccessToken() override {}
-  void graphRequest(const std::string& path, const Json& parameters, GraphDone done) override;
 };

@@ -199,6 +199,96 @@ void walk_published_track_race(GameWalk& walk, bool newPlayer) {
   walk.picture(73, "detail_after_race");
 }
 
+double walk_sign_in_and_register(GameWalk& walk, double at) {
+  walk.tap(at, walk_places::kSignInX, walk_places::kHomeRowY);
+  walk.picture(at + 2, "sign_in");
+  walk.tap(at + 2.5, walk_places::kDialogRightX, walk_places::kDialogRowY);
+  walk.awaitReplies(at + 3.5);
+  walk.picture(at + 5, "registration");
+  walk.tap(at + 5.5, walk_places::kAlertButtonX, walk_places::kCountryBarY);
+  walk.picture(at + 7.5, "country_picker");
+  walk.tap(at + 8, walk_places::kAlertButtonX, walk_places::kAlbaniaY);
+  walk.picture(at + 10, "registration_country");
+  walk.tap(at + 10.5, walk_places::kDialogRightX, walk_places::kDialogRowY);
+  walk.awaitReplies(at + 11.5);
+  walk.picture(at + 13, "registered");
+  walk.tap(at + 13.5, walk_places::kAlertButtonX, walk_places::kDialogRowY);
+  walk.picture(at + 15.5, "home_registered");
+  return at + 16;
+}
+
+double walk_build_and_publish_track(GameWalk& walk, double at, const std::string& title) {
+  // The own-track browser's CREATE and first card; the editor's right menu with its close, save
+  // and test race.
+  constexpr int kCreateX = 1008, kCreateY = 620;
+  constexpr int kOwnCardX = 230, kOwnCardY = 460;
+  constexpr int kRightMenuX = 1215, kRightMenuY = 55, kCloseY = 150, kSaveY = 445, kTestY = 543;
+  // The pre-race view's back and its question's EDITOR.
+  constexpr int kPreRaceBackX = 40, kPreRaceBackY = 30;
+  constexpr int kToEditorX = 426;
+  // The own track's detail: its title, location and type fields and PUBLISH; the map at Stockholm
+  // (the whole world shown) and its DONE; the type dialog's second type and CLOSE; the checklist's
+  // and the consent's PUBLISH.
+  constexpr int kFieldX = 490, kTitleY = 177, kLocationY = 269, kTypeY = 346;
+  constexpr int kPublishX = 414, kPublishY = 622;
+  constexpr int kStockholmX = 710, kStockholmY = 128;
+  constexpr int kMapDoneX = 1047, kMapDoneY = 622;
+  constexpr int kSecondTypeY = 297, kTypeCloseY = 621;
+  constexpr int kConfirmPublishX = 850, kConfirmPublishY = 630;
+
+  const double t = at;
+  walk.tap(t, walk_places::kEditorX, walk_places::kHomeRowY);
+  walk.picture(t + 2.5, "own_tracks_new");
+  walk.tap(t + 3, kCreateX, kCreateY);
+  walk.picture(t + 10, "editor");
+  walk.tap(t + 11.5, kRightMenuX, kRightMenuY);
+  walk.picture(t + 12.5, "editor_menu");
+  walk.tap(t + 13, kRightMenuX, kSaveY);
+  walk.tap(t + 14, kRightMenuX, kTestY);
+  walk.picture(t + 21.5, "test_garage");
+  walk.tap(t + 22, walk_places::kContinueX, walk_places::kContinueY);
+  walk.tap(t + 23.5, walk_places::kBuyCarX, walk_places::kBuyCarY);
+  walk.tap(t + 25, walk_places::kConfirmX, walk_places::kConfirmY);
+  walk.tap(t + 27, walk_places::kRaceX, walk_places::kRaceY);
+  walk.picture(t + 29.5, "test_prerace");
+  walk.event({{"at", t + 30}, {"type", "pad_attach"}});
+  walk.padPress(t + 32, "a");
+  walk.padPress(t + 32.5, "a");
+  walk.event({{"at", t + 33}, {"type", "pad_driver"}});
+  walk.picture(t + 53, "test_race");
+  walk.picture(t + 65, "test_race_finish");
+  walk.tap(t + 71, kPreRaceBackX, kPreRaceBackY);
+  walk.picture(t + 72.5, "editor_or_menu");
+  walk.tap(t + 73, kToEditorX, walk_places::kDialogRowY);
+  walk.picture(t + 81, "editor_again");
+  walk.tap(t + 81.5, kRightMenuX, kRightMenuY);
+  walk.tap(t + 82.5, kRightMenuX, kCloseY);
+  walk.picture(t + 88, "own_tracks");
+  walk.tap(t + 88.5, kOwnCardX, kOwnCardY);
+  walk.picture(t + 92, "detail");
+  walk.tap(t + 92.5, kFieldX, kTitleY);
+  walk.text(t + 93, title);
+  walk.tap(t + 94.5, kFieldX, kLocationY);
+  walk.tap(t + 96.5, kStockholmX, kStockholmY);
+  walk.picture(t + 98, "location");
+  walk.tap(t + 98.5, kMapDoneX, kMapDoneY);
+  walk.tap(t + 100.5, kFieldX, kTypeY);
+  walk.picture(t + 102, "track_type");
+  walk.tap(t + 102.5, walk_places::kAlertButtonX, kSecondTypeY);
+  walk.tap(t + 104, walk_places::kAlertButtonX, kTypeCloseY);
+  walk.picture(t + 105.5, "detail_filled");
+  walk.tap(t + 106, kPublishX, kPublishY);
+  walk.picture(t + 108, "checklist");
+  walk.tap(t + 108.5, kConfirmPublishX, kConfirmPublishY);
+  walk.picture(t + 110.5, "consent");
+  walk.tap(t + 111, kConfirmPublishX, kConfirmPublishY);
+  walk.awaitReplies(t + 112);
+  walk.picture(t + 114, "published");
+  walk.tap(t + 114.5, walk_places::kAlertButtonX, walk_places::kDialogRowY);
+  walk.picture(t + 118, "own_tracks_published");
+  return t + 119;
+}
+
 bool serve_walk_track(TestGameServer& server) {
   if (!serve_published_track(server, "9001")) return false;
   server.setReplyFields("track/leaderboard",

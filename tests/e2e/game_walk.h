@@ -98,6 +98,17 @@ inline constexpr int kTrackCardX = 230, kTrackCardY = 480;
 inline constexpr int kStartNowX = 1077, kStartNowY = 645;
 inline constexpr int kResultsQuitX = 458, kResultsQuitY = 656;
 inline constexpr int kRatingX = 458, kLeaderboardX = 730, kDetailRowY = 646;
+// Home's sign-in and EDITOR; a two-button dialog's right button (SIGN IN, DONE, PUBLISH's), a
+// one-button alert's; the registration's country bar and the country list's fourth row (Albania).
+inline constexpr int kSignInX = 1190, kEditorX = 597;
+inline constexpr int kDialogRightX = 830, kDialogRowY = 645;
+inline constexpr int kAlertButtonX = 640;
+inline constexpr int kCountryBarY = 385, kAlbaniaY = 472;
+// The status bar's back; a browser's menu button (online and own tracks); the online tracks' list
+// menu: its entries' x, NEWEST and YOUR TRACKS.
+inline constexpr int kBackX = 50, kBackY = 48;
+inline constexpr int kBrowserMenuX = 1214, kBrowserMenuY = 150;
+inline constexpr int kListMenuX = 1030, kNewestY = 134, kYourTracksY = 675;
 }  // namespace walk_places
 
 // A new player's first car at `at`, when the garage shows: the welcome (pictured as `welcome`)
@@ -124,6 +135,20 @@ double walk_career(GameWalk& walk, const CareerPlaces& places);
 // reference driver, the results' QUIT back to the detail, pictured as "detail_after_race" at 73 s.
 // The steps that ask the server wait for its replies.
 void walk_published_track_race(GameWalk& walk, bool newPlayer);
+
+// From home at `at`: the sign-in button, the social sign-in offer's SIGN IN (the server is asked
+// whether the account has a player), the registration under the game centre's name with Albania
+// picked, DONE (the server registers the player) and the alert's OK, each screen pictured
+// ("sign_in", "registration", "country_picker", "registration_country", "registered",
+// "home_registered"). The steps that ask the server wait for its replies. Gives the time it ends.
+double walk_sign_in_and_register(GameWalk& walk, double at);
+
+// From home at `at`, signed in: EDITOR, CREATE, the new track saved and test-raced (the first car
+// bought, the reference driver to a valid finish), the editor again and out to the own-track
+// browser; the track's detail named `title`, placed at Stockholm and given the second type; PUBLISH
+// through the checklist and the consent (the server stores it) and the alert's OK; each screen
+// pictured, the last "own_tracks_published". Gives the time it ends.
+double walk_build_and_publish_track(GameWalk& walk, double at, const std::string& title);
 
 // Has the test server publish the track the walks race, under the id "9001", with a leaderboard of
 // two other drivers; false when the bundle's track cannot be read.

@@ -97,8 +97,8 @@ TEST(GameWalk, TheCareerFromHomeThroughTheGarageToTheNextStage) {
 
 // The options from home's gear: the controls with the next control type and the layout editor,
 // whose GAS button is moved and saved; the sound with its effects slider moved; the player's profile;
-// the credits; then home's registration, which a player not signed in to the game centre is sent to
-// sign in for.
+// the credits; then home's registration, which a player whose game centre is switched off
+// (--no-game-center) is sent to sign in for.
 TEST(GameWalk, TheOptionsTheirControlsLayoutSoundAndPlayerAndTheRegistration) {
   TempDir home("game_walk_options");
   TestGameServer server;
@@ -139,8 +139,8 @@ TEST(GameWalk, TheOptionsTheirControlsLayoutSoundAndPlayerAndTheRegistration) {
   walk.tap(43, kAlertOkX, kAlertOkY);
   walk.picture(45, "home_again");
 
-  const std::string log =
-      walk_and_check(walk, 46, "--setting kTorvandaServerAddress=" + server.baseAddress(), home.path());
+  const std::string log = walk_and_check(
+      walk, 46, "--no-game-center --setting kTorvandaServerAddress=" + server.baseAddress(), home.path());
   EXPECT_NE(log.find("alert shown: \"Game centre account required\""), std::string::npos)
       << game_walk_tail(log);
 }

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,63 +15,20 @@
 #include <set>
 #include <thread>
 
+#include "server/protocol/credentials.h"
+#include "server/protocol/loopback_server.h"
+#include "server/protocol/reply_codes.h"
+#include "server/protocol/track_publication.h"
 #include "tests/support/test_tls.h"
 
 namespace {
 
-constexpr int kCodeBadCredentials = 103;
-constexpr int kCodeNotRegistered = 104;
-
 std::string answer_key(const std::string& method, const std::string& path) { return method + " " + path; }
-
-double number_or_zero(const std::string& text) {
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  return end && *end == '\0' ? value : 0.0;
-}
-
-// A published track as the server lists it: the listing of the publish request, the author from
-// the package's metadata and the roads of its track document as JSON text.
-Json published_entry(const ReceivedRequest& request, int trackId) {
-  const Json package = Json::parse(request.value("data"), nullptr, false);
-  const Json* metadata = package.is_object() && package.contains("metadata") ? &package["metadata"] : nullptr;
-  const Json* document =
-      package.is_object() && package.contains("track_data") ? &package["track_data"] : nullptr;
-  return {{"id", trackId},
-          {"title", request.value("title")},
-          {"author", metadata ? metadata->value("author_alias", "") : ""},
-          {"city", request.value("city")},
-          {"country", request.value("country")},
-          {"length", number_or_zero(request.value("length"))},
-          {"theme", static_cast<int>(number_or_zero(request.value("theme")))},
-          {"road_data", document && document->contains("road") ? (*document)["road"].dump() : "[]"},
-          {"rating", 0}};
-}
 
 }  // namespace
 
-std::string ReceivedRequest::value(const std::string& key) const {
-  auto found = params.find(key);
-  return found == params.end() ? std::string() : found->second;
-}
-
-std::vector<std::string> ReceivedRequest::values(const std::string& key) const {
-  std::vector<std::string> out;
-  auto [begin, end] = params.equal_range(key);
-  for (auto it = begin; it != end; ++it) out.push_back(it->second);
-  return out;
-}
-
-std::vector<std::string> ReceivedRequest::keys() const {
-  std::set<std::string> unique;
-  for (const auto& [key, value] : params) unique.insert(key);
-  return {unique.begin(), unique.end()};
-}
-
 struct TestGameServer::State {
-  std::unique_ptr<httplib::Server> server;
-  std::thread thread;
-  bool https = false;
+  std::unique_ptr<LoopbackServer> server;
 
   mutable std::mutex mutex;
   std::condition_variable stopping_condition;
@@ -90,7 +46,7 @@ struct TestGameServer::State {
   // The tracks each player ("player_id") published, as "tracks/published" lists them.
   std::map<std::string, Json> published;
 
-  void handle(const httplib::Request& request, httplib::Response& response);
+  ServerAnswer handle(ReceivedRequest received);
   bool credentialsKnown(const ReceivedRequest& request) const;
   Json reply(const ReceivedRequest& request);
   // Sleeps `seconds` unless the server stops first.
@@ -98,27 +54,23 @@ struct TestGameServer::State {
 };
 
 bool TestGameServer::State::credentialsKnown(const ReceivedRequest& request) const {
-  const std::string auth = request.has("auth_key") ? request.value("auth_key") : request.value("server_auth");
-  if (request.has("auth_key") || request.has("server_auth")) {
-    bool found = false;
-    for (const auto& player : players) {
-      found = found || (player.server_id == request.value("player_id") && player.auth_key == auth);
-    }
-    if (!found) return false;
-  }
-  if (request.has("fbt")) {
-    bool found = false;
-    for (const auto& player : players) {
-      found = found || (player.fbid == request.value("player_fbid") && player.token == request.value("fbt"));
-    }
-    if (!found) return false;
-  }
-  return true;
+  auto known = [this](auto matches) { return std::any_of(players.begin(), players.end(), matches); };
+  return request_credentials_known(
+      request,
+      {.serverKey =
+           [&](const std::string& id, const std::string& key) {
+             return known([&](const TestServerPlayer& p) { return p.server_id == id && p.auth_key == key; });
+           },
+       .socialToken =
+           [&](const std::string& fbid, const std::string& token) {
+             return known([&](const TestServerPlayer& p) { return p.fbid == fbid && p.token == token; });
+           }});
 }
 
 Json TestGameServer::State::reply(const ReceivedRequest& request) {
   Json out = {{"code", 0}, {"message", "ok"}};
-  if (!request.credentials_ok) return {{"code", kCodeBadCredentials}, {"message", "unknown credentials"}};
+  if (!request.credentials_ok)
+    return {{"code", kReplyUnknownCredentials}, {"message", "unknown credentials"}};
 
   if (request.path == "player/add_player") {
     TestServerPlayer player;
@@ -131,7 +83,7 @@ Json TestGameServer::State::reply(const ReceivedRequest& request) {
     out["server_id"] =
         request.has("player_id") ? request.value("player_id") : std::to_string(next_server_id++);
   } else if (request.path == "player/check_player") {
-    out = {{"code", kCodeNotRegistered}, {"message", "player not registered"}};
+    out = {{"code", kReplyNotRegistered}, {"message", "player not registered"}};
     for (const auto& player : players) {
       if (player.fbid != request.value("player_fbid")) continue;
       out = {{"code", 0},
@@ -147,12 +99,12 @@ Json TestGameServer::State::reply(const ReceivedRequest& request) {
     out["result"] = {{"track_id", next_track_id}};
     Json& listed = published[request.value("player_id")];
     if (!listed.is_array()) listed = Json::array();
-    listed.push_back(published_entry(request, next_track_id++));
+    listed.push_back(track_summary(track_publication_from_request(request), next_track_id++, 0));
   } else if (request.path == "tracks/published") {
     auto found = published.find(request.value("player_id"));
     out["tracks"] = found == published.end() ? Json::array() : found->second;
   } else if (request.path == "player/friends") {
-    if (!request.has("fbt")) return {{"code", kCodeBadCredentials}, {"message", "not signed in"}};
+    if (!request.has("fbt")) return {{"code", kReplyUnknownCredentials}, {"message", "not signed in"}};
     out["friends"] = friends.is_object() ? friends : Json::object();
   } else if (request.path == "player/check_stats_and_rewards") {
     if (pending_rewards.is_object()) out.update(pending_rewards);
@@ -189,13 +141,7 @@ void TestGameServer::State::pause(double seconds) {
   stopping_condition.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping; });
 }
 
-void TestGameServer::State::handle(const httplib::Request& request, httplib::Response& response) {
-  ReceivedRequest received;
-  received.method = request.method;
-  received.path = request.path.substr(request.path.empty() ? 0 : 1);
-  for (const auto& [key, value] : request.params) received.params.emplace(key, value);
-  received.user_agent = request.get_header_value("User-Agent");
-
+ServerAnswer TestGameServer::State::handle(ReceivedRequest received) {
   ScriptedAnswer answer;
   bool scripted = false;
   Json body;
@@ -217,64 +163,37 @@ void TestGameServer::State::handle(const httplib::Request& request, httplib::Res
         body["code"] = answer.code;
         break;
       case ScriptedAnswer::Kind::NotJson:
-        response.set_content("<html>not json</html>", "text/html");
-        return;
+        return {.body = "<html>not json</html>", .contentType = "text/html"};
       case ScriptedAnswer::Kind::JsonArray:
-        response.set_content("[0, {\"code\": 0}]", "application/json");
-        return;
+        return {.body = "[0, {\"code\": 0}]"};
       case ScriptedAnswer::Kind::ServerError:
-        response.status = 500;
-        response.set_content("{\"code\": 0}", "application/json");
-        return;
+        return {.status = 500, .body = "{\"code\": 0}"};
       case ScriptedAnswer::Kind::Body:
-        response.set_content(answer.body, "application/json");
-        return;
+        return {.body = answer.body};
       case ScriptedAnswer::Kind::Delay:
         pause(answer.delay);
         break;
       case ScriptedAnswer::Kind::Drop:
-        // Promises more than it sends, then gives up: the peer sees the connection close early.
-        response.set_content_provider(4096, "application/json", [](size_t, size_t, httplib::DataSink& sink) {
-          sink.write("{\"code\": 0", 10);
-          return false;
-        });
-        return;
+        return {.body = "{\"code\": 0", .cutShort = true};
     }
   }
-  if (received.path == "collect") return;
-  std::string picture;
+  if (received.path == "collect") return {};
   {
     std::lock_guard<std::mutex> lock(mutex);
     auto found = pictures.find(received.path);
-    if (found != pictures.end()) picture = found->second;
+    if (found != pictures.end()) return {.body = found->second, .contentType = "image/jpeg"};
   }
-  if (!picture.empty()) {
-    response.set_content(picture, "image/jpeg");
-    return;
-  }
-  response.set_content(body.dump(), "application/json");
+  return {.body = body.dump()};
 }
 
 TestGameServer::TestGameServer(const TestTls* tls) : state_(std::make_unique<State>()) {
-  if (tls) {
-    state_->server = std::make_unique<httplib::SSLServer>(tls->serverCertificate(), tls->serverKey());
-    state_->https = true;
-  } else {
-    state_->server = std::make_unique<httplib::Server>();
-  }
-  auto handler = [state = state_.get()](const httplib::Request& request, httplib::Response& response) {
-    state->handle(request, response);
-  };
-  state_->server->Get(".*", handler);
-  state_->server->Post(".*", handler);
-  state_->server->set_keep_alive_timeout(1);
-  port_ = state_->server->bind_to_any_port("127.0.0.1");
+  state_->server = std::make_unique<LoopbackServer>(
+      [state = state_.get()](const ReceivedRequest& request) { return state->handle(request); },
+      tls ? &tls->serverCredential() : nullptr);
+  EXPECT_TRUE(state_->server->bind("127.0.0.1", 0));
+  port_ = state_->server->port();
   EXPECT_GT(port_, 0);
-  state_->thread = std::thread([server = state_->server.get()] { server->listen_after_bind(); });
-  for (int i = 0; i < 5000 && !state_->server->is_running(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_TRUE(state_->server->is_running());
+  state_->server->start();
 }
 
 TestGameServer::~TestGameServer() { stop(); }
@@ -286,13 +205,12 @@ void TestGameServer::stop() {
   }
   state_->stopping_condition.notify_all();
   state_->server->stop();
-  if (state_->thread.joinable()) state_->thread.join();
 }
 
 std::string TestGameServer::baseAddress() const {
-  return std::string(state_->https ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + "/";
+  return std::string(state_->server->https() ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) +
+         "/";
 }
-
 void TestGameServer::addPlayer(const TestServerPlayer& player) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->players.push_back(player);

@@ -22,6 +22,7 @@ TEST(CommandLineCheck, KnownFlagsTakeTheirOperandsAndAnythingElseIsRefused) {
       {{"--headless", "--frames", "30", "--frame-step", "0.2", "--frame-times"}, ""},
       {{"--setting", "a=1", "--setting", "b=\"x\"", "--device", "iPad6,3"}, ""},
       {{"--device=iPad6,3", "--walk-report", "--last-frame", "out.png", "--input-script", "in.json"}, ""},
+      {{"--no-game-center", "--headless"}, ""},
       // Optional operands: taken when no flag follows.
       {{"--race"}, ""},
       {{"--race", "track.json", "--frames", "3"}, ""},

@@ -1,4 +1,4 @@
-#include "app/player/sql_statement.h"
+#include "common/sqlite/sql_statement.h"
 
 #include <sqlite3.h>
 

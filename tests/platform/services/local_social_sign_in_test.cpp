@@ -1,0 +1,118 @@
+#include "platform/services/local_social_sign_in.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/base/paths.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+namespace local_social_sign_in_test {
+
+unsigned mode_of(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+class LocalSocialSignInTest : public testing::Test {
+ protected:
+  std::string folder() const { return home.path() + "/social"; }
+  LocalSocialSignIn make() const {
+    return LocalSocialSignIn(folder(), [] { return std::string("Ann Example"); });
+  }
+  static SocialLoginResult logIn(SocialSignIn& service) {
+    SocialLoginResult result{.cancelled = true};
+    service.logIn({"public_profile", "user_friends"}, [&](const SocialLoginResult& done) { result = done; });
+    return result;
+  }
+
+  TempDir home{"local_social"};
+};
+
+// The account is made at the first sign-in and kept for good: signing out and in again, and a new
+// run, find the same id and token, and the session survives the restart as the kit's does.
+TEST_F(LocalSocialSignInTest, TheAccountIsMadeOnceAndItsSessionSurvivesARestart) {
+  LocalSocialSignIn service = make();
+  EXPECT_FALSE(service.currentAccessToken()) << "signed out until the player signs in";
+  const SocialLoginResult result = logIn(service);
+  EXPECT_FALSE(result.cancelled);
+  EXPECT_FALSE(result.error);
+  const std::optional<SocialAccessToken> token = service.currentAccessToken();
+  ASSERT_TRUE(token);
+  EXPECT_EQ(token->userID.size(), 15u);
+  EXPECT_EQ(token->userID.find_first_not_of("0123456789"), std::string::npos);
+  EXPECT_EQ(token->tokenString.size(), 64u);
+
+  LocalSocialSignIn restarted = make();
+  restarted.applicationDidFinishLaunching();
+  ASSERT_TRUE(restarted.currentAccessToken()) << "still signed in after a restart";
+  EXPECT_EQ(restarted.currentAccessToken()->tokenString, token->tokenString);
+
+  int loggedOut = 0;
+  restarted.setLoggedOutHandler([&] { ++loggedOut; });
+  restarted.logOut();
+  EXPECT_EQ(loggedOut, 1);
+  EXPECT_FALSE(restarted.currentAccessToken());
+  EXPECT_FALSE(make().currentAccessToken()) << "the sign-out is kept";
+  logIn(restarted);
+  EXPECT_EQ(restarted.currentAccessToken()->userID, token->userID);
+  EXPECT_EQ(restarted.currentAccessToken()->tokenString, token->tokenString)
+      << "one account per installation";
+
+  restarted.clearCurrentAccessToken();
+  EXPECT_FALSE(restarted.currentAccessToken());
+  EXPECT_EQ(loggedOut, 1) << "clearing the token is no log-out";
+}
+
+// The token is a secret: its file is the owner's alone, and no line of the log carries it.
+TEST_F(LocalSocialSignInTest, TheTokenIsKeptPrivateAndNeverLogged) {
+  LogCapture log;
+  LocalSocialSignIn service = make();
+  logIn(service);
+  const std::string token = service.currentAccessToken()->tokenString;
+  service.graphRequest("me", Json::object(), [](const Json&, const std::optional<std::string>&) {});
+  service.logOut();
+  make().currentAccessToken();
+  EXPECT_EQ(mode_of(folder()), 0700u);
+  EXPECT_EQ(mode_of(folder() + "/social_account.json"), 0600u);
+  for (const std::string& line : log.lines()) EXPECT_EQ(line.find(token), std::string::npos) << line;
+}
+
+TEST_F(LocalSocialSignInTest, TheGraphKnowsThePlayersNameAndNoFriends) {
+  LocalSocialSignIn service = make();
+  std::optional<std::string> error;
+  service.graphRequest("me", Json::object(),
+                       [&](const Json&, const std::optional<std::string>& e) { error = e; });
+  EXPECT_TRUE(error) << "nothing while signed out";
+  logIn(service);
+  Json me;
+  service.graphRequest("me", {{"fields", "friends"}},
+                       [&](const Json& result, const std::optional<std::string>& e) {
+                         me = result;
+                         error = e;
+                       });
+  EXPECT_FALSE(error);
+  EXPECT_EQ(
+      me,
+      (Json{{"id", service.currentAccessToken()->userID}, {"name", "Ann Example"}, {"data", Json::array()}}));
+  service.graphRequest("me/picture", Json::object(),
+                       [&](const Json&, const std::optional<std::string>& e) { error = e; });
+  EXPECT_TRUE(error);
+  EXPECT_EQ(service.graphAddress(), "") << "no pictures to fetch";
+}
+
+TEST_F(LocalSocialSignInTest, ADamagedAccountFileGivesWayToANewAccountAtTheNextSignIn) {
+  ASSERT_TRUE(path_make_dirs(folder(), 0700));
+  ASSERT_TRUE(path_write_file_atomic(folder() + "/social_account.json", "{\"user_id\": 5"));
+  LocalSocialSignIn service = make();
+  EXPECT_FALSE(service.currentAccessToken());
+  EXPECT_FALSE(logIn(service).error);
+  EXPECT_TRUE(service.currentAccessToken());
+  EXPECT_EQ(mode_of(folder() + "/social_account.json"), 0600u);
+}
+
+}  // namespace local_social_sign_in_test
+}  // namespace

@@ -1,0 +1,106 @@
+// The game server program as `make server` starts it: on loopback only, over HTTPS with the
+// authority of its first start, its state kept in its data folder across a restart, and stopped
+// cleanly by Ctrl-C.
+#include "tests/support/server_program.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/base/paths.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+namespace server_program_test {
+
+unsigned mode_of(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+// GET or POST of a path on the server, trusting the authority file alone; null when the request
+// fails (a refused certificate among others).
+Json ask(const ServerProgram& server, const std::string& method, const std::string& path,
+         const httplib::Params& params, const std::string& trusted) {
+  httplib::SSLClient client("127.0.0.1", server.port());
+  client.set_ca_cert_path(trusted.c_str());
+  client.enable_server_certificate_verification(true);
+  client.set_connection_timeout(10);
+  httplib::Result result = method == "GET" ? client.Get(("/" + path).c_str(), params, httplib::Headers())
+                                           : client.Post(("/" + path).c_str(), params);
+  if (!result || result->status != 200) return Json();
+  return Json::parse(result->body, nullptr, false);
+}
+
+std::string file_text(const std::string& path) {
+  std::string text;
+  path_read_file(path, &text);
+  return text;
+}
+
+TEST(ServerProgram, ServesTheDefaultTracksOverHttpsAndKeepsItsStateAcrossARestart) {
+  TempDir folder("server_program");
+  const std::string data = folder.path() + "/data";
+  std::string authority;
+  std::string player;
+  std::string key;
+  int port = 0;
+  {
+    ServerProgram server(data, 0);
+    ASSERT_TRUE(server.started()) << server.output();
+    port = server.port();
+    authority = server.authorityFile();
+    EXPECT_EQ(server.baseAddress(), "https://127.0.0.1:" + std::to_string(port) + "/");
+    EXPECT_EQ(authority, data + "/authority.pem");
+    EXPECT_EQ(mode_of(data), 0700u);
+    EXPECT_EQ(mode_of(data + "/authority-key.pem"), 0600u);
+
+    const Json featured = ask(server, "GET", "tracks/featured", {}, authority);
+    ASSERT_TRUE(featured.is_object()) << server.output();
+    ASSERT_EQ(featured["tracks"].size(), 4u);
+    EXPECT_EQ(featured["tracks"][0]["author"], "Dustrek");
+    EXPECT_TRUE(ask(server, "GET", "tracks/featured", {}, "/etc/ssl/certs/ca-certificates.crt").is_null())
+        << "the certificate is the local authority's, which no public store trusts";
+
+    const Json added = ask(server, "POST", "player/add_player", {}, authority);
+    ASSERT_EQ(added.value("code", -1), 0) << added.dump();
+    player = std::to_string(added["server_id"].get<int64_t>());
+    key = added["auth_key"];
+    EXPECT_EQ(key.size(), 32u);
+
+    EXPECT_EQ(server.stop(), 0) << server.output();
+    EXPECT_NE(server.output().find("Dustrek game server stopped."), std::string::npos) << server.output();
+  }
+  const std::string authorityBefore = file_text(authority);
+  ServerProgram again(data, port);
+  ASSERT_TRUE(again.started()) << again.output();
+  EXPECT_EQ(again.port(), port);
+  EXPECT_EQ(file_text(authority), authorityBefore) << "the authority is made once";
+  EXPECT_EQ(ask(again, "GET", "tracks/featured", {}, authority)["tracks"].size(), 4u) << "published once";
+  EXPECT_EQ(ask(again, "GET", "player/check_stats_and_rewards", {{"player_id", player}, {"auth_key", key}},
+                authority)
+                .value("code", -1),
+            0)
+      << "the player added before the restart is known";
+  EXPECT_EQ(ask(again, "GET", "player/check_stats_and_rewards",
+                {{"player_id", player}, {"auth_key", "guess"}}, authority)
+                .value("code", -1),
+            103);
+}
+
+TEST(ServerProgram, RefusesEveryAddressButLoopback) {
+  TempDir folder("server_program");
+  for (const char* address : {"0.0.0.0", "192.168.1.20", "::", "example.com"}) {
+    ServerProgram server(folder.path(), 0, {"--address", address});
+    EXPECT_FALSE(server.started()) << address;
+    EXPECT_EQ(server.wait(), 2) << address;
+    EXPECT_NE(server.output().find("not a loopback address"), std::string::npos) << server.output();
+  }
+  EXPECT_FALSE(path_exists(folder.path() + "/authority.pem")) << "refused before anything was made";
+}
+
+}  // namespace server_program_test
+}  // namespace
