@@ -389,7 +389,8 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   void gameSaveLoaded();
   // "iCloud Progress Synced" slides down from the top edge, stays about 3 s and slides away.
   void showMessageAfterGameSaveLoaded();
-  // The game centre's banner of an achievement just earned, as the synced banner.
+  // The game centre's banner of an achievement just earned: as the synced banner, but over the
+  // screens without taking their touches; banners earned together show one after another.
   void showAchievementBanner(const std::string& title);
   // Asks before the whole game is reset; only "Reset game" resets it.
   void resetGame();
@@ -409,10 +410,11 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   void loadView() override;
 
  private:
-  // One line of text slides down from the top edge, stays about 3 s and slides away; while another
-  // banner shows, it waits for its turn.
-  void showTopBanner(const std::string& text);
-  void showWaitingBanner();
+  // A banner of one line of text above the top edge; slid down, held about 3 s and slid away, after
+  // which `gone` runs.
+  std::shared_ptr<View> makeTopBanner(const std::string& text) const;
+  void slideTopBanner(const std::shared_ptr<View>& banner,
+                      std::function<void(TorvandaController& controller)> gone);
   // The game's own GL controllers (torvanda_controller_gl_screens.cpp).
   static GLScreenMakers gameGLScreenMakers(KeyValueStore& settings);
   // The AppShell that answers for this controller (torvanda_controller_shell.cpp).
@@ -517,9 +519,11 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   std::shared_ptr<LeaderboardAlert> leaderboardAlert_;
   std::shared_ptr<HomePlayerRegistration> playerRegistration_;
   std::shared_ptr<TDStatusBar> status_bar_;
-  // The banner at the top edge while it shows: the status bar stays under it. Those waiting.
-  std::weak_ptr<View> topBanner_;
-  std::vector<std::string> waitingBanners_;
+  // The "iCloud Progress Synced" banner while it shows: the status bar stays under it.
+  std::weak_ptr<View> syncedBanner_;
+  // The achievement banner while it shows, and the titles of those waiting for their turn.
+  std::weak_ptr<View> achievementBanner_;
+  std::vector<std::string> waitingAchievements_;
   std::shared_ptr<TDModalLoaderView> modalLoader_;
   // The music volume a mute returns to, while a mute or its ramp runs; the one scheduled step.
   std::optional<float> musicTarget_;

@@ -65,18 +65,36 @@ void TorvandaController::leaveForHomeAfterSync(void (TorvandaController::*drop)(
   });
 }
 
-void TorvandaController::showMessageAfterGameSaveLoaded() { showTopBanner("iCloud Progress Synced"); }
-
-void TorvandaController::showAchievementBanner(const std::string& title) {
-  showTopBanner("Achievement earned: " + title);
+void TorvandaController::showMessageAfterGameSaveLoaded() {
+  std::shared_ptr<View> banner = makeTopBanner("iCloud Progress Synced");
+  addAlert(banner);
+  // Home's status bar, shown about now, stays under it.
+  syncedBanner_ = banner;
+  if (status_bar_ && status_bar_->superview()) view()->insertSubviewBelowSubview(status_bar_, *alertsView_);
+  slideTopBanner(banner, [](TorvandaController& controller) { controller.alertHidden(); });
 }
 
-void TorvandaController::showTopBanner(const std::string& text) {
-  // One banner at a time: the others wait their turn.
-  if (!topBanner_.expired()) {
-    waitingBanners_.push_back(text);
+void TorvandaController::showAchievementBanner(const std::string& title) {
+  // One at a time, as the game centre shows them; the others wait their turn.
+  if (!achievementBanner_.expired()) {
+    waitingAchievements_.push_back(title);
     return;
   }
+  std::shared_ptr<View> banner = makeTopBanner("Achievement earned: " + title);
+  // Over the screens and taking no touch: the game goes on under it.
+  banner->setUserInteractionEnabled(false);
+  view()->addSubview(banner);
+  achievementBanner_ = banner;
+  slideTopBanner(banner, [](TorvandaController& controller) {
+    controller.achievementBanner_.reset();
+    if (controller.waitingAchievements_.empty()) return;
+    const std::string next = controller.waitingAchievements_.front();
+    controller.waitingAchievements_.erase(controller.waitingAchievements_.begin());
+    controller.showAchievementBanner(next);
+  });
+}
+
+std::shared_ptr<View> TorvandaController::makeTopBanner(const std::string& text) const {
   const float s = iphone_scale();
   const float width = static_cast<float>(w());
   auto banner = std::make_shared<View>(rect_make(0, -40 * s, width, 40 * s));
@@ -89,51 +107,39 @@ void TorvandaController::showTopBanner(const std::string& text) {
   label->setTextAlignment(TextAlignment::Center);
   label->setText(text);
   banner->addSubview(label);
-  addAlert(banner);
-  // Home's status bar, shown about now, stays under it.
-  topBanner_ = banner;
-  if (status_bar_ && status_bar_->superview()) view()->insertSubviewBelowSubview(status_bar_, *alertsView_);
+  return banner;
+}
 
+void TorvandaController::slideTopBanner(const std::shared_ptr<View>& banner,
+                                        std::function<void(TorvandaController& controller)> gone) {
+  const float s = iphone_scale();
   const float shownY = static_cast<float>(static_cast<int>(20 * s));
   const float goneY = static_cast<float>(static_cast<int>(-20 * s));
   std::weak_ptr<View> weakBanner = banner;
   std::weak_ptr<TorvandaController> self = weakSelf();
+  // The banner may be taken away before it has left (a profile from the cloud clears the alerts).
+  auto left = [self, gone] {
+    if (std::shared_ptr<TorvandaController> controller = self.lock()) gone(*controller);
+  };
   View::animateWithDuration(
       kBannerSlide,
       [&banner, shownY] {
         banner->setCenter({banner->center().x, shownY});
       },
-      [weakBanner, self, goneY](bool) {
+      [weakBanner, goneY, left](bool) {
         std::shared_ptr<View> shown = weakBanner.lock();
-        if (!shown) {
-          if (std::shared_ptr<TorvandaController> controller = self.lock()) {
-            controller->topBanner_.reset();
-            controller->showWaitingBanner();
-          }
-          return;
-        }
+        if (!shown) return left();
         View::animateWithDuration(
             kBannerSlide, kBannerHold, kAnimationBeginFromCurrentState,
             [&shown, goneY] {
               shown->setCenter({shown->center().x, goneY});
               shown->setAlpha(0);
             },
-            [weakBanner, self](bool) {
-              if (std::shared_ptr<View> gone = weakBanner.lock()) gone->removeFromSuperview();
-              if (std::shared_ptr<TorvandaController> controller = self.lock()) {
-                controller->alertHidden();
-                controller->topBanner_.reset();
-                controller->showWaitingBanner();
-              }
+            [weakBanner, left](bool) {
+              if (std::shared_ptr<View> out = weakBanner.lock()) out->removeFromSuperview();
+              left();
             });
       });
-}
-
-void TorvandaController::showWaitingBanner() {
-  if (waitingBanners_.empty()) return;
-  const std::string next = waitingBanners_.front();
-  waitingBanners_.erase(waitingBanners_.begin());
-  showTopBanner(next);
 }
 
 void TorvandaController::resetGame() {

@@ -7,8 +7,9 @@ void TorvandaController::showStatusBarAnimated(bool animated, float delay) {
   if (!status_bar_) status_bar_ = TDStatusBar::create(*services_.center);
   view()->addSubview(status_bar_);
   view()->bringSubviewToFront(*status_bar_);
-  // The banner at the top slides over it.
-  if (!topBanner_.expired() && alertsView_) view()->insertSubviewBelowSubview(status_bar_, *alertsView_);
+  // The banners slide over it.
+  if (!syncedBanner_.expired() && alertsView_) view()->insertSubviewBelowSubview(status_bar_, *alertsView_);
+  if (std::shared_ptr<View> banner = achievementBanner_.lock()) view()->bringSubviewToFront(*banner);
   status_bar_->showAnimated(animated, delay);
   if (!status_bar_->showsPlayerFigures()) status_bar_->updateAnimated(animated);
 }
