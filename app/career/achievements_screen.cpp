@@ -17,6 +17,7 @@
 #include "common/texture/image_file.h"
 #include "common/utils/byte_buffer.h"
 #include "platform/base/json.h"
+#include "platform/base/log.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/notification_center.h"
 #include "ui/image_view.h"
@@ -311,6 +312,7 @@ void AchievementsScreen::showAchievements() {
     completedLabel_->setHidden(false);
     completedLabel_->setText("COMPLETED " + std::to_string(completed) + " / " +
                              std::to_string(descriptions_.size()));
+    LOG("achievements shown: %s", completedLabel_->text().c_str());
   }
   updateCaption();
 }

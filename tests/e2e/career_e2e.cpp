@@ -31,7 +31,8 @@ namespace career_e2e {
 // back; the first card of the career's list (the first season, then its first event); the event
 // screen's rally button; the garage's welcome "Continue", BUY CAR, the confirmations' "PURCHASE",
 // UPGRADE, the first step's PURCHASE and RACE; the results' right button (END RALLY, the completed
-// view's CONTINUE and the championships' CONTINUE lie under it); the alerts' SUPER!.
+// view's CONTINUE and the championships' CONTINUE lie under it); the alerts' SUPER!; home's trophy
+// button.
 constexpr int kCareerX = 130, kCareerY = 650;
 constexpr int kBackX = 40, kBackY = 30;
 constexpr int kFirstCardX = 210, kFirstCardY = 400;
@@ -44,6 +45,7 @@ constexpr int kStepPurchaseX = 1065, kStepPurchaseY = 525;
 constexpr int kRaceButtonX = 1145, kRaceButtonY = 641;
 constexpr int kResultsRightX = 1122, kResultsRightY = 656;
 constexpr int kSuperX = 640, kSuperY = 645;
+constexpr int kTrophiesX = 1054, kTrophiesY = 650;
 
 Json tap(double at, int x, int y) { return {{"at", at}, {"type", "tap"}, {"x", x}, {"y", y}}; }
 Json pad(double at, const char* type) { return {{"at", at}, {"type", type}}; }
@@ -166,10 +168,20 @@ TEST(CareerE2E, TheStageThatCompletesTheFirstRallyIsDrivenFromTheCareerAndItsMed
   EXPECT_GT(race_picture_count(*frame, 0.7f, 0.0f, 1.0f, 0.5f, gold), 3000) << "the medal of the best result";
 
   // A restart loads the profile and keeps it: the car, its first step, the rally's result and the
-  // next event's unlock, each once.
-  const ProgramOutput restart = run_headless_game("--frame-step 0.2 --frames 40", home.path());
+  // next event's unlock, each once. Home's trophy button opens the achievements the game centre of
+  // this machine kept from the rally.
+  const std::string achievements = "career_e2e_achievements.png";
+  const std::string trophiesPath = home.path() + "/trophies.json";
+  std::ofstream(trophiesPath)
+      << Json::array({tap(5, kTrophiesX, kTrophiesY), take_picture(9, achievements)}).dump();
+  const ProgramOutput restart =
+      run_headless_game("--frame-step 0.2 --frames 50 --input-script '" + trophiesPath + "'", home.path());
   ASSERT_EQ(restart.exit_code, 0) << tail_of(restart.printed);
   EXPECT_EQ(count_of(restart.printed, "home shown"), 1u) << tail_of(restart.printed);
+  const size_t shown = restart.printed.find("achievements shown: COMPLETED ");
+  ASSERT_NE(shown, std::string::npos) << tail_of(restart.printed);
+  EXPECT_EQ(restart.printed.find("achievements shown: COMPLETED 0 /"), std::string::npos)
+      << "the rally's achievements are kept: " << restart.printed.substr(shown, 60);
   Json record = saved_profile(home.path());
   ASSERT_TRUE(record.is_object()) << "no saved profile";
   const std::string dump = record.dump();
