@@ -1,5 +1,10 @@
 # Project-wide helpers: compile options and the one-library-per-area layout.
 
+# The environment of a build-time tool that draws text: the sanitizer build's leak check forgives
+# what fontconfig keeps until the process ends, as it does for the tests.
+set(DUSTREK_TOOL_LEAK_CHECK
+    LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/../tests/support/lsan_suppressions.txt)
+
 function(dustrek_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
   if(DUSTREK_WERROR)
