@@ -19,7 +19,7 @@ std::string run(const std::string& arguments, const std::string& environment = "
   return environment + " " + DUSTREK_PROGRAM + " " + arguments;
 }
 
-// The program's flags the README names (build commands' flags aside).
+// The game's flags the README names (build commands' and the game server's aside).
 std::set<std::string> readme_flags() {
   std::ifstream file(DUSTREK_FIXTURES_DIR "/../../README.md");
   std::stringstream text;
@@ -31,7 +31,8 @@ std::set<std::string> readme_flags() {
        ++it) {
     flags.insert(it->str());
   }
-  for (const char* build : {"--preset", "--build", "--target"}) flags.erase(build);
+  // CMake's flags, and the game server's (another program).
+  for (const char* other : {"--preset", "--build", "--target", "--port", "--data"}) flags.erase(other);
   return flags;
 }
 

@@ -175,10 +175,11 @@ TEST(TabletGameWalk, TheOptionsTheEditorAndAPublishedTrackRacedRatedAndItsLeader
   walk.tap(151, kLeaderboardX, kBottomY);
   walk.picture(153, "tracks_leaderboard");
 
-  const std::string log = walk_and_check(
-      walk, 154,
-      std::string(kTablet) + kControlType + "--setting kTorvandaServerAddress=" + server.baseAddress(),
-      home.path());
+  const std::string log =
+      walk_and_check(walk, 154,
+                     std::string(kTablet) + kControlType +
+                         "--no-game-center --setting kTorvandaServerAddress=" + server.baseAddress(),
+                     home.path());
   EXPECT_EQ(count_of(log, "race finished: time"), 1u) << game_walk_tail(log);
   const std::vector<ReceivedRequest> ratings = server.requestsTo("rating");
   ASSERT_EQ(ratings.size(), 1u) << game_walk_tail(log);
