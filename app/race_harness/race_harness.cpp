@@ -133,7 +133,11 @@ RaceHarnessResult RaceHarness::finish() {
 
 RaceHarnessResult race_harness_run(const std::shared_ptr<const Json>& track, const RaceScript& script) {
   RaceHarness harness(track, script);
-  while (harness.prepared() && !harness.reported() && harness.frames() < script.max_frames)
+  while (harness.prepared() && harness.frames() < script.max_frames) {
     harness.run_frame();
+    if (race_state.state_code != RACE_REPORTED) continue;
+    if (!script.repeat) break;
+    harness.restart();
+  }
   return harness.finish();
 }

@@ -75,6 +75,6 @@ class RaceHarness {
   bool finished_ = false;
 };
 
-// Runs the script's race on the track document until it is reported or the frames run out. The race
-// is unloaded afterwards; the launch resources stay.
+// Runs the script's race on the track document until it is reported (with "repeat", every reported race
+// starts over) or the frames run out. The race is unloaded afterwards; the launch resources stay.
 RaceHarnessResult race_harness_run(const std::shared_ptr<const Json>& track, const RaceScript& script);

@@ -103,6 +103,7 @@ RaceScript parse(const Json& json) {
     script.reference_driver = true;
     script.steer_along_road = false;
   }
+  script.repeat = flag(json, "repeat");
   if (json.contains("phases")) {
     const Json& phases = json["phases"];
     if (!phases.is_array() || phases.size() > kMaxPhases) throw ScriptError{"\"phases\" must be a list"};

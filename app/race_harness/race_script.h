@@ -12,7 +12,8 @@
 // after the start) until the next phase. A phase gives the on-screen controls' flags or a connected
 // game controller's readings. With "steer": "road" a fixed rule steers along road 0 instead of the
 // phases' left and right (or analog steering). With "driver": "reference" the reference driver drives
-// through an analog game controller and the phases are not read.
+// through an analog game controller and the phases are not read. With "repeat": true a reported race
+// starts over at once, as a player holding restart would, until the frames run out.
 //
 //   {"frame": 0.01666666753590107, "max_frames": 12000, "car": "T1C2", "race_type": 1, "steer": "road",
 //    "phases": [{"from": 0, "gas": 1},
@@ -37,6 +38,7 @@ struct RaceScript {
   int32_t race_type = 1;
   bool steer_along_road = true;
   bool reference_driver = false;
+  bool repeat = false;
   std::vector<RacePhase> phases;  // ascending "from"; none means no input
 };
 

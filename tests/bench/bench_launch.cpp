@@ -8,7 +8,8 @@
 //    scripted wait after that taken away), with the times the pre-race view showed and START became
 //    usable, and from the press to the race's frame (on a first launch the picker and its scripted
 //    answer lie between);
-//  - HeadlessRace: `dustrek --race-headless` of a whole 3-minute two-player race (10,800 steps);
+//  - HeadlessRace: `dustrek --race-headless` of a 3-minute two-player race (10,800 steps, each finished
+//    race started over at once), with the races reported in it;
 //  - LaunchToHome: `dustrek --headless`, the time home shows itself after the splash and the cover;
 //    "launch_share_ms" takes away the splash's fixed 2.5 s and the cover's 0.3 s fade-in, leaving
 //    what the launch and the home screen's own building cost;
@@ -38,8 +39,12 @@
 
 namespace {
 
-constexpr const char* kTwoPlayerRace =
-    R"({"race_type": 11, "max_frames": 10800, "phases": [{"from": 0, "gas": 1}]})";
+// Flat out along the road the race is over in about 22 s: each reported race starts over at once, so
+// the cars drive for the whole three minutes.
+constexpr int kThreeMinutesOfSteps = 3 * 60 * 60;
+const std::string kTwoPlayerRace = R"({"race_type": 11, "repeat": true, "max_frames": )" +
+                                   std::to_string(kThreeMinutesOfSteps) +
+                                   R"(, "phases": [{"from": 0, "gas": 1}]})";
 
 // The run's counters; the iteration's time is the whole process's unless the caller times a moment of it.
 void report(benchmark::State& state, const ProgramRun& run, std::optional<double> seconds = std::nullopt) {
@@ -141,6 +146,12 @@ BENCHMARK(BM_LaunchToRaceFrame)
     ->UseManualTime()
     ->Repetitions(7);
 
+int occurrences(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
 void BM_HeadlessRace(benchmark::State& state) {
   const BenchTrackFiles& files = bench_track_files();
   if (!files.ok()) return state.SkipWithError("no headless GL context");
@@ -148,8 +159,13 @@ void BM_HeadlessRace(benchmark::State& state) {
   const std::string script = folder.path() + "/two_players.json";
   std::ofstream(script) << kTwoPlayerRace;
   for (auto _ : state) {
-    report(state, bench_run_program(DUSTREK_PROGRAM,
-                                    "--race-headless '" + files.default_track + "' '" + script + "'"));
+    const ProgramRun run =
+        bench_run_program(DUSTREK_PROGRAM, "--race-headless '" + files.default_track + "' '" + script + "'");
+    if (bench_printed_number(run.printed, "\nframes ") != kThreeMinutesOfSteps) {
+      return state.SkipWithError("the race did not run three minutes");
+    }
+    report(state, run);
+    state.counters["races_reported"] = occurrences(run.printed, "call raceFinished(");
   }
 }
 BENCHMARK(BM_HeadlessRace)->Apply(bench_min_median_max)->UseManualTime()->Repetitions(5);

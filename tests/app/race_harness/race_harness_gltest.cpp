@@ -144,6 +144,24 @@ TEST_F(RaceHarnessTest, TheSameScriptRepeatsBitForBitAndOneChangedStepChangesThe
   EXPECT_FALSE(same_poses(changed, *lap));
 }
 
+TEST_F(RaceHarnessTest, ARepeatedRaceStartsOverFromTheGridAtEachReportUntilTheFramesRunOut) {
+  const uint32_t lap_frames = lap->frames;
+  const std::string repeated = R"({"repeat": true, "max_frames": )" + std::to_string(3 * lap_frames) +
+                               R"(, "phases": [{"from": 0, "controller": {"analog": true, "gas": 1}}]})";
+  const RaceHarnessResult repeats = race_harness_run(default_track(), script_of(repeated.c_str()));
+  EXPECT_TRUE(repeats.reported);
+  EXPECT_EQ(repeats.frames, 3 * lap_frames);
+  ASSERT_EQ(repeats.samples.size(), 3 * lap->samples.size());
+  EXPECT_GE(count_of(repeats.calls, "raceFinished("), 2);
+  // The race after the first report counts down on the grid as the first one did.
+  for (size_t i = 0; i < kCountdownSteps; ++i) {
+    const RaceHarnessSample &first = lap->samples[i], &again = repeats.samples[lap->samples.size() + i];
+    ASSERT_EQ(again.race_time, 0.0) << i;
+    ASSERT_EQ(std::memcmp(&again.position, &first.position, sizeof first.position), 0) << i;
+  }
+  EXPECT_EQ(repeats.samples[lap->samples.size() + kCountdownSteps + 1].state, RACE_RUNNING);
+}
+
 TEST_F(RaceHarnessTest, ATrackTheRaceRefusesIsReportedUnprepared) {
   const RaceHarnessResult refused =
       race_harness_run(std::make_shared<const Json>(Json::object()), script_of(kLapScript));

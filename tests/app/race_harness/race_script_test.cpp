@@ -7,7 +7,7 @@
 TEST(RaceScript, AFullScriptReadsWithItsPhasesInForceFromTheirSteps) {
   std::string error;
   const auto script = race_script_parse(
-      R"({"frame": 0.03, "max_frames": 500, "car": "T1C1", "race_type": 2, "steer": "script",
+      R"({"frame": 0.03, "max_frames": 500, "car": "T1C1", "race_type": 2, "steer": "script", "repeat": true,
           "phases": [{"from": 10, "gas": 1, "left": true},
                      {"from": 20, "controller": {"analog": true, "gas": 0.5, "steering": -0.25, "x": 1}}]})",
       error);
@@ -17,6 +17,7 @@ TEST(RaceScript, AFullScriptReadsWithItsPhasesInForceFromTheirSteps) {
   EXPECT_EQ(script->car, "T1C1");
   EXPECT_EQ(script->race_type, 2);
   EXPECT_FALSE(script->steer_along_road);
+  EXPECT_TRUE(script->repeat);
   EXPECT_EQ(race_script_phase_at(*script, 9), nullptr);
   const RacePhase* first = race_script_phase_at(*script, 19);
   ASSERT_NE(first, nullptr);
@@ -33,6 +34,7 @@ TEST(RaceScript, AnEmptyScriptDrivesTheDefaultCarAlongTheRoadWithoutInput) {
   ASSERT_TRUE(script) << error;
   EXPECT_EQ(script->frame, 0.01666666753590107);
   EXPECT_TRUE(script->steer_along_road);
+  EXPECT_FALSE(script->repeat);
   EXPECT_EQ(race_script_phase_at(*script, 0), nullptr);
 }
 
@@ -58,6 +60,7 @@ TEST(RaceScript, ScriptsOutsideTheirRangesAreRefusedWithTheReason) {
       {R"({"car": ""})", "\"car\" must be a car key"},
       {R"({"steer": "wild"})", "\"steer\" must be \"road\" or \"script\""},
       {R"({"driver": "me"})", "\"driver\" must be \"reference\""},
+      {R"({"repeat": "yes"})", "\"repeat\" must be 0, 1, true or false"},
       {R"({"phases": [{"from": 5}, {"from": 5}]})", "phases must start at ascending steps"},
       {R"({"phases": [{"from": -1}]})", "\"from\" must be a step number"},
       {R"({"phases": [{"gas": 2}]})", "\"gas\" must be 0, 1, true or false"},
