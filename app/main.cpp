@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
   EditorFrameRequest editor_frame;
   const bool editor_frame_wanted = editor_frame_requested(argc, argv, &editor_frame);
   if (race_headless_run_wanted || editor_frame_wanted) window_options.headless = true;
+  // The scripted race reports what happened and shows nothing.
+  if (race_headless_run_wanted) window_options.drawn = false;
   // A headless run makes no sound: the sound kit then plays into its silent sink.
   if (window_options.headless) setenv("SDL_AUDIODRIVER", "dummy", 1);
   device_profile_set_current(device_profile_from_launch(argc, argv, std::getenv("DUSTREK_DEVICE")));

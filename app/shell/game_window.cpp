@@ -58,6 +58,7 @@ GameWindowSize game_window_size(const DeviceProfile& screen) {
 
 GlContext* game_window_open(const GameWindowOptions& options) {
   const GameWindowSize size = game_window_size(device_profile_current());
+  if (!options.drawn) return gl_context_create_undrawn(size.width, size.height);
   if (options.headless) return gl_context_create_headless(size.width, size.height);
   return gl_context_create_window("Dustrek", size.width, size.height);
 }

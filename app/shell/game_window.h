@@ -17,6 +17,9 @@ struct GameWindowOptions {
   double frame_step = 0;
   // "--frame-times": a stepped run logs each frame it draws with the wall time of its step.
   bool frame_times = false;
+  // False for a run that only wants what the game computes (a scripted race's report): no GL driver
+  // starts and nothing is drawn.
+  bool drawn = true;
 };
 
 GameWindowOptions game_window_options_from_launch(int argc, char** argv);
@@ -29,6 +32,6 @@ struct GameWindowSize {
 };
 GameWindowSize game_window_size(const DeviceProfile& screen);
 
-// Opens the window or the headless context, of the current device profile's size; null (with the reason
-// logged) when neither can be made.
+// Opens the window, the headless context or the context that draws nothing, of the current device
+// profile's size; null (with the reason logged) when none can be made.
 GlContext* game_window_open(const GameWindowOptions& options);

@@ -52,7 +52,7 @@ std::string format_fault(const ByteBuffer& file) {
 
 void DecodedPixelsFree::operator()(uint8_t* pixels) const { stbi_image_free(pixels); }
 
-std::optional<DecodedImage> image_decode_in_place(const ByteBuffer& file, const char* what) {
+std::optional<ImageSize> image_read_size(const ByteBuffer& file, const char* what) {
   int width = 0;
   int height = 0;
   int channels = 0;
@@ -60,12 +60,23 @@ std::optional<DecodedImage> image_decode_in_place(const ByteBuffer& file, const 
     LOG("image %s: %s", what, fault.c_str());
     return std::nullopt;
   }
-  // The decoder allocates for the size the header claims before it reads the pixels.
-  if (stbi_info_from_memory(file.data, file.length, &width, &height, &channels) &&
-      (width > kImageMaxSide || height > kImageMaxSide)) {
+  if (!stbi_info_from_memory(file.data, file.length, &width, &height, &channels)) {
+    LOG("image %s: cannot read its header (%s)", what, stbi_failure_reason());
+    return std::nullopt;
+  }
+  if (width > kImageMaxSide || height > kImageMaxSide) {
     LOG("image %s: %d x %d pixels is larger than %d a side", what, width, height, kImageMaxSide);
     return std::nullopt;
   }
+  return ImageSize{width, height};
+}
+
+std::optional<DecodedImage> image_decode_in_place(const ByteBuffer& file, const char* what) {
+  // The decoder allocates for the size the header claims before it reads the pixels.
+  if (!image_read_size(file, what)) return std::nullopt;
+  int width = 0;
+  int height = 0;
+  int channels = 0;
   std::unique_ptr<uint8_t, DecodedPixelsFree> pixels(
       stbi_load_from_memory(file.data, file.length, &width, &height, &channels, 4));
   if (!pixels) {

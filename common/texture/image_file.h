@@ -41,6 +41,14 @@ struct DecodedImage {
 // As image_decode, without the copy.
 std::optional<DecodedImage> image_decode_in_place(const ByteBuffer& file, const char* what);
 
+// The width and height the file's header gives, no pixel decoded; no value (after a log line) for a
+// file image_decode refuses before decoding.
+struct ImageSize {
+  int32_t width;
+  int32_t height;
+};
+std::optional<ImageSize> image_read_size(const ByteBuffer& file, const char* what);
+
 // The pixels as a PNG file.
 ByteBuffer image_encode_png(const uint8_t* rgba, int32_t width, int32_t height);
 

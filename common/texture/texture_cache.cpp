@@ -13,6 +13,7 @@
 #include "common/utils/device.h"
 #include "common/utils/files.h"
 #include "platform/base/log.h"
+#include "platform/gl/gl_context.h"
 
 StringHashMap<TextureInfo, kTextureDescBytes> texture_cache;
 
@@ -152,6 +153,25 @@ bool load_png(const std::string& name, const char* desc, const TextureFlags& fla
   return true;
 }
 
+// On a context that draws nothing a PNG or JPEG leaves only its size: its pixels are not decoded.
+// False as load_png.
+bool load_size_only(const std::string& name, const char* desc, bool from_caches_folder) {
+  const bool png = ends_with(name, ".png");
+  std::optional<std::string> path =
+      from_caches_folder ? utils_cache_path(name) : utils_bundle_path(name.c_str());
+  std::optional<ImageSize> size;
+  if (path && (!from_caches_folder || utils_cache_file_exists(name)))
+    size = image_read_size(utils_read_file(*path), desc);
+  if (from_caches_folder && (!size || size->width % 2 != 0)) return false;
+  if (!size) FATAL("texture %s: cannot decode %s", desc, path ? path->c_str() : name.c_str());
+  if (png && size->width % 2 != 0) FATAL("texture %s: odd width %d", desc, size->width);
+  gl.GenTextures(1, &last_load.texture);
+  last_load.width = size->width;
+  last_load.height = size->height;
+  last_load.has_alpha = png ? 1 : 0;
+  return true;
+}
+
 // Returns whether the texture holds mipmaps.
 bool load_packed(const std::string& name) {
   std::optional<ByteBuffer> bytes = utils_lz4_unpack(utils_read_bundle_file(name.c_str()));
@@ -195,7 +215,13 @@ const TextureInfo* texture_get(const char* desc, bool use_cache, bool from_cache
   last_load.has_alpha = 0;
 
   bool has_mipmaps = false;
-  if (ends_with(name, ".jpg")) {
+  const bool drawn = !gfx_state.context || gl_context_draws(gfx_state.context);
+  if (!drawn && (ends_with(name, ".jpg") || ends_with(name, ".png"))) {
+    if (!load_size_only(name, desc, from_caches_folder)) {
+      last_load = TextureInfo{};
+      return &last_load;
+    }
+  } else if (ends_with(name, ".jpg")) {
     load_jpeg(name, desc, flags);
   } else if (ends_with(name, ".png")) {
     if (!load_png(name, desc, flags, from_caches_folder)) {

@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "platform/base/log.h"
+#include "platform/gl/gl_idle.h"
 
 struct GlContext {
   bool headless = false;
+  bool drawn = true;
   SDL_Window* window = nullptr;
   SDL_GLContext sdl_context = nullptr;
   EGLDisplay display = EGL_NO_DISPLAY;
@@ -131,9 +133,22 @@ GlContext* gl_context_create_headless(int width, int height) {
   return context;
 }
 
+GlContext* gl_context_create_undrawn(int width, int height) {
+  auto* context = new GlContext;
+  context->headless = true;
+  context->drawn = false;
+  context->drawable->width = width;
+  context->drawable->height = height;
+  gl_idle_install();
+  LOG("GL context: none, nothing is drawn");
+  return context;
+}
+
 void gl_context_destroy(GlContext* context) {
   if (!context) return;
-  if (context->headless) {
+  if (!context->drawn) {
+    gl_idle_remove();
+  } else if (context->headless) {
     if (context->egl_context != EGL_NO_CONTEXT) {
       if (context->drawable->framebuffer && gl_context_make_current(context)) {
         delete_offscreen_drawable(*context->drawable);
@@ -151,6 +166,7 @@ void gl_context_destroy(GlContext* context) {
 }
 
 bool gl_context_make_current(GlContext* context) {
+  if (!context->drawn) return true;
   if (context->headless) {
     return eglMakeCurrent(context->display, EGL_NO_SURFACE, EGL_NO_SURFACE, context->egl_context) == EGL_TRUE;
   }
@@ -158,6 +174,8 @@ bool gl_context_make_current(GlContext* context) {
 }
 
 bool gl_context_is_headless(const GlContext* context) { return context->headless; }
+
+bool gl_context_draws(const GlContext* context) { return context->drawn; }
 
 bool gl_context_is_software(const GlContext* context) { return context->software; }
 

@@ -34,11 +34,18 @@ GlContext* gl_context_create_window(const char* title, int width, int height);
 // no surfaceless ES 3.0 context.
 GlContext* gl_context_create_headless(int width, int height);
 
+// A context that draws nothing, for runs that only want what the game computes: no driver starts and
+// the `gl` table calls the idle driver (gl_idle.h) until the context is destroyed. Its drawable has the
+// size given and no pixels.
+GlContext* gl_context_create_undrawn(int width, int height);
+
 // Releases the context, its drawable's GL objects and, for a window, the window.
 void gl_context_destroy(GlContext* context);
 
 bool gl_context_make_current(GlContext* context);
 bool gl_context_is_headless(const GlContext* context);
+// False for a context that draws nothing.
+bool gl_context_draws(const GlContext* context);
 // Whether the context's renderer rasterises on the CPU (Mesa's llvmpipe and the like), where every
 // pixel drawn costs CPU time: the game then spends fewer pixels per frame.
 bool gl_context_is_software(const GlContext* context);

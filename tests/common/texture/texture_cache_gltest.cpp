@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/gfx/gfx_state.h"
@@ -224,4 +225,37 @@ TEST_F(TextureCache, DamagedImageOfTheCacheFolderIsMadeAgain) {
   EXPECT_NE(made->texture, 0u);
   EXPECT_EQ(made->width, 4);
   EXPECT_EQ(parameter(made->texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+}
+
+TEST_F(TextureCache, AContextThatDrawsNothingReadsOnlyTheImagesSizesAndGivesTheDriverBack) {
+  // Its pixels broken, its header whole: only a decoder would stumble on it.
+  const std::vector<uint8_t> rgba(6 * 4 * 4, 0x80);
+  ByteBuffer png = image_encode_png(rgba.data(), 6, 4);
+  const std::string_view bytes(reinterpret_cast<const char*>(png.data), png.length);
+  const size_t pixels = bytes.find("IDAT") + 4;
+  for (size_t i = pixels; i < pixels + 8; ++i) png.data[i] = 0xFF;
+  bundle_->write("broken.png", png);
+
+  GlContext* drawing = gfx_state.context;
+  GlContext* undrawn = gl_context_create_undrawn(64, 32);
+  gfx_state.context = undrawn;
+  const struct {
+    const char* desc;
+    int32_t width, height;
+    uint8_t has_alpha;
+  } cases[] = {{"broken.png", 6, 4, 1}, {"t.jpg", 3, 2, 0}};
+  for (const auto& c : cases) {
+    // Not cached: the idle driver's names mean nothing to the real one.
+    const TextureInfo info = *texture_get(c.desc, false, false);
+    EXPECT_NE(info.texture, 0u) << c.desc;
+    EXPECT_EQ(info.width, c.width) << c.desc;
+    EXPECT_EQ(info.height, c.height) << c.desc;
+    EXPECT_EQ(info.has_alpha, c.has_alpha) << c.desc;
+  }
+  gfx_state.context = drawing;
+  gl_context_destroy(undrawn);
+
+  const Rgba drawn = texel(texture_get("t.png|FQ", true, false)->texture, 1, 1);
+  EXPECT_EQ(drawn.r, 0x1C);
+  EXPECT_EQ(drawn.a, 0x80);
 }
