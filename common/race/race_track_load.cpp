@@ -13,6 +13,7 @@
 #include "common/race/race_cars.h"
 #include "common/race/race_loop.h"
 #include "common/race/race_state.h"
+#include "common/race_physics/collider_queue.h"
 #include "common/race_physics/race_contacts.h"
 #include "common/race_physics/race_world.h"
 #include "common/race_scenery/race_movables.h"
@@ -79,7 +80,7 @@ bool load_roads(const Json& document) {
 }
 
 // Step 6: one collider per run of hill segments, reaching to the segment after the run.
-void build_hill_colliders() {
+void queue_hill_colliders(ColliderQueue* queue) {
   VertexWeldMap* map = phys_weld_map_create();
   for (const Road* road : race_state.roads) {
     const uint32_t n = road->segments.size;
@@ -90,12 +91,30 @@ void build_hill_colliders() {
       }
       uint32_t end = first;
       while (end < n && road->segments[end].level != 0) ++end;
-      phys_build_road_range(map, first, std::min(end, n - 1), road);
+      phys_build_road_range(queue, map, first, std::min(end, n - 1), road);
       first = end;
     }
   }
   phys_weld_map_destroy(map);
 }
+
+// The road colliders' trees and edge angles are made on worker threads while the ground, the track's
+// effects and the vegetation are built; the colliders enter the world where a single thread would add
+// them. What never entered it goes with the load.
+struct RoadColliders {
+  ColliderQueue* queue = phys_collider_queue_create();
+  uint32_t hills = 0;
+
+  RoadColliders() {
+    queue_hill_colliders(queue);
+    hills = phys_collider_queue_size(queue);
+    phys_build_road_colliders(queue, race_state.roads.data, race_state.roads.size);
+    phys_collider_queue_start(queue);
+  }
+  ~RoadColliders() { phys_collider_queue_destroy(queue); }
+  RoadColliders(const RoadColliders&) = delete;
+  RoadColliders& operator=(const RoadColliders&) = delete;
+};
 
 // Step 7.
 void build_segment_trees() {
@@ -145,6 +164,7 @@ bool load(const Json& document) {
   hill_slope_rings = isAppleTV ? 11 : 5;
   race_state.track_loaded = true;
   if (!load_roads(document)) return false;
+  RoadColliders colliders;
 
   phys_init();
   race_state.ground_plane = phys_add_ground_plane();
@@ -152,7 +172,6 @@ bool load(const Json& document) {
   phys_contact_processed_callback = race_contact_processed;
   phys_near_callback_function = race_near_callback;
   shadow_ground_height = phys_query_ground_height;
-  build_hill_colliders();
   build_segment_trees();
   race_state.minimap = new RaceMinimap;
   minimap_create(race_state.minimap, race_state.roads);
@@ -164,6 +183,7 @@ bool load(const Json& document) {
   race_state.track_fx = track_fx_create(new TrackFx, race_state.roads.data, race_state.roads.size, &arena);
   scratch_arena_destroy(&arena);
   release_lists_only_drawn();
+  phys_collider_queue_add_to_world(colliders.queue, colliders.hills);
 
   race_state.vegetation_tree = new_object_tree();
   race_state.movable_tree = new_object_tree();
@@ -176,7 +196,7 @@ bool load(const Json& document) {
 
   RaceGates gates;
   if (!race_load_scenery(document, &gates)) return false;
-  phys_build_road_colliders(race_state.roads.data, race_state.roads.size);
+  phys_collider_queue_add_to_world(colliders.queue, phys_collider_queue_size(colliders.queue));
   race_build_static_physics(gates);
   if (!race_build_scene_batches()) return false;
   race_free_batched_objects();

@@ -1,14 +1,9 @@
 #include <algorithm>
-#include <cfloat>
 #include <cstring>
 
 #include "common/microstl/micro_vector.h"
-#include "common/physics/collision_object.h"
-#include "common/physics/concave_shapes.h"
 #include "common/physics/indexed_triangle_mesh.h"
-#include "common/physics/internal_edge_info.h"
-#include "common/physics/quantized_bvh.h"
-#include "common/race_physics/race_registries.h"
+#include "common/race_physics/collider_queue.h"
 #include "common/race_physics/race_world.h"
 #include "common/road/road.h"
 
@@ -88,6 +83,7 @@ uint16_t find_or_add_vertex(IndexedTriangleMesh& mesh, VertexWeldMap& map, const
 // One road collider being filled. A run whose distinct corners would not fit 16-bit indices goes on
 // in a further collider of the same kind.
 struct RoadCollider {
+  ColliderQueue* queue;
   VertexWeldMap& map;
   uint8_t material;
   float friction;
@@ -104,28 +100,7 @@ void finish_collider(RoadCollider& c) {
     delete mesh;
     return;
   }
-  // The vertices were reserved for every corner before welding, several times the distinct ones.
-  mesh->fit_storage();
-  Vector3 low = {FLT_MAX, FLT_MAX, FLT_MAX, 0.0f};
-  Vector3 high = {-FLT_MAX, -FLT_MAX, -FLT_MAX, 0.0f};
-  for (int i = 0; i + 2 < mesh->vertices.size(); i += 3) {
-    const Vector3 v = {mesh->vertices[i], mesh->vertices[i + 1], mesh->vertices[i + 2], 0.0f};
-    low = phys_min(low, v);
-    high = phys_max(high, v);
-  }
-  mesh->set_premade_aabb(low, high);
-  auto* bvh = new QuantizedBvh();
-  phys_optimized_bvh_build(bvh, mesh, low, high);
-  auto* shape = new BvhTriangleMeshShape(mesh, bvh, true);
-  shape->user_index = c.material;
-  CollisionObject* object = phys_add_static_object(shape, Transform{}, c.friction);
-  object->collision_flags |= kCollisionFlagContactCallback;
-  if (c.deck) object->user_pointer = new ObjectTag{nullptr, -1, 0, 1};
-  auto* info = new InternalEdgeInfo();
-  phys_generate_internal_edge_info(shape, info);
-  phys_register_edge_info(info);
-  phys_register_shape(shape);
-  phys_register_mesh(mesh);
+  phys_collider_queue_push(c.queue, mesh, c.material, c.friction, c.deck);
 }
 
 void start_collider(RoadCollider& c) {
@@ -177,11 +152,12 @@ VertexWeldMap* phys_weld_map_create() { return new VertexWeldMap(); }
 
 void phys_weld_map_destroy(VertexWeldMap* map) { delete map; }
 
-void phys_build_road_range(VertexWeldMap* map, uint32_t first, uint32_t last, const Road* road) {
+void phys_build_road_range(ColliderQueue* queue, VertexWeldMap* map, uint32_t first, uint32_t last,
+                           const Road* road) {
   weld_clear(*map);
   const auto lists = {&RoadSegment::road_mesh, &RoadSegment::left_side_mesh, &RoadSegment::right_side_mesh,
                       &RoadSegment::hill_slope_mesh};
-  RoadCollider hill{*map, 1, 0.5f, true, total_vertices(road, first, last, lists)};
+  RoadCollider hill{queue, *map, 1, 0.5f, true, total_vertices(road, first, last, lists)};
   for (uint32_t s = first; s <= last; ++s) {
     const RoadSegment& segment = road->segments[s];
     add_deck_strip(hill, segment.road_mesh);
@@ -192,7 +168,7 @@ void phys_build_road_range(VertexWeldMap* map, uint32_t first, uint32_t last, co
   finish_collider(hill);
 }
 
-void phys_build_road_colliders(Road* const* roads, uint32_t road_count) {
+void phys_build_road_colliders(ColliderQueue* queue, Road* const* roads, uint32_t road_count) {
   VertexWeldMap map;
   for (uint32_t r = 0; r < road_count; ++r) {
     const Road* road = roads[r];
@@ -211,14 +187,14 @@ void phys_build_road_colliders(Road* const* roads, uint32_t road_count) {
       s = end;
     }
     for (const Run& run : runs) {
-      RoadCollider deck{map, 1, 0.5f, true,
-                        total_vertices(road, run.first, run.last, {&RoadSegment::road_mesh})};
+      RoadCollider deck{queue, map,  1,
+                        0.5f,  true, total_vertices(road, run.first, run.last, {&RoadSegment::road_mesh})};
       for (uint32_t s = run.first; s <= run.last; ++s) add_deck_strip(deck, road->segments[s].road_mesh);
       finish_collider(deck);
 
       const auto side_lists = {&RoadSegment::left_parapet_mesh, &RoadSegment::right_parapet_mesh,
                                &RoadSegment::entry_ramp_wall_mesh, &RoadSegment::exit_ramp_wall_mesh};
-      RoadCollider sides{map, 5, 0.01f, false, total_vertices(road, run.first, run.last, side_lists)};
+      RoadCollider sides{queue, map, 5, 0.01f, false, total_vertices(road, run.first, run.last, side_lists)};
       for (uint32_t s = run.first; s <= run.last; ++s) {
         for (SegmentList list : side_lists) add_triangle_list(sides, road->segments[s].*list);
       }

@@ -7,11 +7,13 @@
 // The collision world of one race: the physics singletons, the colliders built from a loaded track
 // (ground plane, hill and bridge runs, gate triggers, area walls, placed and movable scenery) and the
 // vertical ground-height query. Every shape, mesh and edge-info record made here is kept in a registry
-// and freed once by phys_shutdown. The track load calls phys_init, phys_add_ground_plane,
-// phys_build_road_range per hill run, phys_add_movable_objects, phys_build_road_colliders,
+// and freed once by phys_shutdown. The track load queues the road colliders (phys_build_road_range per
+// hill run into one queue, phys_build_road_colliders into another), then calls phys_init,
+// phys_add_ground_plane, adds the hill queue, phys_add_movable_objects, adds the bridge queue,
 // phys_build_static_scenery, phys_add_gate_triggers and phys_add_area_walls in that order. Main thread
 // only.
 
+struct ColliderQueue;
 class CollisionObject;
 class CollisionShape;
 class DynamicsWorld;
@@ -56,11 +58,12 @@ CollisionObject* phys_add_ground_plane();
 // The weld map of the road builders: equal corners (bit for bit) share one vertex of a collider.
 VertexWeldMap* phys_weld_map_create();
 void phys_weld_map_destroy(VertexWeldMap* map);
-// One hill collider over segments first..last (inclusive) of the road: the deck strips and the side
-// and slope triangles, welded through the caller's map.
-void phys_build_road_range(VertexWeldMap* map, uint32_t first, uint32_t last, const Road* road);
-// Deck and side colliders of every bridge run of the roads.
-void phys_build_road_colliders(Road* const* roads, uint32_t road_count);
+// Queues one hill collider over segments first..last (inclusive) of the road: the deck strips and the
+// side and slope triangles, welded through the caller's map.
+void phys_build_road_range(ColliderQueue* queue, VertexWeldMap* map, uint32_t first, uint32_t last,
+                           const Road* road);
+// Queues the deck and side colliders of every bridge run of the roads.
+void phys_build_road_colliders(ColliderQueue* queue, Road* const* roads, uint32_t road_count);
 
 // A vertical trigger triangle across each checkpoint gate (checkpoint index i) and the finish gate (null
 // for none). Gates must be start-gate models; another model stops the program.

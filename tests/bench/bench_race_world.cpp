@@ -17,6 +17,7 @@
 #include "common/physics/dynamics_world.h"
 #include "common/physics/indexed_triangle_mesh.h"
 #include "common/physics/rigid_body.h"
+#include "common/race_physics/collider_queue.h"
 #include "common/race_physics/race_world.h"
 #include "common/resources/collision_table.h"
 #include "common/resources/mesh_cache.h"
@@ -106,19 +107,25 @@ struct Track {
   void build_world() {
     phys_init();
     phys_add_ground_plane();
+    ColliderQueue* queue = phys_collider_queue_create();
     VertexWeldMap* map = phys_weld_map_create();
     const uint32_t n = road.segments.size;
     for (uint32_t s = 0; s < n; ++s) {
       if (road.segments[s].level == 0) continue;
       uint32_t end = s;
       while (end + 1 < n && road.segments[end + 1].level != 0) ++end;
-      phys_build_road_range(map, s, end, &road);
+      phys_build_road_range(queue, map, s, end, &road);
       s = end;
     }
     phys_weld_map_destroy(map);
-    phys_add_movable_objects(movable_list.data(), static_cast<uint32_t>(movable_list.size()));
+    const uint32_t hills = phys_collider_queue_size(queue);
     Road* roads[] = {&road};
-    phys_build_road_colliders(roads, 1);
+    phys_build_road_colliders(queue, roads, 1);
+    phys_collider_queue_start(queue);
+    phys_collider_queue_add_to_world(queue, hills);
+    phys_add_movable_objects(movable_list.data(), static_cast<uint32_t>(movable_list.size()));
+    phys_collider_queue_add_to_world(queue, phys_collider_queue_size(queue));
+    phys_collider_queue_destroy(queue);
     phys_build_static_scenery(scenery_list.data(), static_cast<uint32_t>(scenery_list.size()));
     phys_add_area_walls();
   }

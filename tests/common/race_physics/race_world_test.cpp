@@ -20,6 +20,7 @@
 #include "common/physics/internal_edge_info.h"
 #include "common/physics/quantized_bvh.h"
 #include "common/physics/rigid_body.h"
+#include "common/race_physics/collider_queue.h"
 #include "common/resources/collision_table.h"
 #include "common/resources/mesh_cache.h"
 #include "common/resources/mesh_file.h"
@@ -180,6 +181,28 @@ std::unique_ptr<Road> straight_road(const std::vector<int>& bridge, float height
 
 const IndexedTriangleMesh& mesh_of(const CollisionObject* object) {
   return *static_cast<const BvhTriangleMeshShape*>(object->collision_shape)->mesh_interface;
+}
+
+// Puts what the builder queues into the world, as the track load does.
+template <typename Build>
+void build_road_colliders(Build&& build) {
+  ColliderQueue* queue = phys_collider_queue_create();
+  build(queue);
+  phys_collider_queue_start(queue);
+  phys_collider_queue_add_to_world(queue, phys_collider_queue_size(queue));
+  phys_collider_queue_destroy(queue);
+}
+
+void build_hill_range(uint32_t first, uint32_t last, const Road* road) {
+  build_road_colliders([&](ColliderQueue* queue) {
+    VertexWeldMap* map = phys_weld_map_create();
+    phys_build_road_range(queue, map, first, last, road);
+    phys_weld_map_destroy(map);
+  });
+}
+
+void build_bridges(Road* const* roads, uint32_t road_count) {
+  build_road_colliders([&](ColliderQueue* queue) { phys_build_road_colliders(queue, roads, road_count); });
 }
 
 }  // namespace
@@ -347,7 +370,7 @@ TEST_F(RaceWorld, BridgeRunsGetDeckAndSideCollidersClosedAtTheLastSegment) {
   std::unique_ptr<Road> lone = straight_road({1}, 4.0f);
   lone->points.size = 1;
   Road* roads[] = {road.get(), lone.get()};
-  phys_build_road_colliders(roads, 2);
+  build_bridges(roads, 2);
   const std::vector<CollisionObject*> colliders = objects_since(1);
   ASSERT_EQ(colliders.size(), 2u);
   const IndexedTriangleMesh& deck = mesh_of(colliders[0]);
@@ -376,7 +399,7 @@ TEST_F(RaceWorld, DeckCornersOnTheGroundSinkAndOnlyEqualCornersWeld) {
     v.position[0] = std::nextafter(v.position[0], 100.0f);
   }
   Road* roads[] = {road.get()};
-  phys_build_road_colliders(roads, 1);
+  build_bridges(roads, 1);
   ASSERT_EQ(phys_world->objects.size(), 1);
   const IndexedTriangleMesh& deck = mesh_of(phys_world->objects[0]);
   ASSERT_EQ(deck.vertices.size(), 8 * 3);
@@ -395,9 +418,7 @@ TEST_F(RaceWorld, HillRunsOfMoreThan65536CornersSplitIntoSeveralColliders) {
     segment.road_mesh.append(corner(0.01f * static_cast<float>(row), 0.0f, 1.0f));
     segment.road_mesh.append(corner(0.01f * static_cast<float>(row), 8.0f, 1.0f));
   }
-  VertexWeldMap* map = phys_weld_map_create();
-  phys_build_road_range(map, 0, 0, road.get());
-  phys_weld_map_destroy(map);
+  build_hill_range(0, 0, road.get());
   ASSERT_EQ(phys_world->objects.size(), 2);
   int triangles = 0;
   for (int i = 0; i < 2; ++i) {
@@ -433,17 +454,19 @@ TEST_F(RaceWorld, RoadCollidersGetTheEdgeAnglesTheirTreeSearchFinds) {
   MicroHashSet rows;
   for (uint32_t i = 0; i < road.segments.size; ++i) rows.insert(static_cast<int32_t>(i));
   road_build_geometry(&road, rows);
-  VertexWeldMap* map = phys_weld_map_create();
-  for (uint32_t s = 0; s < road.segments.size; ++s) {
-    if (road.segments[s].level == 0) continue;
-    uint32_t end = s;
-    while (end + 1 < road.segments.size && road.segments[end + 1].level != 0) ++end;
-    phys_build_road_range(map, s, end, &road);
-    s = end;
-  }
-  phys_weld_map_destroy(map);
+  build_road_colliders([&](ColliderQueue* queue) {
+    VertexWeldMap* map = phys_weld_map_create();
+    for (uint32_t s = 0; s < road.segments.size; ++s) {
+      if (road.segments[s].level == 0) continue;
+      uint32_t end = s;
+      while (end + 1 < road.segments.size && road.segments[end + 1].level != 0) ++end;
+      phys_build_road_range(queue, map, s, end, &road);
+      s = end;
+    }
+    phys_weld_map_destroy(map);
+  });
   Road* roads[] = {&road};
-  phys_build_road_colliders(roads, 1);
+  build_bridges(roads, 1);
   hill_slope_rings = saved_rings;
 
   int colliders = 0, triangles = 0;
@@ -526,12 +549,10 @@ TEST(RaceWorldLifecycle, EveryBuilderInALoopFreesEverythingOnce) {
     phys_init();
     phys_add_ground_plane();
     std::unique_ptr<Road> road = straight_road({1, 0, 1}, 3.0f);
-    VertexWeldMap* map = phys_weld_map_create();
-    phys_build_road_range(map, 0, 1, road.get());
-    phys_build_road_range(map, 2, 2, road.get());
-    phys_weld_map_destroy(map);
+    build_hill_range(0, 1, road.get());
+    build_hill_range(2, 2, road.get());
     Road* roads[] = {road.get()};
-    phys_build_road_colliders(roads, 1);
+    build_bridges(roads, 1);
     Placed placed;
     placed.add(models.model("crate.mlz"), 10, 10);
     placed.add(models.model("crate.mlz"), 12, 10);
