@@ -24,22 +24,28 @@ const char* kUiFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_texture0;
 uniform vec4 u_color;
-uniform float u_alpha_cut;
 varying vec2 v_tex0;
 void main() {
-  vec4 color = texture2D(u_texture0, v_tex0) * u_color;
-  if (color.a < u_alpha_cut) discard;
-  gl_FragColor = color;
+  gl_FragColor = texture2D(u_texture0, v_tex0) * u_color;
+}
+)";
+
+const char* kUiMaskFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture0;
+varying vec2 v_tex0;
+void main() {
+  if (texture2D(u_texture0, v_tex0).a < 0.5) discard;
+  gl_FragColor = vec4(1.0);
 }
 )";
 
 UiGlProgram* built = nullptr;
 
-void build(UiGlProgram& ui) {
-  std::memset(&ui, 0, sizeof ui);
-  ShaderProgram& p = ui.program;
+// Compiles and links the quad's vertex shader with `fragment_source`, its texture on unit 0.
+void link(ShaderProgram& p, const char* fragment_source, const char* name) {
   p.vertex_shader = gfx_compile_shader(GL_VERTEX_SHADER, kUiVertexShader);
-  p.fragment_shader = gfx_compile_shader(GL_FRAGMENT_SHADER, kUiFragmentShader);
+  p.fragment_shader = gfx_compile_shader(GL_FRAGMENT_SHADER, fragment_source);
   p.program = gl.CreateProgram();
   gl.AttachShader(p.program, p.vertex_shader);
   gl.AttachShader(p.program, p.fragment_shader);
@@ -47,21 +53,27 @@ void build(UiGlProgram& ui) {
   gl.LinkProgram(p.program);
   GLint linked = 0;
   gl.GetProgramiv(p.program, GL_LINK_STATUS, &linked);
-  if (!linked) FATAL("the UI program does not link");
+  if (!linked) FATAL("the UI %s program does not link", name);
   for (GLint& location : p.attribute_locations) location = -1;
   for (GLint& location : p.uniform_locations) location = -1;
   p.attribute_locations[ATTRIB_POSITION] = 0;
-  ui.projection = gl.GetUniformLocation(p.program, "u_projection_view");
-  ui.model = gl.GetUniformLocation(p.program, "u_model");
-  ui.color = gl.GetUniformLocation(p.program, "u_color");
-  ui.alpha_cut = gl.GetUniformLocation(p.program, "u_alpha_cut");
-  p.uniform_locations[UNIFORM_PROJECTION_VIEW] = ui.projection;
-  p.uniform_locations[UNIFORM_MODEL] = ui.model;
-  p.uniform_locations[UNIFORM_COLOR] = ui.color;
+  p.uniform_locations[UNIFORM_PROJECTION_VIEW] = gl.GetUniformLocation(p.program, "u_projection_view");
+  p.uniform_locations[UNIFORM_MODEL] = gl.GetUniformLocation(p.program, "u_model");
+  p.uniform_locations[UNIFORM_COLOR] = gl.GetUniformLocation(p.program, "u_color");
   p.uniform_locations[UNIFORM_TEXTURE0] = gl.GetUniformLocation(p.program, "u_texture0");
   gl.UseProgram(p.program);
   gfx_state.current_program = &p;
   gl.Uniform1i(p.uniform_locations[UNIFORM_TEXTURE0], 0);
+}
+
+void build(UiGlProgram& ui) {
+  std::memset(&ui, 0, sizeof ui);
+  link(ui.mask, kUiMaskFragmentShader, "mask");
+  ShaderProgram& p = ui.program;
+  link(p, kUiFragmentShader, "picture");
+  ui.projection = p.uniform_locations[UNIFORM_PROJECTION_VIEW];
+  ui.model = p.uniform_locations[UNIFORM_MODEL];
+  ui.color = p.uniform_locations[UNIFORM_COLOR];
 
   const float quad[8] = {0, 0, 1, 0, 0, 1, 1, 1};
   ui.quad_buffer = gfx_create_vertex_buffer(quad, sizeof quad);
@@ -87,12 +99,19 @@ UiGlProgram& ui_gl_program() {
   return *built;
 }
 
-void ui_gl_use_program() {
-  ShaderProgram* program = &ui_gl_program().program;
-  if (gfx_state.current_program == program) return;
-  gl.UseProgram(program->program);
-  gfx_state.current_program = program;
+namespace {
+
+void use(ShaderProgram& program) {
+  if (gfx_state.current_program == &program) return;
+  gl.UseProgram(program.program);
+  gfx_state.current_program = &program;
 }
+
+}  // namespace
+
+void ui_gl_use_program() { use(ui_gl_program().program); }
+
+void ui_gl_use_mask_program() { use(ui_gl_program().mask); }
 
 const VertexLayout* ui_quad_layout() {
   static const VertexLayout layout = [] {

@@ -4,15 +4,17 @@
 #include "common/gfx/vertex_layout.h"
 
 // The program the view tree is composited with: a unit quad placed by u_model and
-// u_projection_view, showing u_texture0 (premultiplied) times u_color; fragments whose alpha is
-// below u_alpha_cut (0 unless a clip mask is drawn) are dropped. It is not one of the engine's
+// u_projection_view, showing u_texture0 (premultiplied) times u_color. It is not one of the engine's
 // table, but it goes through the same current-program record, so neither side's cache lies.
 struct UiGlProgram {
   ShaderProgram program;  // its record in the engine's current-program cache
   GLint projection;
   GLint model;
   GLint color;
-  GLint alpha_cut;
+  // The same quad for rounded clips into the stencil: fragments whose texture alpha is below one
+  // half are dropped, the rest written white. The pictures' program drops none, since a program
+  // that may drop fragments costs a software rasteriser more at every pixel.
+  ShaderProgram mask;
   GLuint quad_buffer;    // the unit quad (0,0) (1,0) (0,1) (1,1) as a triangle strip
   GLuint vertex_array;   // the quad for this program
   GLuint white_texture;  // 1x1 opaque white, for plain colours
@@ -21,6 +23,7 @@ struct UiGlProgram {
 // Built on the first call in the current context.
 UiGlProgram& ui_gl_program();
 void ui_gl_use_program();
+void ui_gl_use_mask_program();
 
 // The vertex layout of the unit quad: two floats of position.
 const VertexLayout* ui_quad_layout();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/render_target.h"
@@ -11,6 +12,7 @@
 #include "ui/gl_view.h"
 #include "ui/ui_gl_program.h"
 #include "ui/view_content.h"
+#include "ui/view_placement.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ struct ViewCompositor::Entry {
   Rect rect;
   uint64_t last_used = 0;
   bool empty = true;
+  bool opaque = false;  // every pixel of the texture
   // What the texture shows.
   uint64_t version = 0;
   Size size;
@@ -58,27 +61,6 @@ struct ViewCompositor::Frame {
 
 namespace {
 
-Mat4 mat_from_affine(const AffineTransform& t) {
-  Mat4 m = mat4_identity();
-  m.m[0] = t.a;
-  m.m[1] = t.b;
-  m.m[4] = t.c;
-  m.m[5] = t.d;
-  m.m[12] = t.tx;
-  m.m[13] = t.ty;
-  return m;
-}
-
-// The point's place in window points through the matrix, after the perspective divide.
-Point mat_apply(const Mat4& mat, float x, float y) {
-  const float* m = mat.m;
-  float px = m[0] * x + m[4] * y + m[12];
-  float py = m[1] * x + m[5] * y + m[13];
-  float w = m[3] * x + m[7] * y + m[15];
-  if (std::fabs(w) < 1e-6f) w = 1e-6f;
-  return {px / w, py / w};
-}
-
 // The rectangle for a texture whose rows run bottom-up (a render target's): drawn upside down.
 Rect bottom_up(const Rect& rect) {
   return rect_make(rect.minX(), rect.maxY(), rect.size.width, -rect.size.height);
@@ -87,6 +69,28 @@ Rect bottom_up(const Rect& rect) {
 Color premultiplied(const Color& c, float alpha) {
   float a = c.a * alpha;
   return {c.r * a, c.g * a, c.b * a, a};
+}
+
+bool holds_gl_view(const View& view) {
+  if (dynamic_cast<const GLView*>(&view)) return true;
+  return std::ranges::any_of(view.subviews(), [](const auto& subview) { return holds_gl_view(*subview); });
+}
+
+// Whether the surface's pixels are all opaque, but for its last column and row where `width` x
+// `height` pixels end part way into them (the content's size times the scale rounded up): those
+// show a part of the pixel, mixed with what lies under it.
+bool every_pixel_opaque(cairo_surface_t* surface, float width, float height) {
+  const int w = std::min(cairo_image_surface_get_width(surface), static_cast<int>(width));
+  const int h = std::min(cairo_image_surface_get_height(surface), static_cast<int>(height));
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      if ((row[x] >> 24) != 0xFF) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -100,7 +104,8 @@ ViewCompositor::~ViewCompositor() {
   }
 }
 
-void ViewCompositor::draw(View& root, Size size, float scale, bool drawGLViews) {
+void ViewCompositor::draw(View& root, Size size, float scale, bool drawGLViews,
+                          const std::optional<Rect>& region) {
   ++frame_number_;
   Frame frame{size, scale, drawGLViews};
   gl.GetIntegerv(GL_VIEWPORT, frame.viewport);
@@ -114,14 +119,30 @@ void ViewCompositor::draw(View& root, Size size, float scale, bool drawGLViews) 
   projection.m[13] = 1;
   gl.UniformMatrix4fv(ui.projection, 1, GL_FALSE, projection.m);
   frame.projection = projection;
+  current_projection_ = projection;
 
   ViewPresentation p = root.presentation();
   // The root's own placement does not count: its bounds are the picture.
-  Mat4 place = mat_from_affine(AffineTransform::translation(-p.bounds.minX(), -p.bounds.minY()));
-  drawView(root, place, 1.0f, Clip{}, frame);
+  Mat4 place = mat4_from_affine(AffineTransform::translation(-p.bounds.minX(), -p.bounds.minY()));
+  Clip clip;
+  if (region) clip = Clip{true, region->minX(), region->minY(), region->maxX(), region->maxY()};
+  if (!region || (clip.x1 > clip.x0 && clip.y1 > clip.y0)) drawView(root, place, 1.0f, clip, frame);
   gl.Disable(GL_SCISSOR_TEST);
   if (frame.stencil_enabled) gl.Disable(GL_STENCIL_TEST);
   prune();
+}
+
+void ViewCompositor::clear(Size size, const std::optional<Rect>& region) const {
+  if (region) {
+    Frame frame{size, 1, false};
+    gl.GetIntegerv(GL_VIEWPORT, frame.viewport);
+    scissorTo(Clip{true, region->minX(), region->minY(), region->maxX(), region->maxY()}, frame);
+  } else {
+    gl.Disable(GL_SCISSOR_TEST);
+  }
+  gl.ClearColor(0, 0, 0, 1);
+  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  gl.Disable(GL_SCISSOR_TEST);
 }
 
 void ViewCompositor::drawView(View& view, const Mat4& to_window, float parent_alpha, const Clip& parent_clip,
@@ -144,13 +165,25 @@ void ViewCompositor::drawGroup(View& view, const ViewPresentation& p, const Mat4
   GLint outer = 0, viewport[4] = {};
   gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &outer);
   gl.GetIntegerv(GL_VIEWPORT, viewport);
+  // Only the part of the layer the subtree can reach is cleared and composited.
+  Clip reach = parent_clip;
+  Clip box{true, INFINITY, INFINITY, -INFINITY, -INFINITY, parent_clip.stencil};
+  growBySubtree(view, p, to_window, frame, box);
+  reach.active = true;
+  reach.x0 = parent_clip.active ? std::max(parent_clip.x0, box.x0) : box.x0;
+  reach.y0 = parent_clip.active ? std::max(parent_clip.y0, box.y0) : box.y0;
+  reach.x1 = parent_clip.active ? std::min(parent_clip.x1, box.x1) : box.x1;
+  reach.y1 = parent_clip.active ? std::min(parent_clip.y1, box.y1) : box.y1;
+  if (reach.x1 <= reach.x0 || reach.y1 <= reach.y0) return;
   RenderTarget& layer = groupLayer(frame.group_depth, viewport[2], viewport[3]);
   gl.BindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
   gl.Viewport(0, 0, viewport[2], viewport[3]);
-  gl.Disable(GL_SCISSOR_TEST);
   gl.StencilMask(0xFF);
   gl.ClearColor(0, 0, 0, 0);
   gl.ClearStencil(0);
+  Clip cleared = reach;
+  cleared.stencil = 0;
+  applyClip(cleared, frame);
   gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   // The subtree at full strength on its own picture, which then fades as one.
   Frame inner = frame;
@@ -162,9 +195,36 @@ void ViewCompositor::drawGroup(View& view, const ViewPresentation& p, const Mat4
   frame.stencil_enabled = inner.stencil_enabled;
   gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
   gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  applyClip(parent_clip, frame);
+  applyClip(reach, frame);
   drawQuad(mat4_identity(), bottom_up(rect_make(0, 0, frame.size.width, frame.size.height)), layer.texture,
            Color::white(alpha, alpha));
+}
+
+void ViewCompositor::growBySubtree(View& view, const ViewPresentation& p, const Mat4& to_window, Frame& frame,
+                                   Clip& box) {
+  if (view.isHidden() || p.alpha <= 0.002f) return;
+  Rect drawn = p.bounds;
+  const float outset = view.layer().outset();
+  drawn = rect_make(drawn.minX() - outset, drawn.minY() - outset, drawn.size.width + 2 * outset,
+                    drawn.size.height + 2 * outset);
+  if (Entry* content = contentFor(view, p, frame); content && !content->empty) {
+    const Rect& r = content->rect;
+    const float x0 = std::min(drawn.minX(), p.bounds.minX() + r.minX());
+    const float y0 = std::min(drawn.minY(), p.bounds.minY() + r.minY());
+    const float x1 = std::max(drawn.maxX(), p.bounds.minX() + r.maxX());
+    const float y1 = std::max(drawn.maxY(), p.bounds.minY() + r.maxY());
+    drawn = rect_make(x0, y0, x1 - x0, y1 - y0);
+  }
+  const Rect reached = window_box_of(to_window, drawn);
+  box.x0 = std::min(box.x0, reached.minX());
+  box.y0 = std::min(box.y0, reached.minY());
+  box.x1 = std::max(box.x1, reached.maxX());
+  box.y1 = std::max(box.y1, reached.maxY());
+  // A clipping view's subviews stay within its bounds, which the box already holds.
+  if (view.clipsToBounds()) return;
+  for (const std::shared_ptr<View>& subview : view.subviews()) {
+    growBySubtree(*subview, subview->presentation(), subview_to_window(*subview, to_window), frame, box);
+  }
 }
 
 RenderTarget& ViewCompositor::groupLayer(int depth, int width, int height) {
@@ -201,31 +261,32 @@ void ViewCompositor::drawTree(View& view, const ViewPresentation& p, const Mat4&
       UiGlProgram& ui = ui_gl_program();
       ui_gl_use_program();
       gl.UniformMatrix4fv(ui.projection, 1, GL_FALSE, frame.projection.m);
-      gl.Uniform1f(ui.alpha_cut, 0);
     }
   }
 
-  Entry* content = contentFor(view, p, frame);
-  if (content && !content->empty) {
-    applyClip(parent_clip, frame);
-    Rect rect = content->rect;
-    rect.origin = rect.origin + p.bounds.origin;
-    drawQuad(to_window, rect, content->texture, Color::white(alpha, alpha));
-  } else if (p.backgroundColor.a > 0) {
-    applyClip(parent_clip, frame);
-    drawQuad(to_window, p.bounds, ui_gl_program().white_texture, premultiplied(p.backgroundColor, alpha));
-  }
+  // Copy: a subview's drawing may change the list.
+  std::vector<std::shared_ptr<View>> subviews = view.subviews();
+  std::vector<Mat4> placed;
+  placed.reserve(subviews.size());
+  for (const std::shared_ptr<View>& subview : subviews)
+    placed.push_back(subview_to_window(*subview, to_window));
+  // What lies under the last subview that hides all the view shows is not drawn. (Subviews of a
+  // clipping view show less than the view itself may: its shadow, its rounded corners.)
+  const std::optional<size_t> cover =
+      view.clipsToBounds() ? std::nullopt : hidingSubview(subviews, placed, alpha, parent_clip, frame);
+  if (!cover) drawContent(view, p, to_window, alpha, parent_clip, frame);
   if (gl_view && gl_view->texture()) {
     applyClip(parent_clip, frame);
     drawQuad(to_window, bottom_up(p.bounds), gl_view->texture(), Color::white(alpha, alpha));
   }
 
-  if (view.subviews().empty()) return;
+  if (subviews.empty()) return;
   Clip clip = parent_clip;
   if (view.clipsToBounds()) {
     const Rect& b = p.bounds;
-    Point corners[4] = {mat_apply(to_window, b.minX(), b.minY()), mat_apply(to_window, b.maxX(), b.minY()),
-                        mat_apply(to_window, b.minX(), b.maxY()), mat_apply(to_window, b.maxX(), b.maxY())};
+    Point corners[4] = {
+        mat4_apply_point(to_window, b.minX(), b.minY()), mat4_apply_point(to_window, b.maxX(), b.minY()),
+        mat4_apply_point(to_window, b.minX(), b.maxY()), mat4_apply_point(to_window, b.maxX(), b.maxY())};
     Clip own{true, corners[0].x, corners[0].y, corners[0].x, corners[0].y};
     for (const Point& c : corners) {
       own.x0 = std::min(own.x0, c.x);
@@ -248,37 +309,71 @@ void ViewCompositor::drawTree(View& view, const ViewPresentation& p, const Mat4&
     stencilRoundedClip(view, p, to_window, clip, GL_INCR, frame);
     ++clip.stencil;
   }
-  // Copy: a subview's drawing may change the list.
-  std::vector<std::shared_ptr<View>> subviews = view.subviews();
-  for (const std::shared_ptr<View>& subview : subviews) {
-    ViewPresentation sp = subview->presentation();
-    // Into the superview: about the bounds' centre, turned, placed at the centre.
-    Mat4 local =
-        mat4_multiply(mat_from_affine(sp.transform),
-                      mat_from_affine(AffineTransform::translation(-sp.bounds.midX(), -sp.bounds.midY())));
-    if (sp.rotationX != 0 || sp.rotationY != 0 || sp.perspective != 0) {
-      Mat4 depth = mat4_identity();
-      depth.m[0] = std::cos(sp.rotationY);
-      depth.m[2] = -std::sin(sp.rotationY);
-      depth.m[8] = std::sin(sp.rotationY);
-      depth.m[10] = std::cos(sp.rotationY);
-      Mat4 pitch = mat4_identity();
-      pitch.m[5] = std::cos(sp.rotationX);
-      pitch.m[6] = std::sin(sp.rotationX);
-      pitch.m[9] = -std::sin(sp.rotationX);
-      pitch.m[10] = std::cos(sp.rotationX);
-      depth = mat4_multiply(depth, pitch);
-      Mat4 perspective = mat4_identity();
-      perspective.m[11] = sp.perspective;
-      depth = mat4_multiply(perspective, depth);
-      // Flatten: depth only changes w, so the picture never meets the near and far planes.
-      depth.m[2] = depth.m[6] = depth.m[10] = depth.m[14] = 0;
-      local = mat4_multiply(depth, local);
-    }
-    local = mat4_multiply(mat_from_affine(AffineTransform::translation(sp.center.x, sp.center.y)), local);
-    drawView(*subview, mat4_multiply(to_window, local), alpha, clip, frame);
-  }
+  for (size_t i = cover.value_or(0); i < subviews.size(); ++i)
+    drawView(*subviews[i], placed[i], alpha, clip, frame);
   if (rounded) stencilRoundedClip(view, p, to_window, clip, GL_DECR, frame);
+}
+
+void ViewCompositor::drawContent(View& view, const ViewPresentation& p, const Mat4& to_window, float alpha,
+                                 const Clip& clip, Frame& frame) {
+  Entry* content = contentFor(view, p, frame);
+  if (content && !content->empty) {
+    applyClip(clip, frame);
+    Rect rect = content->rect;
+    rect.origin = rect.origin + p.bounds.origin;
+    drawQuad(to_window, rect, content->texture, Color::white(alpha, alpha));
+  } else if (p.backgroundColor.a > 0) {
+    applyClip(clip, frame);
+    drawQuad(to_window, p.bounds, ui_gl_program().white_texture, premultiplied(p.backgroundColor, alpha));
+  }
+}
+
+std::optional<size_t> ViewCompositor::hidingSubview(const std::vector<std::shared_ptr<View>>& subviews,
+                                                    const std::vector<Mat4>& placed, float alpha,
+                                                    const Clip& clip, Frame& frame) {
+  if (alpha < 1) return std::nullopt;
+  // The region the subviews can show in, window points.
+  const Clip region = clip.active ? clip : Clip{true, 0, 0, frame.size.width, frame.size.height};
+  for (size_t i = subviews.size(); i-- > 0;) {
+    if (!hides(*subviews[i], placed[i], region, frame)) continue;
+    const bool gl_below = std::any_of(subviews.begin(), subviews.begin() + static_cast<std::ptrdiff_t>(i),
+                                      [](const auto& below) { return holds_gl_view(*below); });
+    if (gl_below) return std::nullopt;
+    return i;
+  }
+  return std::nullopt;
+}
+
+bool ViewCompositor::hides(View& view, const Mat4& to_window, const Clip& region, Frame& frame) {
+  if (view.isHidden() || dynamic_cast<GLView*>(&view)) return false;
+  const ViewPresentation p = view.presentation();
+  if (p.alpha < 1) return false;
+  // Upright and unturned, its bounds over the whole region.
+  const float* m = to_window.m;
+  if (m[1] != 0 || m[4] != 0 || m[3] != 0 || m[7] != 0 || m[15] != 1) return false;
+  const Point a = mat4_apply_point(to_window, p.bounds.minX(), p.bounds.minY());
+  const Point b = mat4_apply_point(to_window, p.bounds.maxX(), p.bounds.maxY());
+  if (std::min(a.x, b.x) > region.x0 || std::min(a.y, b.y) > region.y0 || std::max(a.x, b.x) < region.x1 ||
+      std::max(a.y, b.y) < region.y1) {
+    return false;
+  }
+  if (opaqueOverBounds(view, p, frame)) return true;
+  // Rounded corners of a clipping view let what lies under them show.
+  if (view.clipsToBounds() && view.layer().cornerRadius > 0) return false;
+  const std::vector<std::shared_ptr<View>>& subviews = view.subviews();
+  return std::any_of(subviews.rbegin(), subviews.rend(), [&](const std::shared_ptr<View>& subview) {
+    return hides(*subview, subview_to_window(*subview, to_window), region, frame);
+  });
+}
+
+bool ViewCompositor::opaqueOverBounds(View& view, const ViewPresentation& p, Frame& frame) {
+  if (view.layer().cornerRadius > 0) return false;
+  Entry* content = contentFor(view, p, frame);
+  if (!content) return p.backgroundColor.a >= 1;
+  if (content->empty || !content->opaque) return false;
+  const Rect& r = content->rect;
+  return r.minX() <= 0 && r.minY() <= 0 && r.maxX() >= p.bounds.size.width &&
+         r.maxY() >= p.bounds.size.height;
 }
 
 bool ViewCompositor::coversFramebuffer(const GLView& view, const ViewPresentation& p, const Mat4& to_window,
@@ -290,8 +385,8 @@ bool ViewCompositor::coversFramebuffer(const GLView& view, const ViewPresentatio
   constexpr float kSlack = 0.01f;
   const Rect& b = p.bounds;
   const Point corners[4] = {
-      mat_apply(to_window, b.minX(), b.minY()), mat_apply(to_window, b.maxX(), b.minY()),
-      mat_apply(to_window, b.minX(), b.maxY()), mat_apply(to_window, b.maxX(), b.maxY())};
+      mat4_apply_point(to_window, b.minX(), b.minY()), mat4_apply_point(to_window, b.maxX(), b.minY()),
+      mat4_apply_point(to_window, b.minX(), b.maxY()), mat4_apply_point(to_window, b.maxX(), b.maxY())};
   const Point wanted[4] = {
       {0, 0}, {frame.size.width, 0}, {0, frame.size.height}, {frame.size.width, frame.size.height}};
   for (int i = 0; i < 4; ++i) {
@@ -331,15 +426,13 @@ void ViewCompositor::stencilRoundedClip(View& view, const ViewPresentation& p, c
   // Going in (`clip` the outer clip), the shape is added where the outer clips allow; coming out
   // (`clip` the inner one), it is taken away again.
   applyClip(clip, frame, op);
-  UiGlProgram& ui = ui_gl_program();
   gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  ui_gl_use_program();
-  gl.Uniform1f(ui.alpha_cut, 0.5f);
-  drawQuad(to_window, p.bounds, e->mask_texture, Color::white(1, 1));
-  gl.Uniform1f(ui.alpha_cut, 0);
+  ui_gl_use_mask_program();
+  const ShaderProgram& mask = ui_gl_program().mask;
+  gl.UniformMatrix4fv(mask.uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE, frame.projection.m);
+  placeQuad(mask.uniform_locations[UNIFORM_MODEL], to_window, p.bounds, e->mask_texture);
   gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-  --stats_.quads;
 }
 
 ViewCompositor::Entry* ViewCompositor::contentFor(View& view, const ViewPresentation& p, Frame& frame) {
@@ -378,6 +471,8 @@ ViewCompositor::Entry* ViewCompositor::contentFor(View& view, const ViewPresenta
   e.empty = raster.surface == nullptr;
   if (e.empty) return &e;
   int w = cairo_image_surface_get_width(raster.surface), h = cairo_image_surface_get_height(raster.surface);
+  e.opaque = every_pixel_opaque(raster.surface, raster.rect.size.width * frame.scale,
+                                raster.rect.size.height * frame.scale);
   e.texture =
       ui_gl_upload_argb(e.texture, cairo_image_surface_get_data(raster.surface), w, h,
                         cairo_image_surface_get_stride(raster.surface), w == e.width && h == e.height);
@@ -402,6 +497,10 @@ void ViewCompositor::applyClip(const Clip& clip, Frame& frame, GLenum stencil_op
     gl.StencilFunc(GL_EQUAL, clip.stencil, 0xFF);
     gl.StencilOp(GL_KEEP, GL_KEEP, stencil_op);
   }
+  scissorTo(clip, frame);
+}
+
+void ViewCompositor::scissorTo(const Clip& clip, const Frame& frame) {
   if (!clip.active) {
     gl.Disable(GL_SCISSOR_TEST);
     return;
@@ -421,8 +520,36 @@ void ViewCompositor::applyClip(const Clip& clip, Frame& frame, GLenum stencil_op
 void ViewCompositor::drawQuad(const Mat4& to_window, const Rect& rect, GLuint texture, const Color& color) {
   UiGlProgram& ui = ui_gl_program();
   ui_gl_use_program();
+  gl.Uniform4f(ui.color, color.r, color.g, color.b, color.a);
+  placeQuad(ui.model, to_window, rect, texture);
+  ++stats_.quads;
+  stats_.pixels += coveredPixels(to_window, rect);
+}
+
+double ViewCompositor::coveredPixels(const Mat4& to_window, const Rect& rect) const {
+  const Rect clip_box = window_box_of(mat4_multiply(current_projection_, to_window), rect);
+  const float x0 = clip_box.minX(), y0 = clip_box.minY(), x1 = clip_box.maxX(), y1 = clip_box.maxY();
+  GLint viewport[4] = {};
+  gl.GetIntegerv(GL_VIEWPORT, viewport);
+  // Clip space to the viewport's pixels, then within the scissor where it is on.
+  float box[4] = {(std::max(x0, -1.0f) + 1) / 2 * static_cast<float>(viewport[2]),
+                  (std::max(y0, -1.0f) + 1) / 2 * static_cast<float>(viewport[3]),
+                  (std::min(x1, 1.0f) + 1) / 2 * static_cast<float>(viewport[2]),
+                  (std::min(y1, 1.0f) + 1) / 2 * static_cast<float>(viewport[3])};
+  if (gl.IsEnabled(GL_SCISSOR_TEST)) {
+    GLint scissor[4] = {};
+    gl.GetIntegerv(GL_SCISSOR_BOX, scissor);
+    box[0] = std::max(box[0], static_cast<float>(scissor[0] - viewport[0]));
+    box[1] = std::max(box[1], static_cast<float>(scissor[1] - viewport[1]));
+    box[2] = std::min(box[2], static_cast<float>(scissor[0] + scissor[2] - viewport[0]));
+    box[3] = std::min(box[3], static_cast<float>(scissor[1] + scissor[3] - viewport[1]));
+  }
+  return std::max(0.0f, box[2] - box[0]) * std::max(0.0f, box[3] - box[1]);
+}
+
+void ViewCompositor::placeQuad(GLint model_uniform, const Mat4& to_window, const Rect& rect, GLuint texture) {
   gfx_set_render_state(BLEND_PREMULTIPLIED);
-  gfx_bind_vertex_array(ui.vertex_array);
+  gfx_bind_vertex_array(ui_gl_program().vertex_array);
   gfx_bind_texture(texture);
   Mat4 place = mat4_identity();
   place.m[0] = rect.size.width;
@@ -430,10 +557,8 @@ void ViewCompositor::drawQuad(const Mat4& to_window, const Rect& rect, GLuint te
   place.m[12] = rect.origin.x;
   place.m[13] = rect.origin.y;
   Mat4 model = mat4_multiply(to_window, place);
-  gl.UniformMatrix4fv(ui.model, 1, GL_FALSE, model.m);
-  gl.Uniform4f(ui.color, color.r, color.g, color.b, color.a);
+  gl.UniformMatrix4fv(model_uniform, 1, GL_FALSE, model.m);
   gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  ++stats_.quads;
 }
 
 void ViewCompositor::prune() {

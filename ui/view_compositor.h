@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct RenderTarget;
 struct CompositorStats {
   long rasterisations = 0;  // views whose content was drawn by Cairo and uploaded
   long quads = 0;           // quads drawn by GL
+  // Pixels those quads covered (their bounding boxes within the scissor): the fill a software
+  // rasteriser pays, which the machine's load does not change.
+  double pixels = 0;
 };
 
 // Draws a view tree with GL: each view's content (see view_content.h) lives in a texture that is
@@ -33,8 +37,14 @@ class ViewCompositor {
   // `scale` pixels per point (the viewport); the root's bounds sit at the top-left corner. GL views
   // show their last frame, drawn here first when they need one or when `drawGLViews` asks for a
   // fresh frame of each (off-screen pictures of a tree). A view whose alpha is below 1 fades with
-  // its subviews as one picture, drawn on a layer first.
-  void draw(View& root, Size size, float scale, bool drawGLViews = false);
+  // its subviews as one picture, drawn on a layer first. With a `region` (window points), only the
+  // framebuffer's pixels within it are drawn. What an opaque view hides at full strength is not drawn.
+  void draw(View& root, Size size, float scale, bool drawGLViews = false,
+            const std::optional<Rect>& region = std::nullopt);
+
+  // Clears the bound framebuffer, colour to opaque black, depth and stencil, within `region` (window
+  // points, the viewport `size` points) where one is given.
+  void clear(Size size, const std::optional<Rect>& region) const;
 
   const CompositorStats& stats() const { return stats_; }
   // Textures held for views' content.
@@ -57,13 +67,36 @@ class ViewCompositor {
   // The view and its subviews on a layer, then the layer at `alpha`.
   void drawGroup(View& view, const ViewPresentation& presentation, const Mat4& to_window, float alpha,
                  const Clip& clip, Frame& frame);
+  // The view's own picture (content, else background colour).
+  void drawContent(View& view, const ViewPresentation& presentation, const Mat4& to_window, float alpha,
+                   const Clip& clip, Frame& frame);
+  // The index of the last of the subviews (placed in the window by `placed`) that hides all that
+  // lies under it within the clip, fully opaque and upright, for a tree drawn at `alpha`; none where
+  // none does, or where a GL view lies under it (it would miss the frames it draws for itself).
+  std::optional<size_t> hidingSubview(const std::vector<std::shared_ptr<View>>& subviews,
+                                      const std::vector<Mat4>& placed, float alpha, const Clip& clip,
+                                      Frame& frame);
+  // Whether the view (placed in the window by `to_window`), or one of its subviews, hides all the
+  // region (window points) at full strength.
+  bool hides(View& view, const Mat4& to_window, const Clip& region, Frame& frame);
+  // Whether the view's own picture is opaque over all its bounds.
+  bool opaqueOverBounds(View& view, const ViewPresentation& presentation, Frame& frame);
+  // Grows `box` (window points) by what the view and its subviews draw.
+  void growBySubtree(View& view, const ViewPresentation& presentation, const Mat4& to_window, Frame& frame,
+                     Clip& box);
   // The layer of the faded groups nested `depth` deep, width x height pixels.
   RenderTarget& groupLayer(int depth, int width, int height);
   // The view's content texture, rasterised now when the content changed; null entry for none.
   Entry* contentFor(View& view, const ViewPresentation& presentation, Frame& frame);
   void drawQuad(const Mat4& to_window, const Rect& rect, GLuint texture, const Color& premultiplied);
+  // The unit quad stretched over `rect` through `to_window` with the current program.
+  void placeQuad(GLint model_uniform, const Mat4& to_window, const Rect& rect, GLuint texture);
+  // The bound viewport's pixels that the quad's bounding box covers within the scissor.
+  double coveredPixels(const Mat4& to_window, const Rect& rect) const;
   // Scissor and stencil test of the clip; `stencil_op` changes the stencil where a quad passes.
   void applyClip(const Clip& clip, Frame& frame, GLenum stencil_op = GL_KEEP);
+  // The scissor of the clip, off for none.
+  static void scissorTo(const Clip& clip, const Frame& frame);
   // Adds (GL_INCR) or takes away (GL_DECR) the view's rounded shape in the stencil.
   void stencilRoundedClip(View& view, const ViewPresentation& presentation, const Mat4& to_window,
                           const Clip& clip, GLenum op, Frame& frame);
@@ -76,5 +109,6 @@ class ViewCompositor {
   std::unordered_map<const View*, std::unique_ptr<Entry>> entries_;
   std::vector<std::unique_ptr<RenderTarget>> group_layers_;
   uint64_t frame_number_ = 0;
+  Mat4 current_projection_ = mat4_identity();  // window points to clip space, this frame's
   CompositorStats stats_;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "common/model/mat4.h"
 #include "ui/view.h"
 
 // Tells whether a view tree would look different from when it was last looked at: what the
@@ -18,6 +20,14 @@ class ViewTreeChanges {
   bool animating() const { return animating_; }
   // Whether one of its views had an animation at the last update.
   bool hadAnimations() const { return had_animations_; }
+  // Where the tree's picture may differ between the last two updates, in window points (the root's
+  // bounds at the top-left corner): what the views that changed, and their subviews, covered before
+  // and cover now (empty when nothing changed). None where that cannot be told, and the whole picture
+  // must be drawn: on the first update, when views came or went (a hidden view's subviews go), and
+  // while a GL view shows (it draws frames of its own).
+  const std::optional<Rect>& changedRegion() const { return changed_region_; }
+  // Whether a GL view showed at the last update.
+  bool showsGLView() const { return shows_gl_view_; }
 
  private:
   struct Record {
@@ -30,15 +40,19 @@ class ViewTreeChanges {
     ViewLayer layer;
     float stroke_end = 0;
     float glow = 0;
+    Rect box;  // what the view draws, in window points
 
     bool operator==(const Record&) const = default;
   };
 
-  void collect(const View& view, int depth, bool& animations);
+  void collect(const View& view, const Mat4& to_window, int depth, bool& animations);
+  std::optional<Rect> findChangedRegion() const;
 
   std::vector<Record> records_;
   std::vector<Record> previous_;
   bool animating_ = false;
   bool had_animations_ = false;
   bool first_ = true;
+  bool shows_gl_view_ = false;
+  std::optional<Rect> changed_region_;
 };

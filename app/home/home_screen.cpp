@@ -13,6 +13,7 @@
 #include "common/utils/device.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
+#include "platform/foundation/process_clock.h"
 #include "ui/image_view.h"
 #include "ui/ui_run_loop.h"
 
@@ -137,7 +138,7 @@ std::shared_ptr<TDBlurredButton> HomeScreen::addMenuButton(const Rect& frame, vo
 void HomeScreen::show() {
   TDScreen::show();
   // The run loop's clock starts at launch.
-  LOG("home shown %.3f s after launch", ui_run_loop().now());
+  LOG("home shown %.3f s after launch, %.3f CPU-s", ui_run_loop().now(), process_cpu_seconds());
   // The left panel follows the rally state as it is now.
   if (ripView_) {
     ripView_->removeFromSuperview();

@@ -7,8 +7,10 @@
 #include <limits>
 
 #include "common/gfx/gfx_state.h"
+#include "common/gfx/render_target.h"
 #include "platform/base/log.h"
 #include "platform/device/device_profile.h"
+#include "platform/foundation/process_clock.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sdl_event_pump.h"
 #include "platform/gl/gl_context.h"
@@ -125,6 +127,8 @@ void FrameLoop::run(int refreshes) {
 
 void FrameLoop::step() {
   const auto start = std::chrono::steady_clock::now();
+  const double cpu_start = process_cpu_seconds();
+  const double pixels_before = compositor_.stats().pixels;
   loop_.advance(frame_step_);
   if (!running_) return;
   next_frame_ = loop_.now();
@@ -132,7 +136,9 @@ void FrameLoop::step() {
   gl.Finish();
   const double millis =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  LOG("frame %ld drawn %.3f s after launch in %.2f ms", frames_drawn_, loop_.now(), millis);
+  LOG("frame %ld drawn %.3f s after launch in %.2f ms, %.2f ms of CPU, %.0f pixels filled", frames_drawn_,
+      loop_.now(), millis, (process_cpu_seconds() - cpu_start) * 1000,
+      compositor_.stats().pixels - pixels_before);
 }
 
 void FrameLoop::countRefreshesFromNow() {
@@ -156,23 +162,53 @@ bool FrameLoop::compose(bool present) {
   int width = 0, height = 0;
   float scale = 1;
   gl_context_view_size(context_, &width, &height, &scale);
-  gl_drawable_bind(drawable);
   // The window's size and scale serve the compositing only: the screen's GL view keeps the engine at
   // its own between frames, where its input (the race's touches) reads them.
   const int screen_width = gfx_state.view_width, screen_height = gfx_state.view_height;
   const float screen_scale = gfx_state.content_scale;
   gfx_set_viewport(width, height, scale);
-  gl.Viewport(0, 0, drawable.width, drawable.height);
-  gl.ClearColor(0, 0, 0, 1);
-  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // A tree with GL views is drawn whole, straight into the drawable, where they may draw themselves.
+  const GlDrawable* kept = present && !changes_.showsGLView() ? keptPicture(drawable) : nullptr;
+  const GlDrawable& target = kept ? *kept : drawable;
+  gl_drawable_bind(target);
+  gl.Viewport(0, 0, target.width, target.height);
   // The tree is in the profile's points, stretched over the whole drawable as touches are.
   Size size = window_->bounds().size;
+  std::optional<Rect> region;
+  if (kept && picture_kept_ && !window_changed_) region = changes_.changedRegion();
+  compositor_.clear(size, region);
   const float pixels_per_point = static_cast<float>(drawable.height) / size.height;
   GLView::setScreenScale(pixels_per_point, static_cast<float>(drawable.width) / size.width);
-  compositor_.draw(*window_, size, pixels_per_point);
-  if (present) gl_context_present(context_);
+  compositor_.draw(*window_, size, pixels_per_point, false, region);
+  if (kept && kept != &drawable) {
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, kept->framebuffer);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, drawable.framebuffer);
+    gl.BlitFramebuffer(0, 0, kept->width, kept->height, 0, 0, drawable.width, drawable.height,
+                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl_drawable_bind(drawable);
+  }
+  // Headless, the drawable keeps whatever was drawn last; a window's kept picture only what was drawn
+  // into it.
+  if (present) {
+    picture_kept_ = kept || !gl_context_sdl_window(context_);
+    window_changed_ = false;
+    gl_context_present(context_);
+  }
   if (screen_scale > 0) gfx_set_viewport(screen_width, screen_height, screen_scale);
   return true;
+}
+
+const GlDrawable* FrameLoop::keptPicture(const GlDrawable& drawable) {
+  if (!gl_context_sdl_window(context_)) return &drawable;
+  if (!window_picture_ || window_picture_->width != drawable.width ||
+      window_picture_->height != drawable.height) {
+    window_picture_ = std::make_unique<RenderTarget>(drawable.width, drawable.height,
+                                                     RENDER_TARGET_COLOR | RENDER_TARGET_STENCIL,
+                                                     gl_context_drawable(context_));
+    picture_kept_ = false;
+  }
+  kept_drawable_ = {window_picture_->framebuffer, 0, 0, drawable.width, drawable.height};
+  return &kept_drawable_;
 }
 
 bool FrameLoop::writeFrame(const std::string& path) {
@@ -223,11 +259,11 @@ void FrameLoop::handleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
       application.setWindowShown(true);
-      needs_frame_ = true;
+      needs_frame_ = window_changed_ = true;
       break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      needs_frame_ = true;
+      needs_frame_ = window_changed_ = true;
       break;
     default:
       break;

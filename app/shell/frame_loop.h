@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gl/gl_context.h"
 #include "ui/sdl_touch_input.h"
 #include "ui/view_compositor.h"
 #include "ui/view_tree_changes.h"
@@ -13,6 +14,7 @@ struct GlContext;
 class RunLoop;
 class ViewController;
 class Window;
+struct RenderTarget;
 
 // The program's one frame loop, for a window and a headless context alike: SDL events go to the
 // game controllers (started with the loop, which opens and closes them as they come and go) and the
@@ -71,8 +73,13 @@ class FrameLoop {
  private:
   // False when there is nothing to draw into (a window of no size).
   bool drawFrame();
-  // The window's tree drawn into the drawable, shown when `present`; false as drawFrame.
+  // The window's tree drawn into the drawable, shown when `present`; false as drawFrame. A shown
+  // frame of a tree without GL views draws only what changed since the last (see keptPicture).
   bool compose(bool present);
+  // Where the picture of the menus is kept between frames, for drawing only what changed: the
+  // headless drawable itself; for a window, whose buffers do not keep their pixels after a swap, a
+  // target of its size that each frame is copied from. Null when there is nothing to draw into.
+  const GlDrawable* keptPicture(const GlDrawable& drawable);
   void handleWindowEvent(const SDL_Event& event);
   void showWindow();
   // One turn of a stepped run: the clock moved on and, when needed, a frame drawn.
@@ -89,7 +96,12 @@ class FrameLoop {
   bool frame_times_logged_ = false;
   double run_budget_ = 0;
   double run_end_ = 0;
-  bool needs_frame_ = true;  // exposed or resized: the next frame is drawn whatever changed
+  bool needs_frame_ = true;     // exposed or resized: the next frame is drawn whatever changed
+  bool window_changed_ = true;  // exposed or resized since the last frame: drawn whole
+  // Whether the kept picture shows the tree as the last update of changes_ found it.
+  bool picture_kept_ = false;
+  std::unique_ptr<RenderTarget> window_picture_;
+  GlDrawable kept_drawable_;  // the window's picture as a drawable
   // A window's swap waits for the display's refresh; where it turns out not to, the clock paces.
   bool swap_paces_ = false;
   double next_frame_ = 0;

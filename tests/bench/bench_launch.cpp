@@ -12,7 +12,8 @@
 //    race started over at once), with the races reported in it;
 //  - LaunchToHome: `dustrek --headless`, the time home shows itself after the splash and the cover;
 //    "launch_share_ms" takes away the splash's fixed 2.5 s and the cover's 0.3 s fade-in, leaving
-//    what the launch and the home screen's own building cost;
+//    what the launch and the home screen's own building cost; "cpu_to_home_ms" the CPU time the
+//    process had used by then, every thread's (the splash's frames drawn by the rasteriser among it);
 //  - RacePeakMemory: the peak resident memory of a race on the default track, the editor-made large
 //    track and the largest legal track: started from its pre-race view and driven by the reference
 //    driver, 10 seconds from the pre-race view on;
@@ -20,8 +21,9 @@
 //    RACE in the garage and RACE NOW on the pre-race view; the time from the tap at home to the race's
 //    first frame, less the player's waits between RACE and START becoming usable and their presses;
 //  - ScreenFrames: the walk through every screen of bench_screen_walk.h on the stepped clock (1/30 s a
-//    step), each frame logged with its step's wall time: per screen the median and worst frame and the
-//    frames drawn (a screen draws only while something on it moves);
+//    step), each frame logged with its step's wall and CPU time and the pixels composited: per screen
+//    the median and worst frame, wall and CPU (every thread's, the rasteriser's among them), the median
+//    pixels filled and the frames drawn (a screen draws only while something on it moves);
 //  - WalkPeakMemory: the peak resident memory of that walk.
 // Min, median and max of the repetitions.
 
@@ -84,6 +86,9 @@ void BM_LaunchToHome(benchmark::State& state) {
     if (!home) return state.SkipWithError("home was not shown");
     state.counters["home_ms"] = *home * 1000.0;
     state.counters["launch_share_ms"] = *home * 1000.0 - kSplashAndCoverMs;
+    if (const std::optional<double> cpu = bench_printed_number(run.printed, " after launch, ")) {
+      state.counters["cpu_to_home_ms"] = *cpu * 1000.0;
+    }
   }
 }
 BENCHMARK(BM_LaunchToHome)->Apply(bench_min_median_max)->UseManualTime()->Repetitions(5);
@@ -312,6 +317,9 @@ void BM_ScreenFrames(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(figures.median_ms / 1000.0);
   state.counters["median_ms"] = figures.median_ms;
   state.counters["worst_ms"] = figures.worst_ms;
+  state.counters["median_cpu_ms"] = figures.median_cpu_ms;
+  state.counters["worst_cpu_ms"] = figures.worst_cpu_ms;
+  state.counters["median_pixels"] = figures.median_pixels;
   state.counters["frames"] = figures.frames;
 }
 BENCHMARK(BM_ScreenFrames)

@@ -47,7 +47,8 @@ void add_step(BenchWalk& walk, std::string name, int screen, double from, double
 BenchWalk make_walk() {
   BenchWalk walk;
   Json script = Json::array({{{"at", 0}, {"type", "pad_attach"}}});
-  // Home comes about 2.8 s in, after the splash and the cover.
+  // The splash's logo springs in, holds and goes; home comes about 2.8 s in, after the cover.
+  add_step(walk, "splash", TorvandaController::kScreenNone, 0, 2.5);
   add_step(walk, "home", TorvandaController::kScreenHome, 2.5, 8);
   double at = 8;
   const struct {
@@ -142,7 +143,9 @@ std::vector<BenchLoggedFrame> bench_logged_frames(const std::string& printed) {
     BenchLoggedFrame frame;
     const std::string message = message_of(line);
     if (!message.starts_with("frame ") || !number_after(message, " drawn ", &frame.at) ||
-        !number_after(message, " after launch in ", &frame.ms)) {
+        !number_after(message, " after launch in ", &frame.ms) ||
+        !number_after(message, " ms, ", &frame.cpu_ms) ||
+        !number_after(message, " of CPU, ", &frame.pixels)) {
       continue;
     }
     frames.push_back(frame);
@@ -177,15 +180,22 @@ bool bench_walk_step_reached(const std::string& printed, const BenchWalkStep& st
 }
 
 BenchFrameFigures bench_frame_figures(const std::vector<BenchLoggedFrame>& frames, double from, double to) {
-  std::vector<double> millis;
+  std::vector<double> millis, cpu, pixels;
   for (const BenchLoggedFrame& frame : frames) {
-    if (frame.at >= from && frame.at < to) millis.push_back(frame.ms);
+    if (frame.at < from || frame.at >= to) continue;
+    millis.push_back(frame.ms);
+    cpu.push_back(frame.cpu_ms);
+    pixels.push_back(frame.pixels);
   }
   BenchFrameFigures figures;
   figures.frames = static_cast<int>(millis.size());
   if (millis.empty()) return figures;
-  std::sort(millis.begin(), millis.end());
-  figures.median_ms = millis[millis.size() / 2];
+  for (std::vector<double>* figure : {&millis, &cpu, &pixels}) std::sort(figure->begin(), figure->end());
+  const size_t middle = millis.size() / 2;
+  figures.median_ms = millis[middle];
   figures.worst_ms = millis.back();
+  figures.median_cpu_ms = cpu[middle];
+  figures.worst_cpu_ms = cpu.back();
+  figures.median_pixels = pixels[middle];
   return figures;
 }

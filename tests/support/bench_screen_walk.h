@@ -36,6 +36,8 @@ const BenchWalk& bench_screen_walk();
 struct BenchLoggedFrame {
   double at = 0;
   double ms = 0;
+  double cpu_ms = 0;  // the whole process's CPU time in that step, every thread's
+  double pixels = 0;  // the pixels the compositor's quads covered
 };
 std::vector<BenchLoggedFrame> bench_logged_frames(const std::string& printed);
 
@@ -49,6 +51,8 @@ bool bench_walk_step_reached(const std::string& printed, const BenchWalkStep& st
 // The median and the worst of the frames drawn from `from` to before `to`, and their count.
 struct BenchFrameFigures {
   double median_ms = 0, worst_ms = 0;
+  double median_cpu_ms = 0, worst_cpu_ms = 0;
+  double median_pixels = 0;
   int frames = 0;
 };
 BenchFrameFigures bench_frame_figures(const std::vector<BenchLoggedFrame>& frames, double from, double to);

@@ -537,4 +537,105 @@ TEST_F(ViewCompositorGlTest, AFadedViewFadesWithItsSubviewsAsOnePicture) {
   }
 }
 
+// A screen whose picture is an opaque image within a container, a small badge over it; the root's
+// grey and a dark panel lie under the picture.
+struct CoveredScreen {
+  std::shared_ptr<View> root, panel, container, badge;
+  std::shared_ptr<ImageView> picture;
+};
+
+CoveredScreen covered_screen() {
+  CoveredScreen s;
+  const Rect whole = rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight);
+  s.root = std::make_shared<View>(whole);
+  s.root->setBackgroundColor(Color::white(0.5f, 1));
+  s.panel = std::make_shared<View>(rect_make(10, 10, 50, 50));
+  s.panel->setBackgroundColor(Color::white(0.1f, 1));
+  s.root->addSubview(s.panel);
+  s.container = std::make_shared<View>(whole);
+  s.picture = std::make_shared<ImageView>(whole);
+  s.picture->setImage(plain_image(0, 0, 255));
+  s.container->addSubview(s.picture);
+  s.badge = std::make_shared<View>(rect_make(20, 20, 10, 10));
+  s.badge->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+  s.container->addSubview(s.badge);
+  s.root->addSubview(s.container);
+  return s;
+}
+
+TEST_F(ViewCompositorGlTest, WhatAnOpaqueViewHidesAtFullStrengthIsNotDrawn) {
+  const double screen = static_cast<double>(kTestDrawableWidth) * kTestDrawableHeight;
+  const struct {
+    const char* what;
+    void (*change)(CoveredScreen&);
+    bool hides;
+  } cases[] = {
+      {"an opaque picture over the whole screen", [](CoveredScreen&) {}, true},
+      {"the picture a little faded", [](CoveredScreen& s) { s.picture->setAlpha(0.99f); }, false},
+      {"its container a little faded", [](CoveredScreen& s) { s.container->setAlpha(0.99f); }, false},
+      {"the picture with rounded corners",
+       [](CoveredScreen& s) {
+         s.picture->layer().cornerRadius = 8;
+         s.picture->setClipsToBounds(true);
+       },
+       false},
+      {"the picture short of the right edge",
+       [](CoveredScreen& s) {
+         s.picture->setFrame(rect_make(0, 0, kTestDrawableWidth - 2, kTestDrawableHeight));
+       },
+       false},
+      {"the picture turned a little",
+       [](CoveredScreen& s) { s.picture->setTransform(AffineTransform::rotation(0.01f)); }, false},
+      {"a picture with a clear hole",
+       [](CoveredScreen& s) {
+         std::vector<uint8_t> rgba(8 * 8 * 4, 255);
+         rgba[4 * 27 + 3] = 0;
+         s.picture->setImage(UIImage::imageWithRGBA(rgba.data(), 8, 8, 1));
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    CoveredScreen s = covered_screen();
+    c.change(s);
+    ViewCompositor compositor;
+    gl.ClearColor(0, 0, 0, 1);
+    gfx_clear(GL_COLOR_BUFFER_BIT);
+    compositor.draw(*s.root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+    const double pixels = compositor.stats().pixels;
+    if (c.hides) {
+      // The picture and the badge only.
+      EXPECT_NEAR(pixels, screen + 100, 1) << c.what;
+      Rgba under_badge = test_read_pixel(25, kTestDrawableHeight - 1 - 25);
+      Rgba over_panel = test_read_pixel(50, kTestDrawableHeight - 1 - 50);
+      EXPECT_GT(under_badge.r, 240) << c.what;
+      EXPECT_GT(over_panel.b, 240) << c.what;
+      EXPECT_LT(over_panel.r, 10) << c.what;
+    } else {
+      EXPECT_GT(pixels, 1.9 * screen) << c.what;
+    }
+  }
+}
+
+TEST_F(ViewCompositorGlTest, AFadedGroupFillsOnlyWhatItsSubviewsReach) {
+  auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
+  root->setBackgroundColor(Color::rgba(0, 0, 0, 1));
+  auto group = std::make_shared<View>(rect_make(10, 10, 20, 20));
+  group->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+  group->setAlpha(0.5f);
+  // Reaches beyond the group's bounds, which do not clip it.
+  auto beyond = std::make_shared<View>(rect_make(30, 0, 20, 20));
+  beyond->setBackgroundColor(Color::rgba(0, 1, 0, 1));
+  group->addSubview(beyond);
+  root->addSubview(group);
+  ViewCompositor compositor;
+  compositor.draw(*root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+  const double screen = static_cast<double>(kTestDrawableWidth) * kTestDrawableHeight;
+  // The root, the group's own two quads on its layer, then the layer over the 50 x 20 they reach.
+  EXPECT_NEAR(compositor.stats().pixels, screen + 400 + 400 + 1000, 1);
+  Rgba beyond_pixel = test_read_pixel(55, kTestDrawableHeight - 1 - 15);
+  EXPECT_NEAR(beyond_pixel.g, 128, 3);
+  Rgba outside = test_read_pixel(75, kTestDrawableHeight - 1 - 15);
+  EXPECT_EQ(outside.g, 0);
+}
+
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "tests/ui/ui_test_loop.h"
+#include "ui/gl_view.h"
 
 namespace {
 
@@ -85,6 +87,65 @@ TEST_F(ViewTreeChangesTest, AnimatesWhileAnAnimationRunsOrWaits) {
   changes.update(root);
   EXPECT_FALSE(changes.update(root));
   EXPECT_FALSE(changes.animating());
+}
+
+TEST_F(ViewTreeChangesTest, TheChangedRegionHoldsWhereChangedViewsAndTheirSubviewsWereAndAre) {
+  struct Case {
+    const char* what;
+    std::function<void(Tree&)> change;
+    std::optional<Rect> region;  // none: the whole picture
+  };
+  const Case cases[] = {
+      {"nothing", [](Tree&) {}, rect_make(0, 0, 0, 0)},
+      {"a leaf faded", [](Tree& t) { t.b->setAlpha(0.5f); }, rect_make(40, 10, 20, 20)},
+      {"a view moved with its subview",
+       [](Tree& t) {
+         t.a->setCenter({30, 20});
+       },
+       rect_make(10, 10, 30, 20)},
+      {"a subview moved",
+       [](Tree& t) {
+         t.inner->setCenter({22.5f, 2.5f});
+       },
+       rect_make(10, 10, 25, 5)},
+      {"a shadow drawn around a leaf",
+       [](Tree& t) {
+         t.b->layer().shadowOpacity = 1;
+         t.b->layer().shadowRadius = 2;
+         t.b->layer().shadowOffset = {0, 3};
+       },
+       rect_make(33, 3, 34, 34)},
+      {"a leaf hidden", [](Tree& t) { t.b->setHidden(true); }, rect_make(40, 10, 20, 20)},
+      {"a view with a subview hidden", [](Tree& t) { t.a->setHidden(true); }, std::nullopt},
+      {"a view added", [](Tree& t) { t.b->addSubview(std::make_shared<View>(rect_make(0, 0, 1, 1))); },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Tree tree;
+    ViewTreeChanges changes;
+    changes.update(*tree.root);
+    EXPECT_FALSE(changes.changedRegion()) << c.what << ": the first look";
+    changes.update(*tree.root);
+    c.change(tree);
+    changes.update(*tree.root);
+    ASSERT_EQ(changes.changedRegion().has_value(), c.region.has_value()) << c.what;
+    if (c.region) EXPECT_EQ(*changes.changedRegion(), *c.region) << c.what;
+  }
+}
+
+TEST_F(ViewTreeChangesTest, AShownGlViewLeavesTheRegionUntold) {
+  Tree tree;
+  tree.b->addSubview(std::make_shared<GLView>(rect_make(0, 0, 5, 5)));
+  ViewTreeChanges changes;
+  changes.update(*tree.root);
+  changes.update(*tree.root);
+  EXPECT_TRUE(changes.showsGLView());
+  EXPECT_FALSE(changes.changedRegion());
+  tree.b->setHidden(true);
+  changes.update(*tree.root);
+  changes.update(*tree.root);
+  EXPECT_FALSE(changes.showsGLView());
+  EXPECT_EQ(changes.changedRegion(), rect_make(0, 0, 0, 0));
 }
 
 }  // namespace
