@@ -55,3 +55,11 @@ Rect rect_apply_transform(const Rect& r, const AffineTransform& t) {
   }
   return rect_make(x0, y0, x1 - x0, y1 - y0);
 }
+
+Rect rect_union(const Rect& a, const Rect& b) {
+  if (a.size.width <= 0 || a.size.height <= 0) return b;
+  if (b.size.width <= 0 || b.size.height <= 0) return a;
+  const float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+  const float x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
+  return rect_make(x0, y0, x1 - x0, y1 - y0);
+}

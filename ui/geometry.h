@@ -36,6 +36,8 @@ inline bool operator==(Size a, Size b) { return a.width == b.width && a.height =
 inline bool operator==(const Rect& a, const Rect& b) { return a.origin == b.origin && a.size == b.size; }
 
 inline Rect rect_make(float x, float y, float width, float height) { return {{x, y}, {width, height}}; }
+// The smallest rectangle holding both; one without area adds nothing.
+Rect rect_union(const Rect& a, const Rect& b);
 inline float point_distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // A 2-D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.

@@ -1,20 +1,7 @@
 #include "ui/view_tree_changes.h"
 
-#include <algorithm>
-
 #include "ui/gl_view.h"
 #include "ui/view_placement.h"
-
-namespace {
-
-Rect united(const Rect& a, const Rect& b) {
-  if (a.size.width <= 0 || a.size.height <= 0) return b;
-  const float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
-  const float x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
-  return rect_make(x0, y0, x1 - x0, y1 - y0);
-}
-
-}  // namespace
 
 bool ViewTreeChanges::update(const View& root) {
   previous_.swap(records_);
@@ -70,7 +57,7 @@ std::optional<Rect> ViewTreeChanges::findChangedRegion() const {
     if (changed_depth >= 0 && now.depth <= changed_depth) changed_depth = -1;
     if (changed_depth < 0 && !(now == before)) changed_depth = now.depth;
     if (changed_depth < 0) continue;
-    region = united(united(region, before.box), now.box);
+    region = rect_union(rect_union(region, before.box), now.box);
   }
   return region;
 }

@@ -175,7 +175,9 @@ bool FrameLoop::compose(bool present) {
   // The tree is in the profile's points, stretched over the whole drawable as touches are.
   Size size = window_->bounds().size;
   std::optional<Rect> region;
-  if (kept && picture_kept_ && !window_changed_) region = changes_.changedRegion();
+  if (kept && picture_kept_ && !window_changed_ && changes_.changedRegion() && redraw_) {
+    region = rect_union(*changes_.changedRegion(), *redraw_);
+  }
   compositor_.clear(size, region);
   const float pixels_per_point = static_cast<float>(drawable.height) / size.height;
   GLView::setScreenScale(pixels_per_point, static_cast<float>(drawable.width) / size.width);
@@ -226,8 +228,10 @@ bool FrameLoop::drawFrame() {
   // as it stands after drawing, so one more frame shows where the animation ended.
   const bool animated = changes_.hadAnimations();
   if (!compose(true)) return false;
-  // What was drawn, GL views' new frames included, is what later frames are compared with.
+  // What was drawn, GL views' new frames included, is what later frames are compared with; what
+  // changed while it was drawn (a clock moved on by a slow drawing) is drawn again with the next.
   changes_.update(*window_);
+  redraw_ = changes_.changedRegion();
   needs_frame_ = animated;
   ++frames_drawn_;
   if (frames_drawn_ == 1 && first_frame_handler_) first_frame_handler_();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/gl/gl_context.h"
@@ -98,8 +99,10 @@ class FrameLoop {
   double run_end_ = 0;
   bool needs_frame_ = true;     // exposed or resized: the next frame is drawn whatever changed
   bool window_changed_ = true;  // exposed or resized since the last frame: drawn whole
-  // Whether the kept picture shows the tree as the last update of changes_ found it.
+  // Whether the kept picture shows the tree as the last update of changes_ found it, but for the
+  // region to draw again with the next frame (none: all of it).
   bool picture_kept_ = false;
+  std::optional<Rect> redraw_;
   std::unique_ptr<RenderTarget> window_picture_;
   GlDrawable kept_drawable_;  // the window's picture as a drawable
   // A window's swap waits for the display's refresh; where it turns out not to, the clock paces.

@@ -129,7 +129,9 @@ TEST_F(ViewTreeChangesTest, TheChangedRegionHoldsWhereChangedViewsAndTheirSubvie
     c.change(tree);
     changes.update(*tree.root);
     ASSERT_EQ(changes.changedRegion().has_value(), c.region.has_value()) << c.what;
-    if (c.region) EXPECT_EQ(*changes.changedRegion(), *c.region) << c.what;
+    if (c.region) {
+      EXPECT_EQ(*changes.changedRegion(), *c.region) << c.what;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "tests/ui/ui_test_loop.h"
 #include "ui/button.h"
 #include "ui/gl_view.h"
+#include "ui/image_view.h"
 #include "ui/ui_gl_program.h"
 #include "ui/view_controller.h"
 #include "ui/view_snapshot.h"
@@ -237,6 +239,84 @@ TEST_F(FrameLoopGlTest, AFrameThatOutlastsAnAnimationIsFollowedByOneShowingItsEn
   expect_near(pixel(frameAsPng("ended"), 100, 100), 255, 255, 255, "the faded-in view");
   loop.advance(0.02);
   EXPECT_FALSE(frame_loop.drawFrameIfNeeded());
+}
+
+// A menu: an opaque picture over the whole screen, a red badge and a faded panel holding a green
+// square.
+class MenuController : public ViewController {
+ public:
+  std::shared_ptr<View> badge, panel;
+
+ protected:
+  void loadView() override {
+    auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
+    root->setBackgroundColor(Color::rgba(1, 1, 1, 1));
+    auto picture = std::make_shared<ImageView>(root->bounds());
+    picture->setImage(plain_image(0.2f, 0.4f, 0.6f));
+    root->addSubview(picture);
+    badge = std::make_shared<View>(rect_make(10, 10, 20, 20));
+    badge->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+    root->addSubview(badge);
+    panel = std::make_shared<View>(rect_make(100, 50, 60, 40));
+    panel->setBackgroundColor(Color::rgba(1, 1, 1, 1));
+    panel->setAlpha(0.5f);
+    auto square = std::make_shared<View>(rect_make(10, 10, 20, 20));
+    square->setBackgroundColor(Color::rgba(0, 1, 0, 1));
+    panel->addSubview(square);
+    root->addSubview(panel);
+    setView(root);
+  }
+};
+
+TEST_F(FrameLoopGlTest, AMenuFrameDrawsOnlyWhatChangedAndShowsWhatAWholeFrameWould) {
+  FrameLoop frame_loop(test_gl_context(), loop);
+  auto controller = std::make_shared<MenuController>();
+  frame_loop.setRootViewController(controller);
+  ASSERT_TRUE(frame_loop.drawFrameIfNeeded());
+  const double screen = static_cast<double>(kTestDrawableWidth) * kTestDrawableHeight;
+  const struct {
+    const char* what;
+    void (*change)(MenuController&);
+  } changes[] = {
+      {"the badge moved",
+       [](MenuController& c) {
+         c.badge->setCenter({40, 20});
+       }},
+      {"the panel faded further", [](MenuController& c) { c.panel->setAlpha(0.25f); }},
+      {"the panel's square moved out of it",
+       [](MenuController& c) {
+         c.panel->subviews()[0]->setCenter({75, 20});
+       }},
+      {"the badge over the panel",
+       [](MenuController& c) {
+         c.badge->setCenter({105, 55});
+       }},
+  };
+  for (const auto& change : changes) {
+    change.change(*controller);
+    loop.advance(0.05);
+    const double before = frame_loop.compositor().stats().pixels;
+    ASSERT_TRUE(frame_loop.drawFrameIfNeeded()) << change.what;
+    EXPECT_LT(frame_loop.compositor().stats().pixels - before, 0.25 * screen) << change.what;
+    const Image drawn = frameAsPng("drawn");
+    const std::string whole_path = folder_.path() + "/whole.png";
+    ASSERT_TRUE(frame_loop.writeFrame(whole_path));
+    const std::optional<Image> whole = image_decode(utils_read_file(whole_path), whole_path.c_str());
+    ASSERT_TRUE(whole.has_value());
+    ASSERT_EQ(whole->width, drawn.width);
+    ASSERT_EQ(whole->height, drawn.height);
+    int differing = 0;
+    for (int y = 0; y < drawn.height; ++y) {
+      for (int x = 0; x < drawn.width; ++x) {
+        const Pixel a = pixel(drawn, x, y), b = pixel(*whole, x, y);
+        if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0) << change.what;
+  }
+  const Image last = frameAsPng("last");
+  expect_near(pixel(last, 105, 55), 255, 64, 64, "the badge under the panel faded to a quarter");
+  expect_near(pixel(last, 20, 20), 51, 102, 153, "the picture where the badge was");
 }
 
 TEST_F(FrameLoopGlTest, AFrameLeavesTheEngineTheViewSizeAndScaleAScreenGaveIt) {
