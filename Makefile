@@ -5,7 +5,7 @@
 # make run-online: the game server, then the game pointed at it; the game's end or Ctrl-C stops both.
 # make soak: the online tracks' walk repeated against the test server with faults for SOAK_MINUTES.
 # make fuzz: clang build of the fuzz targets, then each runs FUZZ_SECONDS (FUZZ_JOBS side by side).
-# make fuzz-build: the clang build of one fuzz target only (CI: the clang build stays sound).
+# make fuzz-build: the clang build of one fuzz target only, unoptimised (CI: the clang build stays sound).
 # PRESET picks the build (dev, ci, release); ARGS are passed to the game.
 
 PRESET ?= dev
@@ -61,8 +61,8 @@ fuzz:
 
 fuzz-build:
 	@bash scripts/install-deps.sh fuzz
-	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS) --target fuzz_player_save
+	cmake --preset fuzz-check
+	cmake --build --preset fuzz-check -j $(JOBS) --target fuzz_player_save
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
