@@ -113,8 +113,12 @@ void FrameLoop::run(int refreshes) {
     }
     bool busy = shown && (needs_frame_ || changes_.animating());
     double wait = busy ? next_frame_ - now : kIdleWait;
-    loop_.runOnce(std::clamp(wait, 0.0, end - now));
-    if (running_ && shown && loop_.now() >= next_frame_) {
+    events_handled_ = false;
+    const bool ran_on_screen = loop_.runOnce(std::clamp(wait, 0.0, end - now));
+    // A turn that ran only calls that change nothing on screen (the sound's tick) leaves a still
+    // tree as it was: no layout, no comparison.
+    const bool may_change = busy || ran_on_screen || events_handled_ || needs_frame_;
+    if (running_ && shown && may_change && loop_.now() >= next_frame_) {
       drawFrameIfNeeded();
       // The refreshes count from the first frame on, so a slow first frame (shaders, a race's
       // preparation on a loaded machine) does not use them up.
@@ -279,6 +283,7 @@ void FrameLoop::handleEvent(const SDL_Event& event) {
     stop();
     return;
   }
+  events_handled_ = true;
   if (event.type == SDL_WINDOWEVENT) handleWindowEvent(event);
   if (GameControllers::shared().handleEvent(event)) return;
   // The toolkit's input: text editing first, then touches, keys, controller buttons and the back press.

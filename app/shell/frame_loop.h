@@ -104,7 +104,8 @@ class FrameLoop {
   bool picture_kept_ = false;
   std::optional<Rect> redraw_;
   std::unique_ptr<RenderTarget> window_picture_;
-  GlDrawable kept_drawable_;  // the window's picture as a drawable
+  GlDrawable kept_drawable_;     // the window's picture as a drawable
+  bool events_handled_ = false;  // in the current turn of the loop
   // A window's swap waits for the display's refresh; where it turns out not to, the clock paces.
   bool swap_paces_ = false;
   double next_frame_ = 0;

@@ -11,7 +11,7 @@ long g_updates = 0;
 }  // namespace
 
 RunLoopHandle start_sound_system_timer(RunLoop& loop) {
-  return loop.every(kSoundTickSeconds, {}, update_sound_system);
+  return loop.everyOffScreen(kSoundTickSeconds, {}, update_sound_system);
 }
 
 void update_sound_system() {

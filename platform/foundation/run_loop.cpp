@@ -114,48 +114,57 @@ RunLoopHandle RunLoop::every(double interval, WeakOwner owner, Task task) {
   return schedule(now() + interval, interval, std::move(owner), std::move(task));
 }
 
-RunLoopHandle RunLoop::schedule(double due, double interval, WeakOwner owner, Task task) {
+RunLoopHandle RunLoop::everyOffScreen(double interval, WeakOwner owner, Task task) {
+  interval = std::max(interval, kMinimumInterval);
+  return schedule(now() + interval, interval, std::move(owner), std::move(task), false);
+}
+
+RunLoopHandle RunLoop::schedule(double due, double interval, WeakOwner owner, Task task, bool on_screen) {
   auto state = std::make_shared<RunLoopHandle::State>();
-  entries_.emplace(Key{due, next_sequence_++}, Entry{std::move(owner), std::move(task), interval, state});
+  entries_.emplace(Key{due, next_sequence_++},
+                   Entry{std::move(owner), std::move(task), interval, on_screen, state});
   return RunLoopHandle(state);
 }
 
-void RunLoop::runTasks() {
+bool RunLoop::runTasks() {
   std::vector<Task> batch;
   {
     std::lock_guard<std::mutex> lock(tasks_mutex_);
     batch.swap(tasks_);
   }
   for (auto& task : batch) task();
+  return !batch.empty();
 }
 
-bool RunLoop::fireNext(double time, uint64_t sequence_limit) {
+RunLoop::Fired RunLoop::fireNext(double time, uint64_t sequence_limit) {
   auto it = entries_.begin();
   while (it != entries_.end() && it->first.first <= time && it->first.second >= sequence_limit) ++it;
-  if (it == entries_.end() || it->first.first > time) return false;
+  if (it == entries_.end() || it->first.first > time) return Fired::Nothing;
 
   double due = it->first.first;
   Entry entry = std::move(it->second);
   entries_.erase(it);
-  if (entry.state->cancelled) return true;
+  // A call that did not run changed nothing.
+  if (entry.state->cancelled) return Fired::OffScreen;
 
   std::shared_ptr<const void> keep_owner;
   if (!weak_owner_lock(entry.owner, keep_owner)) {
     entry.state->finished = true;
-    return true;
+    return Fired::OffScreen;
   }
+  const Fired fired = entry.on_screen ? Fired::OnScreen : Fired::OffScreen;
   if (entry.interval <= 0.0) {
     entry.state->finished = true;
     entry.task();
-    return true;
+    return fired;
   }
 
   entry.task();
-  if (entry.state->cancelled) return true;
+  if (entry.state->cancelled) return fired;
   double next = due + entry.interval;
   if (next <= time) next += (std::floor((time - next) / entry.interval) + 1.0) * entry.interval;
   entries_.emplace(Key{next, next_sequence_++}, std::move(entry));
-  return true;
+  return fired;
 }
 
 double RunLoop::secondsUntilNextDue() const {
@@ -180,7 +189,7 @@ void RunLoop::advance(double seconds) {
   runTasks();
 }
 
-void RunLoop::runOnce(double max_wait) {
+bool RunLoop::runOnce(double max_wait) {
   double wait = manual_clock_ ? 0.0 : std::max(0.0, max_wait);
   {
     std::lock_guard<std::mutex> lock(tasks_mutex_);
@@ -188,12 +197,16 @@ void RunLoop::runOnce(double max_wait) {
   }
   wait = std::min(wait, secondsUntilNextDue());
   pump_->wait(wait);
-  runTasks();
+  bool on_screen = runTasks();
   // Calls scheduled while this turn fires wait for the next turn, even with no delay.
   double time = now();
   uint64_t sequence_limit = next_sequence_;
-  while (fireNext(time, sequence_limit)) {
+  Fired fired = fireNext(time, sequence_limit);
+  while (fired != Fired::Nothing) {
+    on_screen = on_screen || fired == Fired::OnScreen;
+    fired = fireNext(time, sequence_limit);
   }
+  return on_screen;
 }
 
 void RunLoop::run() {

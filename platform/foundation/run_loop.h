@@ -82,6 +82,9 @@ class RunLoop {
   // Runs `task` every `interval` seconds until cancelled or its owner dies. A loop that falls
   // behind skips the missed ticks instead of running them in a burst.
   RunLoopHandle every(double interval, WeakOwner owner, Task task);
+  // The same for a call that changes nothing on screen (the sound's tick): a turn that runs only
+  // such calls tells its caller so, and no frame work need follow it.
+  RunLoopHandle everyOffScreen(double interval, WeakOwner owner, Task task);
 
   // The display's refresh period (default 1/60 s), which paces display links.
   double refreshPeriod() const { return refresh_period_; }
@@ -90,7 +93,8 @@ class RunLoop {
   double nextRefreshAfter(double time) const;
 
   // One turn, waiting at most `max_wait` seconds for something to do (never with a manual clock).
-  void runOnce(double max_wait);
+  // True when it ran a queued task or a call that may change what is on screen.
+  bool runOnce(double max_wait);
   // Turns until stop() is called.
   void run();
   void stop();
@@ -100,14 +104,17 @@ class RunLoop {
     WeakOwner owner;
     Task task;
     double interval = 0.0;  // 0: runs once
+    bool on_screen = true;  // may change what is on screen
     std::shared_ptr<RunLoopHandle::State> state;
   };
   using Key = std::pair<double, uint64_t>;  // due time, order of scheduling
 
-  RunLoopHandle schedule(double due, double interval, WeakOwner owner, Task task);
-  void runTasks();
+  RunLoopHandle schedule(double due, double interval, WeakOwner owner, Task task, bool on_screen = true);
+  // True when there was a task to run.
+  bool runTasks();
+  enum class Fired { Nothing, OffScreen, OnScreen };
   // Fires the earliest entry if it is due at `time` and was scheduled before `sequence_limit`.
-  bool fireNext(double time, uint64_t sequence_limit);
+  Fired fireNext(double time, uint64_t sequence_limit);
   double secondsUntilNextDue() const;
 
   bool manual_clock_ = false;

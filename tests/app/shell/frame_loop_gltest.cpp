@@ -331,6 +331,44 @@ TEST_F(FrameLoopGlTest, AFrameLeavesTheEngineTheViewSizeAndScaleAScreenGaveIt) {
   EXPECT_EQ(gfx_state.content_scale, 2.0f);
 }
 
+// Counts its layouts: a frame's work starts with laying out the tree.
+class LayoutCounter : public View {
+ public:
+  using View::View;
+  void layoutSubviews() override { ++layouts; }
+  int layouts = 0;
+};
+
+class LayoutCounterController : public ViewController {
+ public:
+  std::shared_ptr<LayoutCounter> counter = std::make_shared<LayoutCounter>(rect_make(0, 0, 10, 10));
+
+ protected:
+  void loadView() override { setView(counter); }
+};
+
+TEST_F(FrameLoopGlTest, NoFrameWorkFollowsATurnThatRanOnlyOffScreenCalls) {
+  for (const bool off_screen : {true, false}) {
+    RunLoop real_clock;
+    FrameLoop frame_loop(test_gl_context(), real_clock);
+    auto controller = std::make_shared<LayoutCounterController>();
+    const std::shared_ptr<LayoutCounter> counter = controller->counter;
+    frame_loop.setRootViewController(controller);
+    // A tick at 100 Hz that asks for a layout, as if it changed the screen.
+    auto tick = [&] { counter->setNeedsLayout(); };
+    RunLoopHandle ticks =
+        off_screen ? real_clock.everyOffScreen(0.01, {}, tick) : real_clock.every(0.01, {}, tick);
+    frame_loop.run(12);
+    ticks.cancel();
+    ASSERT_EQ(frame_loop.framesDrawn(), 1) << "the still tree is drawn once";
+    if (off_screen) {
+      EXPECT_EQ(counter->layouts, 1) << "laid out for the first frame only";
+    } else {
+      EXPECT_GT(counter->layouts, 3) << "an ordinary call is followed by the frame's layout";
+    }
+  }
+}
+
 TEST_F(FrameLoopGlTest, AGameControllerPluggedInWhileRunningReachesTheViewTreeUntilUnplugged) {
   FrameLoop frame_loop(test_gl_context(), loop);
   auto controller = std::make_shared<SceneController>();

@@ -147,6 +147,25 @@ TEST_F(RunLoopTest, ACallScheduledWithNoDelayWaitsForTheNextTurn) {
   EXPECT_EQ(labels(), (std::vector<std::string>{"outer", "inner"}));
 }
 
+TEST_F(RunLoopTest, ATurnTellsWhetherItRanAnythingThatMayChangeTheScreen) {
+  loop.everyOffScreen(1.0, {}, record("sound"));
+  loop.useManualClock(1.0);
+  EXPECT_FALSE(loop.runOnce(0.0)) << "only the off-screen tick ran";
+  EXPECT_EQ(labels(), (std::vector<std::string>{"sound"}));
+  EXPECT_FALSE(loop.runOnce(0.0)) << "nothing ran";
+
+  loop.useManualClock(2.0);
+  loop.after(0.0, {}, record("call"));
+  EXPECT_TRUE(loop.runOnce(0.0)) << "the tick and an ordinary call";
+  EXPECT_EQ(labels(), (std::vector<std::string>{"sound", "sound", "call"}));
+
+  loop.post([] {});
+  EXPECT_TRUE(loop.runOnce(0.0)) << "a queued task";
+  loop.every(1.0, {}, record("timer"));
+  loop.useManualClock(3.0);
+  EXPECT_TRUE(loop.runOnce(0.0)) << "an ordinary timer";
+}
+
 TEST(RunLoopRealClock, RunEndsWhenAnotherThreadPostsStop) {
   RunLoop loop;
   bool timer_fired = false;
