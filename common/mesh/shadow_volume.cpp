@@ -194,10 +194,13 @@ void mesh_extrude_silhouette(const ShadowCaster* caster, const float model[16], 
 }
 
 void gfx_begin_shadow_volumes() {
-  gfx_set_render_state(CULL_BACK | DEPTH_LESS);
+  // Both faces in one draw: wrapping counts reach the same sums in any order.
+  gfx_set_render_state(DEPTH_LESS);
   gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   gl.Enable(GL_STENCIL_TEST);
   gl.StencilFunc(GL_ALWAYS, 0, 0xFFFFFFFFu);
+  gl.StencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+  gl.StencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
   gfx_use_program(SHADER_STENCIL_VOLUME);
   const ShaderProgram& program = shader_programs[SHADER_STENCIL_VOLUME];
   gl.UniformMatrix4fv(program.uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE,
@@ -213,7 +216,8 @@ void gfx_end_shadow_volumes(float translucency) {
   gl.Uniform4f(shader_programs[SHADER_STENCIL_FSQUAD].uniform_locations[UNIFORM_COLOR], 0, 0, 0,
                translucency);
   gfx_set_render_state(BLEND_DARKEN);
-  gl.StencilFunc(GL_NOTEQUAL, 0, 0xFFFFFFFFu);
+  // Above the cleared value: more front faces than back ones (a camera inside a volume leaves it lit).
+  gl.StencilFunc(GL_LESS, kShadowStencilClear, 0xFFu);
   gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
   gfx_bind_vertex_array(gfx_state.fullscreen_quad);
   gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);

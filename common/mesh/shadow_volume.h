@@ -53,7 +53,9 @@ void mesh_find_silhouette(ShadowCaster* caster, const float model[16], MicroVect
 void mesh_extrude_silhouette(const ShadowCaster* caster, const float model[16], const uint32_t* silhouette,
                              uint32_t count, Point3* out);
 
-// The stencil pass around the caller's two draws of the volumes (front faces with GL_INCR, then
-// back faces with GL_DECR): the end darkens every pixel whose count is not 0 by translucency.
+// The stencil pass around the caller's one draw of the volumes, which counts front faces up and back
+// faces down from kShadowStencilClear (the value the caller clears the stencil to): the end darkens
+// every pixel with more front faces than back ones by translucency.
+constexpr int kShadowStencilClear = 128;
 void gfx_begin_shadow_volumes();
 void gfx_end_shadow_volumes(float translucency);

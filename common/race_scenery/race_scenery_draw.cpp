@@ -162,17 +162,11 @@ void race_draw_shadows_and_trees(uint32_t slot, const AxisBox& ground, const flo
   if (ShadowVolumeBatch* volumes = b.shadow_volumes) {
     StreamRing* ring = b.shadow_rings[slot];
     gfx_begin_shadow_volumes();
-    gl.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     model_draw_shadow_volume_batch(volumes, volumes->tree);
-    if (ring) stream_ring_draw(ring);
-    gl.CullFace(GL_FRONT);
-    gl.StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
     if (ring) {
       stream_ring_draw(ring);
       stream_ring_fence(ring);
     }
-    model_draw_shadow_volume_batch(volumes, volumes->tree);
-    gl.CullFace(GL_BACK);
     gfx_end_shadow_volumes(res_current_daytime_config().dry.translucency);
   }
   if (race_state.vegetation_tree)

@@ -9,6 +9,7 @@
 #include "common/gfx/shader_programs.h"
 #include "common/gfx/vertex_layout.h"
 #include "common/mesh/gl_objects.h"
+#include "common/mesh/shadow_volume.h"
 #include "common/race/race_state.h"
 #include "common/utils/device.h"
 #include "platform/gl/gl_context.h"
@@ -121,7 +122,7 @@ bool pause_blur_begin(int view_width, int view_height) {
       std::make_unique<RenderTarget>(view_width, view_height, RENDER_TARGET_COLOR, gfx_bound_drawable());
   gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   blur.capture_time = race_state.frame_clock;
-  gl.ClearStencil(0);
+  gl.ClearStencil(kShadowStencilClear);
   gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   return true;
 }

@@ -13,6 +13,7 @@
 #include "common/gfx/shader_programs.h"
 #include "common/ground/ground_draw.h"
 #include "common/mesh/mesh.h"
+#include "common/mesh/shadow_volume.h"
 #include "common/race/ghost_draw.h"
 #include "common/race/race_state.h"
 #include "common/race_car/car_draw.h"
@@ -143,7 +144,7 @@ void clear_frame(bool sky) {
   float rgb[3] = {0, 0, 0};
   if (sky) race_sky_color(rgb);
   gl.ClearColor(rgb[0], rgb[1], rgb[2], 1);
-  gl.ClearStencil(0);
+  gl.ClearStencil(kShadowStencilClear);
   gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 

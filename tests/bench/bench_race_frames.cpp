@@ -116,9 +116,15 @@ void BM_RaceFrames(benchmark::State& state) {
       auto race = RaceViewController::create(options);
       frames.setRootViewController(race);
       // The first frames show the pre-race view (and prepare the race): START begins the countdown.
-      for (int frame = 0; frame < 10 && !press_start(*race); ++frame) {
+      bool pressed = false;
+      for (int frame = 0; frame < 10 && !(pressed = press_start(*race)); ++frame) {
         loop.advance(kRefresh);
         frames.drawFrameIfNeeded();
+      }
+      // A two-player race shows no view before its start: it starts as a view's START would start it.
+      if (!pressed && race_state.track_loaded) {
+        race->hideModalOverlay();
+        race->startRace();
       }
       for (int frame = 0; frame < kFrames; ++frame) {
         if (race_state.track_loaded) bench_drive_cars(true, kCruiseKmh);

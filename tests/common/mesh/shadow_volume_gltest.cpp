@@ -56,7 +56,7 @@ TEST(ShadowVolumeStencil, BoxOverAPlaneDarkensItsShadowOnly) {
   gl.UniformMatrix4fv(shader_programs[SHADER_SOLID].uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE,
                       kTopDown);
   gl.ClearColor(0, 0, 0, 1);
-  gl.ClearStencil(0);
+  gl.ClearStencil(kShadowStencilClear);
   gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
   MicroVector<Point3> ground;
@@ -81,13 +81,11 @@ TEST(ShadowVolumeStencil, BoxOverAPlaneDarkensItsShadowOnly) {
   mesh_free_shadow_caster(caster);
   ASSERT_EQ(volume.size, 6u * 6u);
 
+  // A lone back face over the open ground on the sun's side, as a volume the camera stands inside
+  // shows: more back faces than front ones leave the ground lit.
+  for (const Point3& p : {Point3{2, -1, 1}, Point3{2, 2, 1}, Point3{5, -1, 1}}) volume.append(p);
   gfx_begin_shadow_volumes();
-  gl.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
   draw_volume(volume);
-  gl.CullFace(GL_FRONT);
-  gl.StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-  draw_volume(volume);
-  gl.CullFace(GL_BACK);
   gfx_end_shadow_volumes(0.5f);
 
   struct Probe {
@@ -101,7 +99,7 @@ TEST(ShadowVolumeStencil, BoxOverAPlaneDarkensItsShadowOnly) {
       {-2.3f, 0.5f, 64, 64},    // only the top's shadow reaches here
       {-2.8f, 0.0f, 128, 128},  // beyond the shadow
       {-1.8f, 1.5f, 128, 128},  // beside it
-      {3.0f, 0.0f, 128, 128},   // on the sun's side
+      {3.0f, 0.0f, 128, 128},   // on the sun's side, under the lone back face
       {0.5f, 0.0f, 255, 0},     // the lit top of the box itself
   };
   for (const Probe& probe : probes) {

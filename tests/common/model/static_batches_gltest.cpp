@@ -161,7 +161,7 @@ TEST(StaticBatchScene, HousesTreesAndWiresDrawOneCallPerVisibleCellWithTheirShad
   ASSERT_NE(wire_root->first, nullptr);  // two leaves
 
   gl.ClearColor(0, 0, 0, 1);
-  gl.ClearStencil(0);
+  gl.ClearStencil(kShadowStencilClear);
   gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   use_program(SHADER_SOLID);
   Shape ground;
@@ -198,13 +198,8 @@ TEST(StaticBatchScene, HousesTreesAndWiresDrawOneCallPerVisibleCellWithTheirShad
 
   gl_recorder_clear();
   gfx_begin_shadow_volumes();
-  gl.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
   model_draw_shadow_volume_batch(&volumes, volumes.tree);
-  gl.CullFace(GL_FRONT);
-  gl.StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-  model_draw_shadow_volume_batch(&volumes, volumes.tree);
-  gl.CullFace(GL_BACK);
-  EXPECT_EQ(draws(), 2u);  // the visible cell, once per pass
+  EXPECT_EQ(draws(), 1u);  // the visible cell
   gfx_end_shadow_volumes(0.5f);
 
   gl_recorder_clear();

@@ -14,6 +14,7 @@
 #include "common/gfx/shader_programs.h"
 #include "common/ground/ground_draw.h"
 #include "common/mesh/mesh.h"
+#include "common/mesh/shadow_volume.h"
 #include "common/model/scenery_batch.h"
 #include "common/model/scenery_object.h"
 #include "common/model/shadow_batch.h"
@@ -180,7 +181,7 @@ using SceneryPicture = std::vector<uint8_t>;
 SceneryPicture draw(const float eye[3], const float target[3]) {
   look(eye, target);
   gl.ClearColor(0.4f, 0.6f, 0.9f, 1);
-  gl.ClearStencil(0);
+  gl.ClearStencil(kShadowStencilClear);
   gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   for (ShaderProgramId id : {SHADER_DECAL, SHADER_DECAL_TRANSPARENT, SHADER_FOLIAGE}) {
     gfx_use_program(id);
