@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "app/home/splash_background.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
 #include "common/sound/sound.h"
@@ -41,8 +42,7 @@ void set_alpha(std::initializer_list<View*> views, float alpha) {
 SplashScreen::SplashScreen(const Rect& frame) : View(frame) {
   const float W = frame.size.width, H = frame.size.height;
   setBackgroundColor(Color::white(0, 1));
-  bg_ = std::make_shared<ImageView>(rect_make(0, 0, W, H));
-  bg_->setImage(UIImage::imageNamed("splash_bg"));
+  bg_ = std::make_shared<SplashBackground>(rect_make(0, 0, W, H));
   splatter_ = image_view("splash_splatter", 0);
   splatter_->setCenter({whole(W / 2), whole(H / 2 - 80)});
   logo_ = image_view("splash_logo", 0);
@@ -73,7 +73,8 @@ SplashScreen::SplashScreen(const Rect& frame) : View(frame) {
   gameBy_->setText("A GAME BY");
   gameBy_->setAlpha(0);
 
-  for (const auto& view : {bg_, splatter_, logo_, hxLogo_}) addSubview(view);
+  addSubview(bg_);
+  for (const auto& view : {splatter_, logo_, hxLogo_}) addSubview(view);
   addSubview(gameBy_);
 }
 

@@ -6,6 +6,7 @@
 
 class ImageView;
 class Label;
+class SplashBackground;
 
 // The launch splash: the game's logo springs out of a mud splatter over the dark background with
 // the maker's mark in the corner (0.3 s in, 1.9 s held while the logo settles, 0.3 s out), and then
@@ -21,14 +22,14 @@ class SplashScreen : public View {
   // The way out, then the root controller's showHome.
   void finish();
 
-  const std::shared_ptr<ImageView>& bg() const { return bg_; }
+  const std::shared_ptr<SplashBackground>& bg() const { return bg_; }
   const std::shared_ptr<ImageView>& splatter() const { return splatter_; }
   const std::shared_ptr<ImageView>& logo() const { return logo_; }
   const std::shared_ptr<ImageView>& hxLogo() const { return hxLogo_; }
   const std::shared_ptr<Label>& gameBy() const { return gameBy_; }
 
  private:
-  std::shared_ptr<ImageView> bg_;
+  std::shared_ptr<SplashBackground> bg_;
   std::shared_ptr<ImageView> splatter_;
   std::shared_ptr<ImageView> logo_;
   std::shared_ptr<ImageView> hxLogo_;

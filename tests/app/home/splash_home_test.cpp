@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/home/home_screen.h"
+#include "app/home/splash_background.h"
 #include "app/home/splash_screen.h"
 #include "app/toolkit/td_alert.h"
 #include "app/toolkit/td_blurred_button.h"
