@@ -344,13 +344,8 @@ TEST_F(RaceWindowTest, TheKeysSteerWhileTheAnalogStickRests) {
 }
 
 // The reference driver on a scripted controller decides at every step of the race: the same race
-// finishes in the same time at ten and at sixty frames a second. The race is drawn at one pixel a
-// point: its thousands of frames cost a quarter of the rasteriser's time.
+// finishes in the same time at ten and at sixty frames a second.
 TEST_F(RaceWindowTest, TheScriptedDriverFinishesInTheSameTimeAtTenAndSixtyFramesASecond) {
-  DeviceProfile small = device_profile_current();
-  small.scale = small.native_scale = 1;
-  device_profile_set_current(small);
-  utils_detect_device();
   TempDir dir("race_window_rates");
   const std::string path = dir.path() + "/drive.json";
   std::ofstream(path) << R"([{"at": 0, "type": "pad_attach"}, {"at": 0, "type": "pad_driver"}])";
