@@ -24,6 +24,14 @@ double millis(const timeval& time) {
   return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) * 1e-3;
 }
 
+// What the launcher reported, 0 when it reported nothing.
+double peak_kib(const std::string& report) {
+  std::ifstream file(report);
+  std::string label;
+  double kib = 0;
+  return file >> label >> kib && label == "peak_kib" ? kib : 0;
+}
+
 struct TrackFolder {
   TempDir folder{"bench_tracks_"};
   BenchTrackFiles files;
@@ -57,9 +65,12 @@ ProgramRun bench_run_program(const std::string& program, const std::string& argu
                               "' XDG_CACHE_HOME='" + folder + "' exec '" + program + "' " + arguments +
                               " > '" + output + "' 2>&1";
   const auto start = std::chrono::steady_clock::now();
+  const std::string report = fresh.path() + "/peak.txt";
   const pid_t child = fork();
   if (child == 0) {
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    // This fork's peak is this process's memory: the small launcher's own fork measures the program.
+    execl(DUSTREK_MEASURED_RUN, "measured_run", report.c_str(), "/bin/sh", "-c", command.c_str(),
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -69,7 +80,7 @@ ProgramRun bench_run_program(const std::string& program, const std::string& argu
   run.wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   run.cpu_ms = millis(usage.ru_utime) + millis(usage.ru_stime);
-  run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.peak_mib = peak_kib(report) / 1024.0;
   std::ostringstream printed;
   printed << std::ifstream(output).rdbuf();
   run.printed = printed.str();

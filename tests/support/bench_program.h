@@ -11,7 +11,7 @@ struct ProgramRun {
   bool ok = false;      // exit status 0
   double wall_ms = 0;   // of the whole process
   double cpu_ms = 0;    // user and system time of the whole process
-  double peak_mib = 0;  // resident
+  double peak_mib = 0;  // resident, of the program and what it ran, not of this process
   std::string printed;  // standard output and error
 };
 
