@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/race_harness/race_harness.h"
+#include "app/race_harness/race_pose_line.h"
 #include "app/race_harness/race_script.h"
 #include "common/race/race_state.h"
 #include "platform/base/json.h"
@@ -45,13 +46,9 @@ void print_result(const RaceHarnessResult& result) {
               result.reported ? 1 : 0);
   std::printf("condition %.4f\n", static_cast<double>(result.condition));
   std::printf("record %s\n", result.replay_record.c_str());
+  char line[kRacePoseLineCapacity];
   for (size_t i = 0; i < result.samples.size(); ++i) {
-    const RaceHarnessSample& s = result.samples[i];
-    std::printf("pose %zu %d %a %a %d %a %a %a %a %a %a %a\n", i, s.state, s.race_time,
-                static_cast<double>(s.speed_kmh), s.on_road ? 1 : 0, static_cast<double>(s.position.x),
-                static_cast<double>(s.position.y), static_cast<double>(s.position.z),
-                static_cast<double>(s.rotation.x), static_cast<double>(s.rotation.y),
-                static_cast<double>(s.rotation.z), static_cast<double>(s.rotation.w));
+    std::fwrite(line, 1, race_pose_line(line, i, result.samples[i]), stdout);
   }
 }
 

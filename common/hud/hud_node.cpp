@@ -1,6 +1,7 @@
 #include "common/hud/hud_node.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "common/font/text_label.h"
@@ -127,6 +128,18 @@ void compose_transform(HudNode* node, const float p[6]) {
   t[5] = p[1] * tx + p[3] * ty + p[5];
 }
 
+// The transform is composed again only when what it is made of changed since the last time.
+void compose_changed_transform(HudNode* node, const float p[6]) {
+  float inputs[12];
+  std::memcpy(inputs, p, 6 * sizeof(float));
+  const float own[6] = {node->x, node->y, node->rotation, node->scale, node->width, node->height};
+  std::memcpy(inputs + 6, own, sizeof own);
+  if (node->composed && std::memcmp(inputs, node->composed_from, sizeof inputs) == 0) return;
+  std::memcpy(node->composed_from, inputs, sizeof inputs);
+  node->composed = true;
+  compose_transform(node, p);
+}
+
 // Whether p = s e1 + t e2 with s, t >= 0 and s + t < 1 (from the 2 x 2 system of dot products).
 bool in_triangle(float px, float py, float e1x, float e1y, float e2x, float e2y) {
   const float d11 = e1x * e1x + e1y * e1y, d12 = e1x * e2x + e1y * e2y, d22 = e2x * e2x + e2y * e2y;
@@ -141,13 +154,14 @@ bool in_triangle(float px, float py, float e1x, float e1y, float e2x, float e2y)
 
 void hud_animate_node(HudNode* node, const float parent_transform[6], float dt) {
   node->clock += dt;
-  const uint32_t active_on_entry = node->active;
-  run_keyframes(node);
-  if (active_on_entry && !node->active && node->hide_when_done) {
-    node->hidden = 1;
-    node->hide_when_done = 0;
+  if (node->active) {
+    run_keyframes(node);
+    if (!node->active && node->hide_when_done) {
+      node->hidden = 1;
+      node->hide_when_done = 0;
+    }
   }
-  compose_transform(node, parent_transform);
+  compose_changed_transform(node, parent_transform);
   for (uint32_t i = 0; i < node->child_count; ++i)
     hud_animate_node(node->children[i].get(), node->transform, dt);
 }

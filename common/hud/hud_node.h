@@ -90,6 +90,10 @@ class HudNode {
   GLuint vertex_array = 0;
   int32_t vertex_count = 0;
   float transform[6] = {1, 0, 0, 1, 0, 0};  // world: (a px + c py + tx, b px + d py + ty)
+  // What the transform was last composed from (the parent's transform, then x, y, rotation, scale,
+  // width and height): an animation step that finds the same values keeps it.
+  float composed_from[12] = {};
+  bool composed = false;
 };
 
 // Creators; each returns the creator's reference. All start with rotation 0, scale 1, alpha 1,
@@ -117,7 +121,8 @@ void hud_grow_children(HudNode* parent, HudNode* child);
 void hud_start_keyframe(HudNode* node, HudProperty property, float from, float to, float start, float end);
 
 // Advances the animation clock of the subtree by dt, runs its keyframes and computes its world
-// transforms under the parent transform (hud_identity_transform for a root).
+// transforms under the parent transform (hud_identity_transform for a root); a node whose transform's
+// inputs are unchanged keeps the transform it has.
 void hud_animate_node(HudNode* node, const float parent_transform[6], float dt);
 
 // The identity transform of a root.

@@ -81,6 +81,15 @@ void pop(AlignedArray<AabbTreeNode*>& stack) { stack.resize(stack.size() - 1); }
 
 // Depth-first below root with child 0 pushed before child 1; enters nodes that `enter` accepts and hands
 // the leaves it reaches to `leaf`.
+// Doubles the room of a stack whose first count entries were written through its data pointer,
+// keeping them; returns the new data pointer.
+AabbTreeNode** grow_stack(AlignedArray<AabbTreeNode*>& stack, int count) {
+  stack.resize(0);
+  for (int i = 0; i < count; ++i) stack.push(stack[i]);  // in place: gives the array its count
+  stack.reserve(2 * stack.capacity());
+  return stack.data();
+}
+
 template <typename Enter, typename Leaf>
 void walk(AlignedArray<AabbTreeNode*>& stack, AabbTreeNode* root, Enter enter, Leaf leaf) {
   if (!root) return;
@@ -259,31 +268,43 @@ RaySlab::RaySlab(const Vector3& from, const Vector3& to) {
   lambda_max = phys_dot(direction, segment);
 }
 
-bool phys_ray_crosses_box(const Vector3& origin, const Vector3& inverse_direction, const int signs[3],
-                          float lambda_max, const Vector3& aabb_min, const Vector3& aabb_max) {
-  const Vector3 bounds[2] = {aabb_min, aabb_max};
-  float t_min = (bounds[signs[0]].x - origin.x) * inverse_direction.x;
-  float t_max = (bounds[1 - signs[0]].x - origin.x) * inverse_direction.x;
-  for (int axis = 1; axis < 3; ++axis) {
-    float axis_min = (bounds[signs[axis]][axis] - origin[axis]) * inverse_direction[axis];
-    float axis_max = (bounds[1 - signs[axis]][axis] - origin[axis]) * inverse_direction[axis];
-    if (t_min > axis_max || axis_min > t_max) return false;
-    if (axis_min > t_min) t_min = axis_min;
-    if (axis_max < t_max) t_max = axis_max;
-  }
-  return t_max > 0.0f && t_min < lambda_max;
-}
-
 void phys_tree_ray_test(AabbTree* tree, AabbTreeNode* root, const Vector3& origin,
                         const Vector3& inverse_direction, const int signs[3], float lambda_max,
                         TreeCallback* callback) {
-  walk(
-      tree->node_stack, root,
-      [&](AabbTreeNode* node) {
-        return phys_ray_crosses_box(origin, inverse_direction, signs, lambda_max, node->aabb_min,
-                                    node->aabb_max);
-      },
-      [&](AabbTreeNode* node) { callback->process_leaf(node); });
+  // Which of a node's two boxes holds each axis's near and far bound, chosen once for the ray; the
+  // copies keep the stack's stores from being taken to change the ray.
+  using Bound = Vector3 AabbTreeNode::*;
+  const Bound near_x = signs[0] ? &AabbTreeNode::aabb_max : &AabbTreeNode::aabb_min;
+  const Bound near_y = signs[1] ? &AabbTreeNode::aabb_max : &AabbTreeNode::aabb_min;
+  const Bound near_z = signs[2] ? &AabbTreeNode::aabb_max : &AabbTreeNode::aabb_min;
+  const Bound far_x = signs[0] ? &AabbTreeNode::aabb_min : &AabbTreeNode::aabb_max;
+  const Bound far_y = signs[1] ? &AabbTreeNode::aabb_min : &AabbTreeNode::aabb_max;
+  const Bound far_z = signs[2] ? &AabbTreeNode::aabb_min : &AabbTreeNode::aabb_max;
+  const Vector3 from = origin, inverse = inverse_direction;
+  const auto crosses = [&](const AabbTreeNode* node) {
+    const Vector3 near = {(node->*near_x).x, (node->*near_y).y, (node->*near_z).z, 0.0f};
+    const Vector3 far = {(node->*far_x).x, (node->*far_y).y, (node->*far_z).z, 0.0f};
+    return phys_ray_crosses_bounds(from, inverse, lambda_max, near, far);
+  };
+  if (!root || !crosses(root)) return;
+  // The children are tested before they are stacked, child 1 taken first: the leaves come in the
+  // order of the other walks. The stack grows before a node's children could overflow it.
+  AlignedArray<AabbTreeNode*>& stack = tree->node_stack;
+  stack.resize(0);
+  stack.reserve(64);
+  AabbTreeNode** nodes = stack.data();
+  int top = 0;
+  nodes[top++] = root;
+  while (top > 0) {
+    AabbTreeNode* node = nodes[--top];
+    if (node->is_leaf()) {
+      callback->process_leaf(node);
+      continue;
+    }
+    if (top + 2 > stack.capacity()) nodes = grow_stack(stack, top);
+    if (crosses(node->children[0])) nodes[top++] = node->children[0];
+    if (crosses(node->children[1])) nodes[top++] = node->children[1];
+  }
 }
 
 void phys_tree_point_query(AabbTree* tree, AabbTreeNode* root, float x, float y, TreeCallback* callback) {

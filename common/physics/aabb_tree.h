@@ -100,6 +100,32 @@ struct RaySlab {
   int signs[3];
   float lambda_max;
 };
-// The slab test of a ray against one box, as the tree walks use it.
-bool phys_ray_crosses_box(const Vector3& origin, const Vector3& inverse_direction, const int signs[3],
-                          float lambda_max, const Vector3& aabb_min, const Vector3& aabb_max);
+// The slab test of a ray against a box whose bounds come ordered along the ray: on each axis the near
+// bound is the one the ray meets first (the box's maximum where the direction is negative).
+inline bool phys_ray_crosses_bounds(const Vector3& origin, const Vector3& inverse_direction, float lambda_max,
+                                    const Vector3& near, const Vector3& far) {
+  float t_min = (near.x - origin.x) * inverse_direction.x;
+  float t_max = (far.x - origin.x) * inverse_direction.x;
+  const float y_min = (near.y - origin.y) * inverse_direction.y;
+  const float y_max = (far.y - origin.y) * inverse_direction.y;
+  if (t_min > y_max || y_min > t_max) return false;
+  if (y_min > t_min) t_min = y_min;
+  if (y_max < t_max) t_max = y_max;
+  const float z_min = (near.z - origin.z) * inverse_direction.z;
+  const float z_max = (far.z - origin.z) * inverse_direction.z;
+  if (t_min > z_max || z_min > t_max) return false;
+  if (z_min > t_min) t_min = z_min;
+  if (z_max < t_max) t_max = z_max;
+  return t_max > 0.0f && t_min < lambda_max;
+}
+
+// The slab test of a ray against one box, as the tree walks use it. Inline: the walks run it for
+// every node they meet, several million times in a race.
+inline bool phys_ray_crosses_box(const Vector3& origin, const Vector3& inverse_direction, const int signs[3],
+                                 float lambda_max, const Vector3& aabb_min, const Vector3& aabb_max) {
+  const Vector3 near = {(signs[0] ? aabb_max : aabb_min).x, (signs[1] ? aabb_max : aabb_min).y,
+                        (signs[2] ? aabb_max : aabb_min).z, 0.0f};
+  const Vector3 far = {(signs[0] ? aabb_min : aabb_max).x, (signs[1] ? aabb_min : aabb_max).y,
+                       (signs[2] ? aabb_min : aabb_max).z, 0.0f};
+  return phys_ray_crosses_bounds(origin, inverse_direction, lambda_max, near, far);
+}

@@ -134,11 +134,13 @@ void ray_test_concave(const Transform& from, const Transform& to, const Collisio
   Vector3 a = phys_inverse_transform_point(*ref.world_transform, from.origin);
   Vector3 b = phys_inverse_transform_point(*ref.world_transform, to.origin);
   TriangleRayCollector triangles(a, b, &collector, ref);
-  const auto* mesh = dynamic_cast<const BvhTriangleMeshShape*>(ref.shape);
-  if (mesh && mesh->bvh) {
-    phys_bvh_report_ray_overlap(mesh->bvh, BvhMeshCallback{mesh->mesh_interface, &triangles}, a, b, 0,
-                                mesh->bvh->current_node_index);
-    return;
+  if (ref.shape->shape_type == kShapeTriangleMesh) {
+    const auto* mesh = static_cast<const TriangleMeshShape*>(ref.shape);
+    if (const QuantizedBvh* tree = mesh->ray_tree()) {
+      phys_bvh_report_ray_overlap(tree, BvhMeshCallback{mesh->mesh_interface, &triangles}, a, b, 0,
+                                  tree->current_node_index);
+      return;
+    }
   }
   static_cast<const ConcaveShape*>(ref.shape)->process_all_triangles(&triangles, phys_min(a, b),
                                                                      phys_max(a, b));

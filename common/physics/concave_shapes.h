@@ -21,6 +21,8 @@ class TriangleMeshShape : public ConcaveShape {
   void process_all_triangles(TriangleCallback* callback, const Vector3& aabb_min,
                              const Vector3& aabb_max) const override;
   void recalc_local_aabb();
+  // The tree a ray walks instead of testing every triangle, if the shape has one.
+  virtual const QuantizedBvh* ray_tree() const { return nullptr; }
 
   Vector3 local_aabb_min;  // without the margin
   Vector3 local_aabb_max;
@@ -37,6 +39,7 @@ class BvhTriangleMeshShape : public TriangleMeshShape {
 
   void process_all_triangles(TriangleCallback* callback, const Vector3& aabb_min,
                              const Vector3& aabb_max) const override;
+  const QuantizedBvh* ray_tree() const override { return bvh; }
 
   QuantizedBvh* bvh;
   const InternalEdgeInfo* edge_info = nullptr;  // not owned

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace {
@@ -121,6 +123,54 @@ TEST(HudNodeAnimation, RotationTurnsTheShortWayAndHidingWaitsForTheLastKeyframe)
   EXPECT_FLOAT_EQ(node->scale, 2);
   EXPECT_TRUE(node->hidden);
   EXPECT_FALSE(node->hide_when_done);
+}
+
+// Between steps the program changes some nodes' places, sizes and parents, a keyframe runs, and
+// at times nothing changes: every transform kept from an earlier step must be the one a fresh tree
+// of the same values composes, bit for bit.
+TEST(HudNodeAnimation, AKeptTransformIsTheOneComposedAfresh) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> value(-3, 3);
+  HudRef nodes[4] = {hud_create_group_node(1, 2, 40, 20), hud_create_group_node(3, 4, 10, 10),
+                     hud_create_group_node(5, 6, 8, 4), hud_create_group_node(0, 1, 6, 6)};
+  hud_add_child(nodes[0].get(), nodes[1].get());
+  hud_add_child(nodes[1].get(), nodes[2].get());
+  hud_add_child(nodes[0].get(), nodes[3].get());
+  hud_start_keyframe(nodes[1].get(), HUD_ROTATION, 0, 2, 0, 1);
+  for (int step = 0; step < 200; ++step) {
+    HudNode* changed = nodes[rng() % 4].get();
+    switch (rng() % 6) {
+      case 0:
+        changed->x = value(rng);
+        break;
+      case 1:
+        changed->rotation = value(rng);
+        break;
+      case 2:
+        changed->scale = value(rng);
+        break;
+      case 3:
+        changed->height = value(rng);
+        break;
+      case 4:
+        hud_add_child(nodes[rng() % 2].get(), nodes[3].get());
+        break;
+      default:
+        break;  // nothing changes
+    }
+    hud_animate_node(nodes[0].get(), hud_identity_transform, 0.01f);
+    // The same values in new nodes, composed once, parent first.
+    for (const HudRef& node : nodes) {
+      HudRef fresh = hud_create_group_node(node->x, node->y, node->width, node->height);
+      fresh->rotation = node->rotation;
+      fresh->scale = node->scale;
+      const HudNode* parent = node->parent.get();
+      hud_animate_node(fresh.get(), parent ? parent->transform : hud_identity_transform, 0);
+      ASSERT_EQ(std::memcmp(fresh->transform, node->transform, sizeof fresh->transform), 0)
+          << "step " << step;
+    }
+  }
+  detach_subtree(nodes[0].get());
 }
 
 TEST(HudNodeHitTest, CoversTheRectangleWithoutItsLowerEdge) {

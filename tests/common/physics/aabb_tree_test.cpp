@@ -61,6 +61,70 @@ TEST(AabbTreeTest, RayWalkFindsTheBoxesTheSegmentCrosses) {
   for (const Case& c : cases) EXPECT_EQ(ray_hits(tree, c.from, c.to), c.hits) << c.name;
 }
 
+// The order a race depends on: depth first, child 1 before child 0, a node entered when the ray
+// crosses its box. Rays and trees of every kind must give the leaves in exactly this order.
+void reference_ray_order(const AabbTreeNode* node, const RaySlab& slab, const Vector3& from,
+                         std::vector<int>& order) {
+  if (!node || !phys_ray_crosses_box(from, slab.inverse, slab.signs, slab.lambda_max, node->aabb_min,
+                                     node->aabb_max)) {
+    return;
+  }
+  if (node->is_leaf()) {
+    order.push_back(static_cast<int>(reinterpret_cast<intptr_t>(node->data)));
+    return;
+  }
+  reference_ray_order(node->children[1], slab, from, order);
+  reference_ray_order(node->children[0], slab, from, order);
+}
+
+class LeafSequence : public TreeCallback {
+ public:
+  void process_leaf(AabbTreeNode* leaf) override {
+    order.push_back(static_cast<int>(reinterpret_cast<intptr_t>(leaf->data)));
+  }
+  std::vector<int> order;
+};
+
+std::vector<int> ray_order(AabbTree& tree, const Vector3& from, const Vector3& to) {
+  const RaySlab slab(from, to);
+  LeafSequence sequence;
+  phys_tree_ray_test(&tree, tree.root, from, slab.inverse, slab.signs, slab.lambda_max, &sequence);
+  return sequence.order;
+}
+
+TEST(AabbTreeTest, RayWalkReportsLeavesDepthFirstChildOneFirst) {
+  std::mt19937 rng(114);
+  std::uniform_real_distribution<float> place(-20, 20), size(0.1f, 6);
+  std::uniform_int_distribution<int> grid(-4, 4);
+  AabbTree tree;
+  for (int i = 0; i < 300; ++i) {
+    // Some boxes on a coarse grid, so that rays start on faces and run along them.
+    const Vector3 low = i % 3 ? v3(place(rng), place(rng), place(rng)) : v3(grid(rng), grid(rng), grid(rng));
+    phys_tree_insert(&tree, low, low + v3(size(rng), size(rng), size(rng)), tag(i));
+  }
+  phys_tree_optimize_incremental(&tree, 50);
+  for (int i = 0; i < 2000; ++i) {
+    Vector3 from = i % 2 ? v3(place(rng), place(rng), place(rng)) : v3(grid(rng), grid(rng), grid(rng));
+    Vector3 to = i % 4 < 2 ? v3(place(rng), place(rng), place(rng)) : from + v3(0, 0, -30);  // wheel-like
+    if (i % 7 == 0) to.y = from.y;  // a zero direction component
+    if (phys_length2(to - from) == 0.0f) continue;
+    std::vector<int> expected;
+    reference_ray_order(tree.root, RaySlab(from, to), from, expected);
+    ASSERT_EQ(ray_order(tree, from, to), expected) << "ray " << i;
+  }
+  phys_tree_clear(&tree);
+
+  // A row inserted in order makes a chain as deep as the row: a ray along it crosses every box and the
+  // walk's stack outgrows its first room.
+  fill_row(tree, 200);
+  std::vector<int> expected;
+  const Vector3 from = v3(-5, 0, 0), to = v3(700, 0, 0);
+  reference_ray_order(tree.root, RaySlab(from, to), from, expected);
+  EXPECT_EQ(expected.size(), 200u);
+  EXPECT_EQ(ray_order(tree, from, to), expected);
+  EXPECT_GT(tree.node_stack.capacity(), 64);
+}
+
 TEST(AabbTreeTest, PointQueryTakesBoxesStrictlyAroundThePointInXAndY) {
   AabbTree tree;
   fill_row(tree, 3);

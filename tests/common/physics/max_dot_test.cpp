@@ -64,6 +64,16 @@ TEST(PhysMaxDot, TieInOneLaneKeepsTheEarlierIndex) {
   EXPECT_EQ(best, 4.0f);
 }
 
+TEST(PhysMaxDot, EqualProductsInOtherLanesGoByTheLaneOrder) {
+  // Products 1, 2, 2, 1: lane 2 beats lane 0 (2 > 1), lane 1 keeps its 2 against lane 3, and lane 1
+  // does not beat lane 0's equal 2: point 2 wins, not the first point with the greatest product.
+  std::vector<Vector3> points = {
+      {1.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+  float best;
+  EXPECT_EQ(phys_max_dot(points.data(), {1.0f, 0.0f, 0.0f}, 4, &best), 2);
+  EXPECT_EQ(best, 2.0f);
+}
+
 TEST(PhysMaxDot, NoWinnerGivesMinusOne) {
   float best = 0.0f;
   EXPECT_EQ(phys_max_dot(nullptr, {1.0f, 0.0f, 0.0f}, 0, &best), -1);
