@@ -171,9 +171,10 @@ class ProjectReader {
     }
     desc.target = property == "pitch" ? AudioCurveTarget::pitch : AudioCurveTarget::volume;
     const AudioEventDesc& event = out_->events.back();
-    bool known = false;
-    for (const auto& p : event.parameters) known = known || p.name == desc.parameter;
-    if (!known) {
+    for (size_t p = 0; p < event.parameters.size(); ++p) {
+      if (event.parameters[p].name == desc.parameter) desc.parameter_index = static_cast<int>(p);
+    }
+    if (desc.parameter_index < 0) {
       fail(where + ": the event has no parameter \"" + desc.parameter + "\"");
       return;
     }

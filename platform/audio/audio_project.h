@@ -27,6 +27,7 @@ enum class AudioCurveTarget { pitch, volume };
 
 struct AudioCurve {
   std::string parameter;
+  int parameter_index = -1;  // the event's last parameter of that name, found as the project is read
   AudioCurveTarget target = AudioCurveTarget::volume;
   std::vector<std::pair<float, float>> points;
 };

@@ -111,10 +111,7 @@ void system_apply_event(AudioSystemState* state, int index) {
     float gain = base * layer.volume;
     float pitch = layer.pitch;
     for (const AudioCurve& curve : layer.curves) {
-      float value = 0;
-      for (size_t p = 0; p < event.desc->parameters.size(); ++p) {
-        if (event.desc->parameters[p].name == curve.parameter) value = event.values[p];
-      }
+      const float value = curve.parameter_index >= 0 ? event.values[size_t(curve.parameter_index)] : 0.0f;
       (curve.target == AudioCurveTarget::pitch ? pitch : gain) *= audio_curve_value(curve, value);
     }
     audio_mixer_set_targets(&state->mixer, event.voices[l], std::max(gain, 0.0f), std::max(pitch, 0.01f),
