@@ -71,6 +71,12 @@ Color premultiplied(const Color& c, float alpha) {
   return {c.r * a, c.g * a, c.b * a, a};
 }
 
+// The root's own placement does not count: its bounds are the picture.
+Mat4 root_placement(const View& root) {
+  const Rect bounds = root.presentation().bounds;
+  return mat4_from_affine(AffineTransform::translation(-bounds.minX(), -bounds.minY()));
+}
+
 bool holds_gl_view(const View& view) {
   if (dynamic_cast<const GLView*>(&view)) return true;
   return std::ranges::any_of(view.subviews(), [](const auto& subview) { return holds_gl_view(*subview); });
@@ -121,28 +127,35 @@ void ViewCompositor::draw(View& root, Size size, float scale, bool drawGLViews,
   frame.projection = projection;
   current_projection_ = projection;
 
-  ViewPresentation p = root.presentation();
-  // The root's own placement does not count: its bounds are the picture.
-  Mat4 place = mat4_from_affine(AffineTransform::translation(-p.bounds.minX(), -p.bounds.minY()));
+  const Mat4 place = root_placement(root);
   Clip clip;
-  if (region) clip = Clip{true, region->minX(), region->minY(), region->maxX(), region->maxY()};
+  if (region) clip = regionClip(*region, size);
   if (!region || (clip.x1 > clip.x0 && clip.y1 > clip.y0)) drawView(root, place, 1.0f, clip, frame);
   gl.Disable(GL_SCISSOR_TEST);
   if (frame.stencil_enabled) gl.Disable(GL_STENCIL_TEST);
   prune();
 }
 
-void ViewCompositor::clear(Size size, const std::optional<Rect>& region) const {
-  if (region) {
-    Frame frame{size, 1, false};
-    gl.GetIntegerv(GL_VIEWPORT, frame.viewport);
-    scissorTo(Clip{true, region->minX(), region->minY(), region->maxX(), region->maxY()}, frame);
-  } else {
-    gl.Disable(GL_SCISSOR_TEST);
-  }
+void ViewCompositor::clear(View& root, Size size, float scale, const std::optional<Rect>& region) {
   gl.ClearColor(0, 0, 0, 1);
-  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (!region) {
+    gl.Disable(GL_SCISSOR_TEST);
+    gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    return;
+  }
+  Frame frame{size, scale, false};
+  gl.GetIntegerv(GL_VIEWPORT, frame.viewport);
+  const Clip clip = regionClip(*region, size);
+  // A software rasteriser fills a part-screen clear pixel by pixel, as dear as a quad.
+  if (hides(root, root_placement(root), clip, frame)) return;
+  scissorTo(clip, frame);
+  gfx_clear(GL_COLOR_BUFFER_BIT);
   gl.Disable(GL_SCISSOR_TEST);
+}
+
+ViewCompositor::Clip ViewCompositor::regionClip(const Rect& region, Size size) {
+  return Clip{true, std::max(region.minX(), 0.0f), std::max(region.minY(), 0.0f),
+              std::min(region.maxX(), size.width), std::min(region.maxY(), size.height)};
 }
 
 void ViewCompositor::drawView(View& view, const Mat4& to_window, float parent_alpha, const Clip& parent_clip,

@@ -42,9 +42,11 @@ class ViewCompositor {
   void draw(View& root, Size size, float scale, bool drawGLViews = false,
             const std::optional<Rect>& region = std::nullopt);
 
-  // Clears the bound framebuffer, colour to opaque black, depth and stencil, within `region` (window
-  // points, the viewport `size` points) where one is given.
-  void clear(Size size, const std::optional<Rect>& region) const;
+  // Clears the bound framebuffer: colour to opaque black, depth and stencil. Within a `region` (window
+  // points, the viewport `size` points at `scale` pixels per point, as `draw` takes them) only the colour, and none where `root`'s views hide all of it
+  // at full strength (drawing covers it): the views use no depth, and the stencil is cleared whole when
+  // a rounded clip first needs it.
+  void clear(View& root, Size size, float scale, const std::optional<Rect>& region);
 
   const CompositorStats& stats() const { return stats_; }
   // Textures held for views' content.
@@ -60,6 +62,9 @@ class ViewCompositor {
     int stencil = 0;
   };
 
+  // The region (window points) within the picture of `size` points: what lies beyond is never shown,
+  // and a view that covers the picture then hides all of it.
+  static Clip regionClip(const Rect& region, Size size);
   void drawView(View& view, const Mat4& to_window, float alpha, const Clip& clip, Frame& frame);
   // The view and its subviews at `alpha`, straight into the bound framebuffer.
   void drawTree(View& view, const ViewPresentation& presentation, const Mat4& to_window, float alpha,

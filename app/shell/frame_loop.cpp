@@ -182,8 +182,8 @@ bool FrameLoop::compose(bool present) {
   if (kept && picture_kept_ && !window_changed_ && changes_.changedRegion() && redraw_) {
     region = rect_union(*changes_.changedRegion(), *redraw_);
   }
-  compositor_.clear(size, region);
   const float pixels_per_point = static_cast<float>(drawable.height) / size.height;
+  compositor_.clear(*window_, size, pixels_per_point, region);
   GLView::setScreenScale(pixels_per_point, static_cast<float>(drawable.width) / size.width);
   compositor_.draw(*window_, size, pixels_per_point, false, region);
   if (kept && kept != &drawable) {

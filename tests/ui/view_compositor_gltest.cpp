@@ -616,6 +616,34 @@ TEST_F(ViewCompositorGlTest, WhatAnOpaqueViewHidesAtFullStrengthIsNotDrawn) {
   }
 }
 
+TEST_F(ViewCompositorGlTest, AClearWithinARegionSparesOnlyWhatTheViewsHide) {
+  const struct {
+    const char* what;
+    float alpha;
+    Rect region;
+    bool spared;
+  } cases[] = {
+      {"an opaque view over the region", 1, rect_make(20, 20, 30, 30), true},
+      {"the view a little faded", 0.99f, rect_make(20, 20, 30, 30), false},
+      {"the region reaching past the view", 1, rect_make(20, 20, 90, 30), false},
+  };
+  for (const auto& c : cases) {
+    auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
+    auto cover = std::make_shared<View>(rect_make(10, 10, 80, 80));
+    cover->setBackgroundColor(Color::rgba(0, 0, 1, 1));
+    cover->setAlpha(c.alpha);
+    root->addSubview(cover);
+    gl.ClearColor(1, 0, 0, 1);
+    gfx_clear(GL_COLOR_BUFFER_BIT);
+    ViewCompositor compositor;
+    compositor.clear(*root, {kTestDrawableWidth, kTestDrawableHeight}, 1, c.region);
+    Rgba inside = test_read_pixel(30, kTestDrawableHeight - 1 - 30);
+    Rgba outside = test_read_pixel(5, kTestDrawableHeight - 1 - 5);
+    EXPECT_EQ(inside.r, c.spared ? 255 : 0) << c.what;
+    EXPECT_EQ(outside.r, 255) << c.what;
+  }
+}
+
 TEST_F(ViewCompositorGlTest, AFadedGroupFillsOnlyWhatItsSubviewsReach) {
   auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
   root->setBackgroundColor(Color::rgba(0, 0, 0, 1));
