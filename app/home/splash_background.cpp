@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "common/texture/image_file.h"
 #include "common/utils/files.h"
 #include "platform/base/paths.h"
 #include "ui/graphics_context.h"
@@ -44,23 +43,32 @@ std::shared_ptr<UIImage> draw_art(const UIImage& art, Size points, Size scale, i
   return UIImage::imageWithSurface(surface, scale.width);
 }
 
-// Straight-alpha RGBA of premultiplied ARGB32 pixels.
-std::vector<uint8_t> straight_rgba(const std::vector<uint32_t>& argb) {
-  std::vector<uint8_t> rgba(argb.size() * 4);
-  for (size_t i = 0; i < argb.size(); ++i) {
-    const uint32_t p = argb[i], a = p >> 24;
-    auto straight = [a](uint32_t c) { return static_cast<uint8_t>(a == 0 ? 0 : (c * 255 + a / 2) / a); };
-    uint8_t* out = &rgba[i * 4];
-    out[0] = straight((p >> 16) & 255);
-    out[1] = straight((p >> 8) & 255);
-    out[2] = straight(p & 255);
-    out[3] = static_cast<uint8_t>(a);
+// The copy keeps the picture's own pixels, premultiplied ARGB32 words of this machine row after row,
+// so a later launch reads them straight into a picture with nothing to decode. Null unless the file
+// holds exactly a picture of that size.
+std::shared_ptr<UIImage> read_copy(const std::string& path, int width, int height, float scale) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  bool whole = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; whole && y < height; ++y) {
+    whole = std::fread(data + static_cast<size_t>(y) * stride, 1, row, file) == row;
   }
-  return rgba;
+  whole = whole && std::fgetc(file) == EOF;
+  std::fclose(file);
+  if (!whole) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_mark_dirty(surface);
+  return UIImage::imageWithSurface(surface, scale);
 }
 
-// Encoding the copy costs more than drawing it, so it is written on a thread of its own while the
-// splash shows; the thread is waited for at exit, so a launch that ends at once still leaves it.
+// The copy is written on a thread of its own while the splash shows; the thread is waited for at exit,
+// so a launch that ends at once still leaves it.
 class CopyKeeper {
  public:
   ~CopyKeeper() { wait(); }
@@ -72,15 +80,13 @@ class CopyKeeper {
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    std::vector<uint32_t> argb(static_cast<size_t>(width) * height);
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::string pixels(row * height, '\0');
     for (int y = 0; y < height; ++y) {
-      std::memcpy(&argb[static_cast<size_t>(y) * width], data + static_cast<size_t>(y) * stride,
-                  static_cast<size_t>(width) * 4);
+      std::memcpy(&pixels[static_cast<size_t>(y) * row], data + static_cast<size_t>(y) * stride, row);
     }
-    worker_ = std::thread([argb = std::move(argb), width, height, path = std::move(path)] {
-      if (!path_make_dirs(path_cache_dir())) return;
-      const std::vector<uint8_t> rgba = straight_rgba(argb);
-      image_write_png(path, rgba.data(), width, height);
+    worker_ = std::thread([pixels = std::move(pixels), path = std::move(path)] {
+      if (path_make_dirs(path_cache_dir())) path_write_file_atomic(path, pixels);
     });
   }
 
@@ -127,7 +133,7 @@ std::string splash_background_cache_name(Size points, Size scale) {
   key.append(reinterpret_cast<const char*>(&covered), sizeof covered);
   const size_t hash = std::hash<std::string>{}(key);
   char name[96];
-  std::snprintf(name, sizeof name, "%s_%dx%d_%016zx.png", kArt, pixels_of(covered.width),
+  std::snprintf(name, sizeof name, "%s_%dx%d_%016zx.argb", kArt, pixels_of(covered.width),
                 pixels_of(covered.height), hash);
   return name;
 }
@@ -139,8 +145,7 @@ std::shared_ptr<UIImage> splash_background_picture(Size points, Size scale) {
   if (name.empty()) return nullptr;
   const std::optional<std::string> path = utils_cache_path(name);
   if (path) {
-    std::shared_ptr<UIImage> kept = UIImage::imageWithContentsOfFile(*path, scale.width);
-    if (kept && kept->pixelWidth() == width && kept->pixelHeight() == height) return kept;
+    if (std::shared_ptr<UIImage> kept = read_copy(*path, width, height, scale.width)) return kept;
   }
   const std::shared_ptr<UIImage> art = UIImage::imageNamed(kArt);
   if (!art) return nullptr;

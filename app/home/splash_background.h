@@ -9,7 +9,7 @@ class UIImage;
 
 // The splash's full-screen background art, stretched over the view. The art is far larger than any
 // screen, so the view draws a copy made once at the pixels it is shown in and kept in the game's cache
-// folder: a later launch decodes a picture of the screen's size and scales nothing. Main thread only.
+// folder: a later launch reads the screen-sized pixels back and scales nothing. Main thread only.
 class SplashBackground : public View {
  public:
   explicit SplashBackground(const Rect& frame);
