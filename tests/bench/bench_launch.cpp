@@ -23,7 +23,8 @@
 //  - ScreenFrames: the walk through every screen of bench_screen_walk.h on the stepped clock (1/30 s a
 //    step), each frame logged with its step's wall and CPU time and the pixels composited: per screen
 //    the median and worst frame, wall and CPU (every thread's, the rasteriser's among them), the median
-//    pixels filled and the frames drawn (a screen draws only while something on it moves);
+//    pixels filled and the frames drawn (a screen draws only while something on it moves); a step the
+//    walk missed, and those after it, report the miss, the steps before it their figures;
 //  - WalkPeakMemory: the peak resident memory of that walk.
 // Min, median and max of the repetitions.
 
@@ -272,6 +273,8 @@ struct WalkRun {
   std::vector<BenchLoggedFrame> frames;
   double first_frame = 0;
   std::string fault;  // what went wrong, empty when the walk went through
+  // The steps before the first one missed: the walk went where it meant to until then.
+  size_t steps_reached = 0;
 };
 
 const WalkRun& walk_run() {
@@ -299,6 +302,7 @@ const WalkRun& walk_run() {
         walked.fault = "the walk missed " + step.name;
         break;
       }
+      ++walked.steps_reached;
     }
     return walked;
   }();
@@ -310,7 +314,8 @@ void BM_ScreenFrames(benchmark::State& state) {
   const BenchWalkStep& step = bench_screen_walk().steps[state.range(0)];
   state.SetLabel(step.name);
   const WalkRun& walked = walk_run();
-  if (!walked.fault.empty()) return state.SkipWithError(walked.fault.c_str());
+  if (static_cast<size_t>(state.range(0)) >= walked.steps_reached)
+    return state.SkipWithError(walked.fault.c_str());
   const BenchFrameFigures figures =
       bench_frame_figures(walked.frames, walked.first_frame + step.from, walked.first_frame + step.to);
   if (figures.frames == 0) return state.SkipWithError("no frame was drawn");
