@@ -25,17 +25,6 @@ constexpr float kLongRoad = 10000;
 constexpr float kLongRoadLineShare = 0.6f;
 constexpr size_t kShareTextBytes = 200;
 
-// The roads of one drawing pass, released when the pass ends.
-struct PassRoads {
-  std::vector<std::unique_ptr<Road>> roads;
-  PassRoads() = default;
-  PassRoads(const PassRoads&) = delete;
-  PassRoads& operator=(const PassRoads&) = delete;
-  ~PassRoads() {
-    for (auto& road : roads) road_destroy(road.get());
-  }
-};
-
 float fraction_of(float t) { return t - std::floor(t); }
 
 // A main road shows the driven range between its gates with a margin of about a segment.
@@ -98,6 +87,85 @@ Color checkpoint_colour(int style) {
 
 }  // namespace
 
+struct PreviewRoads {
+  struct Curve {
+    Vec2 from, to, from_handle, to_handle;
+  };
+  // A main road segment's surface and its length along the road.
+  struct Surface {
+    char road_type[kRoadNameMax + 1];
+    float length;
+  };
+  bool shown = false;  // some segment is shown: a road list without one draws nothing
+  AxisBox box = kRoadEmptyBox;
+  std::vector<Curve> curves;
+  float driven_length = 0;
+  bool secondary = false;
+  Vec2 start{}, finish{};
+  float start_turn = 0;
+  std::vector<Vec2> checkpoints;
+  std::vector<Surface> surfaces;
+  float total_length = 0;
+};
+
+namespace {
+
+void add_shown_segments(const Road& road, bool main, PreviewRoads* out) {
+  for (uint32_t i = 0; i < road.segments.size; ++i) {
+    if (!segment_shown(road, main, i)) continue;
+    out->box = geom_box_union(out->box, road.segments[i].road_outline.box);
+    out->shown = true;
+    const SplinePoint& from = road.points[i];
+    const SplinePoint& to = road.points[i + 1];
+    out->curves.push_back({from.position, to.position, from.out_handle, to.in_handle});
+  }
+}
+
+void add_main_road(const Road& main, PreviewRoads* out) {
+  out->driven_length = std::fabs(main.t2arcval(main.start) - main.t2arcval(main.finish));
+  out->secondary = main.secondary != 0;
+  if (!main.secondary) {
+    const Vec2 along = main.tangent(main.start);
+    // The view's y runs down, the world's up: the world angle turns the other way on screen.
+    out->start_turn = -std::atan2(along.y, along.x);
+    if (main.finish < main.start) out->start_turn += std::numbers::pi_v<float>;
+    out->start = main.eval(main.start);
+    out->finish = main.eval(main.finish);
+    for (float t : main.checkpoints) out->checkpoints.push_back(main.eval(t));
+  }
+  if (main.total_length <= 0) return;
+  out->total_length = main.total_length;
+  out->surfaces.resize(main.segments.size);
+  for (uint32_t i = 0; i < main.segments.size; ++i) {
+    PreviewRoads::Surface& surface = out->surfaces[i];
+    std::memcpy(surface.road_type, main.segments[i].road_type, sizeof surface.road_type);
+    const MicroVector<ArcTableEntry>& table = main.arctables[i];
+    surface.length = table.empty() ? 0 : table[table.size - 1].length;
+  }
+}
+
+// The roads are read one at a time and freed before the next. A main road that does not load leaves
+// nothing to fit the others to; a later one that does not load is left out.
+std::shared_ptr<const PreviewRoads> make_preview_roads(const Json& list) {
+  auto roads = std::make_shared<PreviewRoads>();
+  bool first = true;
+  for (const Json& dictionary : list) {
+    Road road;
+    const bool loaded = road_load_json(dictionary, &road);
+    if (loaded) {
+      add_shown_segments(road, first, roads.get());
+      if (first) add_main_road(road, roads.get());
+    }
+    road_destroy(&road);
+    if (!loaded && first) return nullptr;
+    first = first && !loaded;
+  }
+  if (first) return nullptr;
+  return roads;
+}
+
+}  // namespace
+
 std::string preview_share_text(float percent, const std::string& name) {
   char share[24];
   std::snprintf(share, sizeof share, "%.0f%% ", percent);
@@ -126,6 +194,7 @@ void PreviewView::updateRoad(const Json& road, const std::string& theme) {
     LOG("track preview: the road is neither a dictionary nor an array");
   }
   if (!roadData_) return;
+  roads_ = make_preview_roads(*roadData_);
   reqTheme_ = theme;
   setNeedsDisplay();
 }
@@ -175,67 +244,33 @@ void PreviewView::setDelegate(PreviewViewDelegate* delegate) {
 bool PreviewView::drawsContent() const { return roadData_ && !roadData_->empty(); }
 
 void PreviewView::drawRect(GraphicsContext& context, const Rect& rect) {
-  if (!drawsContent()) return;
-  PassRoads pass;
-  for (const Json& dictionary : *roadData_) {
-    auto road = std::make_unique<Road>();
-    // A main road that does not load leaves nothing to fit the others to.
-    if (!road_load_json(dictionary, road.get())) {
-      if (pass.roads.empty()) return;
-      continue;
-    }
-    pass.roads.push_back(std::move(road));
-  }
-
-  AxisBox box = kRoadEmptyBox;
-  bool anyShown = false;
-  for (size_t r = 0; r < pass.roads.size(); ++r) {
-    const Road& road = *pass.roads[r];
-    for (uint32_t i = 0; i < road.segments.size; ++i) {
-      if (!segment_shown(road, r == 0, i)) continue;
-      box = geom_box_union(box, road.segments[i].road_outline.box);
-      anyShown = true;
-    }
-  }
-  if (!anyShown) return;
-
-  const Road& main = *pass.roads[0];
-  const float drivenLength = std::fabs(main.t2arcval(main.start) - main.t2arcval(main.finish));
+  if (!drawsContent() || !roads_ || !roads_->shown) return;
+  const PreviewRoads& roads = *roads_;
   context.setStrokeColor(colorByChangingAlphaTo(colorAlpha_, lineColor_));
-  context.setLineWidth(drivenLength > kLongRoad ? lineWidth_ * kLongRoadLineShare : lineWidth_);
+  context.setLineWidth(roads.driven_length > kLongRoad ? lineWidth_ * kLongRoadLineShare : lineWidth_);
   context.setLineCap(LineCap::Round);
   context.setLineJoin(LineJoin::Round);
-  const Fit fit = fit_box(box, rect.size.width, rect.size.height, padding_);
-  for (size_t r = 0; r < pass.roads.size(); ++r) {
-    const Road& road = *pass.roads[r];
-    for (uint32_t i = 0; i < road.segments.size; ++i) {
-      if (!segment_shown(road, r == 0, i)) continue;
-      const SplinePoint& from = road.points[i];
-      const SplinePoint& to = road.points[i + 1];
-      context.beginPath();
-      context.moveTo(fit.map(from.position));
-      context.addCurveTo(fit.map(to.position), fit.map(from.out_handle), fit.map(to.in_handle));
-      context.strokePath();
-    }
+  const Fit fit = fit_box(roads.box, rect.size.width, rect.size.height, padding_);
+  for (const PreviewRoads::Curve& curve : roads.curves) {
+    context.beginPath();
+    context.moveTo(fit.map(curve.from));
+    context.addCurveTo(fit.map(curve.to), fit.map(curve.from_handle), fit.map(curve.to_handle));
+    context.strokePath();
   }
 
   const float icon = kIconSize * iconsScale_;
-  if (!main.secondary) {
-    const Vec2 along = main.tangent(main.start);
-    // The view's y runs down, the world's up: the world angle turns the other way on screen.
-    float turn = -std::atan2(along.y, along.x);
-    if (main.finish < main.start) turn += std::numbers::pi_v<float>;
+  if (!roads.secondary) {
     draw_icon(context, style_ == 2 ? "track_preview_icon_start_grey" : "track_preview_icon_start_white",
-              fit.map(main.eval(main.start)), icon, turn);
+              fit.map(roads.start), icon, roads.start_turn);
     draw_icon(context, style_ == 2 ? "track_preview_icon_finish_grey" : "track_preview_icon_finish_white",
-              fit.map(main.eval(main.finish)), icon, 0);
+              fit.map(roads.finish), icon, 0);
     if (renderCheckpoints_) {
       const float dot = kCheckpointSize * iconsScale_;
       context.setFillColor(checkpoint_colour(style_));
       context.setStrokeColor(Color::white(0.3f, 1));
       context.setLineWidth(1);
-      for (float t : main.checkpoints) {
-        const Point p = fit.map(main.eval(t));
+      for (Vec2 checkpoint : roads.checkpoints) {
+        const Point p = fit.map(checkpoint);
         const Rect circle = rect_make(p.x - dot / 2, p.y - dot / 2, dot, dot);
         context.fillEllipseInRect(circle);
         context.strokeEllipseInRect(circle);
@@ -246,30 +281,28 @@ void PreviewView::drawRect(GraphicsContext& context, const Rect& rect) {
   if (!delegate_) return;
   std::vector<std::string> materials;
   const Theme* theme = res_find_theme(reqTheme_.c_str());
-  if (theme && !main.segments.empty() && main.total_length > 0) {
+  if (theme && !roads.surfaces.empty() && roads.total_length > 0) {
     StringHashMap<float, sizeof(ThemeRoadSurface::type)> totals;
-    for (uint32_t i = 0; i < main.segments.size; ++i) {
+    for (const PreviewRoads::Surface& surface : roads.surfaces) {
       const char* type = nullptr;
-      for (const ThemeRoadSurface& surface : theme->road_surfaces) {
-        if (std::strcmp(surface.name, main.segments[i].road_type) == 0) type = surface.type;
+      for (const ThemeRoadSurface& entry : theme->road_surfaces) {
+        if (std::strcmp(entry.name, surface.road_type) == 0) type = entry.type;
       }
       if (!type || !type[0]) {
-        if (reportedTypes_.insert(main.segments[i].road_type).second) {
-          LOG("track preview: road type \"%s\" is not in theme %s", main.segments[i].road_type, theme->name);
+        if (reportedTypes_.insert(surface.road_type).second) {
+          LOG("track preview: road type \"%s\" is not in theme %s", surface.road_type, theme->name);
         }
         continue;
       }
-      const MicroVector<ArcTableEntry>& table = main.arctables[i];
-      const float length = table.empty() ? 0 : table[table.size - 1].length;
       if (float* total = totals.find(type)) {
-        *total += length;
+        *total += surface.length;
       } else {
-        totals.insert_or_assign(type, length);
+        totals.insert_or_assign(type, surface.length);
       }
     }
     for (const auto& slot : totals) {
       const std::string name = upper_case(Bundle::mainBundle().localizedStringForKey(slot.key, "", "Editor"));
-      materials.push_back(preview_share_text(slot.value * 100 / main.total_length, name));
+      materials.push_back(preview_share_text(slot.value * 100 / roads.total_length, name));
     }
   }
   delegate_->previewViewAddMaterials(materials);

@@ -24,6 +24,9 @@ std::string preview_share_text(float percent, const std::string& name);
 // the view, the start and finish icons and the checkpoint dots. The roads are rebuilt from their
 // dictionaries on every drawing pass. An empty road list, or one in which no segment is shown,
 // draws and reports nothing. Main thread only.
+// What a preview draws of its roads, made once from the road list.
+struct PreviewRoads;
+
 class PreviewView : public View {
  public:
   explicit PreviewView(const Rect& frame = {});
@@ -58,6 +61,9 @@ class PreviewView : public View {
 
  private:
   std::shared_ptr<Json> roadData_;
+  // Made when the roads are given, so a drawing loads no road: a long road's segments take megabytes
+  // for the moment they are read, and a redraw may come while a race holds its own.
+  std::shared_ptr<const PreviewRoads> roads_;
   std::string reqTheme_;
   int style_ = 0;
   Color lineColor_ = Color::white(0.5f, 1);

@@ -195,6 +195,21 @@ TEST_F(PreviewViewTest, AnythingButADictionaryOrArrayIsLoggedAndTheOldRoadStays)
   EXPECT_EQ(view->roadData(), Json::array({road}));
 }
 
+// A long road's segments take megabytes while they are read: the preview reads its roads once, when
+// they are given, and a drawing reads none.
+TEST_F(PreviewViewTest, TheRoadsAreReadWhenGivenAndNotAtEachDrawing) {
+  LogCapture log;
+  view->updateRoad(Json::object({{"version", "one"}}), "theme1");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(log.contains("road dictionary refused"));
+  for (int i = 0; i < 2; ++i) {
+    const auto picture = draw(*view);
+    EXPECT_EQ(ink(*picture, rect_make(0, 0, kWidth, kHeight), any_ink).count, 0);
+  }
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(recorder.reports.empty());
+}
+
 TEST_F(PreviewViewTest, NothingToShowDrawsAndReportsNothing) {
   const auto empty = drawRoad(Json::array());
   EXPECT_EQ(ink(*empty, rect_make(0, 0, kWidth, kHeight), any_ink).count, 0);
