@@ -50,3 +50,6 @@ inline constexpr const char* kDeviceIdSetting = "kTorvandaDeviceId";
 
 // Whether the 3D screens multisample (4x); without it the renderer decides (see screen_quality.h).
 inline constexpr const char* kMultisampleSetting = "bTorvandaMultisample";
+// The race scene's pixels per screen pixel (0.25 to 1); without it the renderer decides (see
+// screen_quality.h).
+inline constexpr const char* kRenderScaleSetting = "fTorvandaRenderScale";

@@ -26,6 +26,7 @@
 #include "common/race_view/minimap.h"
 #include "common/race_view/pause_blur.h"
 #include "common/race_view/race_render.h"
+#include "common/race_view/race_scene_target.h"
 #include "common/resources/mesh_cache.h"
 #include "common/resources/theme.h"
 #include "common/resources/track_area.h"
@@ -183,6 +184,7 @@ void race_unload_track() {
 
 void race_shutdown() {
   pause_blur_cancel();
+  race_scene_target_free();
   race_state.host.reset();
   race_car_sound_stop();
   area_surface_index = -1;

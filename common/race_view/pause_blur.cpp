@@ -1,7 +1,6 @@
 #include "common/race_view/pause_blur.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "common/gfx/gfx_state.h"
@@ -11,6 +10,7 @@
 #include "common/mesh/gl_objects.h"
 #include "common/mesh/shadow_volume.h"
 #include "common/race/race_state.h"
+#include "common/race_view/texture_quad.h"
 #include "common/utils/device.h"
 #include "platform/gl/gl_context.h"
 
@@ -22,10 +22,9 @@ struct PauseBlur {
   float capture_time = -1;
   std::unique_ptr<RenderTarget> capture;
   std::unique_ptr<RenderTarget> blurred;
-  // The unit square: 2-D positions for the blurs and the blend, with texture coordinates for the
-  // sharp picture.
+  // The unit square: 2-D positions for the blurs and the blend; the sharp picture's quad.
   GLuint quad_buffer = 0, quad_array_blur35 = 0, quad_array_blur63 = 0, quad_array_lerp = 0;
-  GLuint sprite_buffer = 0, sprite_array = 0;
+  TextureQuad sharp;
   float lerp = 0;
 };
 
@@ -42,17 +41,13 @@ void make_quads() {
       gfx_create_vertex_array(SHADER_BLUR_63, blur.quad_buffer, quads, &vertex_layouts[5]);
   blur.quad_array_lerp =
       gfx_create_vertex_array(SHADER_BLUR_LERP, blur.quad_buffer, quads, &vertex_layouts[5]);
-  const float sprite[16] = {0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 1, 0, 0, 1, 0, 0};
-  blur.sprite_buffer = gfx_create_vertex_buffer(sprite, sizeof sprite);
-  blur.sprite_array = gfx_create_vertex_array(SHADER_SPRITE, blur.sprite_buffer, quads, &vertex_layouts[1]);
 }
 
 void free_quads() {
-  for (GLuint* array :
-       {&blur.quad_array_blur35, &blur.quad_array_blur63, &blur.quad_array_lerp, &blur.sprite_array})
+  for (GLuint* array : {&blur.quad_array_blur35, &blur.quad_array_blur63, &blur.quad_array_lerp})
     gfx_delete_vertex_array(array);
   gfx_delete_buffer(&blur.quad_buffer);
-  gfx_delete_buffer(&blur.sprite_buffer);
+  texture_quad_free(blur.sharp);
 }
 
 void draw_quad(GLuint vertex_array) {
@@ -60,16 +55,8 @@ void draw_quad(GLuint vertex_array) {
   gl.DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
 }
 
-// The unit square onto the whole target: x' = 2x - 1, y' = 2y - 1 (flip_y: y' = 1 - 2y), z negated.
-void square_projection(bool flip_y, float out[16]) {
-  std::memset(out, 0, 16 * sizeof(float));
-  out[0] = 2;
-  out[5] = flip_y ? -2.0f : 2.0f;
-  out[10] = -1;
-  out[12] = -1;
-  out[13] = flip_y ? 1.0f : -1.0f;
-  out[15] = 1;
-}
+// The unit square onto the whole target: x' = 2x - 1, y' = 2y - 1, z negated.
+constexpr float kSquareProjection[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
 
 void use_with_projection(ShaderProgramId id, const float projection[16]) {
   gfx_use_program(id);
@@ -85,10 +72,8 @@ void clear_colour() {
 
 // One pass of the separable blur from the texture into the bound target.
 void blur_pass(ShaderProgramId program, GLuint array, GLuint texture, float dx, float dy) {
-  float projection[16];
-  square_projection(false, projection);
   clear_colour();
-  use_with_projection(program, projection);
+  use_with_projection(program, kSquareProjection);
   gfx_bind_texture(texture);
   gl.Uniform2f(shader_programs[program].uniform_locations[UNIFORM_INV_PIXELOFFSET], dx, dy);
   gfx_set_render_state(0);
@@ -154,21 +139,13 @@ void pause_blur_end(int view_width, int view_height) {
   gl.ClearColor(0, 0, 0, 1);
   gl.ClearStencil(0);
   gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  float projection[16];
-  square_projection(true, projection);
-  use_with_projection(SHADER_SPRITE, projection);
-  gfx_bind_texture(blur.capture->texture);
-  gfx_set_render_state(0);
-  gfx_set_translucency(SHADER_SPRITE, 1.0f);
-  draw_quad(blur.sprite_array);
+  texture_quad_draw(blur.sharp, blur.capture->texture);
 }
 
 void pause_blur_draw() {
   if (!blur.capture || !blur.blurred) return;
   make_quads();
-  float projection[16];
-  square_projection(false, projection);
-  use_with_projection(SHADER_BLUR_LERP, projection);
+  use_with_projection(SHADER_BLUR_LERP, kSquareProjection);
   gfx_bind_texture_unit(0, blur.capture->texture);
   gfx_bind_texture_unit(1, blur.blurred->texture);
   blur.lerp = std::clamp((race_state.frame_clock - blur.capture_time) * kFadePerClock, 0.0f, 1.0f);

@@ -25,6 +25,7 @@
 #include "common/race_view/minimap.h"
 #include "common/race_view/pause_blur.h"
 #include "common/race_view/race_hud.h"
+#include "common/race_view/race_scene_target.h"
 #include "common/resources/daytime.h"
 #include "common/resources/daytime_config.h"
 #include "common/road/road.h"
@@ -221,10 +222,9 @@ void race_sky_color(float rgb[3]) {
     rgb[k] = std::fmin(1.0f, kSky[k] * (light.ambient[k] + light.diffuse[k]) * 1.1f);
 }
 
-void race_draw_scene(uint32_t slot) {
+void race_draw_view(uint32_t slot) {
   RaceCar* car = race_state.cars[slot];
-  const bool two = race_slot_count() == 2;
-  if (two) set_slot_viewport(slot);
+  if (race_slot_count() == 2) set_slot_viewport(slot);
   float projection[16];
   race_slot_projection(race_state.scene_projection, slot, projection);
   race_camera_apply(&car->camera, projection);
@@ -241,7 +241,7 @@ void race_draw_scene(uint32_t slot) {
   car_draw_player(car, car->dynamics.lamp_state, race_state.state_code);
   car_effects_draw_ground(car);
   race_draw_scenery_passes();
-  if (two) {
+  if (race_slot_count() == 2) {
     draw_other_car(slot);
   } else if (ghosts) {
     ghost_draw_all(ghosts);
@@ -250,8 +250,13 @@ void race_draw_scene(uint32_t slot) {
   race_draw_shadows_and_trees(slot, ground, car->camera.eye);
   car_effects_draw_late(car);
   gfx_bind_vertex_array(0);
+}
+
+void race_draw_overlays(uint32_t slot) {
   // A paused frame being captured shows the view alone.
   if (pause_blur_active()) return;
+  const bool two = race_slot_count() == 2;
+  if (two) set_slot_viewport(slot);
   race_draw_minimap(slot);
 
   // The HUD until the result is reported: over the drawable, or in a two-player race over the slot's
@@ -266,9 +271,16 @@ void race_draw_scene(uint32_t slot) {
   }
 }
 
+void race_draw_scene(uint32_t slot) {
+  race_draw_view(slot);
+  race_draw_overlays(slot);
+}
+
 void race_render() {
   const bool drawable = race_drawable();
-  clear_frame(drawable);
+  // A scene drawn at a lower scale covers the whole drawable with its picture: nothing to clear there.
+  const bool scaled_scene = drawable && race_scene_scale() < 1;
+  if (!scaled_scene) clear_frame(drawable);
   if (!drawable) return;
   GLint viewport[4] = {};
   gl.GetIntegerv(GL_VIEWPORT, viewport);
@@ -280,7 +292,10 @@ void race_render() {
   const uint32_t slots = race_slot_count();
   ghost_update_poses(race_state.interpolation);
   for (uint32_t slot = 0; slot < slots; ++slot) interpolate_car(slot);
-  for (uint32_t slot = 0; slot < slots; ++slot) race_draw_scene(slot);
+  if (race_scene_target_begin(viewport)) clear_frame(true);
+  for (uint32_t slot = 0; slot < slots; ++slot) race_draw_view(slot);
+  if (scaled_scene) race_scene_target_end(viewport);
+  for (uint32_t slot = 0; slot < slots; ++slot) race_draw_overlays(slot);
   gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   pause_blur_end(viewport[2], viewport[3]);
 }

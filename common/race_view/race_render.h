@@ -21,12 +21,18 @@ void race_sky_color(float rgb[3]);
 // The opacity of the other player's car at distance metres: 0 up to 0.01 m, opaque from 8 m.
 float race_other_car_alpha(float distance);
 
-// One slot's view: camera, ground and roads, its car, and in a two-player race the other car fading
-// in over its first 8 m.
+// One slot's 3-D view: camera, ground and roads, its car, and in a two-player race the other car
+// fading in over its first 8 m.
+void race_draw_view(uint32_t slot);
+// What a slot shows over its view at the drawable's own pixels: minimap and HUD (none while a pause
+// picture is wanted).
+void race_draw_overlays(uint32_t slot);
+// Both, the view then what shows over it.
 void race_draw_scene(uint32_t slot);
 
 // Clears the frame and, with a loaded track, draws every slot at the step fraction of the last
-// race_step. Without a track (a refused or missing preparation) only the clear happens.
+// race_step: the views (at the scene scale, race_scene_target.h), then what shows over them. Without
+// a track (a refused or missing preparation) only the clear happens.
 void race_render();
 
 // Whether race_render would draw a picture other than its last one: always while a loaded race goes

@@ -10,21 +10,26 @@
 // frame, the median CPU time of a frame (every thread of the process: the rasteriser's too, so the
 // cores a frame keeps busy), and the draw calls of every frame (median and most, of the whole frame
 // and of the race's own drawing without the views' quads). Min, median and max of the repetitions.
+// DUSTREK_BENCH_RENDER_SCALE sets the player's scene scale ("fTorvandaRenderScale"), e.g. 1 for the
+// full-scale frame the game draws on a GPU.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "app/player/td_fleet.h"
 #include "app/race/race_view_controller.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/screen_quality.h"
+#include "app/shell/settings_keys.h"
 #include "common/gfx/gfx_state.h"
 #include "common/race/race_state.h"
 #include "common/resources/game_resources.h"
@@ -108,8 +113,12 @@ void BM_RaceFrames(benchmark::State& state) {
     world.makePlayer();
     world.settings->setInteger(0, "iTorvandaControlType");
     TDFleet::resetFleetForTesting();
-    const bool multisampled = screen_quality_apply(context, *world.settings);
-    state.SetLabel(multisampled ? "4x multisampled" : "not multisampled");
+    // The player's override of the scene scale, to compare the game's choice with another.
+    if (const char* scale = std::getenv("DUSTREK_BENCH_RENDER_SCALE"))
+      world.settings->setFloat(std::strtof(scale, nullptr), kRenderScaleSetting);
+    const ScreenQuality quality = screen_quality_apply(context, *world.settings);
+    state.SetLabel(std::string(quality.multisample ? "4x multisampled" : "not multisampled") + ", scene at " +
+                   std::to_string(quality.scene_scale));
     FrameLoop frames(context, loop);
     for (auto _ : state) {
       figures = FrameFigures{};

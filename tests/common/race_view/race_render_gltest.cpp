@@ -1,6 +1,7 @@
 // The drawn race: the default track's start frame at each daytime (sky, ground, the road under the
 // car, the car in the lower middle), the headlights' cone at dusk and night, the dust on gravel, the
-// two-player halves with their HUDs, the snapshot, and a frame without a race.
+// two-player halves with their HUDs, the snapshot, a frame without a race, and the scene drawn at the
+// software rasteriser's scale under a HUD at the drawable's pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +10,10 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/shell/screen_quality.h"
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/render_target.h"
 #include "common/mesh/mesh.h"
@@ -26,6 +29,7 @@
 #include "common/race_view/pause_blur.h"
 #include "common/race_view/race_hud.h"
 #include "common/race_view/race_render.h"
+#include "common/race_view/race_scene_target.h"
 #include "common/race_view/race_touch_controls.h"
 #include "common/road/road.h"
 #include "common/texture/image_file.h"
@@ -290,6 +294,128 @@ TEST_F(RaceSceneTest, TheFirstFrameAfterTheStartDrawsTheHudWhereItsLayoutPutsIt)
     EXPECT_GT(light, ink.count / 3) << "its light face";
     EXPECT_GT(dark, ink.count / 10) << "its dark outline";
   }
+  gfx_unbind_render_target();
+}
+
+// The scene drawn at a scale below 1 while it lives.
+class SceneScale {
+ public:
+  explicit SceneScale(float scale) { race_set_scene_scale(scale); }
+  ~SceneScale() { race_set_scene_scale(1); }
+  SceneScale(const SceneScale&) = delete;
+  SceneScale& operator=(const SceneScale&) = delete;
+};
+
+// How many 12 x 12 blocks of two frames differ in their mean colour by more than 24 (summed over the
+// channels): what a player sees differ, blind to the softening of edges by a scaled-up scene.
+int differing_blocks(const Frame& a, const Frame& b) {
+  constexpr int kBlock = 12;
+  int count = 0;
+  for (int by = 0; by + kBlock <= a.height; by += kBlock) {
+    for (int bx = 0; bx + kBlock <= a.width; bx += kBlock) {
+      int sum = 0;
+      for (int k = 0; k < 3; ++k) {
+        int mean_a = 0, mean_b = 0;
+        for (int y = by; y < by + kBlock; ++y) {
+          for (int x = bx; x < bx + kBlock; ++x) {
+            mean_a += a.at(x, y)[k];
+            mean_b += b.at(x, y)[k];
+          }
+        }
+        sum += std::abs(mean_a - mean_b) / (kBlock * kBlock);
+      }
+      count += sum > 24;
+    }
+  }
+  return count;
+}
+
+// The frame softened as a scene drawn at half its pixels would be: each 2 x 2 square's mean, spread
+// back over the square.
+Frame halved(const Frame& frame) {
+  Frame soft = frame;
+  for (int y = 0; y + 1 < frame.height; y += 2) {
+    for (int x = 0; x + 1 < frame.width; x += 2) {
+      for (int k = 0; k < 3; ++k) {
+        const int mean = (frame.at(x, y)[k] + frame.at(x + 1, y)[k] + frame.at(x, y + 1)[k] +
+                          frame.at(x + 1, y + 1)[k] + 2) /
+                         4;
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx)
+            soft.rgba[(static_cast<size_t>(y + dy) * frame.width + x + dx) * 4 + k] =
+                static_cast<uint8_t>(mean);
+      }
+    }
+  }
+  return soft;
+}
+
+TEST_F(RaceSceneTest, AtTheSoftwareSceneScaleThePictureIsTheFullOneScaledUpUnderAnEquallySharpHud) {
+  constexpr int kWidth = 640, kHeight = 360;
+  RenderTarget screen(kWidth, kHeight, RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL,
+                      gfx_bound_drawable());
+  screen.bind();
+  prepare_default(1);
+  race_start();
+  // The countdown's 3 over the scene, kept for the HUD's own pixels; the scenes compared without it.
+  const Frame full_digit = render(kWidth, kHeight);
+  HudNode* digit = race_state.huds[0]->countdown_digits[2].get();
+  digit->hidden = 1;
+  const Frame full = render(kWidth, kHeight);
+
+  // What a player would see wrong: no car, no road, only the sky.
+  Frame no_car, no_road, sky_only = full;
+  {
+    HiddenCar hidden(race_state.cars[0]);
+    no_car = render(kWidth, kHeight);
+  }
+  TrackFx* roads = race_state.track_fx;
+  race_state.track_fx = nullptr;
+  no_road = render(kWidth, kHeight);
+  race_state.track_fx = roads;
+  float sky[3];
+  race_sky_color(sky);
+  for (size_t i = 0; i < sky_only.rgba.size(); i += 4)
+    for (int k = 0; k < 3; ++k) sky_only.rgba[i + k] = static_cast<uint8_t>(std::lround(sky[k] * 255));
+
+  Frame scaled, scaled_digit;
+  {
+    SceneScale scale(kSoftwareSceneScale);
+    scaled = render(kWidth, kHeight);
+    digit->hidden = 0;
+    scaled_digit = render(kWidth, kHeight);
+  }
+  write_png(full_digit, "race_scene_full_scale.png");
+  write_png(scaled_digit, "race_scene_scaled.png");
+  EXPECT_EQ(race_scene_scale(), 1.0f);
+
+  EXPECT_GT(changes(full, scaled).count, kWidth * kHeight / 20) << "drawn at fewer pixels";
+  const int scaled_blocks = differing_blocks(full, scaled);
+  const int car_blocks = differing_blocks(full, no_car);
+  const int blocks = (kWidth / 12) * (kHeight / 12);
+  EXPECT_LE(scaled_blocks, 2) << "the same picture, only softer";
+  EXPECT_GE(car_blocks, 6) << "the car";
+  EXPECT_GT(differing_blocks(full, no_road), 4 * car_blocks) << "the road";
+  EXPECT_GT(differing_blocks(full, sky_only), blocks / 2) << "the ground";
+
+  // The digit keeps the drawable's pixels: its light face and dark outline show as in the full
+  // frame, which they would not drawn at the scene's scale.
+  const auto matching_ink = [&](const Frame& frame) {
+    int ink = 0, same = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const uint8_t* p = full_digit.at(x, y);
+        const bool opaque = std::min({p[0], p[1], p[2]}) > 180 || std::max({p[0], p[1], p[2]}) < 60;
+        if (!opaque || difference(p, full.at(x, y)) <= 24) continue;
+        ++ink;
+        same += difference(p, frame.at(x, y)) <= 24;
+      }
+    }
+    EXPECT_GT(ink, 1000);
+    return static_cast<double>(same) / std::max(ink, 1);
+  };
+  EXPECT_GT(matching_ink(scaled_digit), 0.96);
+  EXPECT_LT(matching_ink(halved(full_digit)), 0.93) << "a softened digit would be seen";
   gfx_unbind_render_target();
 }
 
