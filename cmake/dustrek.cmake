@@ -7,6 +7,11 @@ set(DUSTREK_TOOL_LEAK_CHECK
 
 function(dustrek_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  # GCC 12's optimiser reports libstdc++'s own string code (short strings in tables of cases, a literal
+  # plus a temporary) as overlapping or uninitialised: false reports, so optimised GCC builds drop
+  # these two warnings.
+  target_compile_options(${target} PRIVATE
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict -Wno-maybe-uninitialized>)
   if(DUSTREK_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -42,8 +42,10 @@ std::string font_bundle_file(const char* name) {
   if (!utils_bundle_path("fonts.json")) return name;
   const std::string text = utils_read_bundle_text("fonts.json");
   utils_check_bundle_json_depth(text, "fonts.json");
-  rapidjson::Document map;
-  map.Parse(text.c_str(), text.size());
+  rapidjson::Document parsed;
+  parsed.Parse(text.c_str(), text.size());
+  // Read through a const reference: comparing RapidJSON's non-const member iterators is ambiguous in C++20.
+  const rapidjson::Document& map = parsed;
   if (map.HasParseError() || !map.IsObject()) FATAL("fonts.json: not a JSON object");
   auto fonts = map.FindMember("bitmap_fonts");
   if (fonts == map.MemberEnd()) return name;
@@ -56,8 +58,9 @@ std::string font_bundle_file(const char* name) {
 
 std::string font_parse(Font* font, const std::string& text, const char* file_name) {
   utils_check_bundle_json_depth(text, file_name);
-  rapidjson::Document document;
-  document.Parse(text.c_str(), text.size());
+  rapidjson::Document parsed;
+  parsed.Parse(text.c_str(), text.size());
+  const rapidjson::Document& document = parsed;
   if (document.HasParseError() || !document.IsObject()) FATAL("%s: not a JSON object", file_name);
   auto line_height = document.FindMember("lineHeight");
   auto scale_w = document.FindMember("scaleW");

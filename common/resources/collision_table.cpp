@@ -163,8 +163,10 @@ CollisionPhysics::~CollisionPhysics() { free_mesh_names(mesh_names); }
 void res_load_collision_table(const char* file_name) {
   std::string text = utils_read_bundle_text(file_name);
   utils_check_bundle_json_depth(text, file_name);
-  rapidjson::Document document;
-  document.Parse(text.c_str(), text.size());
+  rapidjson::Document parsed;
+  parsed.Parse(text.c_str(), text.size());
+  // Read through a const reference: comparing RapidJSON's non-const member iterators is ambiguous in C++20.
+  const rapidjson::Document& document = parsed;
   if (document.HasParseError() || !document.IsObject()) FATAL("%s: not a JSON object", file_name);
   for (const auto& member : document.GetObject()) {
     const char* model = member.name.GetString();

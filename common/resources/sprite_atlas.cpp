@@ -63,8 +63,10 @@ void read_frame(const rapidjson::Value& frame, size_t index, const char* file_na
 SpriteAtlas* res_load_atlas(const char* file_name) {
   std::string text = utils_read_bundle_text(file_name);
   utils_check_bundle_json_depth(text, file_name);
-  rapidjson::Document document;
-  document.Parse(text.c_str(), text.size());
+  rapidjson::Document parsed;
+  parsed.Parse(text.c_str(), text.size());
+  // Read through a const reference: comparing RapidJSON's non-const member iterators is ambiguous in C++20.
+  const rapidjson::Document& document = parsed;
   if (document.HasParseError() || !document.IsObject()) FATAL("%s: not a JSON object", file_name);
 
   auto* atlas = new SpriteAtlas{};

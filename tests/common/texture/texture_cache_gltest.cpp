@@ -36,8 +36,8 @@ class TextureCache : public testing::Test {
     test_gfx_prepare();  // builds the programs from the real bundle the first time
     empty_cache();
     bundle_.emplace();
-    std::vector<uint8_t> rgba;
-    for (int i = 0; i < 4; ++i) rgba.insert(rgba.end(), kColour, kColour + 4);
+    std::vector<uint8_t> rgba(16);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = kColour[i % 4];
     bundle_->write("t.png", image_encode_png(rgba.data(), 2, 2));
     write_container("plain.plz", rgba.data(), 2, 2, TEXTURE_RGBA8888, false);
     write_container("mip.plz", rgba.data(), 2, 2, TEXTURE_RGBA4444, true);
