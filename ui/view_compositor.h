@@ -43,9 +43,9 @@ class ViewCompositor {
             const std::optional<Rect>& region = std::nullopt);
 
   // Clears the bound framebuffer: colour to opaque black, depth and stencil. Within a `region` (window
-  // points, the viewport `size` points at `scale` pixels per point, as `draw` takes them) only the colour, and none where `root`'s views hide all of it
-  // at full strength (drawing covers it): the views use no depth, and the stencil is cleared whole when
-  // a rounded clip first needs it.
+  // points, the viewport `size` points at `scale` pixels per point, as `draw` takes them) only the colour,
+  // and none where `root`'s views hide all of it at full strength (drawing covers it): the views use no
+  // depth, and the stencil is cleared whole when a rounded clip first needs it.
   void clear(View& root, Size size, float scale, const std::optional<Rect>& region);
 
   const CompositorStats& stats() const { return stats_; }

@@ -13,8 +13,9 @@ struct ScreenQuality {
   float scene_scale = 1;
 };
 
-// The largest scene scale at which a race frame at 1280 x 720 keeps 60 frames a second on 8 cores and
-// 30 on 2 of the software rasteriser.
+// The scene scale of a software rasteriser: at 1280 x 720 it keeps the default track's race at 60
+// frames a second on 8 cores; smaller scales gain little, as scaling the picture up and the HUD cost
+// the same at any scale.
 constexpr float kSoftwareSceneScale = 0.5f;
 
 // The choice for a software rasteriser or a GPU, with the settings' overrides.

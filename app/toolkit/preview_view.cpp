@@ -158,7 +158,7 @@ std::shared_ptr<const PreviewRoads> make_preview_roads(const Json& list) {
     }
     road_destroy(&road);
     if (!loaded && first) return nullptr;
-    first = first && !loaded;
+    first = false;
   }
   if (first) return nullptr;
   return roads;

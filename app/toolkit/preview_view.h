@@ -20,13 +20,13 @@ class PreviewViewDelegate {
 // bytes, cut on a character boundary.
 std::string preview_share_text(float percent, const std::string& name);
 
-// The outline of a track seen from above on a clear background: the road centrelines fitted into
-// the view, the start and finish icons and the checkpoint dots. The roads are rebuilt from their
-// dictionaries on every drawing pass. An empty road list, or one in which no segment is shown,
-// draws and reports nothing. Main thread only.
 // What a preview draws of its roads, made once from the road list.
 struct PreviewRoads;
 
+// The outline of a track seen from above on a clear background: the road centrelines fitted into
+// the view, the start and finish icons and the checkpoint dots. The roads are read from their
+// dictionaries once, when they are given. An empty road list, or one in which no segment is shown,
+// draws and reports nothing. Main thread only.
 class PreviewView : public View {
  public:
   explicit PreviewView(const Rect& frame = {});

@@ -79,8 +79,6 @@ AabbTreeNode* swap_with_parent(AabbTree* tree, AabbTreeNode* n) {
 
 void pop(AlignedArray<AabbTreeNode*>& stack) { stack.resize(stack.size() - 1); }
 
-// Depth-first below root with child 0 pushed before child 1; enters nodes that `enter` accepts and hands
-// the leaves it reaches to `leaf`.
 // Doubles the room of a stack whose first count entries were written through its data pointer,
 // keeping them; returns the new data pointer.
 AabbTreeNode** grow_stack(AlignedArray<AabbTreeNode*>& stack, int count) {
@@ -90,6 +88,8 @@ AabbTreeNode** grow_stack(AlignedArray<AabbTreeNode*>& stack, int count) {
   return stack.data();
 }
 
+// Depth-first below root with child 0 pushed before child 1; enters nodes that `enter` accepts and hands
+// the leaves it reaches to `leaf`.
 template <typename Enter, typename Leaf>
 void walk(AlignedArray<AabbTreeNode*>& stack, AabbTreeNode* root, Enter enter, Leaf leaf) {
   if (!root) return;
