@@ -10,12 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "common/gfx/shader_programs.h"
-#include "common/resources/game_resources.h"
-#include "platform/gl/gl_context.h"
+#include "tests/support/bench_gl.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/editor_large_track.h"
-#include "tests/support/headless_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -37,11 +34,8 @@ struct TrackFolder {
   BenchTrackFiles files;
 
   TrackFolder() {
-    test_setup_headless_environment();
-    GlContext* context = gl_context_create_headless(320, 180);
-    if (!context) return;
-    gfx_init(context);
-    res_load_game_resources();
+    // The editor draws its object thumbnails into a render target, which needs a screen viewport.
+    if (!bench_prepare_game(320, 180)) return;
     files.default_track = write("default_track.json", test_read_bundle_json("default_track.json"));
     files.large_track = write("large_track.json", test_editor_large_track_document());
     files.largest_track = write("largest_track.json", test_editor_largest_track_document());
