@@ -1,5 +1,6 @@
 #include <string>
 
+#include "common/gfx/gfx_scene.h"
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/shader_programs.h"
 #include "common/gfx/vertex_layout.h"
@@ -158,6 +159,7 @@ void gfx_build_program(ShaderProgramId id) {
     const float flip_z[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
     gl.UniformMatrix4fv(entry.uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE, flip_z);
   }
+  gfx_load_scene_into_new_program(id);
 }
 
 void gfx_init(GlContext* context) {

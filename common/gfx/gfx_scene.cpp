@@ -47,6 +47,33 @@ constexpr int kDecalProgramCount = 4;
 
 GLint location(ShaderProgramId id, UniformSlot slot) { return shader_programs[id].uniform_locations[slot]; }
 
+bool built(ShaderProgramId id) { return shader_programs[id].program != 0; }
+
+template <size_t N>
+int index_in(const ShaderProgramId (&ids)[N], ShaderProgramId id) {
+  for (size_t i = 0; i < N; ++i) {
+    if (ids[i] == id) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The scene's uniforms as last loaded. Programs are built on first use: one built later takes them
+// then, so that loading a scene compiles no program it never draws with (the fog twins in clear
+// weather, the garage's car in a race).
+struct SceneUniforms {
+  bool light = false;
+  float ambient[3];
+  float diffuse[3];
+  bool fog = false;
+  float fog_color[3];
+  float fog_invlen;
+  float fog_far;
+  bool sun = false;
+  float ambient_diffuse[3];
+  float light_direction[3];
+};
+SceneUniforms scene;
+
 // Uploads the colour when it differs from the program's cached one.
 void set_cached_color(ShaderProgramId id, UniformSlot slot, float cached[3], const float color[3]) {
   if (std::memcmp(cached, color, 3 * sizeof(float)) == 0) return;
@@ -54,22 +81,53 @@ void set_cached_color(ShaderProgramId id, UniformSlot slot, float cached[3], con
   std::memcpy(cached, color, 3 * sizeof(float));
 }
 
-void load_light(const LightBlock& light) {
-  for (ShaderProgramId id : lit_programs) {
-    gfx_use_program(id);
-    set_cached_color(id, UNIFORM_AMBIENT, shader_programs[id].cached_ambient, light.ambient);
-    set_cached_color(id, UNIFORM_DIFFUSE, shader_programs[id].cached_diffuse, light.diffuse);
+// The scene's uniforms of each kind the program takes, into the current program id.
+void upload_light(ShaderProgramId id) {
+  if (!scene.light || index_in(lit_programs, id) < 0) return;
+  set_cached_color(id, UNIFORM_AMBIENT, shader_programs[id].cached_ambient, scene.ambient);
+  set_cached_color(id, UNIFORM_DIFFUSE, shader_programs[id].cached_diffuse, scene.diffuse);
+}
+
+void upload_fog(ShaderProgramId id) {
+  if (!scene.fog || index_in(fog_programs, id) < 0) return;
+  gl.Uniform3fv(location(id, UNIFORM_FOG_COLOR), 1, scene.fog_color);
+  gl.Uniform1f(location(id, UNIFORM_FOG_INVLEN), scene.fog_invlen);
+  gl.Uniform1f(location(id, UNIFORM_FOG_FAR), scene.fog_far);
+}
+
+void upload_sun(ShaderProgramId id) {
+  const int index = index_in(sun_programs, id);
+  if (!scene.sun || index < 0) return;
+  if (index < kDecalProgramCount) {
+    gl.Uniform3fv(location(id, UNIFORM_AMBIENT_DIFFUSE), 1, scene.ambient_diffuse);
+  } else {
+    gl.Uniform3fv(location(id, UNIFORM_LIGHTDIR), 1, scene.light_direction);
   }
 }
 
-void load_fog(const FogBlock& fog) {
-  const float invlen = 1.0f / (fog.fog_far - fog.fog_near);
-  for (ShaderProgramId id : fog_programs) {
+// Uploads into the programs of the list that are built; the others take the values when built.
+template <size_t N>
+void upload_to_built(const ShaderProgramId (&ids)[N], void (*upload)(ShaderProgramId)) {
+  for (ShaderProgramId id : ids) {
+    if (!built(id)) continue;
     gfx_use_program(id);
-    gl.Uniform3fv(location(id, UNIFORM_FOG_COLOR), 1, fog.fog_color);
-    gl.Uniform1f(location(id, UNIFORM_FOG_INVLEN), invlen);
-    gl.Uniform1f(location(id, UNIFORM_FOG_FAR), fog.fog_far);
+    upload(id);
   }
+}
+
+void load_light(const LightBlock& light) {
+  scene.light = true;
+  std::memcpy(scene.ambient, light.ambient, sizeof scene.ambient);
+  std::memcpy(scene.diffuse, light.diffuse, sizeof scene.diffuse);
+  upload_to_built(lit_programs, upload_light);
+}
+
+void load_fog(const FogBlock& fog) {
+  scene.fog = true;
+  std::memcpy(scene.fog_color, fog.fog_color, sizeof scene.fog_color);
+  scene.fog_invlen = 1.0f / (fog.fog_far - fog.fog_near);
+  scene.fog_far = fog.fog_far;
+  upload_to_built(fog_programs, upload_fog);
   gfx_set_translucency(SHADER_BLOBS_FOG, fog.translucency);
 }
 
@@ -122,6 +180,12 @@ void gfx_reset_state() {
   gfx_set_camera(gfx_identity_matrix());
 }
 
+void gfx_load_scene_into_new_program(ShaderProgramId id) {
+  upload_light(id);
+  upload_fog(id);
+  upload_sun(id);
+}
+
 void gfx_sun_light_direction(float vertical_degrees, float horizontal_degrees, float direction[3]) {
   const double a = radians(vertical_degrees);
   const double b = radians(horizontal_degrees);
@@ -141,17 +205,10 @@ bool gfx_set_sun_direction(float vertical_degrees, float horizontal_degrees) {
   gfx_sun_light_direction(vertical_degrees, horizontal_degrees, l);
   gfx_state.sun_azimuth = horizontal_degrees;
 
-  float ambient_diffuse[3];
-  for (int i = 0; i < 3; ++i) ambient_diffuse[i] = light.ambient[i] + l[2] * light.diffuse[i];
-  int index = 0;
-  for (ShaderProgramId id : sun_programs) {
-    gfx_use_program(id);
-    if (index++ < kDecalProgramCount) {
-      gl.Uniform3fv(location(id, UNIFORM_AMBIENT_DIFFUSE), 1, ambient_diffuse);
-    } else {
-      gl.Uniform3fv(location(id, UNIFORM_LIGHTDIR), 1, l);
-    }
-  }
+  scene.sun = true;
+  for (int i = 0; i < 3; ++i) scene.ambient_diffuse[i] = light.ambient[i] + l[2] * light.diffuse[i];
+  std::memcpy(scene.light_direction, l, sizeof scene.light_direction);
+  upload_to_built(sun_programs, upload_sun);
 
   // Column-major: (x, y, z, 1) maps to (x L.z - z L.x, y L.z - z L.y, 0, L.z).
   float* m = gfx_state.shadow_projection;

@@ -13,14 +13,30 @@
 
 namespace {
 
-// The uniform's value as GL holds it in the program (it must be active there).
+// The uniform's value as GL holds it in the program (it must be active there), which is built first
+// when it is not yet: a program built after the scene was loaded takes the scene's uniforms then.
 std::vector<float> uniform(ShaderProgramId id, UniformSlot slot, int components) {
+  gfx_use_program(id);
   const ShaderProgram& program = shader_programs[id];
   EXPECT_TRUE(program.uniform_present[slot]) << shader_program_name(id) << " " << uniform_slot_name(slot);
   std::vector<float> value(16, NAN);
   gl.GetUniformfv(program.program, program.uniform_locations[slot], value.data());
   value.resize(static_cast<size_t>(components));
   return value;
+}
+
+// Deletes the program as if it had never been used: its next use builds it again.
+void forget_program(ShaderProgramId id) {
+  ShaderProgram& program = shader_programs[id];
+  if (gfx_state.current_program == &program) {
+    gl.UseProgram(0);
+    gfx_state.current_program = nullptr;
+  }
+  gl.DeleteProgram(program.program);
+  gl.DeleteShader(program.vertex_shader);
+  gl.DeleteShader(program.fragment_shader);
+  program.program = program.vertex_shader = program.fragment_shader = 0;
+  for (int i = 0; i < 3; ++i) program.cached_ambient[i] = program.cached_diffuse[i] = -1.0f;
 }
 
 class SceneReset : public testing::Test {
@@ -36,6 +52,7 @@ TEST_F(SceneReset, LeavesDefaultCachesSoDepthLessNeedsNoDepthFunction) {
   ScopedScene scene(theme_.get(), 1, 1);
   gfx_set_render_state(DEPTH_WRITE | DEPTH_LEQUAL | CULL_BACK | BLEND_ADD);
   gfx_bind_texture(77);
+  gfx_use_program(SHADER_ROAD);  // built, so the light load uploads to it now
   gfx_use_program(SHADER_SOLID);
   gfx_reset_state();
   EXPECT_EQ(gfx_state.render_state, 0u);
@@ -109,6 +126,54 @@ TEST_F(SceneReset, FogAndRainLoadTheFogProgramsAndClearWeatherLeavesThem) {
       EXPECT_FLOAT_EQ(uniform(id, UNIFORM_FOG_INVLEN, 1)[0], 1.0f / (fog.fog_far - fog.fog_near));
     }
     EXPECT_FLOAT_EQ(uniform(SHADER_BLOBS_FOG, UNIFORM_TRANSLUCENCY, 1)[0], fog.translucency);
+  }
+}
+
+TEST_F(SceneReset, AProgramNotBuiltIsLeftForItsFirstUseAndThenTakesTheScene) {
+  const DaytimeConfig& dusk = theme_->daytime_configs[1];
+  const struct {
+    ShaderProgramId id;
+    int weather;
+    const FogBlock* fog;      // the fog it takes, if a fog program
+    const LightBlock* light;  // the light it takes, if a lit program
+  } rows[] = {
+      // Fog twins, which clear weather never draws with.
+      {SHADER_ROAD_FOG, 1, nullptr, &dusk.dry},
+      {SHADER_MODEL_FOG, 2, &dusk.rain, nullptr},
+      // Clear programs in fog.
+      {SHADER_ROUGH_HILL, 3, nullptr, &dusk.fog},
+      {SHADER_CAR_GARAGE, 3, nullptr, nullptr},
+      {SHADER_DECAL, 3, nullptr, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(shader_program_name(row.id));
+    ScopedScene scene(theme_.get(), 2, row.weather);
+    forget_program(row.id);
+    gfx_reset_state();
+    ASSERT_TRUE(gfx_set_sun_direction(40.0f, 30.0f));
+    EXPECT_EQ(shader_programs[row.id].program, 0u);
+
+    gfx_use_program(row.id);
+    ASSERT_NE(shader_programs[row.id].program, 0u);
+    if (row.fog) {
+      EXPECT_EQ(uniform(row.id, UNIFORM_FOG_COLOR, 3),
+                std::vector<float>(row.fog->fog_color, row.fog->fog_color + 3));
+      EXPECT_FLOAT_EQ(uniform(row.id, UNIFORM_FOG_FAR, 1)[0], row.fog->fog_far);
+    }
+    if (row.light) {
+      EXPECT_EQ(uniform(row.id, UNIFORM_AMBIENT, 3),
+                std::vector<float>(row.light->ambient, row.light->ambient + 3));
+      EXPECT_EQ(uniform(row.id, UNIFORM_DIFFUSE, 3),
+                std::vector<float>(row.light->diffuse, row.light->diffuse + 3));
+    }
+    const float* l = gfx_state.light_direction;
+    if (row.id == SHADER_DECAL) {
+      const LightBlock& fog = dusk.fog;
+      const std::vector<float> ambient_diffuse = uniform(row.id, UNIFORM_AMBIENT_DIFFUSE, 3);
+      for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(ambient_diffuse[i], fog.ambient[i] + l[2] * fog.diffuse[i]);
+    } else {
+      EXPECT_EQ(uniform(row.id, UNIFORM_LIGHTDIR, 3), std::vector<float>(l, l + 3));
+    }
   }
 }
 

@@ -54,6 +54,10 @@ class GroundDrawTest : public testing::Test {
   void SetUp() override {
     test_gfx_prepare();
     bundle_mask_ = texture_get("decal_mask.plz", false, false)->texture;
+    // The programs the ground draws with, built from the game's bundle before ours stands in for it.
+    for (ShaderProgramId id :
+         {SHADER_DECAL, SHADER_DECAL_FOG, SHADER_DECAL_TRANSPARENT, SHADER_DECAL_TRANSPARENT_FOG})
+      gfx_use_program(id);
     bundle_ = std::make_unique<TempBundle>();
     // Solid surface pictures under names of their own, so the process-wide texture cache holds ours:
     // grass yellow, meadow red, moss green, mud magenta, gravel grey (values that 4-bit channels hold).
