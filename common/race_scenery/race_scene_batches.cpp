@@ -74,8 +74,15 @@ std::vector<ShadowCaster*> bridge_casters() {
 
 void build_shadow_volumes(ScratchArena* arena) {
   const std::vector<ShadowCaster*> bridges = bridge_casters();
-  std::vector<ShadowCaster*> casters = bridges;
+  // Room for every object up front: a forest's tens of thousands of matrices would otherwise be
+  // copied over and over as the lists grow.
+  size_t most = bridges.size();
+  for (const SceneryGroup& group : race_state.scenery_groups) most += group.objects.size;
+  std::vector<ShadowCaster*> casters;
+  casters.reserve(most);
+  casters.insert(casters.end(), bridges.begin(), bridges.end());
   std::vector<float> matrices;
+  matrices.reserve(16 * most);
   for (size_t i = 0; i < bridges.size(); ++i)
     matrices.insert(matrices.end(), gfx_identity_matrix(), gfx_identity_matrix() + 16);
   for (const SceneryGroup& group : race_state.scenery_groups) {
