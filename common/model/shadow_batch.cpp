@@ -88,22 +88,25 @@ void build_tree_shadows(ShadowBatch* batch, int cell_size, SceneryObject* const*
   std::vector<uint32_t> nearby;
   TriBoxClipper clip;
   tri_box_clip_init(&clip);
-  // Every shadow's vertices in one list, each shadow's from where the one before it ends.
-  MicroVector<ClipVertex> vertices;
-  vertices.reserve_exact(6 * count);  // a flat quad each, unless hills carry some
-  std::vector<uint32_t> ends;
-  std::vector<AxisBox> boxes;
+  // The shadows' vertices in blocks that never move once filled, each shadow's whole in one block: a
+  // single list grown past its first guess copied a forest's megabytes at every growth.
+  constexpr uint32_t kBlockVertices = 1u << 16;
+  std::vector<MicroVector<ClipVertex>> blocks;
+  MicroVector<ClipVertex> shadow;
+  std::vector<BatchItem<ClipVertex>> items;
   for (uint32_t i = 0; i < count; ++i) {
     ShadowShape shape{};
     if (!trees[i]->foliage_mesh || !make_shape(*trees[i], &shape)) continue;
-    lay_shadow(shape, hills, grid, &nearby, &clip, &vertices);
-    ends.push_back(vertices.size);
-    boxes.push_back(shape.box);
-  }
-  std::vector<BatchItem<ClipVertex>> items;
-  for (size_t i = 0; i < ends.size(); ++i) {
-    const uint32_t first = i == 0 ? 0 : ends[i - 1];
-    items.push_back({vertices.data + first, ends[i] - first, boxes[i], 0.0f});
+    shadow.clear();
+    lay_shadow(shape, hills, grid, &nearby, &clip, &shadow);
+    if (blocks.empty() || blocks.back().size + shadow.size > blocks.back().capacity) {
+      blocks.emplace_back().reserve_exact(std::max(kBlockVertices, shadow.size));
+    }
+    MicroVector<ClipVertex>& block = blocks.back();
+    const uint32_t first = block.size;
+    block.resize_exact(first + shadow.size);
+    std::copy(shadow.begin(), shadow.end(), block.data + first);
+    items.push_back({block.data + first, shadow.size, shape.box, 0.0f});
   }
   const ShaderProgramId program = current_weather == 1 ? SHADER_BLOBS : SHADER_BLOBS_FOG;
   batch_assemble_cells(&batch->cells, &batch->tree, cell_size, kShadowWeightLimit, items.data(),
