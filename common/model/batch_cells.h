@@ -9,6 +9,7 @@
 #include "common/geometry/vec2.h"
 #include "common/gfx/shader_programs.h"
 #include "common/microstl/micro_vector.h"
+#include "common/model/batch_buffers.h"
 #include "platform/gl/gl_api.h"
 
 // What every static cell batch shares: putting cells on the GPU, the cell tree over any number of
@@ -16,19 +17,21 @@
 
 struct VertexLayout;
 
-// A cell of one non-indexed draw call.
+// A cell of non-indexed triangles.
 struct BatchCell {
-  GLuint vertex_buffer = 0;
-  GLuint vertex_array = 0;
-  uint32_t vertex_count = 0;
+  CellRange range;
   MicroVector<Vec2> hull;  // of the corners of the items' boxes
 };
 
-// How batches create and delete their cells' GL objects. The default goes through the gfx module and
+// How batches create, fill and delete their GL objects. The default goes through the gfx module and
 // its binding caches; a headless test installs its own to see the cell data without a GL context.
+// A buffer is created at its full size (data may be null) and filled piece by piece, so a batch never
+// holds more than one cell's data in memory beside it.
 struct BatchGpu {
   GLuint (*create_vertex_buffer)(const void* data, int size);
   GLuint (*create_index_buffer)(const void* data, int size);
+  void (*write_vertex_buffer)(GLuint buffer, int offset, const void* data, int size);
+  void (*write_index_buffer)(GLuint buffer, int offset, const void* data, int size);
   GLuint (*create_vertex_array)(ShaderProgramId program, GLuint vertex_buffer, GLuint index_buffer,
                                 const VertexLayout* layout);
   void (*delete_vertex_array)(GLuint* vertex_array);  // zeroes the name
@@ -47,9 +50,9 @@ struct BatchLeaf {
 // The area limit of a batch with cell size s: the circle around an s by s square.
 float batch_area_limit(int cell_size);
 
-// The tree over n items (n at least 1) and its leaves in cell order. A cell tree counts its items in
-// 16 bits, so beyond 65,536 items one tree is built per run of 65,536 and the trees are joined under
-// new interior nodes instead of letting the indices wrap.
+// The tree over n items (n at least 1) and its leaves in cell order, the order in which the walks
+// meet them. A cell tree counts its items in 16 bits, so beyond 65,536 items one tree is built per run
+// of 65,536 and the trees are joined under new interior nodes instead of letting the indices wrap.
 CellTreeNode* batch_build_tree(const AxisBox* boxes, uint32_t n, const uint32_t* weights,
                                uint32_t weight_limit, int cell_size, ScratchArena* arena,
                                MicroVector<BatchLeaf>* leaves);
@@ -65,21 +68,28 @@ void batch_number_leaf(CellTreeNode* node, uint32_t j);
 bool batch_interior_visible(const CellTreeNode* node);
 bool batch_raised_cell_visible(const CellTreeNode* node, const MicroVector<Vec2>& hull, float top);
 
-// Draws the cells below node that lie flat on the ground: a node whose box fails the rectangle test
-// is skipped with its subtree, a leaf needs its hull visible at height 0. Each drawn cell is bound
-// (with the texture on unit 0 unless texture is null) and drawn as triangles.
-void batch_draw_flat_cells(const MicroVector<BatchCell>& cells, const CellTreeNode* node,
-                           const GLuint* texture);
+// Adds a visible cell to the draw's runs: to the last run when the cell starts where it ends in the
+// buffer, else as a run of its own. An empty cell adds nothing.
+void batch_add_visible(MicroVector<CellRange>* runs, const CellRange& range);
 
-// Deletes each cell's vertex array and buffers, frees the cells with their hulls and the tree.
+// Draws the runs from the batch's vertex array as mode, one call each: of the 32-bit indices when the
+// batch has an index buffer, else of the vertices.
+void batch_draw_runs(const BatchBuffers& buffers, GLenum mode);
+
+// Draws the cells below node that lie flat on the ground: a node whose box fails the rectangle test
+// is skipped with its subtree, a leaf needs its hull visible at height 0. The visible cells are drawn
+// as triangles, runs of adjacent ones in one call, with the texture on unit 0 unless texture is null.
+void batch_draw_flat_cells(const MicroVector<BatchCell>& cells, BatchBuffers* buffers,
+                           const CellTreeNode* node, const GLuint* texture);
+
+// Deletes the batch's GL objects, frees the cells with their hulls, the tree and the work list.
 template <typename Cell>
-void batch_free_cells(MicroVector<Cell>* cells, CellTreeNode** tree) {
-  for (Cell& cell : *cells) {
-    batch_gpu.delete_vertex_array(&cell.vertex_array);
-    batch_gpu.delete_buffer(&cell.vertex_buffer);
-    if constexpr (requires { cell.index_buffer; }) batch_gpu.delete_buffer(&cell.index_buffer);
-    cell.hull.destroy();
-  }
+void batch_free_cells(MicroVector<Cell>* cells, CellTreeNode** tree, BatchBuffers* buffers) {
+  batch_gpu.delete_vertex_array(&buffers->vertex_array);
+  batch_gpu.delete_buffer(&buffers->vertex_buffer);
+  batch_gpu.delete_buffer(&buffers->index_buffer);
+  buffers->runs.destroy();
+  for (Cell& cell : *cells) cell.hull.destroy();
   cells->destroy();
   if (*tree) celltree_free(*tree);
   *tree = nullptr;
@@ -96,14 +106,19 @@ struct BatchItem {
 };
 
 // Builds the tree over the n items (weights: their vertex counts) and one cell per leaf holding its
-// items' vertices in the leaf's order; with strip, the items are triangle strips joined by two
-// degenerate triangles each. A cell with a top gets the largest of 0 and its items' tops. The work
-// arrays come from the arena; with no items the batch stays empty. fill(i, out) writes item i's
-// count vertices to out: items whose vertices are made on demand need not all be held at once.
+// items' vertices in the leaf's order, the cells one after another in the batch's vertex buffer; with
+// strip, the items are triangle strips joined by two degenerate triangles each. A strip cell after
+// the first starts with two vertices that join it to the cell before it in the same way, and every
+// strip cell holds an even number of vertices, so that a run of adjacent cells drawn as one strip
+// keeps each item's winding and draws nothing between cells. A cell with a top gets the largest of
+// 0 and its items' tops. The work arrays come from the arena; with no items the batch stays empty.
+// fill(i, out) writes item i's count vertices to out: items whose vertices are made on demand need
+// not all be held at once.
 template <typename Vertex, typename Cell, typename Fill>
-void batch_assemble_cells(MicroVector<Cell>* cells, CellTreeNode** tree, int cell_size, uint32_t weight_limit,
-                          const BatchItem<Vertex>* items, uint32_t n, bool strip, ShaderProgramId program,
-                          const VertexLayout* layout, ScratchArena* arena, Fill&& fill) {
+void batch_assemble_cells(MicroVector<Cell>* cells, CellTreeNode** tree, BatchBuffers* buffers, int cell_size,
+                          uint32_t weight_limit, const BatchItem<Vertex>* items, uint32_t n, bool strip,
+                          ShaderProgramId program, const VertexLayout* layout, ScratchArena* arena,
+                          Fill&& fill) {
   if (n == 0) return;
   auto* boxes = static_cast<AxisBox*>(scratch_alloc(arena, n * sizeof(AxisBox), 4));
   auto* weights = static_cast<uint32_t*>(scratch_alloc(arena, n * sizeof(uint32_t), 4));
@@ -116,25 +131,36 @@ void batch_assemble_cells(MicroVector<Cell>* cells, CellTreeNode** tree, int cel
   scratch_release(arena, weights);
 
   const uint32_t join = strip ? 2 : 0;
-  uint32_t max_vertices = 0, max_items = 0;
-  for (const BatchLeaf& leaf : leaves) {
-    uint32_t vertices = 0;
-    for (uint16_t item : leaf.node->items) vertices += items[leaf.base + item].count + join;
-    max_vertices = std::max(max_vertices, vertices);
-    max_items = std::max(max_items, leaf.node->items.size);
+  // A cell's vertices: its items', the joins between them and before it, and an even count's pad.
+  auto cell_length = [&](uint32_t j) {
+    uint32_t length = j > 0 ? join : 0;
+    for (uint16_t item : leaves[j].node->items) length += items[leaves[j].base + item].count;
+    length += join * (leaves[j].node->items.size - 1);
+    return strip ? length + length % 2 : length;
+  };
+  uint32_t max_vertices = 0, max_items = 0, total = 0;
+  for (uint32_t j = 0; j < leaves.size; ++j) {
+    const uint32_t length = cell_length(j);
+    max_vertices = std::max(max_vertices, length);
+    max_items = std::max(max_items, leaves[j].node->items.size);
+    total += length;
   }
   auto* vertices = static_cast<Vertex*>(scratch_alloc(arena, max_vertices * sizeof(Vertex), 4));
   auto* points = static_cast<Vec2*>(scratch_alloc(arena, 4 * max_items * sizeof(Vec2), 8));
+  buffers->vertex_buffer = batch_gpu.create_vertex_buffer(nullptr, static_cast<int>(total * sizeof(Vertex)));
   cells->reserve_exact(leaves.size);
   MicroVector<Vec2> hull;
+  Vertex last{};  // the previous cell's last vertex
+  uint32_t first = 0;
   for (uint32_t j = 0; j < leaves.size; ++j) {
     CellTreeNode* node = leaves[j].node;
-    uint32_t vertex_count = 0, point_count = 0;
+    const uint32_t lead = j > 0 ? join : 0;
+    uint32_t vertex_count = lead, point_count = 0;
     float top = 0.0f;
     for (uint16_t index : node->items) {
       const uint32_t i = leaves[j].base + index;
       const BatchItem<Vertex>& item = items[i];
-      if (strip && vertex_count > 0) {
+      if (strip && vertex_count > lead) {
         vertices[vertex_count] = vertices[vertex_count - 1];
         fill(i, vertices + vertex_count + 2);
         vertices[vertex_count + 1] = vertices[vertex_count + 2];
@@ -146,17 +172,27 @@ void batch_assemble_cells(MicroVector<Cell>* cells, CellTreeNode** tree, int cel
       batch_add_box_corners(item.box, points, &point_count);
       top = std::max(top, item.top);
     }
+    if (lead) {
+      vertices[0] = last;
+      vertices[1] = vertices[2];
+    }
+    if (strip && vertex_count % 2) {
+      vertices[vertex_count] = vertices[vertex_count - 1];
+      ++vertex_count;
+    }
+    if (vertex_count) last = vertices[vertex_count - 1];
     batch_number_leaf(node, j);
     Cell& cell = cells->append(Cell());
     if constexpr (requires { cell.top; }) cell.top = top;
     // The hull is built in room for twice the corners; a cell keeps it at its own size.
     geom_build_convex_hull(points, point_count, hull);
     cell.hull.assign(hull);
-    cell.vertex_buffer =
-        batch_gpu.create_vertex_buffer(vertices, static_cast<int>(vertex_count * sizeof(Vertex)));
-    cell.vertex_count = vertex_count;
-    cell.vertex_array = batch_gpu.create_vertex_array(program, cell.vertex_buffer, 0, layout);
+    batch_gpu.write_vertex_buffer(buffers->vertex_buffer, static_cast<int>(first * sizeof(Vertex)), vertices,
+                                  static_cast<int>(vertex_count * sizeof(Vertex)));
+    cell.range = {first, vertex_count};
+    first += vertex_count;
   }
+  buffers->vertex_array = batch_gpu.create_vertex_array(program, buffers->vertex_buffer, 0, layout);
   scratch_release(arena, points);
   scratch_release(arena, vertices);
   scratch_release(arena, boxes);
@@ -164,10 +200,10 @@ void batch_assemble_cells(MicroVector<Cell>* cells, CellTreeNode** tree, int cel
 
 // The same over items that hold their vertices.
 template <typename Vertex, typename Cell>
-void batch_assemble_cells(MicroVector<Cell>* cells, CellTreeNode** tree, int cell_size, uint32_t weight_limit,
-                          const BatchItem<Vertex>* items, uint32_t n, bool strip, ShaderProgramId program,
-                          const VertexLayout* layout, ScratchArena* arena) {
-  batch_assemble_cells(cells, tree, cell_size, weight_limit, items, n, strip, program, layout, arena,
+void batch_assemble_cells(MicroVector<Cell>* cells, CellTreeNode** tree, BatchBuffers* buffers, int cell_size,
+                          uint32_t weight_limit, const BatchItem<Vertex>* items, uint32_t n, bool strip,
+                          ShaderProgramId program, const VertexLayout* layout, ScratchArena* arena) {
+  batch_assemble_cells(cells, tree, buffers, cell_size, weight_limit, items, n, strip, program, layout, arena,
                        [items](uint32_t i, Vertex* out) {
                          std::copy(items[i].vertices, items[i].vertices + items[i].count, out);
                        });

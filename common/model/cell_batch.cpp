@@ -70,6 +70,18 @@ bool cell_visible(const CellBatch& batch, const BatchCell& cell) {
   return !batch.flat && gfx_is_polygon_visible(cell.hull, kRaisedTop);
 }
 
+void collect_visible_cells(const CellBatch& batch, const CellTreeNode* node, MicroVector<CellRange>* runs) {
+  while (node && node_visible(batch, node)) {
+    if (!node->first) {
+      const BatchCell& cell = batch.cells[static_cast<uint32_t>(node->cell_index)];
+      if (cell_visible(batch, cell)) batch_add_visible(runs, cell.range);
+      return;
+    }
+    collect_visible_cells(batch, node->first, runs);
+    node = node->second;
+  }
+}
+
 }  // namespace
 
 void model_build_cell_batch(CellBatch* batch, int cell_size, const MicroVector<RoadVertex>* const* lists,
@@ -87,8 +99,8 @@ void model_build_cell_batch(CellBatch* batch, int cell_size, const MicroVector<R
     MicroVector<BatchItem<LitRoadVertex>> items;
     items.reserve_exact(pieces.size);
     for (const Piece& piece : pieces) items.append({nullptr, piece.count, piece_box(piece), 0.0f});
-    batch_assemble_cells(&batch->cells, &batch->tree, cell_size, kCellBatchPieceVertices, items.data,
-                         items.size, strip, program, layout, arena,
+    batch_assemble_cells(&batch->cells, &batch->tree, &batch->buffers, cell_size, kCellBatchPieceVertices,
+                         items.data, items.size, strip, program, layout, arena,
                          [&pieces](uint32_t i, LitRoadVertex* out) {
                            const Piece& piece = pieces[i];
                            for (uint32_t v = 0; v < piece.count; ++v) out[v] = lit(piece.vertices[v]);
@@ -98,26 +110,20 @@ void model_build_cell_batch(CellBatch* batch, int cell_size, const MicroVector<R
   MicroVector<BatchItem<RoadVertex>> items;
   items.reserve_exact(pieces.size);
   for (const Piece& piece : pieces) items.append({piece.vertices, piece.count, piece_box(piece), 0.0f});
-  batch_assemble_cells(&batch->cells, &batch->tree, cell_size, kCellBatchPieceVertices, items.data,
-                       items.size, strip, program, layout, arena);
+  batch_assemble_cells(&batch->cells, &batch->tree, &batch->buffers, cell_size, kCellBatchPieceVertices,
+                       items.data, items.size, strip, program, layout, arena);
 }
 
 void model_draw_cell_batch(CellBatch* batch, CellTreeNode* node) {
-  while (node && node_visible(*batch, node)) {
-    if (!node->first) {
-      const BatchCell& cell = batch->cells[static_cast<uint32_t>(node->cell_index)];
-      if (!cell_visible(*batch, cell)) return;
-      gfx_use_program(batch->program);
-      gfx_set_render_state(batch->render_state);
-      gfx_bind_texture(batch->texture);
-      gfx_bind_vertex_array(cell.vertex_array);
-      gl.DrawArrays(batch->strip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, 0,
-                    static_cast<GLsizei>(cell.vertex_count));
-      return;
-    }
-    model_draw_cell_batch(batch, node->first);
-    node = node->second;
-  }
+  batch->buffers.runs.clear();
+  collect_visible_cells(*batch, node, &batch->buffers.runs);
+  if (batch->buffers.runs.empty()) return;
+  gfx_use_program(batch->program);
+  gfx_set_render_state(batch->render_state);
+  gfx_bind_texture(batch->texture);
+  batch_draw_runs(batch->buffers, batch->strip ? GL_TRIANGLE_STRIP : GL_TRIANGLES);
 }
 
-void model_free_cell_batch(CellBatch* batch) { batch_free_cells(&batch->cells, &batch->tree); }
+void model_free_cell_batch(CellBatch* batch) {
+  batch_free_cells(&batch->cells, &batch->tree, &batch->buffers);
+}

@@ -11,8 +11,8 @@
 #include "common/road/road.h"
 #include "platform/gl/gl_api.h"
 
-// A generic static cell batch: lists of the 44-byte road vertex merged into culled cells, each
-// drawn with one non-indexed call with the batch's program, layout, texture and render state. The
+// A generic static cell batch: lists of the 44-byte road vertex merged into culled cells, drawn
+// with non-indexed calls with the batch's program, layout, texture and render state. The
 // race builds its road surfaces this way. Built once at the track load, freed at the unload. Main
 // (GL) thread only.
 
@@ -29,6 +29,7 @@ constexpr uint16_t kCellBatchLitStride = 32;
 struct CellBatch {
   MicroVector<BatchCell> cells;  // by the leaves' cell index
   CellTreeNode* tree = nullptr;  // null for an empty batch
+  BatchBuffers buffers;
   GLuint texture = 0;
   RenderState render_state = 0;
   ShaderProgramId program = SHADER_SOLID;
@@ -44,8 +45,8 @@ void model_build_cell_batch(CellBatch* batch, int cell_size, const MicroVector<R
                             uint32_t count, bool strip, bool flat, GLuint texture, RenderState render_state,
                             ShaderProgramId program, const VertexLayout* layout, ScratchArena* arena);
 
-// Draws the visible cells below node (the caller passes batch->tree), switching to the batch's
-// program, render state and texture itself.
+// Draws the visible cells below node (the caller passes batch->tree), runs of adjacent cells in one
+// call, switching to the batch's program, render state and texture itself when any is visible.
 void model_draw_cell_batch(CellBatch* batch, CellTreeNode* node);
 
 // Deletes every cell's GL objects, frees the tree and the cells; the batch is empty afterwards.

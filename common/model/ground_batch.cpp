@@ -41,24 +41,24 @@ void model_build_ground_batch(GroundBatch* batch, int cell_size, const GroundGri
     blends.push_back({blend, count, blend_bounds(blend, count), 0.0f});
   }
   const bool clear = current_weather == 1;
-  batch_assemble_cells(&batch->quad_cells, &batch->quad_tree, cell_size, kGroundWeightLimit, quads.data(),
-                       static_cast<uint32_t>(quads.size()), false, clear ? SHADER_DECAL : SHADER_DECAL_FOG,
-                       &vertex_layouts[1], arena);
-  batch_assemble_cells(&batch->blend_cells, &batch->blend_tree, cell_size, kGroundWeightLimit, blends.data(),
-                       static_cast<uint32_t>(blends.size()), false,
+  batch_assemble_cells(&batch->quad_cells, &batch->quad_tree, &batch->quad_buffers, cell_size,
+                       kGroundWeightLimit, quads.data(), static_cast<uint32_t>(quads.size()), false,
+                       clear ? SHADER_DECAL : SHADER_DECAL_FOG, &vertex_layouts[1], arena);
+  batch_assemble_cells(&batch->blend_cells, &batch->blend_tree, &batch->blend_buffers, cell_size,
+                       kGroundWeightLimit, blends.data(), static_cast<uint32_t>(blends.size()), false,
                        clear ? SHADER_DECAL_TRANSPARENT : SHADER_DECAL_TRANSPARENT_FOG, &vertex_layouts[3],
                        arena);
 }
 
 void model_draw_ground_cells(GroundBatch* batch, GLuint texture, CellTreeNode* node) {
-  batch_draw_flat_cells(batch->quad_cells, node, &texture);
+  batch_draw_flat_cells(batch->quad_cells, &batch->quad_buffers, node, &texture);
 }
 
 void model_draw_ground_layered_cells(GroundBatch* batch, GLuint texture, CellTreeNode* node) {
-  batch_draw_flat_cells(batch->blend_cells, node, &texture);
+  batch_draw_flat_cells(batch->blend_cells, &batch->blend_buffers, node, &texture);
 }
 
 void model_free_ground_batch(GroundBatch* batch) {
-  batch_free_cells(&batch->quad_cells, &batch->quad_tree);
-  batch_free_cells(&batch->blend_cells, &batch->blend_tree);
+  batch_free_cells(&batch->quad_cells, &batch->quad_tree, &batch->quad_buffers);
+  batch_free_cells(&batch->blend_cells, &batch->blend_tree, &batch->blend_buffers);
 }

@@ -42,6 +42,8 @@ struct GroundBatch {
   MicroVector<GroundCell> blend_cells;
   CellTreeNode* quad_tree = nullptr;   // null when no grid cell has the surface
   CellTreeNode* blend_tree = nullptr;  // null when none of them has blend vertices
+  BatchBuffers quad_buffers;
+  BatchBuffers blend_buffers;
 };
 
 // Fills the batch with the grid cells of surface surface_index (the ground grid passes a cell size of
@@ -51,8 +53,8 @@ void model_build_ground_batch(GroundBatch* batch, int cell_size, const GroundGri
                               uint8_t surface_index, ScratchArena* arena);
 
 // Draw the visible quad cells or blend cells below node (the caller passes quad_tree or blend_tree)
-// with the texture on unit 0. The caller has chosen the program, bound the mask on unit 1 and set the
-// render state.
+// with the texture on unit 0, runs of adjacent cells in one call. The caller has chosen the program, bound
+// the mask on unit 1 and set the render state.
 void model_draw_ground_cells(GroundBatch* batch, GLuint texture, CellTreeNode* node);
 void model_draw_ground_layered_cells(GroundBatch* batch, GLuint texture, CellTreeNode* node);
 

@@ -50,14 +50,18 @@ void upload_colour(ShaderProgram* program, UniformSlot slot, float* cached, cons
   std::copy(colour, colour + 3, cached);
 }
 
-void draw_cell(const SceneryBatch* batch, const SceneryCell& cell) {
-  gfx_bind_texture(batch->texture);
-  if (ShaderProgram* program = gfx_state.current_program) {
-    upload_colour(program, UNIFORM_AMBIENT, program->cached_ambient, batch->ambient);
-    upload_colour(program, UNIFORM_DIFFUSE, program->cached_diffuse, batch->diffuse);
+void collect_visible_cells(const SceneryBatch& batch, const CellTreeNode* node,
+                           MicroVector<CellRange>* runs) {
+  while (node) {
+    if (!node->first) {
+      const SceneryCell& cell = batch.cells[static_cast<uint32_t>(node->cell_index)];
+      if (batch_raised_cell_visible(node, cell.hull, cell.top)) batch_add_visible(runs, cell.range);
+      return;
+    }
+    if (!batch_interior_visible(node)) return;
+    collect_visible_cells(batch, node->first, runs);
+    node = node->second;
   }
-  gfx_bind_vertex_array(cell.vertex_array);
-  gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(cell.index_count), GL_UNSIGNED_SHORT, nullptr);
 }
 
 }  // namespace
@@ -87,7 +91,7 @@ void model_build_scenery_batch(SceneryBatch* batch, int cell_size, const MicroVe
   scratch_release(arena, weights);
   scratch_release(arena, boxes);
 
-  uint32_t max_vertices = 0, max_indices = 0, max_objects = 0;
+  uint32_t max_vertices = 0, max_indices = 0, max_objects = 0, total_vertices = 0, total_indices = 0;
   for (const BatchLeaf& leaf : leaves) {
     uint32_t vertices = 0, indices = 0;
     for (uint16_t item : leaf.node->items) {
@@ -98,13 +102,21 @@ void model_build_scenery_batch(SceneryBatch* batch, int cell_size, const MicroVe
     max_vertices = std::max(max_vertices, vertices);
     max_indices = std::max(max_indices, indices);
     max_objects = std::max(max_objects, leaf.node->items.size);
+    total_vertices += vertices;
+    total_indices += indices;
   }
   auto* vertices = static_cast<MeshVertex*>(scratch_alloc(arena, max_vertices * sizeof(MeshVertex), 4));
-  auto* indices = static_cast<uint16_t*>(scratch_alloc(arena, max_indices * sizeof(uint16_t), 2));
+  auto* indices = static_cast<uint32_t*>(scratch_alloc(arena, max_indices * sizeof(uint32_t), 4));
   auto* points = static_cast<Vec2*>(scratch_alloc(arena, 4 * max_objects * sizeof(Vec2), 8));
 
+  BatchBuffers& buffers = batch->buffers;
+  buffers.vertex_buffer =
+      batch_gpu.create_vertex_buffer(nullptr, static_cast<int>(total_vertices * sizeof(MeshVertex)));
+  buffers.index_buffer =
+      batch_gpu.create_index_buffer(nullptr, static_cast<int>(total_indices * sizeof(uint32_t)));
   const ShaderProgramId program = current_weather == 1 ? SHADER_MODELNODE : SHADER_MODELNODE_FOG;
   batch->cells.reserve_exact(leaves.size);
+  uint32_t first_vertex = 0, first_index = 0;
   for (uint32_t j = 0; j < leaves.size; ++j) {
     CellTreeNode* node = leaves[j].node;
     uint32_t vertex_count = 0, index_count = 0, point_count = 0;
@@ -112,12 +124,10 @@ void model_build_scenery_batch(SceneryBatch* batch, int cell_size, const MicroVe
     for (uint16_t item : node->items) {
       const SceneryObject& object = *objects[leaves[j].base + item];
       const Mesh& mesh = object_mesh(object);
-      // The tree keeps a shared cell within 65,536 vertices, so these sums stay within 16 bits.
-      const auto first_vertex = static_cast<uint16_t>(vertex_count);
+      const uint32_t base = first_vertex + vertex_count;
       for (int32_t v = 0; v < mesh.vertex_count; ++v)
         transform_vertex(object.model_matrix, mesh.vertices[v], &vertices[vertex_count++]);
-      for (int32_t k = 0; k < mesh.index_count; ++k)
-        indices[index_count++] = static_cast<uint16_t>(mesh.indices[k] + first_vertex);
+      for (int32_t k = 0; k < mesh.index_count; ++k) indices[index_count++] = mesh.indices[k] + base;
       top = std::max(top, mesh.z_max + object.z);
       add_footprint_corners(object.footprint, points, &point_count);
     }
@@ -125,30 +135,33 @@ void model_build_scenery_batch(SceneryBatch* batch, int cell_size, const MicroVe
     SceneryCell& cell = batch->cells.append(SceneryCell());
     cell.top = top;
     geom_build_convex_hull(points, point_count, cell.hull);
-    cell.vertex_buffer =
-        batch_gpu.create_vertex_buffer(vertices, static_cast<int>(vertex_count * sizeof(MeshVertex)));
-    cell.index_buffer =
-        batch_gpu.create_index_buffer(indices, static_cast<int>(index_count * sizeof(uint16_t)));
-    cell.index_count = index_count;
-    cell.vertex_array =
-        batch_gpu.create_vertex_array(program, cell.vertex_buffer, cell.index_buffer, &vertex_layouts[0]);
+    batch_gpu.write_vertex_buffer(buffers.vertex_buffer, static_cast<int>(first_vertex * sizeof(MeshVertex)),
+                                  vertices, static_cast<int>(vertex_count * sizeof(MeshVertex)));
+    batch_gpu.write_index_buffer(buffers.index_buffer, static_cast<int>(first_index * sizeof(uint32_t)),
+                                 indices, static_cast<int>(index_count * sizeof(uint32_t)));
+    cell.range = {first_index, index_count};
+    first_vertex += vertex_count;
+    first_index += index_count;
   }
+  buffers.vertex_array =
+      batch_gpu.create_vertex_array(program, buffers.vertex_buffer, buffers.index_buffer, &vertex_layouts[0]);
   scratch_release(arena, points);
   scratch_release(arena, indices);
   scratch_release(arena, vertices);
 }
 
 void model_draw_scenery_batch(SceneryBatch* batch, CellTreeNode* node) {
-  while (node) {
-    if (!node->first) {
-      const SceneryCell& cell = batch->cells[static_cast<uint32_t>(node->cell_index)];
-      if (batch_raised_cell_visible(node, cell.hull, cell.top)) draw_cell(batch, cell);
-      return;
-    }
-    if (!batch_interior_visible(node)) return;
-    model_draw_scenery_batch(batch, node->first);
-    node = node->second;
+  batch->buffers.runs.clear();
+  collect_visible_cells(*batch, node, &batch->buffers.runs);
+  if (batch->buffers.runs.empty()) return;
+  gfx_bind_texture(batch->texture);
+  if (ShaderProgram* program = gfx_state.current_program) {
+    upload_colour(program, UNIFORM_AMBIENT, program->cached_ambient, batch->ambient);
+    upload_colour(program, UNIFORM_DIFFUSE, program->cached_diffuse, batch->diffuse);
   }
+  batch_draw_runs(batch->buffers, GL_TRIANGLES);
 }
 
-void model_free_scenery_batch(SceneryBatch* batch) { batch_free_cells(&batch->cells, &batch->tree); }
+void model_free_scenery_batch(SceneryBatch* batch) {
+  batch_free_cells(&batch->cells, &batch->tree, &batch->buffers);
+}

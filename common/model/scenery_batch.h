@@ -5,30 +5,30 @@
 #include "common/celltree/celltree.h"
 #include "common/geometry/vec2.h"
 #include "common/microstl/micro_vector.h"
+#include "common/model/batch_buffers.h"
 #include "platform/gl/gl_api.h"
 
 // The static scenery objects of a track that share one texture, merged into cells of about a cell
-// size square: vertices in world space (vertex layout 0), one indexed draw call per visible cell.
+// size square: vertices in world space (vertex layout 0), the cells one after another in one vertex
+// and one index buffer, one indexed draw call per run of adjacent visible cells.
 // Built once at the track load, drawn every frame, freed at the unload. Main (GL) thread only.
 
 struct ScratchArena;
 struct SceneryObject;
 
 struct SceneryCell {
-  float top = 0;  // the largest of 0 and the objects' mesh tops (z_max + z)
-  GLuint vertex_buffer = 0;
-  GLuint index_buffer = 0;
-  GLuint vertex_array = 0;
-  uint32_t index_count = 0;
+  float top = 0;           // the largest of 0 and the objects' mesh tops (z_max + z)
+  CellRange range;         // of the batch's indices
   MicroVector<Vec2> hull;  // of the objects' footprint corners
 };
 
 struct SceneryBatch {
   MicroVector<SceneryCell> cells;  // by the leaves' cell index
   CellTreeNode* tree = nullptr;    // null for an empty batch
-  GLuint texture = 0;              // the first object's
-  float ambient[4] = {};           // u_ambient (r, g, b, 0)
-  float diffuse[4] = {};           // u_diffuse
+  BatchBuffers buffers;
+  GLuint texture = 0;     // the first object's
+  float ambient[4] = {};  // u_ambient (r, g, b, 0)
+  float diffuse[4] = {};  // u_diffuse
 };
 
 // Fills the batch from objects that share one texture (the race passes a cell size of 120). The

@@ -81,7 +81,7 @@ void lay_shadow(const ShadowShape& shape, const MicroVector<HillSurface>& hills,
 template <typename MakeShape>
 void build_tree_shadows(ShadowBatch* batch, int cell_size, SceneryObject* const* trees, uint32_t count,
                         Road* const* roads, uint32_t road_count, ScratchArena* arena, MakeShape make_shape) {
-  batch_free_cells(&batch->cells, &batch->tree);
+  batch_free_cells(&batch->cells, &batch->tree, &batch->buffers);
   if (count == 0) return;
   MicroVector<HillSurface> hills = model_collect_hill_surfaces(roads, road_count);
   const HillGrid grid(hills);
@@ -109,8 +109,9 @@ void build_tree_shadows(ShadowBatch* batch, int cell_size, SceneryObject* const*
     items.push_back({block.data + first, shadow.size, shape.box, 0.0f});
   }
   const ShaderProgramId program = current_weather == 1 ? SHADER_BLOBS : SHADER_BLOBS_FOG;
-  batch_assemble_cells(&batch->cells, &batch->tree, cell_size, kShadowWeightLimit, items.data(),
-                       static_cast<uint32_t>(items.size()), false, program, &vertex_layouts[2], arena);
+  batch_assemble_cells(&batch->cells, &batch->tree, &batch->buffers, cell_size, kShadowWeightLimit,
+                       items.data(), static_cast<uint32_t>(items.size()), false, program, &vertex_layouts[2],
+                       arena);
 }
 
 }  // namespace
@@ -171,7 +172,7 @@ void model_build_blob_shadow_batch(ShadowBatch* batch, int cell_size, SceneryObj
 
 void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, ShadowCaster* const* casters,
                                      const float* matrices, uint32_t count, ScratchArena* arena) {
-  batch_free_cells(&batch->cells, &batch->tree);
+  batch_free_cells(&batch->cells, &batch->tree, &batch->buffers);
   // The volumes of a whole track take tens of megabytes: each is extruded once for its size and box,
   // and again when its cell is filled, so that only one is held at a time. Its silhouette is found
   // once and kept.
@@ -202,9 +203,9 @@ void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, Sh
     items.push_back({nullptr, volume.size, box, top});
   }
   volume.destroy();
-  batch_assemble_cells(&batch->cells, &batch->tree, cell_size, kShadowWeightLimit, items.data(),
-                       static_cast<uint32_t>(items.size()), false, SHADER_STENCIL_VOLUME, &vertex_layouts[4],
-                       arena, [&](uint32_t item, Point3* out) {
+  batch_assemble_cells(&batch->cells, &batch->tree, &batch->buffers, cell_size, kShadowWeightLimit,
+                       items.data(), static_cast<uint32_t>(items.size()), false, SHADER_STENCIL_VOLUME,
+                       &vertex_layouts[4], arena, [&](uint32_t item, Point3* out) {
                          const Placement& placement = placements[item];
                          mesh_extrude_silhouette(casters[placement.caster],
                                                  matrices + 16 * static_cast<size_t>(placement.caster),
@@ -214,32 +215,45 @@ void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, Sh
 }
 
 void model_draw_shadow_sprite_batch(ShadowBatch* batch, CellTreeNode* node) {
-  batch_draw_flat_cells(batch->cells, node, nullptr);
+  batch_draw_flat_cells(batch->cells, &batch->buffers, node, nullptr);
 }
 
 void model_draw_blob_shadow_batch(ShadowBatch* batch, CellTreeNode* node) {
-  batch_draw_flat_cells(batch->cells, node, nullptr);
+  batch_draw_flat_cells(batch->cells, &batch->buffers, node, nullptr);
 }
 
-void model_draw_shadow_volume_batch(ShadowVolumeBatch* batch, CellTreeNode* node) {
+namespace {
+
+void collect_visible_volumes(const ShadowVolumeBatch& batch, const CellTreeNode* node,
+                             MicroVector<CellRange>* runs) {
   while (node) {
     if (!node->first) {
-      const VolumeCell& cell = batch->cells[static_cast<uint32_t>(node->cell_index)];
-      if (!batch_raised_cell_visible(node, cell.hull, cell.top)) return;
-      gfx_bind_vertex_array(cell.vertex_array);
-      gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(cell.vertex_count));
+      const VolumeCell& cell = batch.cells[static_cast<uint32_t>(node->cell_index)];
+      if (batch_raised_cell_visible(node, cell.hull, cell.top)) batch_add_visible(runs, cell.range);
       return;
     }
     if (!batch_interior_visible(node)) return;
-    model_draw_shadow_volume_batch(batch, node->first);
+    collect_visible_volumes(batch, node->first, runs);
     node = node->second;
   }
 }
 
-void model_free_shadow_sprite_batch(ShadowBatch* batch) { batch_free_cells(&batch->cells, &batch->tree); }
+}  // namespace
 
-void model_free_blob_shadow_batch(ShadowBatch* batch) { batch_free_cells(&batch->cells, &batch->tree); }
+void model_draw_shadow_volume_batch(ShadowVolumeBatch* batch, CellTreeNode* node) {
+  batch->buffers.runs.clear();
+  collect_visible_volumes(*batch, node, &batch->buffers.runs);
+  if (!batch->buffers.runs.empty()) batch_draw_runs(batch->buffers, GL_TRIANGLES);
+}
+
+void model_free_shadow_sprite_batch(ShadowBatch* batch) {
+  batch_free_cells(&batch->cells, &batch->tree, &batch->buffers);
+}
+
+void model_free_blob_shadow_batch(ShadowBatch* batch) {
+  batch_free_cells(&batch->cells, &batch->tree, &batch->buffers);
+}
 
 void model_free_shadow_volume_batch(ShadowVolumeBatch* batch) {
-  batch_free_cells(&batch->cells, &batch->tree);
+  batch_free_cells(&batch->cells, &batch->tree, &batch->buffers);
 }

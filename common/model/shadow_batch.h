@@ -23,9 +23,7 @@ using ShadowCell = BatchCell;
 
 struct VolumeCell {
   float top = 0;  // the largest of 0 and the highest volume vertex
-  GLuint vertex_buffer = 0;
-  GLuint vertex_array = 0;
-  uint32_t vertex_count = 0;
+  CellRange range;
   MicroVector<Vec2> hull;
 };
 
@@ -33,12 +31,14 @@ struct VolumeCell {
 struct ShadowBatch {
   MicroVector<ShadowCell> cells;  // by the leaves' cell index
   CellTreeNode* tree = nullptr;   // null for an empty batch
+  BatchBuffers buffers;
 };
 
 // Volumes: triangles of vertex layout 4 (position) for the stencil pass.
 struct ShadowVolumeBatch {
   MicroVector<VolumeCell> cells;
   CellTreeNode* tree = nullptr;
+  BatchBuffers buffers;
 };
 
 // The ground height under a point, asked where a shadow covers a hill: a shadow whose four corners
@@ -66,8 +66,9 @@ void model_build_blob_shadow_batch(ShadowBatch* batch, int cell_size, SceneryObj
 void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, ShadowCaster* const* casters,
                                      const float* matrices, uint32_t count, ScratchArena* arena);
 
-// Draw the visible cells below node (the caller passes the batch's tree) as triangles; the caller
-// chooses program, texture, render state and stencil operations.
+// Draw the visible cells below node (the caller passes the batch's tree) as triangles, runs of
+// adjacent cells in one call; the caller chooses program, texture, render state and stencil
+// operations.
 void model_draw_shadow_sprite_batch(ShadowBatch* batch, CellTreeNode* node);
 void model_draw_blob_shadow_batch(ShadowBatch* batch, CellTreeNode* node);
 void model_draw_shadow_volume_batch(ShadowVolumeBatch* batch, CellTreeNode* node);

@@ -1,4 +1,4 @@
-// The batch tree over more items than one cell tree can number.
+// The batch tree over more items than one cell tree can number, and the runs a draw joins.
 #include "common/model/batch_cells.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +40,38 @@ TEST(BatchTree, MoreItemsThanSixteenBitsReachAreEachInExactlyOneLeaf) {
       }
     }
     EXPECT_EQ(std::count(hits.begin(), hits.end(), 1), static_cast<long>(row.n));
-    // The walk from the root finds the same leaves.
+    // The walk from the root meets the same leaves in cell order.
     MicroVector<CellTreeNode*> walked;
     celltree_collect_leaves(root, &walked);
-    EXPECT_EQ(walked.size, leaves.size);
+    ASSERT_EQ(walked.size, leaves.size);
+    for (uint32_t j = 0; j < walked.size; ++j) EXPECT_EQ(walked[j], leaves[j].node) << j;
     EXPECT_EQ(root->box.max_x, row.n >= 400 ? 799.0f : static_cast<float>(row.n - 1) * 2.0f + 1.0f);
     celltree_free(root);
+  }
+}
+
+TEST(BatchRuns, VisibleCellsThatFollowEachOtherInTheBufferJoinIntoOneRun) {
+  struct Row {
+    const char* what;
+    std::vector<CellRange> visible;
+    std::vector<CellRange> runs;
+  };
+  const Row rows[] = {
+      {"adjacent", {{0, 3}, {3, 2}, {5, 4}}, {{0, 9}}},
+      {"a gap", {{0, 3}, {4, 2}}, {{0, 3}, {4, 2}}},
+      {"an empty cell adds nothing", {{0, 3}, {3, 0}, {3, 1}, {9, 0}}, {{0, 4}}},
+      {"a cell before the run", {{6, 2}, {0, 6}}, {{6, 2}, {0, 6}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    MicroVector<CellRange> runs;
+    for (const CellRange& range : row.visible) batch_add_visible(&runs, range);
+    ASSERT_EQ(runs.size, row.runs.size());
+    for (uint32_t k = 0; k < runs.size; ++k) {
+      EXPECT_EQ(runs[k].first, row.runs[k].first);
+      EXPECT_EQ(runs[k].count, row.runs[k].count);
+    }
+    runs.destroy();
   }
 }
 

@@ -63,8 +63,7 @@ class CellBatchBuild : public testing::Test {
   }
 
   std::vector<RoadVertex> cell_vertices(uint32_t j) {
-    const CapturedArray& array = gpu_capture().arrays.at(batch_.cells[j].vertex_array - 1);
-    return gpu_capture().read<RoadVertex>(array.vertex_buffer);
+    return gpu_capture().read<RoadVertex>(batch_.buffers.vertex_buffer, batch_.cells[j].range);
   }
 
   ScopedGpuCapture gpu_;
@@ -125,7 +124,7 @@ TEST_F(CellBatchBuild, StripsOfOneCellAreJoinedByDegenerateTriangles) {
     ASSERT_EQ(batch_.cells.size, 1u);
     std::vector<RoadVertex> cell = cell_vertices(0);
     ASSERT_EQ(cell.size(), row.count);
-    EXPECT_EQ(batch_.cells[0].vertex_count, row.count);
+    EXPECT_EQ(batch_.cells[0].range.count, row.count);
     if (row.strip) {
       std::multiset<Triangle> whole, drawn;
       for (const auto* list : {&a, &b, &c})
@@ -135,6 +134,38 @@ TEST_F(CellBatchBuild, StripsOfOneCellAreJoinedByDegenerateTriangles) {
       EXPECT_EQ(drawn, whole);  // the joins keep every strip's winding
       EXPECT_EQ(gpu_capture().arrays.back().layout, &vertex_layouts[13]);
       EXPECT_EQ(gpu_capture().arrays.back().index_buffer, 0u);
+    }
+  }
+}
+
+TEST_F(CellBatchBuild, AdjacentStripCellsDrawnAsOneStripDrawTheirOwnTrianglesAndNothingBetween) {
+  // Four lists far apart, a cell each, one of an odd length; each numbers its vertices apart.
+  MicroVector<RoadVertex> a = zigzag(10, 0, 0), b = zigzag(7, 900, 0), c = zigzag(6, 0, 900),
+                          d = zigzag(8, 900, 900);
+  float offset = 0;
+  for (MicroVector<RoadVertex>* list : {&a, &b, &c, &d}) {
+    for (RoadVertex& v : *list) v.alpha += offset;
+    offset += 100;
+  }
+  build({&a, &b, &c, &d}, true);
+  ASSERT_EQ(batch_.cells.size, 4u);
+  std::multiset<Triangle> whole;
+  for (const auto* list : {&a, &b, &c, &d})
+    strip_triangles(std::vector<RoadVertex>(list->begin(), list->end()), &whole);
+  std::multiset<Triangle> cells;
+  for (uint32_t j = 0; j < 4; ++j) strip_triangles(cell_vertices(j), &cells);
+  EXPECT_EQ(cells, whole);  // each cell alone draws its list with its winding
+  for (uint32_t from = 0; from < 4; ++from) {
+    for (uint32_t to = from; to < 4; ++to) {
+      SCOPED_TRACE(testing::Message() << "cells " << from << " to " << to);
+      const CellRange& last = batch_.cells[to].range;
+      const uint32_t first = batch_.cells[from].range.first;
+      std::multiset<Triangle> run, expected;
+      strip_triangles(gpu_capture().read<RoadVertex>(batch_.buffers.vertex_buffer,
+                                                     {first, last.first + last.count - first}),
+                      &run);
+      for (uint32_t j = from; j <= to; ++j) strip_triangles(cell_vertices(j), &expected);
+      EXPECT_EQ(run, expected);
     }
   }
 }

@@ -62,11 +62,10 @@ class GroundBatchBuild : public testing::Test {
 
   // The grid cell numbers each set holds, counted per vertex.
   template <typename Vertex>
-  std::multiset<float> numbers(const MicroVector<GroundCell>& cells) {
+  std::multiset<float> numbers(const MicroVector<GroundCell>& cells, const BatchBuffers& buffers) {
     std::multiset<float> out;
     for (const GroundCell& cell : cells) {
-      for (const Vertex& v :
-           gpu_capture().read<Vertex>(gpu_capture().arrays.at(cell.vertex_array - 1).vertex_buffer)) {
+      for (const Vertex& v : gpu_capture().read<Vertex>(buffers.vertex_buffer, cell.range)) {
         if constexpr (sizeof(Vertex) == sizeof(GroundQuadVertex))
           out.insert(v.s);
         else
@@ -98,10 +97,10 @@ TEST_F(GroundBatchBuild, EachGridCellOfTheSurfaceLandsOnceInBothSets) {
     int32_t used = std::min(grid.blend_counts[p], 48);
     for (int32_t k = 0; k < used; ++k) blends_expected.insert(static_cast<float>(p));
   }
-  EXPECT_EQ(numbers<GroundQuadVertex>(batch_.quad_cells), quads_expected);
-  EXPECT_EQ(numbers<GroundBlendVertex>(batch_.blend_cells), blends_expected);
-  const CapturedArray& quad = gpu_capture().arrays.at(batch_.quad_cells[0].vertex_array - 1);
-  const CapturedArray& blend = gpu_capture().arrays.at(batch_.blend_cells[0].vertex_array - 1);
+  EXPECT_EQ(numbers<GroundQuadVertex>(batch_.quad_cells, batch_.quad_buffers), quads_expected);
+  EXPECT_EQ(numbers<GroundBlendVertex>(batch_.blend_cells, batch_.blend_buffers), blends_expected);
+  const CapturedArray& quad = gpu_capture().arrays.at(batch_.quad_buffers.vertex_array - 1);
+  const CapturedArray& blend = gpu_capture().arrays.at(batch_.blend_buffers.vertex_array - 1);
   EXPECT_EQ(quad.program, SHADER_DECAL);
   EXPECT_EQ(quad.layout, &vertex_layouts[1]);
   EXPECT_EQ(blend.program, SHADER_DECAL_TRANSPARENT);
@@ -117,7 +116,7 @@ TEST_F(GroundBatchBuild, SurfacesWithoutGridCellsOrBlendsLeaveTheirTreesEmpty) {
   model_build_ground_batch(&batch_, 200, grid.view(), 2, &arena_);
   EXPECT_NE(batch_.quad_tree, nullptr);
   EXPECT_EQ(batch_.quad_cells.size, 1u);
-  EXPECT_EQ(batch_.quad_cells[0].vertex_count, 54u);
+  EXPECT_EQ(batch_.quad_cells[0].range.count, 54u);
   EXPECT_EQ(batch_.blend_tree, nullptr);
   EXPECT_EQ(batch_.blend_cells.size, 0u);
 }
@@ -130,7 +129,7 @@ TEST_F(GroundBatchBuild, AWideGroundIsSpreadOverCellsBeyondTheArena) {
       150, 150, 10, [](uint32_t, uint32_t) { return uint8_t{0}; }, [](uint32_t, uint32_t) { return 0; });
   model_build_ground_batch(&batch_, 200, grid.view(), 0, &arena_);
   ASSERT_GT(batch_.quad_cells.size, 20u);
-  std::multiset<float> seen = numbers<GroundQuadVertex>(batch_.quad_cells);
+  std::multiset<float> seen = numbers<GroundQuadVertex>(batch_.quad_cells, batch_.quad_buffers);
   EXPECT_EQ(seen.size(), 6u * 22500u);
   for (uint32_t p = 0; p < 22500; p += 997) EXPECT_EQ(seen.count(static_cast<float>(p)), 6u);
   for (uint32_t j = 0; j < batch_.quad_cells.size; ++j) {
@@ -139,7 +138,7 @@ TEST_F(GroundBatchBuild, AWideGroundIsSpreadOverCellsBeyondTheArena) {
     ASSERT_NE(leaf, nullptr);
     int outside = 0;
     for (const GroundQuadVertex& v :
-         gpu_capture().read<GroundQuadVertex>(gpu_capture().arrays.at(cell.vertex_array - 1).vertex_buffer))
+         gpu_capture().read<GroundQuadVertex>(batch_.quad_buffers.vertex_buffer, cell.range))
       outside +=
           v.x < leaf->box.min_x || v.x > leaf->box.max_x || v.y < leaf->box.min_y || v.y > leaf->box.max_y;
     EXPECT_EQ(outside, 0);

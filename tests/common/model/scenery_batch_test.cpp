@@ -66,41 +66,48 @@ TEST_F(SceneryBatchBuild, EveryObjectLandsOnceInTheCellThatHoldsIt) {
 
   ASSERT_EQ(batch_.cells.size, 2u);
   EXPECT_EQ(batch_.texture, 7u);
+  const CapturedArray& array = gpu_capture().arrays.at(batch_.buffers.vertex_array - 1);
+  EXPECT_EQ(array.program, SHADER_MODELNODE);
+  EXPECT_EQ(array.layout, &vertex_layouts[0]);
+  const std::vector<MeshVertex> vertices = gpu_capture().read<MeshVertex>(array.vertex_buffer);
+  ASSERT_EQ(vertices.size(), 5u * 8u);
   std::multiset<std::pair<float, float>> seen;
+  uint32_t next = 0;
   for (uint32_t j = 0; j < batch_.cells.size; ++j) {
     SCOPED_TRACE(j);
     const SceneryCell& cell = batch_.cells[j];
-    const CapturedArray& array = gpu_capture().arrays.at(cell.vertex_array - 1);
-    EXPECT_EQ(array.program, SHADER_MODELNODE);
-    EXPECT_EQ(array.layout, &vertex_layouts[0]);
-    std::vector<MeshVertex> vertices = gpu_capture().read<MeshVertex>(array.vertex_buffer);
-    std::vector<uint16_t> indices = gpu_capture().read<uint16_t>(array.index_buffer);
-    ASSERT_EQ(vertices.size() % 8, 0u);
-    ASSERT_EQ(indices.size(), vertices.size() / 8 * 36);
-    EXPECT_EQ(cell.index_count, indices.size());
+    EXPECT_EQ(cell.range.first, next);  // the cells follow each other in the index buffer
+    next += cell.range.count;
+    std::vector<uint32_t> indices = gpu_capture().read<uint32_t>(array.index_buffer, cell.range);
+    ASSERT_EQ(indices.size() % 36, 0u);
     const CellTreeNode* leaf = batch_test_leaf(batch_.tree, static_cast<int32_t>(j));
     ASSERT_NE(leaf, nullptr);
-    for (size_t k = 0; k < vertices.size(); k += 8) {
+    for (size_t k = 0; k < indices.size(); k += 36) {
+      // Each object's indices address its own eight vertices in the batch's buffer.
+      const uint32_t base = indices[k] - mesh->indices[0];
+      ASSERT_EQ(base % 8, 0u);
+      ASSERT_LT(base, vertices.size());
+      for (size_t m = 0; m < 36; ++m) EXPECT_EQ(indices[k + m], mesh->indices[m] + base);
       // The cube's corner 0 is its origin: the object's place, moved to world space once.
-      float x = vertices[k].position[0], y = vertices[k].position[1];
+      float x = vertices[base].position[0], y = vertices[base].position[1];
       seen.insert({x, y});
       EXPECT_GE(x, leaf->box.min_x);
       EXPECT_LE(x + 1, leaf->box.max_x);
       EXPECT_GE(y, leaf->box.min_y);
       EXPECT_LE(y + 1, leaf->box.max_y);
     }
-    for (size_t k = 0; k < indices.size(); ++k) EXPECT_EQ(indices[k], mesh->indices[k % 36] + k / 36 * 8);
     EXPECT_EQ(cell.top, 1.0f);
     ASSERT_GE(cell.hull.size, 5u);  // a closed outline around the cluster's footprints
     EXPECT_EQ(cell.hull[0].x, cell.hull[cell.hull.size - 1].x);
   }
+  EXPECT_EQ(next, 5u * 36u);
   std::multiset<std::pair<float, float>> expected;
   for (const auto& p : places) expected.insert({p[0], p[1]});
   EXPECT_EQ(seen, expected);
 
   model_free_scenery_batch(&batch_);
-  EXPECT_EQ(gpu_capture().deleted_arrays, 2);
-  EXPECT_EQ(gpu_capture().deleted_buffers, 4);
+  EXPECT_EQ(gpu_capture().deleted_arrays, 1);
+  EXPECT_EQ(gpu_capture().deleted_buffers, 2);
   EXPECT_EQ(batch_.tree, nullptr);
 }
 
@@ -146,27 +153,26 @@ TEST_F(SceneryBatchBuild, ColoursAreTheWeathersLightTimesTheObjectsCoefficients)
   }
 }
 
-TEST_F(SceneryBatchBuild, CellsNeverAddressMoreVerticesThanSixteenBitIndicesReach) {
+TEST_F(SceneryBatchBuild, IndicesReachVerticesBeyondWhatSixteenBitsAddress) {
   Mesh* mesh = long_mesh(30000);
   std::vector<SceneryObject> objects;
   for (int i = 0; i < 5; ++i) objects.push_back(batch_test_object(mesh, static_cast<float>(i), 0));
   build(objects);
   ASSERT_GE(batch_.cells.size, 3u);
-  size_t total = 0;
+  const GLuint index_buffer = gpu_capture().arrays.at(0).index_buffer;
+  EXPECT_EQ(gpu_capture().read<MeshVertex>(gpu_capture().arrays.at(0).vertex_buffer).size(), 5u * 30000u);
+  std::set<uint32_t> firsts;
   for (const SceneryCell& cell : batch_.cells) {
-    const CapturedArray& array = gpu_capture().arrays.at(cell.vertex_array - 1);
-    std::vector<MeshVertex> vertices = gpu_capture().read<MeshVertex>(array.vertex_buffer);
-    std::vector<uint16_t> indices = gpu_capture().read<uint16_t>(array.index_buffer);
-    ASSERT_LE(vertices.size(), 65536u);
-    total += vertices.size();
+    std::vector<uint32_t> indices = gpu_capture().read<uint32_t>(index_buffer, cell.range);
     for (size_t k = 0; k < indices.size(); k += 3) {
-      uint32_t first = static_cast<uint32_t>(k / 3) * 30000;
-      EXPECT_EQ(indices[k], first);
+      const uint32_t first = indices[k];
+      EXPECT_EQ(first % 30000, 0u);
       EXPECT_EQ(indices[k + 1], first + 29999);
       EXPECT_EQ(indices[k + 2], first + 1);
+      firsts.insert(first);
     }
   }
-  EXPECT_EQ(total, 5u * 30000u);
+  EXPECT_EQ(firsts, (std::set<uint32_t>{0, 30000, 60000, 90000, 120000}));  // each object's own vertices
 }
 
 TEST_F(SceneryBatchBuild, ACellLargerThanTheArenaIsBuiltFromTheHeap) {
@@ -178,7 +184,7 @@ TEST_F(SceneryBatchBuild, ACellLargerThanTheArenaIsBuiltFromTheHeap) {
   build(objects);
   ASSERT_EQ(batch_.cells.size, 1u);
   EXPECT_EQ(gpu_capture().read<MeshVertex>(gpu_capture().arrays[0].vertex_buffer).size(), 16000u);
-  std::vector<uint16_t> indices = gpu_capture().read<uint16_t>(gpu_capture().arrays[0].index_buffer);
+  std::vector<uint32_t> indices = gpu_capture().read<uint32_t>(gpu_capture().arrays[0].index_buffer);
   ASSERT_EQ(indices.size(), 72000u);
   EXPECT_EQ(indices.back(), mesh->indices[35] + 1999 * 8);
 }

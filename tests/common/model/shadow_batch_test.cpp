@@ -78,8 +78,7 @@ class ShadowBatchBuild : public testing::Test {
   }
 
   std::vector<ClipVertex> cell_vertices(uint32_t j) {
-    return gpu_capture().read<ClipVertex>(
-        gpu_capture().arrays.at(batch_.cells[j].vertex_array - 1).vertex_buffer);
+    return gpu_capture().read<ClipVertex>(batch_.buffers.vertex_buffer, batch_.cells[j].range);
   }
 
   std::vector<ClipVertex> all_vertices() {
@@ -179,7 +178,7 @@ TEST_F(ShadowBatchBuild, EveryTreeLandsOnceInTheCellThatHoldsIt) {
       EXPECT_GE(vertex.position[0], leaf->box.min_x);
       EXPECT_LE(vertex.position[0], leaf->box.max_x);
     }
-    EXPECT_EQ(batch_.cells[j].vertex_count, v.size());
+    EXPECT_EQ(batch_.cells[j].range.count, v.size());
     total += v.size();
     EXPECT_TRUE(v.size() == 30000 || v.size() == 12 || v.size() == 6);
   }
@@ -315,11 +314,11 @@ TEST_F(ShadowBatchBuild, VolumesOfCastersFarApartGetTheirOwnCellsWithTheirTops) 
   ASSERT_EQ(volumes_.cells.size, 3u);
   MicroVector<Point3> one;
   mesh_build_shadow_volume(cube->shadow_caster, matrices.data(), &one);
+  const CapturedArray& array = gpu_capture().arrays.at(volumes_.buffers.vertex_array - 1);
+  EXPECT_EQ(array.program, SHADER_STENCIL_VOLUME);
+  EXPECT_EQ(array.layout, &vertex_layouts[4]);
   for (const VolumeCell& cell : volumes_.cells) {
-    const CapturedArray& array = gpu_capture().arrays.at(cell.vertex_array - 1);
-    EXPECT_EQ(array.program, SHADER_STENCIL_VOLUME);
-    EXPECT_EQ(array.layout, &vertex_layouts[4]);
-    std::vector<Point3> v = gpu_capture().read<Point3>(array.vertex_buffer);
+    std::vector<Point3> v = gpu_capture().read<Point3>(array.vertex_buffer, cell.range);
     EXPECT_EQ(v.size(), one.size);
     float top = 0;
     for (const Point3& p : v) top = std::max(top, p.z);

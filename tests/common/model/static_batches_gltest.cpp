@@ -252,6 +252,46 @@ TEST(StaticBatchScene, HousesTreesAndWiresDrawOneCallPerVisibleCellWithTheirShad
   area_height = saved_height;
 }
 
+TEST(StaticBatchScene, CellsInViewTogetherDrawAsOneCallAndShowEveryHouse) {
+  test_gfx_prepare();
+  BatchTestTheme theme;
+  set_tilted_top_down_camera();
+  Mesh* cube = test_make_cube_mesh(0, true);
+  const GLuint red = solid_texture(255, 0, 0, 255);
+  // Cells of 4 units: each house is a cell of its own, all of them in view.
+  std::vector<SceneryObject> houses;
+  for (float x : {-12.0f, -4.0f, 4.0f, 12.0f}) houses.push_back(placed(cube, red, x, -1, 2, 2));
+  MicroVector<SceneryObject*> list;
+  for (SceneryObject& h : houses) list.append(&h);
+  ScratchArena arena;
+  scratch_arena_init(&arena, 307200);
+  SceneryBatch batch;
+  model_build_scenery_batch(&batch, 4, list, &arena);
+  scratch_arena_destroy(&arena);
+  ASSERT_EQ(batch.cells.size, 4u);
+
+  gl.ClearColor(0, 0, 0, 1);
+  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  use_program(SHADER_MODELNODE);
+  gl.Uniform3fv(shader_programs[SHADER_MODELNODE].uniform_locations[UNIFORM_LIGHTDIR], 1,
+                gfx_state.light_direction);
+  gfx_set_render_state(DEPTH_WRITE | DEPTH_LESS | CULL_BACK);
+  shader_programs[SHADER_MODELNODE].cached_ambient[0] = -1;  // colours not yet uploaded
+  shader_programs[SHADER_MODELNODE].cached_diffuse[0] = -1;
+  gl_recorder_start();
+  model_draw_scenery_batch(&batch, batch.tree);
+  gl_recorder_stop();
+  EXPECT_EQ(draws(), 1u);
+  for (const SceneryObject& house : houses)
+    EXPECT_GT(at_world(house.footprint.centre.x, house.footprint.centre.y, 2).r, 10)
+        << house.footprint.centre.x;
+  EXPECT_EQ(at_world(0, 0, 0).r, 0) << "between the houses";
+
+  model_free_scenery_batch(&batch);
+  gfx_delete_texture(red);
+  mesh_destroy(cube);
+}
+
 TEST(StaticBatchScene, GroundAndRoadCellsDrawOneCallPerVisibleCell) {
   test_gfx_prepare();
   BatchTestTheme theme;

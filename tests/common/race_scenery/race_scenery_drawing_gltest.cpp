@@ -177,9 +177,22 @@ void look(const float eye[3], const float target[3]) {
 
 using SceneryPicture = std::vector<uint8_t>;
 
-// The ground and the scenery passes from eye to target, read back.
-SceneryPicture draw(const float eye[3], const float target[3]) {
+// Lets every culling test pass while the camera stays: the frustum's planes hold every point and its
+// corners span a cube far larger than any track.
+void cull_nothing() {
+  for (float* plane : gfx_state.frustum_planes) {
+    plane[0] = plane[1] = plane[2] = 0;
+    plane[3] = 1;
+  }
+  for (int i = 0; i < 8; ++i)
+    for (int k = 0; k < 3; ++k) gfx_state.frustum_corners[i][k] = (i >> k) & 1 ? 1e6f : -1e6f;
+}
+
+// The ground and the scenery passes from eye to target, read back; with every_cell, nothing is
+// culled.
+SceneryPicture draw(const float eye[3], const float target[3], bool every_cell = false) {
   look(eye, target);
+  if (every_cell) cull_nothing();
   gl.ClearColor(0.4f, 0.6f, 0.9f, 1);
   gl.ClearStencil(kShadowStencilClear);
   gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -241,6 +254,35 @@ TEST_F(RaceSceneDrawing, TheDefaultTrackAtDayShowsHousesWiresTreesAndTheirShadow
   EXPECT_GT(pixels_of(b.wires, pole_eye, poles), 30) << "the wires";
   EXPECT_GT(pixels_of(race_state.vegetation_tree, forest_eye, forest), 500) << "the trees";
   EXPECT_GT(pixels_of(b.shadow_sprites, forest_eye, forest), 200) << "the trees' shadows";
+}
+
+// The static cell batches (ground, scenery, wires, shadow sprites and volumes) culled show the same
+// picture as with every cell drawn. The trees and the movable objects are culled by their own tests
+// and left out.
+TEST_F(RaceSceneDrawing, CulledCellsLeaveOutOnlyWhatTheViewCannotShow) {
+  ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
+  test_gfx_prepare();
+  ObjectTree2D* const trees = race_state.vegetation_tree;
+  ObjectTree2D* const movables = race_state.movable_tree;
+  race_state.vegetation_tree = nullptr;
+  race_state.movable_tree = nullptr;
+  struct View {
+    const char* what;
+    float eye[3], target[3];
+  };
+  const View views[] = {
+      {"the cottage", {100, 70, 18}, {100, 110, 0}},
+      {"the poles", {160, 5, 10}, {160, 32, 8}},
+      {"the forest", {70, 150, 60}, {70, 215, 0}},
+      {"the track from high above", {-40, -40, 150}, {200, 200, 0}},
+      {"low over the ground", {-10, 120, 2}, {300, 140, 0}},
+  };
+  for (const View& view : views) {
+    const SceneryPicture culled = draw(view.eye, view.target);
+    EXPECT_EQ(changed(culled, draw(view.eye, view.target, true)), 0) << view.what;
+  }
+  race_state.vegetation_tree = trees;
+  race_state.movable_tree = movables;
 }
 
 TEST_F(RaceSceneDrawing, LoadingTheTrackAgainDrawsTheSameHousesAndTrees) {
