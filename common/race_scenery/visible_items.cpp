@@ -11,6 +11,7 @@
 #include "common/mesh/mesh.h"
 #include "common/model/scenery_object.h"
 #include "common/model/shadow_batch.h"
+#include "common/race_scenery/overlap_groups.h"
 #include "common/resources/daytime.h"
 #include "common/resources/daytime_config.h"
 #include "common/resources/mesh_cache.h"
@@ -21,18 +22,38 @@
 namespace {
 
 constexpr uint32_t kListRoom = 512;
-constexpr int32_t kMaxFoliageVertices = 65536;  // what 16-bit indices reach
+constexpr int32_t kMaxFoliageVertices = 65536;  // the most a theme's foliage meshes hold together
+constexpr float kBehindEye = 1e-6f;  // a clip w this small or less: the point is not in front of the eye
 
-struct FoliageRange {
+// A tree kind's foliage mesh, kept for placing its trees each frame.
+struct FoliageKind {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint16_t> indices;
+  float min[3] = {};  // the mesh's box
+  float max[3] = {};
+};
+
+// One call's trees: a texture and its indices in the frame's stream.
+struct FoliageGroup {
+  GLuint texture;
   uint32_t first_index;
   uint32_t index_count;
 };
 
+// The kinds, and the stream each view fills with its visible trees placed in the world, grouped by
+// texture where that keeps the order of every two trees that may share a pixel (overlap_groups.h).
 struct FoliageBatch {
-  std::vector<FoliageRange> ranges;  // per tree kind of the theme
+  std::vector<FoliageKind> kinds;  // per tree kind of the theme
   GLuint vertex_buffer = 0;
   GLuint index_buffer = 0;
   GLuint vertex_array = 0;
+  // Each view's work lists.
+  std::vector<const SceneryObject*> trees;
+  std::vector<AxisBox> rects;
+  std::vector<uint32_t> textures, group_of, group_textures, order;
+  std::vector<MeshVertex> stream_vertices;
+  std::vector<uint32_t> stream_indices;
+  std::vector<FoliageGroup> groups;
 };
 
 FoliageBatch* foliage = nullptr;
@@ -41,13 +62,11 @@ bool fog() { return current_weather != 1; }
 
 bool build_foliage(const Theme& theme) {
   std::vector<const Mesh*> meshes;
-  int64_t vertices = 0, indices = 0;
+  int64_t vertices = 0;
   for (const ThemeObject& kind : theme.tree_objects) {
     const Mesh* mesh = kind.mesh_foliage[0] ? res_get_mesh(kind.mesh_foliage, false) : nullptr;
     meshes.push_back(mesh);
-    if (!mesh) continue;
-    vertices += mesh->vertex_count;
-    indices += mesh->index_count;
+    if (mesh) vertices += mesh->vertex_count;
   }
   if (vertices > kMaxFoliageVertices) {
     LOG("theme %s: its foliage meshes hold %lld vertices, more than %d", theme.name,
@@ -55,26 +74,23 @@ bool build_foliage(const Theme& theme) {
     return false;
   }
   auto* batch = new FoliageBatch;
-  std::vector<MeshVertex> vertex_data;
-  std::vector<uint16_t> index_data;
-  vertex_data.reserve(static_cast<size_t>(vertices));
-  index_data.reserve(static_cast<size_t>(indices));
   for (const Mesh* mesh : meshes) {
-    FoliageRange range{static_cast<uint32_t>(index_data.size()), 0};
-    if (mesh) {
-      const auto base = static_cast<uint16_t>(vertex_data.size());
-      vertex_data.insert(vertex_data.end(), mesh->vertices, mesh->vertices + mesh->vertex_count);
-      for (int32_t i = 0; i < mesh->index_count; ++i)
-        index_data.push_back(static_cast<uint16_t>(mesh->indices[i] + base));
-      range.index_count = static_cast<uint32_t>(mesh->index_count);
+    FoliageKind& kind = batch->kinds.emplace_back();
+    if (!mesh || mesh->vertex_count == 0) continue;
+    kind.vertices.assign(mesh->vertices, mesh->vertices + mesh->vertex_count);
+    kind.indices.assign(mesh->indices, mesh->indices + mesh->index_count);
+    std::copy(mesh->vertices[0].position, mesh->vertices[0].position + 3, kind.min);
+    std::copy(mesh->vertices[0].position, mesh->vertices[0].position + 3, kind.max);
+    for (const MeshVertex& v : kind.vertices) {
+      for (int k = 0; k < 3; ++k) {
+        kind.min[k] = std::min(kind.min[k], v.position[k]);
+        kind.max[k] = std::max(kind.max[k], v.position[k]);
+      }
     }
-    batch->ranges.push_back(range);
   }
-  if (!vertex_data.empty()) {
-    batch->vertex_buffer = gfx_create_vertex_buffer(
-        vertex_data.data(), static_cast<int>(vertex_data.size() * sizeof(MeshVertex)));
-    batch->index_buffer =
-        gfx_create_index_buffer(index_data.data(), static_cast<int>(index_data.size() * sizeof(uint16_t)));
+  if (vertices > 0) {
+    batch->vertex_buffer = gfx_create_stream_buffer(nullptr, 0);
+    batch->index_buffer = gfx_create_index_buffer(nullptr, 0);
     batch->vertex_array =
         gfx_create_vertex_array(fog() ? SHADER_FOLIAGE_FOG : SHADER_FOLIAGE, batch->vertex_buffer,
                                 batch->index_buffer, &vertex_layouts[6]);
@@ -90,6 +106,87 @@ void free_foliage() {
   gfx_delete_buffer(&foliage->index_buffer);
   delete foliage;
   foliage = nullptr;
+}
+
+const FoliageKind* kind_of(const SceneryObject& tree) {
+  if (tree.tree_index < 0 || static_cast<size_t>(tree.tree_index) >= foliage->kinds.size()) return nullptr;
+  const FoliageKind& kind = foliage->kinds[static_cast<size_t>(tree.tree_index)];
+  return kind.indices.empty() ? nullptr : &kind;
+}
+
+// Where the tree's foliage can show on the screen: its mesh box placed by the tree and projected,
+// the whole plane when a corner lies at or behind the eye.
+AxisBox screen_rect(const SceneryObject& tree, const FoliageKind& kind) {
+  const float* m = tree.model_matrix;
+  const float* vp = gfx_state.view_projection;
+  AxisBox rect{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (int corner = 0; corner < 8; ++corner) {
+    const float local[3] = {corner & 1 ? kind.max[0] : kind.min[0], corner & 2 ? kind.max[1] : kind.min[1],
+                            corner & 4 ? kind.max[2] : kind.min[2]};
+    float world[3];
+    for (int r = 0; r < 3; ++r)
+      world[r] = m[r] * local[0] + m[4 + r] * local[1] + m[8 + r] * local[2] + m[12 + r];
+    float clip[4];
+    for (int r = 0; r < 4; ++r)
+      clip[r] = vp[r] * world[0] + vp[4 + r] * world[1] + vp[8 + r] * world[2] + vp[12 + r];
+    if (!(clip[3] > kBehindEye)) return {-INFINITY, -INFINITY, INFINITY, INFINITY};
+    rect = geom_box_with_point(rect, clip[0] / clip[3], clip[1] / clip[3]);
+  }
+  return rect;
+}
+
+// Appends the tree's foliage placed in the world to the stream.
+void place_tree(const SceneryObject& tree, const FoliageKind& kind) {
+  const float* m = tree.model_matrix;
+  const auto base = static_cast<uint32_t>(foliage->stream_vertices.size());
+  for (const MeshVertex& in : kind.vertices) {
+    MeshVertex out;
+    const float* p = in.position;
+    const float* n = in.normal;
+    for (int r = 0; r < 3; ++r) {
+      out.position[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+      out.normal[r] = m[r] * n[0] + m[4 + r] * n[1] + m[8 + r] * n[2];
+    }
+    out.uv[0] = in.uv[0];
+    out.uv[1] = in.uv[1];
+    foliage->stream_vertices.push_back(out);
+  }
+  for (uint16_t index : kind.indices) foliage->stream_indices.push_back(base + index);
+}
+
+// Fills the stream with the listed trees, group by group, and notes each group's call.
+void fill_stream(const VisibleItemList& list) {
+  FoliageBatch& f = *foliage;
+  f.trees.clear();
+  f.rects.clear();
+  f.textures.clear();
+  for (const VisibleItem& entry : list.items) {
+    const FoliageKind* kind = kind_of(*entry.item);
+    if (!kind) continue;
+    f.trees.push_back(entry.item);
+    f.rects.push_back(screen_rect(*entry.item, *kind));
+    f.textures.push_back(entry.item->texture);
+  }
+  const auto n = static_cast<uint32_t>(f.trees.size());
+  f.group_of.resize(n);
+  overlap_groups_assign(f.rects.data(), f.textures.data(), n, f.group_of.data(), &f.group_textures);
+  f.order.resize(n);
+  for (uint32_t i = 0; i < n; ++i) f.order[i] = i;
+  std::stable_sort(f.order.begin(), f.order.end(),
+                   [&f](uint32_t a, uint32_t b) { return f.group_of[a] < f.group_of[b]; });
+  f.stream_vertices.clear();
+  f.stream_indices.clear();
+  f.groups.clear();
+  for (uint32_t i : f.order) {
+    const uint32_t group = f.group_of[i];
+    if (f.groups.size() == group) {
+      f.groups.push_back({f.group_textures[group], static_cast<uint32_t>(f.stream_indices.size()), 0});
+    }
+    const SceneryObject& tree = *f.trees[i];
+    place_tree(tree, *kind_of(tree));
+    f.groups.back().index_count =
+        static_cast<uint32_t>(f.stream_indices.size()) - f.groups.back().first_index;
+  }
 }
 
 // The tree's box in the world: its footprint's box from its lowest to its highest point.
@@ -132,19 +229,26 @@ void visible_items_collect(VisibleItemList* list, ObjectTree2D* trees, const flo
 void visible_items_draw(VisibleItemList* list, ObjectTree2D* trees, const float eye[3], const AxisBox& view) {
   visible_items_collect(list, trees, eye, view);
   if (list->items.empty() || !foliage || !foliage->vertex_array) return;
+  fill_stream(*list);
+  if (foliage->groups.empty()) return;
   gfx_use_program(fog() ? SHADER_FOLIAGE_FOG : SHADER_FOLIAGE);
   gfx_set_render_state(84);
+  gfx_set_model_matrix(gfx_identity_matrix());
+  gfx_bind_vertex_array(0);
+  gfx_bind_array_buffer(foliage->vertex_buffer);
+  gl.BufferData(GL_ARRAY_BUFFER,
+                static_cast<GLsizeiptr>(foliage->stream_vertices.size() * sizeof(MeshVertex)),
+                foliage->stream_vertices.data(), GL_DYNAMIC_DRAW);
+  gfx_bind_array_buffer(0);
   gfx_bind_vertex_array(foliage->vertex_array);
-  for (const VisibleItem& entry : list->items) {
-    const SceneryObject& tree = *entry.item;
-    if (tree.tree_index < 0 || static_cast<size_t>(tree.tree_index) >= foliage->ranges.size()) continue;
-    const FoliageRange& range = foliage->ranges[static_cast<size_t>(tree.tree_index)];
-    if (range.index_count == 0) continue;
-    gfx_bind_texture(tree.texture);
-    gfx_set_model_matrix(tree.model_matrix);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                static_cast<GLsizeiptr>(foliage->stream_indices.size() * sizeof(uint32_t)),
+                foliage->stream_indices.data(), GL_DYNAMIC_DRAW);
+  for (const FoliageGroup& group : foliage->groups) {
+    gfx_bind_texture(group.texture);
     gl.DrawElements(
-        GL_TRIANGLES, static_cast<GLsizei>(range.index_count), GL_UNSIGNED_SHORT,
-        reinterpret_cast<const void*>(static_cast<uintptr_t>(range.first_index) * sizeof(uint16_t)));
+        GL_TRIANGLES, static_cast<GLsizei>(group.index_count), GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<uintptr_t>(group.first_index) * sizeof(uint32_t)));
   }
 }
 

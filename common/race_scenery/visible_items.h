@@ -7,9 +7,9 @@
 #include "common/microstl/micro_vector.h"
 
 // The trees of a race drawn each frame as their foliage: those in the view rectangle and the view
-// frustum, nearest first. The foliage meshes of every tree kind of the theme share one vertex buffer
-// and one index buffer, built once per loaded track, so the trees cost one program switch and one
-// vertex-array bind. Main (GL) thread only.
+// frustum, nearest first. Each view places its trees' foliage meshes in the world into one stream
+// and draws it with one call per group of trees of one texture, grouped so that any two trees that
+// may cover a common pixel are still drawn nearest first (overlap_groups.h). Main (GL) thread only.
 
 struct SceneryObject;
 struct ShadowBatch;
