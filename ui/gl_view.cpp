@@ -162,7 +162,7 @@ void GLView::display() {
   if (delegate) delegate->drawInRect(*this, bounds());
   // The frame hides what lies behind the view, whatever alpha the delegate's passes left in it.
   target_->bind();
-  gfx_make_opaque();
+  if (!delegate || !delegate->drewOpaqueFrame()) gfx_make_opaque();
   // The delegate may have left targets of its own: leave ours, resolving its samples.
   gfx_state.current_render_target = target_.get();
   gfx_unbind_render_target();
@@ -202,7 +202,7 @@ void GLView::displayIntoScreen() {
   if (delegate) delegate->drawInRect(*this, bounds());
   gl_drawable_bind(*drawable_);
   gl.Viewport(0, 0, drawable_->width, drawable_->height);
-  gfx_make_opaque();
+  if (!delegate || !delegate->drewOpaqueFrame()) gfx_make_opaque();
   displayed_ = true;
   frames_at_last_picture_ = ++frames_;
 }

@@ -15,6 +15,9 @@ class GLViewDelegate {
   virtual ~GLViewDelegate() = default;
   // Draws the view's content; `rect` is its bounds.
   virtual void drawInRect(GLView& view, const Rect& rect) = 0;
+  // Whether the frame drawInRect last drew has alpha 1 over all its pixels: the view then need not
+  // make it opaque, a full-screen pass that a software rasteriser pays pixel by pixel.
+  virtual bool drewOpaqueFrame() const { return false; }
 };
 
 // A view whose content its delegate draws with GL into a render target of the view's own (its

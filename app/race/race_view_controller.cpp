@@ -218,11 +218,12 @@ void RaceViewController::update() {
 }
 
 void RaceViewController::drawInRect(GLView& view, const Rect& /*rect*/) {
+  drewOpaqueFrame_ = false;
   gfx_set_viewport(view.pixelWidth(), view.pixelHeight(), view.contentScaleFactor());
   if (!didUpdate_) prepareRace();
   if (refused_) return;
   if (didPreload_) afterPreparation();
-  race_render();
+  drewOpaqueFrame_ = race_render();
   if (!raceFrameDrawn_ && race_state.state_code != RACE_PREPARED) {
     raceFrameDrawn_ = true;
     LOG("first race frame drawn %.3f s after launch", ui_run_loop().now());

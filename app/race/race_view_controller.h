@@ -98,6 +98,7 @@ class RaceViewController : public GLViewController,
   void viewWillDisappear(bool animated) override;
   void update() override;
   void drawInRect(GLView& view, const Rect& rect) override;
+  bool drewOpaqueFrame() const override { return drewOpaqueFrame_; }
 
   // The root controller's calls.
   void activate() override;
@@ -423,8 +424,9 @@ class RaceViewController : public GLViewController,
   bool didPreload_ = false;
   bool isPreloaded_ = false;
   bool refused_ = false;
-  bool quit_ = false;            // QUIT left the race; the next start clears it
-  bool raceFrameDrawn_ = false;  // once the first frame of a started race is drawn
+  bool quit_ = false;             // QUIT left the race; the next start clears it
+  bool raceFrameDrawn_ = false;   // once the first frame of a started race is drawn
+  bool drewOpaqueFrame_ = false;  // the last drawInRect's frame, opaque over all its pixels
   double prev_time_ = 0;
 
   // Run.

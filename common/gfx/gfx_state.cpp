@@ -175,7 +175,7 @@ void gfx_screen_projection(float width, float height, float out[16]) {
   out[15] = 1.0f;
 }
 
-GLuint gfx_create_texture(int width, int height, const void* rgba) {
+GLuint gfx_create_texture(int width, int height, const void* rgba, GLenum format) {
   GLuint texture = 0;
   gl.GenTextures(1, &texture);
   gfx_bind_texture(texture);
@@ -183,7 +183,8 @@ GLuint gfx_create_texture(int width, int height, const void* rgba) {
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+                rgba);
   return texture;
 }
 

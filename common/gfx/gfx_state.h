@@ -100,8 +100,9 @@ void gfx_screen_projection(float width, float height, float out[16]);
 void gfx_set_camera(const float view[16]);
 
 // A new 2D texture of width x height RGBA bytes (null: contents undefined), filtered linearly with
-// its edges clamped, left bound on unit 0 through the cache.
-GLuint gfx_create_texture(int width, int height, const void* rgba);
+// its edges clamped, left bound on unit 0 through the cache. With `format` GL_RGB (and no bytes) it
+// holds no alpha: sampled, its alpha is 1.
+GLuint gfx_create_texture(int width, int height, const void* rgba, GLenum format = GL_RGBA);
 // Unbinds the texture from units 0 to 2 where the cache has it, then deletes it.
 void gfx_delete_texture(GLuint texture);
 

@@ -72,11 +72,13 @@ RenderTarget::RenderTarget(int width, int height, int flags, std::shared_ptr<GlD
       stencil_renderbuffer(0) {
   if (!gfx_state.current_render_target) require_screen_viewport();
   bool multisampled = flags & RENDER_TARGET_MULTISAMPLE;
+  const bool opaque = flags & RENDER_TARGET_OPAQUE;
 
-  texture = gfx_create_texture(width, height, nullptr);
+  texture = gfx_create_texture(width, height, nullptr, opaque ? GL_RGB : GL_RGBA);
   gfx_bind_texture(0);
 
-  if (multisampled) color_renderbuffer = create_renderbuffer(GL_RGBA8, width, height, true);
+  if (multisampled)
+    color_renderbuffer = create_renderbuffer(opaque ? GL_RGB8 : GL_RGBA8, width, height, true);
   bool depth = flags & RENDER_TARGET_DEPTH;
   bool stencil = flags & RENDER_TARGET_STENCIL;
   if (depth && stencil) {

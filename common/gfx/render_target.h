@@ -11,10 +11,13 @@ enum RenderTargetFlags : int {
   RENDER_TARGET_DEPTH = 4,
   RENDER_TARGET_STENCIL = 8,
   RENDER_TARGET_MULTISAMPLE = 16,  // 4 samples, resolved into the texture when the target is left
+  // Colour without alpha (RGB): the texture samples as opaque whatever alpha the passes wrote, and a
+  // picture of it drawn unblended leaves the drawable opaque.
+  RENDER_TARGET_OPAQUE = 32,
 };
 
-// An off-screen framebuffer whose colour ends in an RGBA texture, with optional depth, stencil and
-// 4x multisampling. Create, bind, draw, leave with gfx_unbind_render_target, use the texture.
+// An off-screen framebuffer whose colour ends in an RGBA (or opaque RGB) texture, with optional depth,
+// stencil and 4x multisampling. Create, bind, draw, leave with gfx_unbind_render_target, use the texture.
 struct RenderTarget {
   int width;
   int height;

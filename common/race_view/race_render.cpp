@@ -276,18 +276,18 @@ void race_draw_scene(uint32_t slot) {
   race_draw_overlays(slot);
 }
 
-void race_render() {
+bool race_render() {
   const bool drawable = race_drawable();
   // A scene drawn at a lower scale covers the whole drawable with its picture: nothing to clear there.
   const bool scaled_scene = drawable && race_scene_scale() < 1;
   if (!scaled_scene) clear_frame(drawable);
-  if (!drawable) return;
+  if (!drawable) return false;
   GLint viewport[4] = {};
   gl.GetIntegerv(GL_VIEWPORT, viewport);
   // Under a menu: the captured picture fading to its blur, without drawing the race.
   if (pause_blur_active() && !pause_blur_begin(viewport[2], viewport[3])) {
     pause_blur_draw();
-    return;
+    return false;
   }
   const uint32_t slots = race_slot_count();
   ghost_update_poses(race_state.interpolation);
@@ -295,9 +295,14 @@ void race_render() {
   if (race_scene_target_begin(viewport)) clear_frame(true);
   for (uint32_t slot = 0; slot < slots; ++slot) race_draw_view(slot);
   if (scaled_scene) race_scene_target_end(viewport);
+  // Over the scaled scene's opaque picture the overlays' blending leaves the alpha as it is: the frame
+  // stays opaque, and no full-screen pass has to make it so.
+  if (scaled_scene) gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   for (uint32_t slot = 0; slot < slots; ++slot) race_draw_overlays(slot);
+  if (scaled_scene) gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   pause_blur_end(viewport[2], viewport[3]);
+  return scaled_scene && !pause_blur_active();
 }
 
 bool race_needs_frame() { return race_drawable() && (!race_state.paused || pause_blur_fading()); }

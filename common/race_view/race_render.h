@@ -32,8 +32,10 @@ void race_draw_scene(uint32_t slot);
 
 // Clears the frame and, with a loaded track, draws every slot at the step fraction of the last
 // race_step: the views (at the scene scale, race_scene_target.h), then what shows over them. Without
-// a track (a refused or missing preparation) only the clear happens.
-void race_render();
+// a track (a refused or missing preparation) only the clear happens. Answers whether the frame is
+// opaque over the whole viewport (the scene at a lower scale, whose picture is, under overlays that
+// keep the drawable's alpha); else the passes' blending may have left any alpha in it.
+bool race_render();
 
 // Whether race_render would draw a picture other than its last one: always while a loaded race goes
 // on; while it is paused only until its pause picture is captured and faded. A screen draws no new

@@ -42,7 +42,8 @@ bool race_scene_target_begin(const GLint viewport[4]) {
   if (!scene.target || scene.target->width != width || scene.target->height != height) {
     scene.target.reset();
     scene.target = std::make_unique<RenderTarget>(
-        width, height, RENDER_TARGET_COLOR | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL, drawable);
+        width, height,
+        RENDER_TARGET_COLOR | RENDER_TARGET_OPAQUE | RENDER_TARGET_DEPTH | RENDER_TARGET_STENCIL, drawable);
   }
   scene.target->view = std::move(drawable);
   scene.drawable_target = gfx_state.current_render_target;

@@ -17,7 +17,8 @@ float race_scene_scale();
 // that size changes), and answers true; else leaves the drawable bound and answers false.
 bool race_scene_target_begin(const GLint viewport[4]);
 
-// Leaves the scene's target and draws its picture over the viewport, bilinearly filtered.
+// Leaves the scene's target and draws its picture over the viewport, bilinearly filtered and opaque
+// (alpha 1, whatever the scene's passes left in the target).
 void race_scene_target_end(const GLint viewport[4]);
 
 // Frees the target and its quad (a race's end).

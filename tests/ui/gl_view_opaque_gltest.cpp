@@ -1,16 +1,21 @@
 // A GL view's frame is opaque on screen, whatever alpha its passes left in it: the race's start frame
-// shows the same over a white and over a black screen. Its blended passes (the verges' edges, the
-// shadows under the start gate) once let the screen behind show through as thin bright lines and a
-// lighter patch. Drawn straight into the screen (a view that covers it and draws every picture), a
-// frame looks the same.
+// shows the same over a white and over a black screen, and leaves the screen's alpha at 1. Its blended passes
+// (the verges' edges, the shadows under the start gate) once let the screen behind show through as thin
+// bright lines and a lighter patch. Drawn straight into the screen (a view that covers it and draws every
+// picture), a frame looks the same.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
+#include "app/shell/screen_quality.h"
 #include "common/gfx/gfx_state.h"
+#include "common/race/race_loop.h"
 #include "common/race/race_state.h"
+#include "common/race_car/race_car.h"
 #include "common/race_view/race_render.h"
+#include "common/race_view/race_scene_target.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/race_prepare_fixture.h"
@@ -25,8 +30,15 @@ class RaceScene : public GLViewDelegate {
   void drawInRect(GLView& view, const Rect& /*rect*/) override {
     gfx_set_viewport(static_cast<int>(view.bounds().size.width), static_cast<int>(view.bounds().size.height),
                      1);
-    race_render();
+    // Frames differ only by the screen behind them: the chase cameras' slowly following height is held.
+    for (RaceCar* car : race_state.cars)
+      if (car) car->camera_height = car->current_position.z;
+    drewOpaque_ = race_render();
   }
+  bool drewOpaqueFrame() const override { return drewOpaque_; }
+
+ private:
+  bool drewOpaque_ = false;
 };
 
 // A delegate whose frame is a colour left half see-through, as blended passes leave a frame's alpha.
@@ -61,35 +73,49 @@ std::shared_ptr<UIImage> picture(ViewCompositor& compositor, View& root, GLView&
   return screen_snapshot(kTestDrawableWidth, kTestDrawableHeight, 1);
 }
 
+// Pixels of the bound framebuffer whose alpha is below 1.
+int translucent_pixels() {
+  std::vector<uint8_t> rgba(static_cast<size_t>(kTestDrawableWidth) * kTestDrawableHeight * 4);
+  gl.ReadPixels(0, 0, kTestDrawableWidth, kTestDrawableHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  int translucent = 0;
+  for (size_t i = 3; i < rgba.size(); i += 4) translucent += rgba[i] != 255 ? 1 : 0;
+  return translucent;
+}
+
 using GlViewOpaque = RacePrepareTest;
 
+// At full scale and at the software rasteriser's scene scale (whose frame is opaque by itself, the
+// view making nothing opaque), through the view's own target and drawn straight into the screen.
 TEST_F(GlViewOpaque, TheRaceFrameHidesTheScreenBehindIt) {
   test_gfx_prepare();
   ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
-  auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
-  auto scene = std::make_shared<RaceScene>();
-  auto gl_view = std::make_shared<GLView>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
-  gl_view->setContentScaleFactor(1);
-  gl_view->setDelegate(scene);
-  root->addSubview(gl_view);
-
-  ViewCompositor compositor;
-  std::shared_ptr<UIImage> shots[2];
-  for (int behind = 0; behind < 2; ++behind) {
-    gl.ClearColor(static_cast<float>(behind), static_cast<float>(behind), static_cast<float>(behind), 1);
-    gfx_clear(GL_COLOR_BUFFER_BIT);
-    compositor.draw(*root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
-    shots[behind] = screen_snapshot(kTestDrawableWidth, kTestDrawableHeight, 1);
-    ASSERT_NE(shots[behind], nullptr);
-  }
-  int showing_through = 0;
-  for (int y = 0; y < kTestDrawableHeight; ++y) {
-    for (int x = 0; x < kTestDrawableWidth; ++x) {
-      const UIImage::Pixel a = shots[0]->pixelAt(x, y), b = shots[1]->pixelAt(x, y);
-      showing_through += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6 ? 1 : 0;
+  race_start();
+  for (const float scale : {1.0f, kSoftwareSceneScale}) {
+    SCOPED_TRACE(testing::Message() << "scene scale " << scale);
+    race_set_scene_scale(scale);
+    auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
+    auto scene = std::make_shared<RaceScene>();
+    auto gl_view = std::make_shared<GLView>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
+    gl_view->setContentScaleFactor(1);
+    gl_view->setDelegate(scene);
+    root->addSubview(gl_view);
+    ViewCompositor compositor;
+    // The first two pictures show the view's target (the second one's new frame sends the next frames
+    // into the screen), the next ones frames drawn into the screen; the race stands still, so every
+    // picture is the same one.
+    std::shared_ptr<UIImage> first;
+    for (int i = 0; i < 4; ++i) {
+      const std::shared_ptr<UIImage> shot =
+          picture(compositor, *root, *gl_view, static_cast<float>(i % 2), true);
+      ASSERT_NE(shot, nullptr);
+      EXPECT_EQ(gl_view->drawsIntoScreen(), i >= 1) << "picture " << i;
+      EXPECT_EQ(translucent_pixels(), 0) << "picture " << i;
+      if (i == 0) first = shot;
+      EXPECT_EQ(differing_pixels(*first, *shot), 0)
+          << "pixels where the screen behind shows through, picture " << i;
     }
   }
-  EXPECT_EQ(showing_through, 0) << "pixels where the screen behind shows through the race";
+  race_set_scene_scale(1);
 }
 
 // A view over the whole screen that draws a new frame for every picture draws it straight into the

@@ -172,3 +172,31 @@ TEST(RenderTargetDeathTest, MisuseStopsWithAMessage) {
       },
       "render target made before the first viewport");
 }
+
+// A target without alpha keeps the colour its passes wrote and reads opaque, multisampled or not; an
+// ordinary one keeps the alpha.
+TEST(RenderTarget, AnOpaqueTargetsTextureReadsOpaqueWhateverAlphaWasDrawn) {
+  test_gfx_prepare();
+  const struct {
+    const char* what;
+    int flags;
+    uint8_t alpha;
+  } cases[] = {
+      {"ordinary", RENDER_TARGET_COLOR, 64},
+      {"opaque", RENDER_TARGET_COLOR | RENDER_TARGET_OPAQUE, 255},
+      {"opaque, multisampled", RENDER_TARGET_COLOR | RENDER_TARGET_OPAQUE | RENDER_TARGET_MULTISAMPLE, 255},
+  };
+  for (const auto& c : cases) {
+    RenderTarget target(kSize, kSize, c.flags, gl_context_drawable(test_gl_context()));
+    target.bind();
+    gl.ClearColor(1, 0, 0, 0.25f);
+    gfx_clear(GL_COLOR_BUFFER_BIT);
+    gfx_unbind_render_target();
+    with_texture_read(target, [&] {
+      const Rgba pixel = test_read_pixel(kSize / 2, kSize / 2);
+      EXPECT_EQ(pixel.r, 255) << c.what;
+      EXPECT_EQ(pixel.g, 0) << c.what;
+      EXPECT_EQ(pixel.a, c.alpha) << c.what;
+    });
+  }
+}

@@ -23,7 +23,7 @@ struct EntryPoint {
 const EntryPoint kEntryPoints[] = {
     {"race_step", [] { race_step(0.5); }},
     {"race_fixed_step", race_fixed_step},
-    {"race_render", race_render},
+    {"race_render", [] { race_render(); }},
     {"race_start", race_start},
     {"race_full_restart", race_full_restart},
     {"race_restart_from_checkpoint", [] { race_restart_from_checkpoint(0); }},

@@ -182,9 +182,8 @@ class RaceSceneTest : public RacePrepareTest {
   static Frame render(int width = kTestDrawableWidth, int height = kTestDrawableHeight) {
     for (RaceCar* car : race_state.cars)
       if (car) car->camera_height = car->current_position.z;
-    race_render();
-    // As the race's GL view shows its frame: opaque.
-    gfx_make_opaque();
+    // As the race's GL view shows its frame: opaque, made so where the race did not draw it so.
+    if (!race_render()) gfx_make_opaque();
     return read_frame(width, height);
   }
 };
