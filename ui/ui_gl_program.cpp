@@ -40,6 +40,14 @@ void main() {
 }
 )";
 
+const char* kUiColourFragmentShader = R"(
+precision mediump float;
+uniform vec4 u_color;
+void main() {
+  gl_FragColor = u_color;
+}
+)";
+
 UiGlProgram* built = nullptr;
 
 // Compiles and links the quad's vertex shader with `fragment_source`, its texture on unit 0.
@@ -83,9 +91,6 @@ void build(UiGlProgram& ui) {
   gl.EnableVertexAttribArray(0);
   gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
   gfx_bind_vertex_array(0);
-
-  const unsigned char white[4] = {255, 255, 255, 255};
-  ui.white_texture = ui_gl_upload_argb(0, white, 1, 1, 4, false);
 }
 
 }  // namespace
@@ -112,6 +117,13 @@ void use(ShaderProgram& program) {
 void ui_gl_use_program() { use(ui_gl_program().program); }
 
 void ui_gl_use_mask_program() { use(ui_gl_program().mask); }
+
+void ui_gl_use_colour_program() {
+  UiGlProgram& ui = ui_gl_program();
+  // Not on a launch's first frame, which shows no plain colour.
+  if (!ui.colour.program) link(ui.colour, kUiColourFragmentShader, "colour");
+  use(ui.colour);
+}
 
 const VertexLayout* ui_quad_layout() {
   static const VertexLayout layout = [] {

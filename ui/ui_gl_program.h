@@ -15,15 +15,18 @@ struct UiGlProgram {
   // half are dropped, the rest written white. The pictures' program drops none, since a program
   // that may drop fragments costs a software rasteriser more at every pixel.
   ShaderProgram mask;
-  GLuint quad_buffer;    // the unit quad (0,0) (1,0) (0,1) (1,1) as a triangle strip
-  GLuint vertex_array;   // the quad for this program
-  GLuint white_texture;  // 1x1 opaque white, for plain colours
+  // The same quad in plain u_color, sampling nothing: a software rasteriser fills it at well under
+  // half the cost of a textured pixel. Built on its first use.
+  ShaderProgram colour;
+  GLuint quad_buffer;   // the unit quad (0,0) (1,0) (0,1) (1,1) as a triangle strip
+  GLuint vertex_array;  // the quad for this program
 };
 
 // Built on the first call in the current context.
 UiGlProgram& ui_gl_program();
 void ui_gl_use_program();
 void ui_gl_use_mask_program();
+void ui_gl_use_colour_program();
 
 // The vertex layout of the unit quad: two floats of position.
 const VertexLayout* ui_quad_layout();

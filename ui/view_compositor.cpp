@@ -337,7 +337,7 @@ void ViewCompositor::drawContent(View& view, const ViewPresentation& p, const Ma
     drawQuad(to_window, rect, content->texture, Color::white(alpha, alpha));
   } else if (p.backgroundColor.a > 0) {
     applyClip(clip, frame);
-    drawQuad(to_window, p.bounds, ui_gl_program().white_texture, premultiplied(p.backgroundColor, alpha));
+    drawColourQuad(to_window, p.bounds, premultiplied(p.backgroundColor, alpha));
   }
 }
 
@@ -539,6 +539,16 @@ void ViewCompositor::drawQuad(const Mat4& to_window, const Rect& rect, GLuint te
   stats_.pixels += coveredPixels(to_window, rect);
 }
 
+void ViewCompositor::drawColourQuad(const Mat4& to_window, const Rect& rect, const Color& color) {
+  const ShaderProgram& colour = ui_gl_program().colour;
+  ui_gl_use_colour_program();
+  gl.UniformMatrix4fv(colour.uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE, current_projection_.m);
+  gl.Uniform4f(colour.uniform_locations[UNIFORM_COLOR], color.r, color.g, color.b, color.a);
+  placeQuad(colour.uniform_locations[UNIFORM_MODEL], to_window, rect, 0);
+  ++stats_.quads;
+  stats_.pixels += coveredPixels(to_window, rect);
+}
+
 double ViewCompositor::coveredPixels(const Mat4& to_window, const Rect& rect) const {
   const Rect clip_box = window_box_of(mat4_multiply(current_projection_, to_window), rect);
   const float x0 = clip_box.minX(), y0 = clip_box.minY(), x1 = clip_box.maxX(), y1 = clip_box.maxY();
@@ -563,7 +573,7 @@ double ViewCompositor::coveredPixels(const Mat4& to_window, const Rect& rect) co
 void ViewCompositor::placeQuad(GLint model_uniform, const Mat4& to_window, const Rect& rect, GLuint texture) {
   gfx_set_render_state(BLEND_PREMULTIPLIED);
   gfx_bind_vertex_array(ui_gl_program().vertex_array);
-  gfx_bind_texture(texture);
+  if (texture) gfx_bind_texture(texture);
   Mat4 place = mat4_identity();
   place.m[0] = rect.size.width;
   place.m[5] = rect.size.height;

@@ -94,7 +94,10 @@ class ViewCompositor {
   // The view's content texture, rasterised now when the content changed; null entry for none.
   Entry* contentFor(View& view, const ViewPresentation& presentation, Frame& frame);
   void drawQuad(const Mat4& to_window, const Rect& rect, GLuint texture, const Color& premultiplied);
-  // The unit quad stretched over `rect` through `to_window` with the current program.
+  // A quad of one premultiplied colour, sampling no texture.
+  void drawColourQuad(const Mat4& to_window, const Rect& rect, const Color& premultiplied);
+  // The unit quad stretched over `rect` through `to_window` with the current program (`texture` 0: the
+  // program samples none).
   void placeQuad(GLint model_uniform, const Mat4& to_window, const Rect& rect, GLuint texture);
   // The bound viewport's pixels that the quad's bounding box covers within the scissor.
   double coveredPixels(const Mat4& to_window, const Rect& rect) const;

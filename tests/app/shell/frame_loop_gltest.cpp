@@ -41,15 +41,15 @@ class TriangleScene : public GLViewDelegate {
       corners[2 * i] = 0.9f * std::cos(angle);
       corners[2 * i + 1] = 0.9f * std::sin(angle);
     }
-    UiGlProgram& ui = ui_gl_program();
-    ui_gl_use_program();
+    const ShaderProgram& colour = ui_gl_program().colour;
+    ui_gl_use_colour_program();
     gfx_set_render_state(0);
     gfx_bind_vertex_array(0);
     gfx_bind_array_buffer(0);
-    gfx_bind_texture(ui.white_texture);
-    gl.UniformMatrix4fv(ui.projection, 1, GL_FALSE, gfx_identity_matrix());
-    gl.UniformMatrix4fv(ui.model, 1, GL_FALSE, gfx_identity_matrix());
-    gl.Uniform4f(ui.color, 1, 0, 0, 1);
+    gl.UniformMatrix4fv(colour.uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE,
+                        gfx_identity_matrix());
+    gl.UniformMatrix4fv(colour.uniform_locations[UNIFORM_MODEL], 1, GL_FALSE, gfx_identity_matrix());
+    gl.Uniform4f(colour.uniform_locations[UNIFORM_COLOR], 1, 0, 0, 1);
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
