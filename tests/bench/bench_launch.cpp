@@ -316,8 +316,8 @@ void BM_ScreenFrames(benchmark::State& state) {
   const WalkRun& walked = walk_run();
   if (static_cast<size_t>(state.range(0)) >= walked.steps_reached)
     return state.SkipWithError(walked.fault.c_str());
-  const BenchFrameFigures figures =
-      bench_frame_figures(walked.frames, walked.first_frame + step.from, walked.first_frame + step.to);
+  const BenchStretch stretch = bench_walk_step_stretch(walked.run.printed, step, walked.first_frame);
+  const BenchFrameFigures figures = bench_frame_figures(walked.frames, stretch.from, stretch.to);
   if (figures.frames == 0) return state.SkipWithError("no frame was drawn");
   for (auto _ : state) state.SetIterationTime(figures.median_ms / 1000.0);
   state.counters["median_ms"] = figures.median_ms;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -39,9 +40,9 @@ Json drag(double at, Spot from, Spot to) {
           {"to_x", to.x}, {"to_y", to.y},   {"duration", 1.0}, {"steps", 20}};
 }
 
-void add_step(BenchWalk& walk, std::string name, int screen, double from, double to,
-              std::string marker = "") {
-  walk.steps.push_back({std::move(name), screen, from, to, std::move(marker)});
+void add_step(BenchWalk& walk, std::string name, int screen, double from, double to, std::string marker = "",
+              double seconds_from_marker = 0) {
+  walk.steps.push_back({std::move(name), screen, from, to, std::move(marker), seconds_from_marker});
 }
 
 BenchWalk make_walk() {
@@ -103,11 +104,12 @@ BenchWalk make_walk() {
   script.push_back(tap(at + 4, kStart));
   add_step(walk, "pre-race view", TorvandaController::kScreenRace, at, at + 4);
   at += 4;
-  // The reference driver finishes the 1.2 km stage in under a minute; its results follow.
+  // The race loads for about 4 s and counts down before the reference driver takes the 1.2 km stage
+  // in about 62 s; its results follow, looked at for 6 s whenever they come.
   script.push_back({{"at", at + 0.1}, {"type", "pad_driver"}});
   add_step(walk, "race", TorvandaController::kScreenNone, at, at + 50, "first race frame drawn");
-  add_step(walk, "results", TorvandaController::kScreenNone, at + 60, at + 66, "show rally post race");
-  walk.seconds = at + 66;
+  add_step(walk, "results", TorvandaController::kScreenNone, at + 50, at + 85, "show rally post race", 6);
+  walk.seconds = at + 85;
   walk.script = script.dump();
   return walk;
 }
@@ -166,6 +168,19 @@ std::vector<double> bench_screen_shown_times(const std::string& printed, int scr
   return times;
 }
 
+namespace {
+
+// The time of the first frame drawn after the step's marker; none without the marker or such a frame.
+std::optional<double> marked_frame(const std::string& printed, const BenchWalkStep& step) {
+  const size_t marked = printed.find(step.marker);
+  if (marked == std::string::npos) return std::nullopt;
+  const std::vector<BenchLoggedFrame> after = bench_logged_frames(printed.substr(marked));
+  if (after.empty()) return std::nullopt;
+  return after.front().at;
+}
+
+}  // namespace
+
 bool bench_walk_step_reached(const std::string& printed, const BenchWalkStep& step, double first_frame) {
   const double from = first_frame + step.from, to = first_frame + step.to;
   if (step.screen != TorvandaController::kScreenNone) {
@@ -173,10 +188,17 @@ bool bench_walk_step_reached(const std::string& printed, const BenchWalkStep& st
     return std::any_of(shown.begin(), shown.end(), [&](double at) { return at >= from && at < to; });
   }
   if (step.marker.empty()) return true;
-  const size_t marked = printed.find(step.marker);
-  if (marked == std::string::npos) return false;
-  const std::vector<BenchLoggedFrame> after = bench_logged_frames(printed.substr(marked));
-  return !after.empty() && after.front().at < to;
+  const std::optional<double> marked = marked_frame(printed, step);
+  return marked && *marked < to;
+}
+
+BenchStretch bench_walk_step_stretch(const std::string& printed, const BenchWalkStep& step,
+                                     double first_frame) {
+  const BenchStretch whole{first_frame + step.from, first_frame + step.to};
+  if (step.marker.empty() || step.seconds_from_marker <= 0) return whole;
+  const std::optional<double> marked = marked_frame(printed, step);
+  if (!marked) return whole;
+  return {*marked, std::min(whole.to, *marked + step.seconds_from_marker)};
 }
 
 BenchFrameFigures bench_frame_figures(const std::vector<BenchLoggedFrame>& frames, double from, double to) {

@@ -20,6 +20,9 @@ struct BenchWalkStep {
   // For a view within a screen: a line logged once it is up (its time is the next frame's); empty for
   // none.
   std::string marker;
+  // With a marker: the step's frames are those of this many seconds from the marker's frame on, for a
+  // view that comes when something ends (a race's results); 0: those of the whole stretch.
+  double seconds_from_marker = 0;
 };
 
 struct BenchWalk {
@@ -47,6 +50,14 @@ std::vector<double> bench_screen_shown_times(const std::string& printed, int scr
 // Whether the run showed the step's screen (or logged its marker) within the step's stretch of the
 // walk, which begins `first_frame` seconds after launch.
 bool bench_walk_step_reached(const std::string& printed, const BenchWalkStep& step, double first_frame);
+
+// The times (seconds after launch) from which and before which the step's frames count: its stretch of
+// the walk, which begins `first_frame` seconds after launch, or the part of it from its marker's frame.
+struct BenchStretch {
+  double from = 0, to = 0;
+};
+BenchStretch bench_walk_step_stretch(const std::string& printed, const BenchWalkStep& step,
+                                     double first_frame);
 
 // The median and the worst of the frames drawn from `from` to before `to`, and their count.
 struct BenchFrameFigures {
