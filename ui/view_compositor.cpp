@@ -28,7 +28,8 @@ struct ViewCompositor::Entry {
   Rect rect;
   uint64_t last_used = 0;
   bool empty = true;
-  bool opaque = false;  // every pixel of the texture
+  bool opaque = false;   // every pixel of the texture
+  bool nearest = false;  // the texture's filter: its texels land on pixels one for one
   // What the texture shows.
   uint64_t version = 0;
   Size size;
@@ -69,6 +70,13 @@ Rect bottom_up(const Rect& rect) {
 Color premultiplied(const Color& c, float alpha) {
   float a = c.a * alpha;
   return {c.r * a, c.g * a, c.b * a, a};
+}
+
+// Samples the bound texture's nearest texel, else a blend of the four around the point.
+void set_nearest_filter(bool nearest) {
+  const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 }
 
 // The root's own placement does not count: its bounds are the picture.
@@ -250,6 +258,9 @@ RenderTarget& ViewCompositor::groupLayer(int depth, int width, int height) {
     layer.reset();
     layer = std::make_unique<RenderTarget>(width, height, RENDER_TARGET_COLOR | RENDER_TARGET_STENCIL,
                                            gl_context_drawable(gfx_state.context));
+    // Composited over the viewport it has the size of: texel for pixel (see drawContent).
+    gfx_bind_texture(layer->texture);
+    set_nearest_filter(true);
     gfx_state.current_render_target = current;
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
   }
@@ -334,6 +345,14 @@ void ViewCompositor::drawContent(View& view, const ViewPresentation& p, const Ma
     applyClip(clip, frame);
     Rect rect = content->rect;
     rect.origin = rect.origin + p.bounds.origin;
+    // Texel for texel the nearest texel is the blend's result, and a software rasteriser fetches it
+    // for about two thirds of the cost.
+    const bool nearest = texelForPixel(to_window, rect, content->width, content->height, frame);
+    if (nearest != content->nearest) {
+      gfx_bind_texture(content->texture);
+      set_nearest_filter(nearest);
+      content->nearest = nearest;
+    }
     drawQuad(to_window, rect, content->texture, Color::white(alpha, alpha));
   } else if (p.backgroundColor.a > 0) {
     applyClip(clip, frame);
@@ -387,6 +406,19 @@ bool ViewCompositor::opaqueOverBounds(View& view, const ViewPresentation& p, Fra
   const Rect& r = content->rect;
   return r.minX() <= 0 && r.minY() <= 0 && r.maxX() >= p.bounds.size.width &&
          r.maxY() >= p.bounds.size.height;
+}
+
+bool ViewCompositor::texelForPixel(const Mat4& to_window, const Rect& rect, int width, int height,
+                                   const Frame& frame) {
+  const float* m = to_window.m;
+  if (m[0] != 1 || m[5] != 1 || m[1] != 0 || m[4] != 0 || m[3] != 0 || m[7] != 0 || m[15] != 1) return false;
+  const float sx = static_cast<float>(frame.viewport[2]) / frame.size.width,
+              sy = static_cast<float>(frame.viewport[3]) / frame.size.height;
+  constexpr float kSlack = 1e-3f;
+  const auto whole = [](float pixels) { return std::fabs(pixels - std::round(pixels)) < kSlack; };
+  return whole((rect.minX() + m[12]) * sx) && whole((rect.minY() + m[13]) * sy) &&
+         std::fabs(rect.size.width * sx - static_cast<float>(width)) < kSlack &&
+         std::fabs(rect.size.height * sy - static_cast<float>(height)) < kSlack;
 }
 
 bool ViewCompositor::coversFramebuffer(const GLView& view, const ViewPresentation& p, const Mat4& to_window,

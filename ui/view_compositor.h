@@ -108,6 +108,10 @@ class ViewCompositor {
   // Adds (GL_INCR) or takes away (GL_DECR) the view's rounded shape in the stencil.
   void stencilRoundedClip(View& view, const ViewPresentation& presentation, const Mat4& to_window,
                           const Clip& clip, GLenum op, Frame& frame);
+  // Whether a texture of width x height pixels stretched over `rect` through `to_window` lands on the
+  // frame's pixels one for one, unscaled and unturned at a whole pixel.
+  static bool texelForPixel(const Mat4& to_window, const Rect& rect, int width, int height,
+                            const Frame& frame);
   // Whether the GL view covers the bound framebuffer pixel for pixel, fully opaque and unclipped: it
   // may then draw straight into it.
   bool coversFramebuffer(const GLView& view, const ViewPresentation& presentation, const Mat4& to_window,

@@ -243,6 +243,42 @@ TEST_F(ViewCompositorGlTest, ContentIsRasterisedAgainOnlyWhenItChanges) {
   EXPECT_EQ(compositor.cachedContentCount(), 6u);
 }
 
+// Columns of a picture's texels land on the screen's pixels as they are only where the picture sits
+// unscaled at a whole pixel; elsewhere each pixel blends the texels around it, also after a placement
+// that landed texel for pixel.
+TEST_F(ViewCompositorGlTest, PicturesBlendTheirTexelsUnlessEachLandsOnAPixel) {
+  std::vector<uint8_t> rgba(8 * 8 * 4, 255);
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    const bool black = (i / 4) % 2 == 0;
+    for (size_t c = 0; c < 3; ++c) rgba[i + c] = black ? 0 : 255;
+  }
+  auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
+  root->setBackgroundColor(Color::white(0, 1));
+  auto stripes = std::make_shared<ImageView>(UIImage::imageWithRGBA(rgba.data(), 8, 8, 1));
+  root->addSubview(stripes);
+  ViewCompositor compositor;
+  const struct {
+    float x;
+    float scale;
+    bool texel_for_pixel;
+  } placements[] = {
+      {10, 1, true},
+      {10.5f, 1, false},  // half a pixel along
+      {10, 1, true},
+      {10, 1.5f, false},  // scaled
+  };
+  for (const auto& placement : placements) {
+    stripes->setTransform(AffineTransform::scale(placement.scale, placement.scale));
+    stripes->setCenter({placement.x + 4, 24});
+    compositor.draw(*root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+    // The middle row, away from the picture's edges.
+    std::vector<int> reds;
+    for (int x = 11; x < 17; ++x) reds.push_back(test_read_pixel(x, kTestDrawableHeight - 1 - 24).r);
+    const bool pure = std::ranges::all_of(reds, [](int red) { return red == 0 || red == 255; });
+    EXPECT_EQ(pure, placement.texel_for_pixel) << "at " << placement.x << ", scaled " << placement.scale;
+  }
+}
+
 TEST_F(ViewCompositorGlTest, TemplateImagesFollowTheTintTheyInherit) {
   auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
   root->setTintColor(Color::rgba(1, 0, 0, 1));
