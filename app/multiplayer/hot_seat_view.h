@@ -95,7 +95,6 @@ class HotSeatView : public View,
   float ipds_ = 0;
   std::shared_ptr<const Json> stages_;
   std::function<uint32_t()> random_;
-  bool observing_ = false;
   std::shared_ptr<ListView> table_;
   std::shared_ptr<View> captionBox_;
   std::shared_ptr<View> carView_;

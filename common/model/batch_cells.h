@@ -72,6 +72,22 @@ bool batch_raised_cell_visible(const CellTreeNode* node, const MicroVector<Vec2>
 // buffer, else as a run of its own. An empty cell adds nothing.
 void batch_add_visible(MicroVector<CellRange>* runs, const CellRange& range);
 
+// Adds the visible cells below node of a batch that rises above the ground to the draw's runs, in the
+// order the cells lie in the buffer; cells holds items with a hull, a top and a range.
+template <typename Cells>
+void batch_collect_raised_cells(const Cells& cells, const CellTreeNode* node, MicroVector<CellRange>* runs) {
+  while (node) {
+    if (!node->first) {
+      const auto& cell = cells[static_cast<uint32_t>(node->cell_index)];
+      if (batch_raised_cell_visible(node, cell.hull, cell.top)) batch_add_visible(runs, cell.range);
+      return;
+    }
+    if (!batch_interior_visible(node)) return;
+    batch_collect_raised_cells(cells, node->first, runs);
+    node = node->second;
+  }
+}
+
 // Draws the runs from the batch's vertex array as mode, one call each: of the 32-bit indices when the
 // batch has an index buffer, else of the vertices.
 void batch_draw_runs(const BatchBuffers& buffers, GLenum mode);

@@ -50,20 +50,6 @@ void upload_colour(ShaderProgram* program, UniformSlot slot, float* cached, cons
   std::copy(colour, colour + 3, cached);
 }
 
-void collect_visible_cells(const SceneryBatch& batch, const CellTreeNode* node,
-                           MicroVector<CellRange>* runs) {
-  while (node) {
-    if (!node->first) {
-      const SceneryCell& cell = batch.cells[static_cast<uint32_t>(node->cell_index)];
-      if (batch_raised_cell_visible(node, cell.hull, cell.top)) batch_add_visible(runs, cell.range);
-      return;
-    }
-    if (!batch_interior_visible(node)) return;
-    collect_visible_cells(batch, node->first, runs);
-    node = node->second;
-  }
-}
-
 }  // namespace
 
 void model_build_scenery_batch(SceneryBatch* batch, int cell_size, const MicroVector<SceneryObject*>& objects,
@@ -152,7 +138,7 @@ void model_build_scenery_batch(SceneryBatch* batch, int cell_size, const MicroVe
 
 void model_draw_scenery_batch(SceneryBatch* batch, CellTreeNode* node) {
   batch->buffers.runs.clear();
-  collect_visible_cells(*batch, node, &batch->buffers.runs);
+  batch_collect_raised_cells(batch->cells, node, &batch->buffers.runs);
   if (batch->buffers.runs.empty()) return;
   gfx_bind_texture(batch->texture);
   if (ShaderProgram* program = gfx_state.current_program) {

@@ -222,27 +222,9 @@ void model_draw_blob_shadow_batch(ShadowBatch* batch, CellTreeNode* node) {
   batch_draw_flat_cells(batch->cells, &batch->buffers, node, nullptr);
 }
 
-namespace {
-
-void collect_visible_volumes(const ShadowVolumeBatch& batch, const CellTreeNode* node,
-                             MicroVector<CellRange>* runs) {
-  while (node) {
-    if (!node->first) {
-      const VolumeCell& cell = batch.cells[static_cast<uint32_t>(node->cell_index)];
-      if (batch_raised_cell_visible(node, cell.hull, cell.top)) batch_add_visible(runs, cell.range);
-      return;
-    }
-    if (!batch_interior_visible(node)) return;
-    collect_visible_volumes(batch, node->first, runs);
-    node = node->second;
-  }
-}
-
-}  // namespace
-
 void model_draw_shadow_volume_batch(ShadowVolumeBatch* batch, CellTreeNode* node) {
   batch->buffers.runs.clear();
-  collect_visible_volumes(*batch, node, &batch->buffers.runs);
+  batch_collect_raised_cells(batch->cells, node, &batch->buffers.runs);
   if (!batch->buffers.runs.empty()) batch_draw_runs(batch->buffers, GL_TRIANGLES);
 }
 
