@@ -88,6 +88,9 @@ void restart(bool slide_in) {
   if (!race_state.track_loaded) return;
   race_state.host.call(&RaceHost::applyCarDamage);
   race_reset();
+  // A fresh race owes no frame time: steps fall on the frames as they did in it.
+  race_state.accumulator = 0;
+  race_state.interpolation = 0;
   race_state.state_code = RACE_COUNTDOWN;
   for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
     if (slide_in) {

@@ -162,6 +162,29 @@ TEST_F(RaceHarnessTest, ARepeatedRaceStartsOverFromTheGridAtEachReportUntilTheFr
   EXPECT_EQ(repeats.samples[lap->samples.size() + kCountdownSteps + 1].state, RACE_RUNNING);
 }
 
+// A restart in the countdown or at speed (dust and skids under way, before any damage, which the car
+// keeps) starts from exactly the state a fresh race starts from: one player on a controller, two
+// players on the touch controls, the reference driver, and frames that are not whole steps.
+TEST_F(RaceHarnessTest, ARestartedRaceRepeatsAFreshRaceBitForBit) {
+  for (const char* text :
+       {R"({"max_frames": 600, "phases": [{"from": 0, "controller": {"analog": true, "gas": 1}}]})",
+        R"({"race_type": 11, "max_frames": 600, "phases": [{"from": 0, "gas": 1}]})",
+        R"({"frame": 0.025, "max_frames": 400, "driver": "reference"})"}) {
+    const RaceScript script = script_of(text);
+    const RaceHarnessResult fresh = race_harness_run(default_track(), script);
+    for (const uint32_t restart_after : {91u, 300u}) {
+      RaceHarness harness(default_track(), script);
+      for (uint32_t frame = 0; frame < restart_after; ++frame) harness.run_frame();
+      harness.restart();
+      for (uint32_t frame = 0; frame < fresh.frames; ++frame) harness.run_frame();
+      RaceHarnessResult restarted = harness.finish();
+      ASSERT_GE(restarted.samples.size(), fresh.samples.size()) << text;
+      restarted.samples.erase(restarted.samples.begin(), restarted.samples.end() - fresh.samples.size());
+      EXPECT_TRUE(same_poses(restarted, fresh)) << text << " restarted after " << restart_after << " frames";
+    }
+  }
+}
+
 TEST_F(RaceHarnessTest, ATrackTheRaceRefusesIsReportedUnprepared) {
   const RaceHarnessResult refused =
       race_harness_run(std::make_shared<const Json>(Json::object()), script_of(kLapScript));
