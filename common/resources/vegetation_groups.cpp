@@ -24,7 +24,7 @@ void res_fill_vegetation_pattern(VegetationGroup* group, const ByteBuffer& recor
   }
   MicroVector<VegetationCell>& pattern = group->pattern;
   pattern.resize_exact(kVegetationPatternCells);
-  std::fill(pattern.data, pattern.data + pattern.size, VegetationCell{0.0f, 0.0f, 0.0f, kVegetationNoTree});
+  std::fill(pattern.data, pattern.data + pattern.size, VegetationCell{0, 0, 0, kVegetationNoTree});
   int32_t count = records.length / kRecordBytes;
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* record = records.data + i * kRecordBytes;
@@ -41,7 +41,7 @@ void res_fill_vegetation_pattern(VegetationGroup* group, const ByteBuffer& recor
       FATAL("%s: record %d names object %u of a group with %d", file_name, i, object_index,
             group->object_count);
     }
-    pattern[static_cast<uint32_t>(cell)] = {x * 0.1f, y * 0.1f, heading / 8192.0f, object_index};
+    pattern[static_cast<uint32_t>(cell)] = {x, y, heading, object_index};
   }
 }
 

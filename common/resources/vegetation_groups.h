@@ -17,11 +17,14 @@ constexpr int kVegetationPatternCells = 360000;
 constexpr uint8_t kVegetationNoTree = 255;
 constexpr int kVegetationFileBytes = 128;  // a distribution file name has at most 127 characters
 
+// A cell's tree as its record holds it (8 bytes, half the floats': a pattern is 360,000 cells).
 struct VegetationCell {
-  float x;  // the tree's world position
-  float y;
-  float heading;         // radians
-  uint8_t object_index;  // into the group's tree_names; kVegetationNoTree for none
+  uint16_t raw_x, raw_y;                    // tenths of a world unit
+  uint16_t raw_heading;                     // 1/8192 radians
+  uint8_t object_index;                     // into the group's tree_names; kVegetationNoTree for none
+  float x() const { return raw_x * 0.1f; }  // the tree's world position
+  float y() const { return raw_y * 0.1f; }
+  float heading() const { return raw_heading / 8192.0f; }  // radians
 };
 
 struct VegetationGroup {
@@ -37,7 +40,7 @@ struct VegetationGroup {
 extern VegetationGroup vegetation_groups[kVegetationGroupCount];
 
 // The group's pattern (group id 1 to 3), read from its distribution file the first time: the launch
-// leaves the three patterns (6 MB each) to the first race or editor that plants trees. A group without
+// leaves the three patterns (3 MB each) to the first race or editor that plants trees. A group without
 // a file has an empty pattern; a file that is not a zlib or gzip stream of records stops the program,
 // naming it.
 const MicroVector<VegetationCell>& res_vegetation_pattern(int32_t group);

@@ -47,9 +47,9 @@ void plant_tree(uint32_t col, uint32_t row, uint8_t group) {
   const VegetationCell* tree = pattern_tree(group, col, row);
   if (!tree) return;
   EditorSceneryObject* object = vegetation_take_object();
-  const float position[2] = {tree->x, tree->y};
+  const float position[2] = {tree->x(), tree->y()};
   if (!model_init_object_by_name(object, vegetation_groups[group - 1].tree_names[tree->object_index],
-                                 position, tree->heading)) {
+                                 position, tree->heading())) {
     vegetation_return_object(object);
     return;
   }
@@ -158,9 +158,9 @@ MicroVector<SceneryObject*> vegetation_load_race_objects(const char* coverage) {
       std::optional<uint32_t> index =
           res_find_theme_object(*current_theme, vegetation_groups[group - 1].tree_names[tree->object_index]);
       if (!index) continue;
-      const float position[3] = {tree->x, tree->y, 0.0f};
+      const float position[3] = {tree->x(), tree->y(), 0.0f};
       SceneryObject* object = new SceneryObject;
-      if (model_init_object(object, *index, position, nullptr, tree->heading)) {
+      if (model_init_object(object, *index, position, nullptr, tree->heading())) {
         trees.append(object);
       } else {
         delete object;

@@ -38,7 +38,7 @@ float closest_trees(const VegetationGroup& group) {
         }
         const VegetationCell& b = group.pattern[other];
         if (b.object_index != kVegetationNoTree)
-          closest = std::min(closest, std::hypot(a.x - b.x, a.y - b.y));
+          closest = std::min(closest, std::hypot(a.x() - b.x(), a.y() - b.y()));
       }
     }
   }

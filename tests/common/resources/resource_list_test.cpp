@@ -93,9 +93,9 @@ TEST_F(ResourceList, ReadsAreaSizesGroupsAndDescs) {
   ASSERT_EQ(res_vegetation_pattern(1).size, static_cast<uint32_t>(kVegetationPatternCells));
   // Raw (12, 40) is world (1.2, 4.0): cell 0 + 1 x 1200; the later record in that cell wins.
   const VegetationCell& cell = group.pattern[1200];
-  EXPECT_FLOAT_EQ(cell.x, 1.3f);
-  EXPECT_FLOAT_EQ(cell.y, 4.1f);
-  EXPECT_EQ(cell.heading, 0.0f);
+  EXPECT_FLOAT_EQ(cell.x(), 1.3f);
+  EXPECT_FLOAT_EQ(cell.y(), 4.1f);
+  EXPECT_EQ(cell.heading(), 0.0f);
   EXPECT_EQ(cell.object_index, 0);
   EXPECT_EQ(group.pattern[0].object_index, 0);
   EXPECT_EQ(group.pattern[1].object_index, kVegetationNoTree);
