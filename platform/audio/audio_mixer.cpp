@@ -7,8 +7,9 @@ namespace {
 constexpr float kLimiterKnee = 0.8f;
 
 void mixer_render_voice(AudioVoice* voice, float* out, int frames) {
-  const std::vector<float>& data = voice->sample->frames;
-  const double length = double(data.size());
+  const AudioSample& sample = *voice->sample;
+  const size_t size = sample.frames.size();
+  const double length = double(size);
   const float gain_delta = (voice->target_gain - voice->gain) / float(frames);
   const float step_delta = (voice->target_step - voice->step) / float(frames);
   float gain = voice->gain;
@@ -19,8 +20,8 @@ void mixer_render_voice(AudioVoice* voice, float* out, int frames) {
     step += step_delta;
     size_t at = size_t(voice->position);
     float frac = float(voice->position - double(at));
-    float a = data[at];
-    float b = at + 1 < data.size() ? data[at + 1] : (voice->loop ? data[0] : 0.0f);
+    float a = sample.at(at);
+    float b = at + 1 < size ? sample.at(at + 1) : (voice->loop ? sample.at(0) : 0.0f);
     out[i] += (a + (b - a) * frac) * gain * voice->fade;
     voice->position += step;
     if (voice->position >= length) {

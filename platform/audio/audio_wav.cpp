@@ -1,6 +1,5 @@
 #include "platform/audio/audio_wav.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -26,9 +25,6 @@ void wav_put_u16(std::string* out, uint16_t value) {
   out->push_back(char(value & 0xff));
   out->push_back(char(value >> 8));
 }
-
-// One step of a 16-bit sample.
-constexpr float kStep = 1.0f / 32768.0f;
 
 }  // namespace
 
@@ -80,17 +76,13 @@ bool audio_wav_decode(const std::string& bytes, AudioSample* out, std::string* e
       const auto* data = reinterpret_cast<const uint8_t*>(bytes.data() + body);
       if (channels == 1) {
         // Most of the bundle's sounds: one step per sample, in a loop the compiler vectorises.
-        for (size_t i = 0; i < count; ++i) {
-          out->frames[i] = float(int16_t(data[2 * i] | data[2 * i + 1] << 8)) * kStep;
-        }
+        for (size_t i = 0; i < count; ++i) out->frames[i] = int16_t(data[2 * i] | data[2 * i + 1] << 8);
         return true;
       }
       for (size_t i = 0; i < count; ++i) {
-        float sum = 0;
-        for (int c = 0; c < channels; ++c) {
-          sum += float(int16_t(wav_u16(bytes, body + (i * channels + c) * 2))) * kStep;
-        }
-        out->frames[i] = sum / float(channels);
+        int sum = 0;
+        for (int c = 0; c < channels; ++c) sum += int16_t(wav_u16(bytes, body + (i * channels + c) * 2));
+        out->frames[i] = int16_t(std::lround(double(sum) / channels));
       }
       return true;
     }
@@ -129,11 +121,6 @@ std::string audio_wav_encode(const AudioSample& sample) {
   wav_put_u16(&out, 16);
   out += "data";
   wav_put_u32(&out, data_size);
-  for (float value : sample.frames) {
-    // The inverse of the decoder's scale, so every stored value comes back as itself; +1 holds at
-    // the highest value there is.
-    long stored = std::lround(std::clamp(value, -1.0f, 1.0f) * 32768.0f);
-    wav_put_u16(&out, uint16_t(int16_t(std::min(stored, 32767L))));
-  }
+  for (int16_t value : sample.frames) wav_put_u16(&out, uint16_t(value));
   return out;
 }

@@ -3,6 +3,9 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -46,6 +49,18 @@ struct EventDesc {
   std::vector<LayerDesc> layers;
 };
 
+// The 16-bit values of a wave in [-1, 1] (clamped beyond), v / 32768 nearest to each; +1 holds at the
+// highest value there is.
+std::vector<int16_t> stored_values(const Wave& wave) {
+  std::vector<int16_t> values;
+  values.reserve(wave.size());
+  for (float value : wave) {
+    const long stored = std::lround(std::clamp(value, -1.0f, 1.0f) * 32768.0f);
+    values.push_back(int16_t(std::min(stored, 32767L)));
+  }
+  return values;
+}
+
 class SampleWriter {
  public:
   explicit SampleWriter(std::string bundle) : bundle_(std::move(bundle)) {}
@@ -53,7 +68,7 @@ class SampleWriter {
   // Writes the sample and returns its path relative to the bundle.
   std::string add(const std::string& name, const Wave& wave) {
     std::string relative = "sounds/" + name + ".wav";
-    AudioSample sample{wave, kSynthRate};
+    AudioSample sample{stored_values(wave), kSynthRate};
     if (!path_write_file_atomic(path_join(bundle_, relative), audio_wav_encode(sample))) {
       std::fprintf(stderr, "soundgen: cannot write %s\n", relative.c_str());
       ok_ = false;

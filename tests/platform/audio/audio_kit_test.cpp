@@ -26,7 +26,8 @@ AudioSample tone(float frequency, float seconds, float amplitude = 0.5f) {
   sample.rate = kRate;
   sample.frames.resize(size_t(seconds * kRate));
   for (size_t i = 0; i < sample.frames.size(); ++i) {
-    sample.frames[i] = amplitude * std::sin(2 * 3.14159265f * frequency * float(i) / kRate);
+    sample.frames[i] =
+        int16_t(std::lround(32767 * amplitude * std::sin(2 * 3.14159265f * frequency * float(i) / kRate)));
   }
   return sample;
 }
@@ -127,21 +128,36 @@ TEST(AudioWav, EncodedSampleDecodesAgain) {
   ASSERT_TRUE(audio_wav_decode(audio_wav_encode(in), &out, &error)) << error;
   EXPECT_EQ(out.rate, kRate);
   ASSERT_EQ(out.frames.size(), in.frames.size());
-  for (size_t i = 0; i < in.frames.size(); ++i) EXPECT_NEAR(out.frames[i], in.frames[i], 1e-4f);
+  EXPECT_EQ(out.frames, in.frames);
 }
 
 // Every 16-bit value decodes and encodes back to itself, so a file survives any number of round trips.
 TEST(AudioWav, EveryStoredValueSurvivesARoundTrip) {
   AudioSample all;
   all.rate = kRate;
-  for (int v = -32768; v <= 32767; ++v) all.frames.push_back(float(v) / 32768.0f);
+  for (int v = -32768; v <= 32767; ++v) all.frames.push_back(int16_t(v));
   std::string bytes = audio_wav_encode(all);
   AudioSample read;
   std::string error;
   ASSERT_TRUE(audio_wav_decode(bytes, &read, &error)) << error;
   ASSERT_EQ(read.frames.size(), all.frames.size());
-  for (size_t i = 0; i < all.frames.size(); ++i) ASSERT_EQ(read.frames[i], all.frames[i]) << i;
+  EXPECT_EQ(read.frames, all.frames);
+  EXPECT_EQ(read.at(0), -1.0f);
+  EXPECT_EQ(read.at(32768 + 16384), 0.5f);
   EXPECT_EQ(audio_wav_encode(read), bytes);
+}
+
+// Channels mix down to their mean, rounded to the nearest value (halves away from zero).
+TEST(AudioWav, AStereoFileMixesDownToTheRoundedMean) {
+  AudioSample pairs;
+  pairs.rate = kRate;
+  pairs.frames = {1000, 2001, -3, -4, 32767, 32767, -32768, 32767};
+  std::string bytes = audio_wav_encode(pairs);
+  bytes[22] = 2;  // the channel count: the same values read as four left and right pairs
+  AudioSample read;
+  std::string error;
+  ASSERT_TRUE(audio_wav_decode(bytes, &read, &error)) << error;
+  EXPECT_EQ(read.frames, (std::vector<int16_t>{1501, -4, 32767, -1}));
 }
 
 TEST(AudioWav, RejectsWhatItCannotPlay) {
