@@ -27,11 +27,13 @@
 #include "common/race_view/pause_blur.h"
 #include "common/race_view/race_render.h"
 #include "common/race_view/race_scene_target.h"
+#include "common/resources/game_resources.h"
 #include "common/resources/mesh_cache.h"
 #include "common/resources/theme.h"
 #include "common/resources/track_area.h"
 #include "common/road/road.h"
 #include "common/road/road_build.h"
+#include "common/texture/pictures_ahead.h"
 #include "common/texture/texture_cache.h"
 #include "common/track_document/track_document.h"
 #include "platform/base/json.h"
@@ -98,6 +100,8 @@ void race_prepare(const std::weak_ptr<RaceHost>& host, const std::shared_ptr<con
   race_state.jump_challenge_max =
       race_state.jump_challenge ? race_state.host.call(&RaceHost::getJumpChallengeMax) : 0;
 
+  // The HUD is made late in the load: its pictures decode beside the track's build.
+  const std::unique_ptr<PicturesDecodedAhead> hud_pictures = res_decode_hud_pictures_ahead();
   if (!race_load_track()) return refuse("the track is refused");
   race_set_projections();
   race_car_sound_start(race_state.host.call(&RaceHost::getActiveCar));

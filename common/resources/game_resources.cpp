@@ -10,6 +10,7 @@
 #include "common/resources/sprite_atlas.h"
 #include "common/resources/theme.h"
 #include "common/resources/vegetation_groups.h"
+#include "common/texture/pictures_ahead.h"
 #include "common/utils/codecs.h"
 #include "common/utils/files.h"
 #include "platform/base/log.h"
@@ -122,6 +123,14 @@ LaunchTextureDescs res_load_resource_list(const char* file_name) {
     res_load_theme_list(names);
   }
   return {read_desc(root, "rough_mask"), read_desc(root, "skybox"), read_desc(root, "blob_texture")};
+}
+
+std::unique_ptr<PicturesDecodedAhead> res_decode_hud_pictures_ahead() {
+  if (font_40) return nullptr;
+  // The pictures of the HUD's fonts and sprite atlases.
+  return std::make_unique<PicturesDecodedAhead>(
+      std::vector<std::string>{"hud_text_40.png", "hud_numbers_60.png", "hud_numbers_100.png",
+                               "hud_sprites_tp.png", "controls_tp.png"});
 }
 
 void res_load_hud_resources() {

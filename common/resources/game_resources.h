@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/microstl/micro_vector.h"
@@ -14,6 +15,7 @@
 
 struct Font;
 struct SpriteAtlas;
+class PicturesDecodedAhead;
 
 // Track area sizes in area cells of 400 world units: size i is area_widths[i] x area_heights[i].
 extern MicroVector<uint32_t> area_widths;
@@ -49,6 +51,10 @@ void res_load_game_resources();
 // HUD and the touch controls ask for them when they are made, so that the launch does not decode
 // pictures the menus never show. Needs the GL context.
 void res_load_hud_resources();
+
+// Starts decoding the HUD's pictures on a worker thread, for res_load_hud_resources to take while the
+// result is held; null when the HUD resources are already loaded.
+std::unique_ptr<PicturesDecodedAhead> res_decode_hud_pictures_ahead();
 
 // The resource list without GL: area sizes, vegetation groups with their patterns, and the themes it
 // names (appended to theme_list). Returns the texture descriptions it names. A group id outside 1 to 3, a

@@ -8,6 +8,7 @@
 
 #include "common/gfx/gfx_state.h"
 #include "common/texture/image_file.h"
+#include "common/texture/pictures_ahead.h"
 #include "common/texture/texture_container.h"
 #include "common/utils/codecs.h"
 #include "common/utils/device.h"
@@ -80,6 +81,7 @@ void upload_16bit(const std::vector<uint16_t>& pixels, int32_t width, int32_t he
 }
 
 DecodedImage decode_bundle_image(const std::string& name, const char* desc) {
+  if (std::optional<DecodedImage> ahead = PicturesDecodedAhead::take(name)) return std::move(*ahead);
   std::optional<std::string> path = utils_bundle_path(name.c_str());
   if (!path) FATAL("texture %s: no image %s in the bundle", desc, name.c_str());
   std::optional<DecodedImage> image = image_decode_in_place(utils_read_file(*path), desc);
