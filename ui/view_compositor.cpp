@@ -172,8 +172,8 @@ void ViewCompositor::drawView(View& view, const Mat4& to_window, float parent_al
   ViewPresentation p = view.presentation();
   float alpha = parent_alpha * p.alpha;
   if (alpha <= 0.002f) return;
-  bool group =
-      p.alpha < 1 && std::ranges::any_of(view.subviews(), [](const auto& v) { return !v->isHidden(); });
+  // A fade of one picture alone is that picture drawn fainter: no layer needed.
+  const bool group = p.alpha < 1 && pictures(view, p, frame, 2) > 1;
   if (group) {
     drawGroup(view, p, to_window, alpha, parent_clip, frame);
   } else {
@@ -246,6 +246,18 @@ void ViewCompositor::growBySubtree(View& view, const ViewPresentation& p, const 
   for (const std::shared_ptr<View>& subview : view.subviews()) {
     growBySubtree(*subview, subview->presentation(), subview_to_window(*subview, to_window), frame, box);
   }
+}
+
+int ViewCompositor::pictures(View& view, const ViewPresentation& p, Frame& frame, int enough) {
+  if (view.isHidden() || p.alpha <= 0.002f) return 0;
+  if (dynamic_cast<GLView*>(&view)) return enough;
+  const Entry* content = contentFor(view, p, frame);
+  int count = (content && !content->empty) || p.backgroundColor.a > 0 ? 1 : 0;
+  for (const std::shared_ptr<View>& subview : view.subviews()) {
+    if (count >= enough) break;
+    count += pictures(*subview, subview->presentation(), frame, enough - count);
+  }
+  return count;
 }
 
 RenderTarget& ViewCompositor::groupLayer(int depth, int width, int height) {

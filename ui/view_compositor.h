@@ -89,6 +89,9 @@ class ViewCompositor {
   // Grows `box` (window points) by what the view and its subviews draw.
   void growBySubtree(View& view, const ViewPresentation& presentation, const Mat4& to_window, Frame& frame,
                      Clip& box);
+  // The pictures (contents, background colours) the view and its subviews draw, counted up to `enough`;
+  // a GL view counts as `enough`.
+  int pictures(View& view, const ViewPresentation& presentation, Frame& frame, int enough);
   // The layer of the faded groups nested `depth` deep, width x height pixels.
   RenderTarget& groupLayer(int depth, int width, int height);
   // The view's content texture, rasterised now when the content changed; null entry for none.

@@ -703,3 +703,55 @@ TEST_F(ViewCompositorGlTest, AFadedGroupFillsOnlyWhatItsSubviewsReach) {
 }
 
 }  // namespace
+
+TEST_F(ViewCompositorGlTest, AFadedViewWithOnlyItsOwnPictureToShowNeedsNoLayer) {
+  const double screen = static_cast<double>(kTestDrawableWidth) * kTestDrawableHeight;
+  const struct {
+    const char* what;
+    void (*add)(View& group);
+    bool layer;
+    int red, green;
+  } cases[] = {
+      {"a subview that draws nothing", [](View& g) { g.addSubview(std::make_shared<View>(g.bounds())); },
+       false, 128, 0},
+      {"a hidden subview",
+       [](View& g) {
+         auto hidden = std::make_shared<View>(g.bounds());
+         hidden->setBackgroundColor(Color::rgba(0, 1, 0, 1));
+         hidden->setHidden(true);
+         g.addSubview(hidden);
+       },
+       false, 128, 0},
+      {"a subview faded out",
+       [](View& g) {
+         auto gone = std::make_shared<View>(g.bounds());
+         gone->setBackgroundColor(Color::rgba(0, 1, 0, 1));
+         gone->setAlpha(0);
+         g.addSubview(gone);
+       },
+       false, 128, 0},
+      {"a subview over the picture",
+       [](View& g) {
+         auto over = std::make_shared<View>(g.bounds());
+         over->setBackgroundColor(Color::rgba(0, 1, 0, 1));
+         g.addSubview(over);
+       },
+       true, 0, 128},
+  };
+  for (const auto& c : cases) {
+    auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
+    root->setBackgroundColor(Color::rgba(0, 0, 0, 1));
+    auto group = std::make_shared<View>(rect_make(10, 10, 20, 20));
+    group->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+    group->setAlpha(0.5f);
+    c.add(*group);
+    root->addSubview(group);
+    ViewCompositor compositor;
+    compositor.draw(*root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+    // The root, then the group's picture straight onto it, or its two quads on a layer and the layer.
+    EXPECT_NEAR(compositor.stats().pixels, screen + (c.layer ? 3 * 400 : 400), 1) << c.what;
+    Rgba inside = test_read_pixel(20, kTestDrawableHeight - 1 - 20);
+    EXPECT_NEAR(inside.r, c.red, 1) << c.what;
+    EXPECT_NEAR(inside.g, c.green, 1) << c.what;
+  }
+}
