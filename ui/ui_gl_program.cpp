@@ -90,6 +90,12 @@ void build(UiGlProgram& ui) {
   gfx_bind_array_buffer(ui.quad_buffer);
   gl.EnableVertexAttribArray(0);
   gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+  gl.GenBuffers(1, &ui.parts_buffer);
+  gl.GenVertexArrays(1, &ui.parts_array);
+  gfx_bind_vertex_array(ui.parts_array);
+  gfx_bind_array_buffer(ui.parts_buffer);
+  gl.EnableVertexAttribArray(0);
+  gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
   gfx_bind_vertex_array(0);
 }
 

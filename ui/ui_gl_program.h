@@ -20,6 +20,9 @@ struct UiGlProgram {
   ShaderProgram colour;
   GLuint quad_buffer;   // the unit quad (0,0) (1,0) (0,1) (1,1) as a triangle strip
   GLuint vertex_array;  // the quad for this program
+  // Parts of the unit quad as triangles, filled before each drawing of them.
+  GLuint parts_buffer;
+  GLuint parts_array;
 };
 
 // Built on the first call in the current context.

@@ -10,6 +10,7 @@
 #include "common/gfx/render_target.h"
 #include "platform/gl/gl_context.h"
 #include "ui/gl_view.h"
+#include "ui/picture_parts.h"
 #include "ui/ui_gl_program.h"
 #include "ui/view_content.h"
 #include "ui/view_placement.h"
@@ -18,6 +19,10 @@ namespace {
 
 // Frames a texture may go unused (a hidden view) before it is dropped.
 constexpr uint64_t kUnusedFramesKept = 120;
+// Pictures at least this many texels across and down are drawn without their clear cells of
+// kPartsCell texels: a software rasteriser pays for every pixel a quad covers, clear or not.
+constexpr int kPartsFrom = 128;
+constexpr int kPartsCell = 32;
 
 }  // namespace
 
@@ -30,6 +35,8 @@ struct ViewCompositor::Entry {
   bool empty = true;
   bool opaque = false;   // every pixel of the texture
   bool nearest = false;  // the texture's filter: its texels land on pixels one for one
+  // The parts of the texture that can show anything (see picture_parts.h); none: all of it.
+  std::optional<std::vector<Rect>> parts;
   // What the texture shows.
   uint64_t version = 0;
   Size size;
@@ -365,7 +372,13 @@ void ViewCompositor::drawContent(View& view, const ViewPresentation& p, const Ma
       set_nearest_filter(nearest);
       content->nearest = nearest;
     }
-    drawQuad(to_window, rect, content->texture, Color::white(alpha, alpha));
+    // Cut into parts only where their edges stay upright: parts meeting at a corner of another part
+    // leave no gap between them then.
+    const bool upright = to_window.m[1] == 0 && to_window.m[4] == 0 && to_window.m[3] == 0 &&
+                         to_window.m[7] == 0 && to_window.m[15] == 1;
+    const std::vector<Rect>* parts = upright && content->parts ? &*content->parts : nullptr;
+    if (parts && parts->empty()) return;
+    drawQuad(to_window, rect, content->texture, Color::white(alpha, alpha), parts);
   } else if (p.backgroundColor.a > 0) {
     applyClip(clip, frame);
     drawColourQuad(to_window, p.bounds, premultiplied(p.backgroundColor, alpha));
@@ -536,6 +549,11 @@ ViewCompositor::Entry* ViewCompositor::contentFor(View& view, const ViewPresenta
   e.width = w;
   e.height = h;
   e.rect = raster.rect;
+  e.parts = w >= kPartsFrom && h >= kPartsFrom
+                ? picture_shown_parts(
+                      reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(raster.surface)), w, h,
+                      cairo_image_surface_get_stride(raster.surface), kPartsCell)
+                : std::nullopt;
   cairo_surface_destroy(raster.surface);
   return &e;
 }
@@ -574,13 +592,34 @@ void ViewCompositor::scissorTo(const Clip& clip, const Frame& frame) {
   gl.Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
-void ViewCompositor::drawQuad(const Mat4& to_window, const Rect& rect, GLuint texture, const Color& color) {
+void ViewCompositor::drawQuad(const Mat4& to_window, const Rect& rect, GLuint texture, const Color& color,
+                              const std::vector<Rect>* parts) {
   UiGlProgram& ui = ui_gl_program();
   ui_gl_use_program();
   gl.Uniform4f(ui.color, color.r, color.g, color.b, color.a);
-  placeQuad(ui.model, to_window, rect, texture);
   ++stats_.quads;
-  stats_.pixels += coveredPixels(to_window, rect);
+  if (!parts) {
+    placeQuad(ui.model, to_window, rect, texture);
+    stats_.pixels += coveredPixels(to_window, rect);
+    return;
+  }
+  gfx_set_render_state(BLEND_PREMULTIPLIED);
+  gfx_bind_texture(texture);
+  gl.UniformMatrix4fv(ui.model, 1, GL_FALSE, quadModel(to_window, rect).m);
+  // Two triangles a part, in the unit quad the program stretches over `rect`.
+  parts_vertices_.clear();
+  for (const Rect& part : *parts) {
+    const float x0 = part.minX(), y0 = part.minY(), x1 = part.maxX(), y1 = part.maxY();
+    parts_vertices_.insert(parts_vertices_.end(), {x0, y0, x1, y0, x0, y1, x1, y0, x1, y1, x0, y1});
+    stats_.pixels += coveredPixels(
+        to_window, rect_make(rect.minX() + x0 * rect.size.width, rect.minY() + y0 * rect.size.height,
+                             part.size.width * rect.size.width, part.size.height * rect.size.height));
+  }
+  gfx_bind_vertex_array(ui.parts_array);
+  gfx_bind_array_buffer(ui.parts_buffer);
+  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(parts_vertices_.size() * sizeof(float)),
+                parts_vertices_.data(), GL_STREAM_DRAW);
+  gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(parts_vertices_.size() / 2));
 }
 
 void ViewCompositor::drawColourQuad(const Mat4& to_window, const Rect& rect, const Color& color) {
@@ -618,14 +657,17 @@ void ViewCompositor::placeQuad(GLint model_uniform, const Mat4& to_window, const
   gfx_set_render_state(BLEND_PREMULTIPLIED);
   gfx_bind_vertex_array(ui_gl_program().vertex_array);
   if (texture) gfx_bind_texture(texture);
+  gl.UniformMatrix4fv(model_uniform, 1, GL_FALSE, quadModel(to_window, rect).m);
+  gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+Mat4 ViewCompositor::quadModel(const Mat4& to_window, const Rect& rect) {
   Mat4 place = mat4_identity();
   place.m[0] = rect.size.width;
   place.m[5] = rect.size.height;
   place.m[12] = rect.origin.x;
   place.m[13] = rect.origin.y;
-  Mat4 model = mat4_multiply(to_window, place);
-  gl.UniformMatrix4fv(model_uniform, 1, GL_FALSE, model.m);
-  gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  return mat4_multiply(to_window, place);
 }
 
 void ViewCompositor::prune() {

@@ -96,12 +96,16 @@ class ViewCompositor {
   RenderTarget& groupLayer(int depth, int width, int height);
   // The view's content texture, rasterised now when the content changed; null entry for none.
   Entry* contentFor(View& view, const ViewPresentation& presentation, Frame& frame);
-  void drawQuad(const Mat4& to_window, const Rect& rect, GLuint texture, const Color& premultiplied);
+  // With `parts` (of the unit quad, see picture_parts.h), only those are drawn.
+  void drawQuad(const Mat4& to_window, const Rect& rect, GLuint texture, const Color& premultiplied,
+                const std::vector<Rect>* parts = nullptr);
   // A quad of one premultiplied colour, sampling no texture.
   void drawColourQuad(const Mat4& to_window, const Rect& rect, const Color& premultiplied);
   // The unit quad stretched over `rect` through `to_window` with the current program (`texture` 0: the
   // program samples none).
   void placeQuad(GLint model_uniform, const Mat4& to_window, const Rect& rect, GLuint texture);
+  // The unit quad's placement over `rect` in the window.
+  static Mat4 quadModel(const Mat4& to_window, const Rect& rect);
   // The bound viewport's pixels that the quad's bounding box covers within the scissor.
   double coveredPixels(const Mat4& to_window, const Rect& rect) const;
   // Scissor and stencil test of the clip; `stencil_op` changes the stencil where a quad passes.
@@ -126,4 +130,5 @@ class ViewCompositor {
   uint64_t frame_number_ = 0;
   Mat4 current_projection_ = mat4_identity();  // window points to clip space, this frame's
   CompositorStats stats_;
+  std::vector<float> parts_vertices_;  // kept between drawings for its room
 };

@@ -755,3 +755,46 @@ TEST_F(ViewCompositorGlTest, AFadedViewWithOnlyItsOwnPictureToShowNeedsNoLayer) 
     EXPECT_NEAR(inside.g, c.green, 1) << c.what;
   }
 }
+
+TEST_F(ViewCompositorGlTest, ALargePictureLeavesOutItsClearCellsAndNothingItShows) {
+  // 128 x 128 texels, clear but for a red square over texels 64 to 95 each way (one cell of 32); with
+  // a texel around each cell that must be clear too, the cells from 32 to 127 each way are drawn.
+  std::vector<uint8_t> rgba(128 * 128 * 4, 0);
+  for (int y = 64; y < 96; ++y) {
+    for (int x = 64; x < 96; ++x) {
+      uint8_t* p = &rgba[static_cast<size_t>(y * 128 + x) * 4];
+      p[0] = 255;
+      p[3] = 255;
+    }
+  }
+  std::shared_ptr<UIImage> image = UIImage::imageWithRGBA(rgba.data(), 128, 128, 1);
+  const double screen = static_cast<double>(kTestDrawableWidth) * kTestDrawableHeight;
+  const struct {
+    const char* what;
+    float scale;  // about the picture's centre
+    double drawn;
+    int low_red, high_red;  // at (63, 80): left of the square's edge
+  } cases[] = {
+      {"texel for pixel", 1, 96 * 96, 0, 0},
+      // The square's edge moves to 64 (the centre): the pixel there blends in a sixth of its texel.
+      {"stretched by half", 1.5f, 144 * 144, 30, 55},
+  };
+  for (const auto& c : cases) {
+    auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
+    root->setBackgroundColor(Color::rgba(0, 0, 1, 1));
+    auto picture = std::make_shared<ImageView>(rect_make(0, 0, 128, 128));
+    picture->setImage(image);
+    picture->setTransform(AffineTransform::scale(c.scale, c.scale));
+    root->addSubview(picture);
+    ViewCompositor compositor;
+    compositor.draw(*root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+    EXPECT_NEAR(compositor.stats().pixels, screen + c.drawn, 1) << c.what;
+    const Rgba square = test_read_pixel(80, kTestDrawableHeight - 1 - 80);
+    EXPECT_EQ(square.r, 255) << c.what;
+    const Rgba edge = test_read_pixel(63, kTestDrawableHeight - 1 - 80);
+    EXPECT_GE(edge.r, c.low_red) << c.what;
+    EXPECT_LE(edge.r, c.high_red) << c.what;
+    const Rgba far = test_read_pixel(20, kTestDrawableHeight - 1 - 20);
+    EXPECT_EQ(far.b, 255) << c.what;
+  }
+}
