@@ -1,5 +1,7 @@
+#include <cmath>
 #include <cstring>
 
+#include "common/geometry/rect.h"
 #include "common/gfx/gfx_state.h"
 #include "common/model/mat4.h"
 
@@ -97,6 +99,28 @@ bool gfx_box_in_frustum(const float min[3], const float max[3]) {
     if (all_outside) return false;
   }
   return true;
+}
+
+AxisBox gfx_frustum_box_between(float z_low, float z_high) {
+  // The frustum cut to the heights is convex: its corners are the frustum's corners between them and
+  // the crossings of its edges (far ring, near ring, sides) with either height.
+  static const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                   {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  const float(*corners)[3] = gfx_state.frustum_corners;
+  AxisBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const float* c : gfx_state.frustum_corners) {
+    if (c[2] >= z_low && c[2] <= z_high) box = geom_box_with_point(box, c[0], c[1]);
+  }
+  for (const auto& edge : edges) {
+    const float* a = corners[edge[0]];
+    const float* b = corners[edge[1]];
+    for (const float z : {z_low, z_high}) {
+      if (a[2] == b[2] || (a[2] - z) * (b[2] - z) > 0) continue;
+      const float t = (z - a[2]) / (b[2] - a[2]);
+      box = geom_box_with_point(box, a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t);
+    }
+  }
+  return box;
 }
 
 bool gfx_is_box_visible(const float min[3], const float max[3]) {

@@ -10,6 +10,7 @@
 // differs from what the record says is set. Every GL state change of the engine goes through here;
 // GL thread only.
 
+struct AxisBox;
 struct GlContext;
 struct RenderTarget;
 struct ShaderProgram;
@@ -125,5 +126,8 @@ bool gfx_box_in_frustum(const float min[3], const float max[3]);
 bool gfx_is_box_visible(const float min[3], const float max[3]);
 bool gfx_rect_in_frustum(const float rect[4]);  // {minX, minY, maxX, maxY} at height 0
 bool gfx_is_rect_visible(const float rect[4]);
+// The ground box under the part of the frustum between the two heights (inverted, min above max,
+// when the frustum does not reach between them).
+AxisBox gfx_frustum_box_between(float z_low, float z_high);
 // A polygon of ground points lifted to height z; an empty one is not visible.
 bool gfx_is_polygon_visible(const MicroVector<Vec2>& points, float z);

@@ -1,9 +1,10 @@
 #include "common/mesh/mesh.h"
 
+#include <algorithm>
 #include <new>
 
-#include "common/physics/internal_edge_info.h"
 #include "common/mesh/shadow_volume.h"
+#include "common/physics/internal_edge_info.h"
 #include "common/physics/quantized_bvh.h"
 #include "platform/base/log.h"
 
@@ -56,4 +57,28 @@ void mesh_free(Mesh* mesh) {
   mesh->pairs.destroy();
   mesh->collision_vertices.destroy();
   mesh->collision_indices.destroy();
+}
+
+void mesh_vertex_box(const Mesh& mesh, float min[3], float max[3]) {
+  for (int k = 0; k < 3; ++k) min[k] = max[k] = mesh.vertex_count > 0 ? mesh.vertices[0].position[k] : 0.0f;
+  for (int32_t i = 1; i < mesh.vertex_count; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      min[k] = std::min(min[k], mesh.vertices[i].position[k]);
+      max[k] = std::max(max[k], mesh.vertices[i].position[k]);
+    }
+  }
+}
+
+void mesh_placed_box(const float model[16], const float min[3], const float max[3], float world_min[3],
+                     float world_max[3]) {
+  for (int corner = 0; corner < 8; ++corner) {
+    const float local[3] = {corner & 1 ? max[0] : min[0], corner & 2 ? max[1] : min[1],
+                            corner & 4 ? max[2] : min[2]};
+    for (int r = 0; r < 3; ++r) {
+      const float world =
+          model[r] * local[0] + model[4 + r] * local[1] + model[8 + r] * local[2] + model[12 + r];
+      world_min[r] = corner == 0 ? world : std::min(world_min[r], world);
+      world_max[r] = corner == 0 ? world : std::max(world_max[r], world);
+    }
+  }
 }

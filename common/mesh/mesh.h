@@ -73,6 +73,13 @@ void mesh_alloc_indices(Mesh* mesh, int32_t count);
 // Nothing for a mesh already uploaded, a collision-only mesh or one without vertices.
 void mesh_upload(Mesh* mesh);
 
+// The box of the mesh's vertex positions in its own coordinates; all 0 for a mesh without vertices.
+void mesh_vertex_box(const Mesh& mesh, float min[3], float max[3]);
+
+// The world box around a box's eight corners placed by the model matrix (column-major).
+void mesh_placed_box(const float model[16], const float min[3], const float max[3], float world_min[3],
+                     float world_max[3]);
+
 // Deletes the mesh's vertex array and buffers, unbinding them from the state cache first.
 void mesh_delete_gl_objects(Mesh* mesh);
 

@@ -7,7 +7,6 @@
 #include "common/mesh/mesh.h"
 #include "common/mesh/shadow_volume.h"
 #include "common/model/mat4.h"
-#include "common/physics/collision_shape.h"
 #include "common/physics/rigid_body.h"
 #include "common/resources/daytime_config.h"
 #include "common/resources/mesh_cache.h"
@@ -220,11 +219,9 @@ DynamicSceneryObject* model_init_dynamic_object(DynamicSceneryObject* object, ui
   object->position[1] = position[1];
   object->position[2] = -object->mesh->z_min;
   model_pose_matrix(object->model_matrix, object->position, object->rotation);
-  AxisBox box = model_update_dynamic_bounds(object).box;
-  const float low[3] = {box.min_x, box.min_y, 0.0f};
-  const float high[3] = {box.max_x, box.max_y, object->mesh->z_max};
-  std::memcpy(object->bounds_min, low, sizeof low);
-  std::memcpy(object->bounds_max, high, sizeof high);
+  mesh_vertex_box(*object->mesh, object->mesh_min, object->mesh_max);
+  mesh_placed_box(object->model_matrix, object->mesh_min, object->mesh_max, object->bounds_min,
+                  object->bounds_max);
   return object;
 }
 
@@ -236,18 +233,13 @@ OrientedRect model_update_dynamic_bounds(const DynamicSceneryObject* object) {
 }
 
 void model_sync_dynamic_object(DynamicSceneryObject* object) {
-  const RigidBody* body = object->body;
-  const Transform& t = body->world_transform;
-  Vector3 low, high;
-  body->collision_shape->get_aabb(t, low, high);
-  const float bounds_min[3] = {low.x, low.y, low.z};
-  const float bounds_max[3] = {high.x, high.y, high.z};
-  std::memcpy(object->bounds_min, bounds_min, sizeof bounds_min);
-  std::memcpy(object->bounds_max, bounds_max, sizeof bounds_max);
+  const Transform& t = object->body->world_transform;
   Quaternion q = phys_basis_to_quaternion(t);
   const float origin[3] = {t.origin.x, t.origin.y, t.origin.z};
   const float rotation[4] = {q.x, q.y, q.z, q.w};
   model_pose_matrix(object->model_matrix, origin, rotation);
+  mesh_placed_box(object->model_matrix, object->mesh_min, object->mesh_max, object->bounds_min,
+                  object->bounds_max);
   object->shadow_volume.clear();
   // A mesh without a shadow caster casts no volume.
   if (object->mesh && object->mesh->shadow_caster) {

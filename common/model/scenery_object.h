@@ -35,9 +35,11 @@ struct SceneryObject {
 struct DynamicSceneryObject {
   RigidBody* body;  // none after initialisation; the race sets it when it creates the body
   float model_matrix[16];
-  float bounds_min[3];  // the world box
+  float bounds_min[3];  // the world box of the drawn mesh
   float bounds_max[3];
-  Mesh* mesh;  // the theme object's first mesh, on the GPU
+  Mesh* mesh;         // the theme object's first mesh, on the GPU
+  float mesh_min[3];  // the mesh's vertex box in its own coordinates
+  float mesh_max[3];
   uint32_t texture;
   float ambient[3];
   float diffuse[3];
@@ -99,7 +101,7 @@ DynamicSceneryObject* model_init_dynamic_object(DynamicSceneryObject* object, ui
 // The object's ground rectangle in world space from its rotation and position.
 OrientedRect model_update_dynamic_bounds(const DynamicSceneryObject* object);
 
-// After a physics step: the world box, model matrix and shadow volume from the object's body. The
+// After a physics step: the model matrix, world box and shadow volume from the object's body. The
 // placement (position and rotation) stays as it was: it is where a race reset puts the body back.
 void model_sync_dynamic_object(DynamicSceneryObject* object);
 

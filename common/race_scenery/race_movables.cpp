@@ -15,14 +15,18 @@ bool box_inside(const AxisBox& inner, const AxisBox& outer) {
          inner.max_y <= outer.max_y;
 }
 
-// Moves the object's leaf when its footprint left the leaf's box.
+// Moves the object's leaf when its footprint left the leaf's box, and widens the movable objects'
+// reach to where the object is now drawn.
 void refresh_leaf(DynamicSceneryObject* object) {
   ObjectTree2D* tree = race_state.movable_tree;
   const AxisBox bounds = model_update_dynamic_bounds(object).box;
-  if (box_inside(bounds, tree->nodes[object->tree_leaf].box)) return;
-  aabb2d_remove_leaf(tree, object->tree_leaf);
-  tree->nodes[object->tree_leaf].box = aabb2d_fatten(bounds, kTreeLeafMargin);
-  aabb2d_insert_leaf(tree, object->tree_leaf);
+  if (!box_inside(bounds, tree->nodes[object->tree_leaf].box)) {
+    aabb2d_remove_leaf(tree, object->tree_leaf);
+    tree->nodes[object->tree_leaf].box = aabb2d_fatten(bounds, kTreeLeafMargin);
+    aabb2d_insert_leaf(tree, object->tree_leaf);
+  }
+  view_reach_add(&race_state.scene_batches.movable_reach, tree->nodes[object->tree_leaf].box,
+                 object->bounds_min, object->bounds_max);
 }
 
 void activation_insert(ActivationMap& map, DynamicSceneryObject* object) {

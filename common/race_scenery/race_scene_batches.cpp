@@ -116,8 +116,12 @@ bool race_build_scene_batches() {
   }
   if (current_weather == 1 && clear_shadow_strength() > 0) build_shadow_volumes(&arena);
   scratch_arena_destroy(&arena);
+  for (const DynamicSceneryObject* object : race_state.movables) {
+    view_reach_add(&batches().movable_reach, race_state.movable_tree->nodes[object->tree_leaf].box,
+                   object->bounds_min, object->bounds_max);
+  }
   batches().visible_items_made = true;
-  return visible_items_create(&batches().visible_items);
+  return visible_items_create(&batches().visible_items, race_state.vegetation_tree);
 }
 
 void race_free_scene_batches() {
@@ -146,6 +150,7 @@ void race_free_scene_batches() {
     delete ring;
     ring = nullptr;
   }
+  b.movable_reach = {};
   b.visible_movables.destroy();
   b.found.destroy();
   if (b.visible_items_made) visible_items_destroy(&b.visible_items);

@@ -25,6 +25,8 @@ struct RaceSceneBatches {
   ShadowVolumeBatch* shadow_volumes = nullptr;
   StreamRing* shadow_rings[2] = {};  // per player slot, only with shadow volumes
   VisibleItemList visible_items;
+  // How far the movable objects' drawn boxes reach beyond their leaves, widened as they move.
+  ViewReach movable_reach;
   // Each frame: the movable objects in view, and the tree query's work list.
   MicroVector<DynamicSceneryObject*> visible_movables;
   MicroVector<void*> found;
@@ -32,7 +34,8 @@ struct RaceSceneBatches {
 };
 
 // The load's steps after the static physics: vegetation shadows, scenery batches, shadow volumes and
-// their stream rings, the visible-item list. False (logged) when the theme's foliage cannot be batched.
+// their stream rings, the visible-item list, the movable objects' reach. False (logged) when the
+// theme's foliage cannot be batched.
 bool race_build_scene_batches();
 
 // Frees every batch, ring and list; nothing when none was built.

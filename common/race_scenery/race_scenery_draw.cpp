@@ -1,7 +1,6 @@
 #include "common/race_scenery/race_scenery_draw.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -23,8 +22,6 @@ namespace {
 
 constexpr RenderState kSolidDepthCull = 21;  // depth write, LESS, back faces culled
 constexpr RenderState kBlendNoDepthWrite = 68;
-constexpr float kGroundEdgeEpsilon = 1.1920929e-7f;
-constexpr float kMovableMargin = 3.0f;
 
 bool clear_weather() { return current_weather == 1; }
 
@@ -81,35 +78,14 @@ void draw_blob_shadows() {
 
 }  // namespace
 
-AxisBox race_visible_ground_rect() {
-  // Corners 0-3 are the far plane's, 4-7 the near plane's, in the same order.
-  AxisBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
-  for (int i = 0; i < 4; ++i) {
-    const float* n = gfx_state.frustum_corners[i + 4];
-    const float* f = gfx_state.frustum_corners[i];
-    float x = n[0], y = n[1];
-    const float dz = f[2] - n[2];
-    if (std::fabs(dz) >= kGroundEdgeEpsilon) {
-      const float t = -n[2] / dz;
-      if (t >= 0 && t <= 1) {
-        x = n[0] + (f[0] - n[0]) * t;
-        y = n[1] + (f[1] - n[1]) * t;
-      }
-    }
-    box = geom_box_with_point(box, x, y);
-  }
-  return box;
-}
-
-void race_collect_visible_movables(uint32_t slot, const AxisBox& ground) {
+void race_collect_visible_movables(uint32_t slot) {
   MicroVector<DynamicSceneryObject*>& visible = race_state.scene_batches.visible_movables;
   visible.clear();
   if (race_state.movable_tree) {
     MicroVector<void*>& found = race_state.scene_batches.found;
     found.clear();
-    const AxisBox wide{ground.min_x - kMovableMargin, ground.min_y - kMovableMargin,
-                       ground.max_x + kMovableMargin, ground.max_y + kMovableMargin};
-    aabb2d_query_box(race_state.movable_tree, wide, &found);
+    aabb2d_query_box(race_state.movable_tree, view_reach_query_box(race_state.scene_batches.movable_reach),
+                     &found);
     for (void* payload : found) {
       auto* object = static_cast<DynamicSceneryObject*>(payload);
       if (gfx_box_in_frustum(object->bounds_min, object->bounds_max)) visible.append(object);
@@ -157,7 +133,7 @@ void race_draw_scenery_passes() {
   if (b.blob_shadows) with_polygon_offset(draw_blob_shadows);
 }
 
-void race_draw_shadows_and_trees(uint32_t slot, const AxisBox& ground, const float eye[3]) {
+void race_draw_shadows_and_trees(uint32_t slot, const float eye[3]) {
   RaceSceneBatches& b = race_state.scene_batches;
   if (ShadowVolumeBatch* volumes = b.shadow_volumes) {
     StreamRing* ring = b.shadow_rings[slot];
@@ -169,6 +145,5 @@ void race_draw_shadows_and_trees(uint32_t slot, const AxisBox& ground, const flo
     }
     gfx_end_shadow_volumes(res_current_daytime_config().dry.translucency);
   }
-  if (race_state.vegetation_tree)
-    visible_items_draw(&b.visible_items, race_state.vegetation_tree, eye, ground);
+  if (race_state.vegetation_tree) visible_items_draw(&b.visible_items, race_state.vegetation_tree, eye);
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/geometry/rect.h"
 #include "common/microstl/micro_vector.h"
 
 // The scenery passes of a race view, drawn after the camera is applied: the static scenery batches,
@@ -13,13 +12,9 @@
 struct DynamicSceneryObject;
 struct SceneryBatch;
 
-// The box of the ground (z = 0) the current view sees: each side edge of the frustum cut with the
-// ground, or its near corner where it does not reach it.
-AxisBox race_visible_ground_rect();
-
-// The movable objects near the ground rectangle that stand in the frustum, with their shadow volumes
-// added to the slot's stream ring (after the car's) and sent when the track casts volume shadows.
-void race_collect_visible_movables(uint32_t slot, const AxisBox& ground);
+// The movable objects whose drawn box the frustum holds, with their shadow volumes added to the
+// slot's stream ring (after the car's) and sent when the track casts volume shadows.
+void race_collect_visible_movables(uint32_t slot);
 
 // Static scenery batches with modelnode (modelnode_fog when the weather is not clear).
 void race_draw_static_scenery(const std::vector<SceneryBatch*>& batches);
@@ -32,4 +27,4 @@ void race_draw_dynamic_objects(MicroVector<DynamicSceneryObject*>* objects);
 void race_draw_scenery_passes();
 
 // After the other cars and the dust: the shadow volumes and the visible trees seen from the eye.
-void race_draw_shadows_and_trees(uint32_t slot, const AxisBox& ground, const float eye[3]);
+void race_draw_shadows_and_trees(uint32_t slot, const float eye[3]);

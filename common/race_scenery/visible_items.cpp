@@ -11,7 +11,6 @@
 #include "common/mesh/mesh.h"
 #include "common/model/scenery_object.h"
 #include "common/model/shadow_batch.h"
-#include "common/race_scenery/overlap_groups.h"
 #include "common/resources/daytime.h"
 #include "common/resources/daytime_config.h"
 #include "common/resources/mesh_cache.h"
@@ -23,7 +22,8 @@ namespace {
 
 constexpr uint32_t kListRoom = 512;
 constexpr int32_t kMaxFoliageVertices = 65536;  // the most a theme's foliage meshes hold together
-constexpr float kBehindEye = 1e-6f;  // a clip w this small or less: the point is not in front of the eye
+// Foliage is cut out by its texture's alpha and drawn opaque: it writes depth and needs no blending.
+constexpr RenderState kFoliageState = DEPTH_WRITE | DEPTH_LESS | CULL_BACK;
 
 // A tree kind's foliage mesh, kept for placing its trees each frame.
 struct FoliageKind {
@@ -40,17 +40,14 @@ struct FoliageGroup {
   uint32_t index_count;
 };
 
-// The kinds, and the stream each view fills with its visible trees placed in the world, grouped by
-// texture where that keeps the order of every two trees that may share a pixel (overlap_groups.h).
+// The kinds, and the stream each view fills with its visible trees placed in the world, by texture.
 struct FoliageBatch {
   std::vector<FoliageKind> kinds;  // per tree kind of the theme
   GLuint vertex_buffer = 0;
   GLuint index_buffer = 0;
   GLuint vertex_array = 0;
   // Each view's work lists.
-  std::vector<const SceneryObject*> trees;
-  std::vector<AxisBox> rects;
-  std::vector<uint32_t> textures, group_of, group_textures, order;
+  std::vector<uint32_t> order;
   std::vector<MeshVertex> stream_vertices;
   std::vector<uint32_t> stream_indices;
   std::vector<FoliageGroup> groups;
@@ -79,14 +76,7 @@ bool build_foliage(const Theme& theme) {
     if (!mesh || mesh->vertex_count == 0) continue;
     kind.vertices.assign(mesh->vertices, mesh->vertices + mesh->vertex_count);
     kind.indices.assign(mesh->indices, mesh->indices + mesh->index_count);
-    std::copy(mesh->vertices[0].position, mesh->vertices[0].position + 3, kind.min);
-    std::copy(mesh->vertices[0].position, mesh->vertices[0].position + 3, kind.max);
-    for (const MeshVertex& v : kind.vertices) {
-      for (int k = 0; k < 3; ++k) {
-        kind.min[k] = std::min(kind.min[k], v.position[k]);
-        kind.max[k] = std::max(kind.max[k], v.position[k]);
-      }
-    }
+    mesh_vertex_box(*mesh, kind.min, kind.max);
   }
   if (vertices > 0) {
     batch->vertex_buffer = gfx_create_stream_buffer(nullptr, 0);
@@ -109,30 +99,15 @@ void free_foliage() {
 }
 
 const FoliageKind* kind_of(const SceneryObject& tree) {
-  if (tree.tree_index < 0 || static_cast<size_t>(tree.tree_index) >= foliage->kinds.size()) return nullptr;
+  if (!foliage || tree.tree_index < 0 || static_cast<size_t>(tree.tree_index) >= foliage->kinds.size())
+    return nullptr;
   const FoliageKind& kind = foliage->kinds[static_cast<size_t>(tree.tree_index)];
   return kind.indices.empty() ? nullptr : &kind;
 }
 
-// Where the tree's foliage can show on the screen: its mesh box placed by the tree and projected,
-// the whole plane when a corner lies at or behind the eye.
-AxisBox screen_rect(const SceneryObject& tree, const FoliageKind& kind) {
-  const float* m = tree.model_matrix;
-  const float* vp = gfx_state.view_projection;
-  AxisBox rect{INFINITY, INFINITY, -INFINITY, -INFINITY};
-  for (int corner = 0; corner < 8; ++corner) {
-    const float local[3] = {corner & 1 ? kind.max[0] : kind.min[0], corner & 2 ? kind.max[1] : kind.min[1],
-                            corner & 4 ? kind.max[2] : kind.min[2]};
-    float world[3];
-    for (int r = 0; r < 3; ++r)
-      world[r] = m[r] * local[0] + m[4 + r] * local[1] + m[8 + r] * local[2] + m[12 + r];
-    float clip[4];
-    for (int r = 0; r < 4; ++r)
-      clip[r] = vp[r] * world[0] + vp[4 + r] * world[1] + vp[8 + r] * world[2] + vp[12 + r];
-    if (!(clip[3] > kBehindEye)) return {-INFINITY, -INFINITY, INFINITY, INFINITY};
-    rect = geom_box_with_point(rect, clip[0] / clip[3], clip[1] / clip[3]);
-  }
-  return rect;
+// The tree's foliage box in the world.
+void foliage_box(const SceneryObject& tree, const FoliageKind& kind, float min[3], float max[3]) {
+  mesh_placed_box(tree.model_matrix, kind.min, kind.max, min, max);
 }
 
 // Appends the tree's foliage placed in the world to the stream.
@@ -154,58 +129,44 @@ void place_tree(const SceneryObject& tree, const FoliageKind& kind) {
   for (uint16_t index : kind.indices) foliage->stream_indices.push_back(base + index);
 }
 
-// Fills the stream with the listed trees, group by group, and notes each group's call.
+// Fills the stream with the listed trees, texture by texture (each texture's nearest first, for the
+// depth test to spare the farther ones' pixels), and notes each texture's call.
 void fill_stream(const VisibleItemList& list) {
   FoliageBatch& f = *foliage;
-  f.trees.clear();
-  f.rects.clear();
-  f.textures.clear();
-  for (const VisibleItem& entry : list.items) {
-    const FoliageKind* kind = kind_of(*entry.item);
-    if (!kind) continue;
-    f.trees.push_back(entry.item);
-    f.rects.push_back(screen_rect(*entry.item, *kind));
-    f.textures.push_back(entry.item->texture);
-  }
-  const auto n = static_cast<uint32_t>(f.trees.size());
-  f.group_of.resize(n);
-  overlap_groups_assign(f.rects.data(), f.textures.data(), n, f.group_of.data(), &f.group_textures);
-  f.order.resize(n);
-  for (uint32_t i = 0; i < n; ++i) f.order[i] = i;
-  std::stable_sort(f.order.begin(), f.order.end(),
-                   [&f](uint32_t a, uint32_t b) { return f.group_of[a] < f.group_of[b]; });
+  const MicroVector<VisibleItem>& items = list.items;
+  f.order.resize(items.size);
+  for (uint32_t i = 0; i < items.size; ++i) f.order[i] = i;
+  std::stable_sort(f.order.begin(), f.order.end(), [&items](uint32_t a, uint32_t b) {
+    return items[a].item->texture < items[b].item->texture;
+  });
   f.stream_vertices.clear();
   f.stream_indices.clear();
   f.groups.clear();
   for (uint32_t i : f.order) {
-    const uint32_t group = f.group_of[i];
-    if (f.groups.size() == group) {
-      f.groups.push_back({f.group_textures[group], static_cast<uint32_t>(f.stream_indices.size()), 0});
-    }
-    const SceneryObject& tree = *f.trees[i];
+    const SceneryObject& tree = *items[i].item;
+    if (f.groups.empty() || f.groups.back().texture != tree.texture)
+      f.groups.push_back({tree.texture, static_cast<uint32_t>(f.stream_indices.size()), 0});
     place_tree(tree, *kind_of(tree));
     f.groups.back().index_count =
         static_cast<uint32_t>(f.stream_indices.size()) - f.groups.back().first_index;
   }
 }
 
-// The tree's box in the world: its footprint's box from its lowest to its highest point.
-void item_box(const SceneryObject& tree, float min[3], float max[3]) {
-  const Mesh* shape = tree.foliage_mesh ? tree.foliage_mesh : tree.mesh;
-  const AxisBox& box = tree.footprint.box;
-  min[0] = box.min_x;
-  min[1] = box.min_y;
-  max[0] = box.max_x;
-  max[1] = box.max_y;
-  min[2] = tree.z + (shape ? shape->z_min : 0.0f);
-  max[2] = tree.z + (shape ? shape->z_max : 0.0f);
-}
-
 }  // namespace
 
-bool visible_items_create(VisibleItemList* list) {
+bool visible_items_create(VisibleItemList* list, ObjectTree2D* trees) {
   if (!foliage && !build_foliage(res_require_current_theme("foliage batch"))) return false;
   list->items.reserve_exact(kListRoom);
+  list->reach = {};
+  for (uint32_t node = 0; trees && node < trees->node_capacity; ++node) {
+    const auto& leaf = trees->nodes[node];
+    const auto* tree = static_cast<const SceneryObject*>(leaf.payload);
+    const FoliageKind* kind = leaf.height == 0 && tree ? kind_of(*tree) : nullptr;
+    if (!kind) continue;
+    float min[3], max[3];
+    foliage_box(*tree, *kind, min, max);
+    view_reach_add(&list->reach, leaf.box, min, max);
+  }
   return true;
 }
 
@@ -216,8 +177,10 @@ void visible_items_collect(VisibleItemList* list, ObjectTree2D* trees, const flo
   aabb2d_query_box(trees, view, &list->found);
   for (void* payload : list->found) {
     auto* tree = static_cast<SceneryObject*>(payload);
+    const FoliageKind* kind = kind_of(*tree);
+    if (!kind) continue;
     float min[3], max[3];
-    item_box(*tree, min, max);
+    foliage_box(*tree, *kind, min, max);
     if (!gfx_box_in_frustum(min, max)) continue;
     const float dx = tree->position[0] - eye[0], dy = tree->position[1] - eye[1], dz = tree->z - eye[2];
     list->items.append(VisibleItem{tree, std::sqrt(dx * dx + dy * dy + dz * dz)});
@@ -226,13 +189,13 @@ void visible_items_collect(VisibleItemList* list, ObjectTree2D* trees, const flo
             [](const VisibleItem& a, const VisibleItem& b) { return a.distance < b.distance; });
 }
 
-void visible_items_draw(VisibleItemList* list, ObjectTree2D* trees, const float eye[3], const AxisBox& view) {
-  visible_items_collect(list, trees, eye, view);
-  if (list->items.empty() || !foliage || !foliage->vertex_array) return;
+void visible_items_draw(VisibleItemList* list, ObjectTree2D* trees, const float eye[3]) {
+  if (!foliage || !foliage->vertex_array) return;
+  visible_items_collect(list, trees, eye, view_reach_query_box(list->reach));
+  if (list->items.empty()) return;
   fill_stream(*list);
-  if (foliage->groups.empty()) return;
   gfx_use_program(fog() ? SHADER_FOLIAGE_FOG : SHADER_FOLIAGE);
-  gfx_set_render_state(84);
+  gfx_set_render_state(kFoliageState);
   gfx_set_model_matrix(gfx_identity_matrix());
   gfx_bind_vertex_array(0);
   gfx_bind_array_buffer(foliage->vertex_buffer);

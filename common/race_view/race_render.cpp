@@ -231,8 +231,7 @@ void race_draw_view(uint32_t slot) {
   GhostDrawList* ghosts = race_state.ghost_draw_lists[slot];
   if (ghosts) ghost_draw_list_update(ghosts, *car, race_state.interpolation);
   car_effects_before_scene(car);
-  const AxisBox ground = race_visible_ground_rect();
-  race_collect_visible_movables(slot, ground);
+  race_collect_visible_movables(slot);
 
   ground_programs_in_world();
   ground_draw_race(race_state.ground);
@@ -247,7 +246,7 @@ void race_draw_view(uint32_t slot) {
     ghost_draw_all(ghosts);
   }
   car_effects_draw_dust(car);
-  race_draw_shadows_and_trees(slot, ground, car->camera.eye);
+  race_draw_shadows_and_trees(slot, car->camera.eye);
   car_effects_draw_late(car);
   gfx_bind_vertex_array(0);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/mesh/shadow_volume.h"
@@ -173,5 +174,23 @@ void test_expect_same_mesh(const Mesh& expected, const Mesh& actual) {
       expect_same_bytes(a.triangles[i].edges, b.triangles[i].edges, 3, "shadow edge indices");
       expect_same_bytes(a.triangles[i].flips, b.triangles[i].flips, 3, "shadow flips");
     }
+  }
+}
+
+void test_expect_box_of_placed_mesh(const Mesh& mesh, const float model[16], const float min[3],
+                                    const float max[3]) {
+  ASSERT_GT(mesh.vertex_count, 0);
+  float low[3], high[3];
+  for (int32_t i = 0; i < mesh.vertex_count; ++i) {
+    const float* p = mesh.vertices[i].position;
+    for (int r = 0; r < 3; ++r) {
+      const float world = model[r] * p[0] + model[4 + r] * p[1] + model[8 + r] * p[2] + model[12 + r];
+      low[r] = i == 0 ? world : std::min(low[r], world);
+      high[r] = i == 0 ? world : std::max(high[r], world);
+    }
+  }
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_NEAR(min[r], low[r], 1e-4f) << "axis " << r;
+    EXPECT_NEAR(max[r], high[r], 1e-4f) << "axis " << r;
   }
 }

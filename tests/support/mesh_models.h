@@ -9,3 +9,8 @@ Mesh* test_make_cube_mesh(MeshKind kind, bool full);
 
 // Compares every stored field of two meshes (names and GL objects aside).
 void test_expect_same_mesh(const Mesh& expected, const Mesh& actual);
+
+// Expects the world box [min, max] to be the tightest one around the mesh's vertices placed by the
+// model matrix (column-major).
+void test_expect_box_of_placed_mesh(const Mesh& mesh, const float model[16], const float min[3],
+                                    const float max[3]);

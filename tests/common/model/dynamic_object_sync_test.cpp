@@ -27,6 +27,7 @@ TEST(DynamicObjectSync, ModelFollowsTheBodyAndKeepsItsPlacement) {
   object.mesh = mesh;
   object.position[0] = 7.0f;
   object.rotation[3] = 1.0f;
+  mesh_vertex_box(*mesh, object.mesh_min, object.mesh_max);
   gfx_state.light_direction[0] = 0.0f;
   gfx_state.light_direction[1] = 0.6f;
   gfx_state.light_direction[2] = 0.8f;
@@ -42,10 +43,7 @@ TEST(DynamicObjectSync, ModelFollowsTheBodyAndKeepsItsPlacement) {
   EXPECT_FLOAT_EQ(object.model_matrix[13], -5.0f);
   EXPECT_FLOAT_EQ(object.model_matrix[14], 1.5f);
   EXPECT_FLOAT_EQ(object.model_matrix[15], 1.0f);
-  Vector3 low, high;
-  box.get_aabb(pose, low, high);
-  EXPECT_EQ(object.bounds_min[0], low.x);
-  EXPECT_EQ(object.bounds_max[2], high.z);
+  test_expect_box_of_placed_mesh(*mesh, object.model_matrix, object.bounds_min, object.bounds_max);
   EXPECT_GT(object.shadow_volume.size, 0u);
   // Syncing again rebuilds the volume rather than adding to it.
   uint32_t volume_size = object.shadow_volume.size;

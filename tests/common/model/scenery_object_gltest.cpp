@@ -14,6 +14,7 @@
 #include "common/resources/track_area.h"
 #include "tests/support/gl_test_context.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/mesh_models.h"
 #include "tests/support/theme_fixture.h"
 
 namespace {
@@ -111,12 +112,9 @@ TEST_F(SceneryObjects, MovableObjectStandsOnItsLowestPoint) {
   EXPECT_EQ(bale.position[2], -bale.mesh->z_min);
   EXPECT_NEAR(bale.rotation[2], std::sqrt(0.5f), 1e-6f);
   EXPECT_NEAR(bale.rotation[3], std::sqrt(0.5f), 1e-6f);
-  // The box is the footprint's turned a quarter turn, from the ground to the mesh's top.
-  const AxisBox& mesh_box = bale.mesh->footprint_rect.box;
-  EXPECT_NEAR(bale.bounds_max[0] - bale.bounds_min[0], mesh_box.max_y - mesh_box.min_y, 1e-4f);
-  EXPECT_NEAR(bale.bounds_min[0], 10 - mesh_box.max_y, 1e-4f);
-  EXPECT_EQ(bale.bounds_min[2], 0.0f);
-  EXPECT_EQ(bale.bounds_max[2], bale.mesh->z_max);
+  // The box is the drawn mesh's, turned a quarter turn.
+  test_expect_box_of_placed_mesh(*bale.mesh, bale.model_matrix, bale.bounds_min, bale.bounds_max);
+  EXPECT_NEAR(bale.bounds_min[2], 0.0f, 1e-4f);
   OrientedRect footprint = model_update_dynamic_bounds(&bale);
   EXPECT_NEAR(footprint.u.y, 1.0f, 1e-6f);
   EXPECT_NEAR(bale.model_matrix[14], bale.position[2], 1e-6f);

@@ -154,11 +154,11 @@ TEST_F(RaceSceneDrawing, AThemeWhoseFoliageOverflowsSixteenBitIndicesIsRefusedBy
   for (int32_t i = 0; i < kinds; ++i) theme.tree_objects.append(kind);
   VisibleItemList list;
   LogCapture log;
-  EXPECT_FALSE(visible_items_create(&list));
+  EXPECT_FALSE(visible_items_create(&list, nullptr));
   EXPECT_TRUE(log.contains(theme.name));
   EXPECT_FALSE(visible_items_have_batch());
   theme.tree_objects = std::move(kept);
-  EXPECT_TRUE(visible_items_create(&list));
+  EXPECT_TRUE(visible_items_create(&list, nullptr));
   visible_items_destroy(&list);
 }
 
@@ -203,25 +203,27 @@ SceneryPicture draw(const float eye[3], const float target[3], bool every_cell =
     gfx_set_model_matrix(gfx_identity_matrix());
   }
   ground_draw_race(race_state.ground);
-  const AxisBox ground = race_visible_ground_rect();
   // No car here: the frame's ring starts empty.
   if (StreamRing* ring = race_state.scene_batches.shadow_rings[0]) ring->vertices.clear();
-  race_collect_visible_movables(0, ground);
+  race_collect_visible_movables(0);
   race_draw_scenery_passes();
-  race_draw_shadows_and_trees(0, ground, eye);
+  race_draw_shadows_and_trees(0, eye);
   SceneryPicture rgba(static_cast<size_t>(kTestDrawableWidth) * kTestDrawableHeight * 4);
   gl.ReadPixels(0, 0, kTestDrawableWidth, kTestDrawableHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   return rgba;
 }
 
+// Whether the pixel at byte i differs by more than a little in any channel.
+bool differs(const SceneryPicture& a, const SceneryPicture& b, size_t i) {
+  for (size_t k = 0; k < 3; ++k)
+    if (std::abs(int(a[i + k]) - int(b[i + k])) > 8) return true;
+  return false;
+}
+
 // Pixels that differ by more than a little in any channel.
 int changed(const SceneryPicture& a, const SceneryPicture& b) {
   int count = 0;
-  for (size_t i = 0; i < a.size(); i += 4) {
-    bool differs = false;
-    for (size_t k = 0; k < 3; ++k) differs |= std::abs(int(a[i + k]) - int(b[i + k])) > 8;
-    count += differs ? 1 : 0;
-  }
+  for (size_t i = 0; i < a.size(); i += 4) count += differs(a, b, i) ? 1 : 0;
   return count;
 }
 
@@ -256,16 +258,11 @@ TEST_F(RaceSceneDrawing, TheDefaultTrackAtDayShowsHousesWiresTreesAndTheirShadow
   EXPECT_GT(pixels_of(b.shadow_sprites, forest_eye, forest), 200) << "the trees' shadows";
 }
 
-// The static cell batches (ground, scenery, wires, shadow sprites and volumes) culled show the same
-// picture as with every cell drawn. The trees and the movable objects are culled by their own tests
-// and left out.
-TEST_F(RaceSceneDrawing, CulledCellsLeaveOutOnlyWhatTheViewCannotShow) {
+// The culled scenery (cell batches, trees and movable objects) shows the same picture as with nothing
+// culled, canopies and objects reaching into the view from beyond the ground it sees included.
+TEST_F(RaceSceneDrawing, CullingLeavesOutOnlyWhatTheViewCannotShow) {
   ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
   test_gfx_prepare();
-  ObjectTree2D* const trees = race_state.vegetation_tree;
-  ObjectTree2D* const movables = race_state.movable_tree;
-  race_state.vegetation_tree = nullptr;
-  race_state.movable_tree = nullptr;
   struct View {
     const char* what;
     float eye[3], target[3];
@@ -281,8 +278,61 @@ TEST_F(RaceSceneDrawing, CulledCellsLeaveOutOnlyWhatTheViewCannotShow) {
     const SceneryPicture culled = draw(view.eye, view.target);
     EXPECT_EQ(changed(culled, draw(view.eye, view.target, true)), 0) << view.what;
   }
-  race_state.vegetation_tree = trees;
-  race_state.movable_tree = movables;
+}
+
+// Two trees of one kind, one behind the other as the eye sees them: where their foliage covers the
+// same pixels the nearer one shows, as it does alone.
+TEST_F(RaceSceneDrawing, WhereTwoTreesOverlapTheNearerShows) {
+  ASSERT_TRUE(prepare(test_read_bundle_json("default_track.json")));
+  test_gfx_prepare();
+  const ObjectTree2D* forest = race_state.vegetation_tree;
+  int32_t leaf = 0;
+  while (forest->nodes[leaf].height != 0) ++leaf;
+  const auto& model = *static_cast<const SceneryObject*>(forest->nodes[leaf].payload);
+  ASSERT_NE(model.foliage_mesh, nullptr);
+  const float crown = (model.foliage_mesh->z_min + model.foliage_mesh->z_max) / 2;
+  auto planted = [&](float x, float y) {
+    SceneryObject tree = model;
+    tree.position[0] = x;
+    tree.position[1] = y;
+    tree.z = 0;
+    model_set_object_angle(&tree, 0.3f);
+    return tree;
+  };
+  SceneryObject near = planted(500, 500), far = planted(501, 503);
+  const float eye[3] = {500, 491, crown}, target[3] = {500, 520, crown};
+  auto trees_picture = [&](std::initializer_list<SceneryObject*> trees) {
+    ObjectTree2D grove;
+    aabb2d_init(&grove, 4, 8);
+    for (SceneryObject* tree : trees) aabb2d_insert(&grove, tree->footprint.box, static_cast<void*>(tree));
+    VisibleItemList list;
+    EXPECT_TRUE(visible_items_create(&list, &grove));
+    look(eye, target);
+    gl.ClearColor(0.4f, 0.6f, 0.9f, 1);
+    gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gfx_use_program(SHADER_FOLIAGE);
+    gl.UniformMatrix4fv(shader_programs[SHADER_FOLIAGE].uniform_locations[UNIFORM_PROJECTION_VIEW], 1,
+                        GL_FALSE, gfx_state.view_projection);
+    visible_items_draw(&list, &grove, eye);
+    list.items.destroy();
+    list.found.destroy();
+    aabb2d_destroy(&grove);
+    SceneryPicture rgba(static_cast<size_t>(kTestDrawableWidth) * kTestDrawableHeight * 4);
+    gl.ReadPixels(0, 0, kTestDrawableWidth, kTestDrawableHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  const SceneryPicture sky = trees_picture({}), near_alone = trees_picture({&near}),
+                       far_alone = trees_picture({&far}), both = trees_picture({&near, &far});
+  int shared = 0, far_shows = 0, far_wins = 0;
+  for (size_t i = 0; i < sky.size(); i += 4) {
+    const bool near_covers = differs(near_alone, sky, i), far_covers = differs(far_alone, sky, i);
+    shared += near_covers && far_covers;
+    far_shows += !near_covers && far_covers && differs(both, sky, i);
+    far_wins += near_covers && differs(both, near_alone, i);
+  }
+  EXPECT_GT(shared, 200) << "the far tree stands behind the near one";
+  EXPECT_GT(far_shows, 100) << "and shows beside it";
+  EXPECT_EQ(far_wins, 0);
 }
 
 TEST_F(RaceSceneDrawing, LoadingTheTrackAgainDrawsTheSameHousesAndTrees) {
