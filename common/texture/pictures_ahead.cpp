@@ -1,5 +1,7 @@
 #include "common/texture/pictures_ahead.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -14,8 +16,15 @@ struct PicturesDecodedAhead::Work {
     std::optional<DecodedImage> image;
   };
   std::vector<Picture> pictures;
+  std::mutex mutex;
+  std::condition_variable decoded;
+  size_t decoded_count = 0;  // the worker decodes in order: pictures before this index are done
   std::thread worker;
 
+  void wait_for(size_t index) {
+    std::unique_lock lock(mutex);
+    decoded.wait(lock, [&] { return decoded_count > index; });
+  }
   void wait() {
     if (worker.joinable()) worker.join();
   }
@@ -34,6 +43,9 @@ PicturesDecodedAhead::PicturesDecodedAhead(const std::vector<std::string>& names
     for (Work::Picture& picture : work->pictures) {
       picture.image = image_decode_in_place(picture.file, picture.name.c_str());
       picture.file = ByteBuffer();
+      const std::lock_guard lock(work->mutex);
+      ++work->decoded_count;
+      work->decoded.notify_all();
     }
   });
   current_ = work_.get();
@@ -46,9 +58,12 @@ PicturesDecodedAhead::~PicturesDecodedAhead() {
 
 std::optional<DecodedImage> PicturesDecodedAhead::take(const std::string& name) {
   if (!current_) return std::nullopt;
-  current_->wait();
-  for (Work::Picture& picture : current_->pictures) {
-    if (picture.name == name && picture.image) return std::exchange(picture.image, std::nullopt);
+  // Only a picture of the set is waited for, and only until the worker has decoded it.
+  for (size_t i = 0; i < current_->pictures.size(); ++i) {
+    Work::Picture& picture = current_->pictures[i];
+    if (picture.name != name) continue;
+    current_->wait_for(i);
+    return std::exchange(picture.image, std::nullopt);
   }
   return std::nullopt;
 }

@@ -20,7 +20,7 @@ class PicturesDecodedAhead {
   PicturesDecodedAhead& operator=(const PicturesDecodedAhead&) = delete;
 
   // The decoded pixels of the bundle picture `name` when the set held names it (each is given once),
-  // after the worker has finished; else no value.
+  // once the worker has decoded it; else at once no value.
   static std::optional<DecodedImage> take(const std::string& name);
 
  private:
