@@ -52,13 +52,14 @@ UiGlProgram* built = nullptr;
 
 // Compiles and links the quad's vertex shader with `fragment_source`, its texture on unit 0.
 void link(ShaderProgram& p, const char* fragment_source, const char* name) {
-  p.vertex_shader = gfx_compile_shader(GL_VERTEX_SHADER, kUiVertexShader);
-  p.fragment_shader = gfx_compile_shader(GL_FRAGMENT_SHADER, fragment_source);
+  const GLuint vertex_shader = gfx_compile_shader(GL_VERTEX_SHADER, kUiVertexShader);
+  const GLuint fragment_shader = gfx_compile_shader(GL_FRAGMENT_SHADER, fragment_source);
   p.program = gl.CreateProgram();
-  gl.AttachShader(p.program, p.vertex_shader);
-  gl.AttachShader(p.program, p.fragment_shader);
+  gl.AttachShader(p.program, vertex_shader);
+  gl.AttachShader(p.program, fragment_shader);
   gl.BindAttribLocation(p.program, 0, "a_position");
   gl.LinkProgram(p.program);
+  gfx_release_shaders(p.program, vertex_shader, fragment_shader);
   GLint linked = 0;
   gl.GetProgramiv(p.program, GL_LINK_STATUS, &linked);
   if (!linked) FATAL("the UI %s program does not link", name);

@@ -52,14 +52,14 @@ void compile_and_link(ShaderProgramId id) {
   for (uint8_t& present : entry.uniform_present) present = 0;
 
   entry.program = gl.CreateProgram();
-  entry.vertex_shader = gfx_compile_shader(GL_VERTEX_SHADER, vertex_source.c_str());
-  entry.fragment_shader = gfx_compile_shader(GL_FRAGMENT_SHADER, fragment_source.c_str());
-  if (entry.vertex_shader == 0 || entry.fragment_shader == 0) {
+  const GLuint vertex_shader = gfx_compile_shader(GL_VERTEX_SHADER, vertex_source.c_str());
+  const GLuint fragment_shader = gfx_compile_shader(GL_FRAGMENT_SHADER, fragment_source.c_str());
+  if (vertex_shader == 0 || fragment_shader == 0) {
     FATAL("Error while compiling shader\nvert:\n%s\n\nfrag:\n%s", vertex_source.c_str(),
           fragment_source.c_str());
   }
-  gl.AttachShader(entry.program, entry.vertex_shader);
-  gl.AttachShader(entry.program, entry.fragment_shader);
+  gl.AttachShader(entry.program, vertex_shader);
+  gl.AttachShader(entry.program, fragment_shader);
   // Every program keeps an attribute at its slot's number, so a mesh's vertex array made for one
   // program (the race's car) draws with another (the garage's car) as well.
   for (int slot = 0; slot < ATTRIB_COUNT; ++slot) {
@@ -67,6 +67,7 @@ void compile_and_link(ShaderProgramId id) {
                           attribute_slot_name(static_cast<AttributeSlot>(slot)));
   }
   gl.LinkProgram(entry.program);
+  gfx_release_shaders(entry.program, vertex_shader, fragment_shader);
   GLint linked = GL_FALSE;
   gl.GetProgramiv(entry.program, GL_LINK_STATUS, &linked);
   if (!linked) {

@@ -169,3 +169,10 @@ GLuint gfx_compile_shader(GLenum type, const char* source) {
   }
   return shader;
 }
+
+void gfx_release_shaders(GLuint program, GLuint vertex_shader, GLuint fragment_shader) {
+  for (GLuint shader : {vertex_shader, fragment_shader}) {
+    gl.DetachShader(program, shader);
+    gl.DeleteShader(shader);
+  }
+}

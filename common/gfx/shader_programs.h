@@ -95,8 +95,6 @@ struct ShaderProgram {
   GLint attribute_locations[ATTRIB_COUNT];
   GLint uniform_locations[UNIFORM_COUNT];
   uint8_t uniform_present[UNIFORM_COUNT];
-  GLuint fragment_shader;
-  GLuint vertex_shader;
   GLuint program;
   // Values last uploaded through the comparing paths; they start where no real value can be.
   float cached_translucency;
@@ -136,6 +134,10 @@ void gfx_set_light_colors(ShaderProgramId id, const float ambient[3], const floa
 // Creates and compiles one shader and logs its info log; returns its name (0 when GL could not
 // create it). A shader that fails to compile shows through the log and the program's link.
 GLuint gfx_compile_shader(GLenum type, const char* source);
+
+// Detaches the linked program's two shaders and deletes them: the program keeps its code, and the
+// shaders' compiled forms (the driver holds about as much again as the program) are freed.
+void gfx_release_shaders(GLuint program, GLuint vertex_shader, GLuint fragment_shader);
 
 // Creates the context's layouts and shared buffers; once, at launch (see gfx_init.cpp).
 // The context stays the caller's; it is made current and kept in gfx_state.

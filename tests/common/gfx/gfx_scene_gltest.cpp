@@ -33,9 +33,7 @@ void forget_program(ShaderProgramId id) {
     gfx_state.current_program = nullptr;
   }
   gl.DeleteProgram(program.program);
-  gl.DeleteShader(program.vertex_shader);
-  gl.DeleteShader(program.fragment_shader);
-  program.program = program.vertex_shader = program.fragment_shader = 0;
+  program.program = 0;
   for (int i = 0; i < 3; ++i) program.cached_ambient[i] = program.cached_diffuse[i] = -1.0f;
 }
 

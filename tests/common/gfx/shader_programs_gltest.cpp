@@ -86,12 +86,12 @@ TEST(ShaderPrograms, AllCompileLinkAndTakeWhatTheEngineSupplies) {
     const ShaderProgram& program = shader_programs[row.id];
     SCOPED_TRACE(shader_program_name(row.id));
     GLint status = GL_FALSE;
-    gl.GetShaderiv(program.vertex_shader, GL_COMPILE_STATUS, &status);
-    EXPECT_EQ(status, GL_TRUE);
-    gl.GetShaderiv(program.fragment_shader, GL_COMPILE_STATUS, &status);
-    EXPECT_EQ(status, GL_TRUE);
     gl.GetProgramiv(program.program, GL_LINK_STATUS, &status);
     EXPECT_EQ(status, GL_TRUE);
+    // The linked program keeps no shader objects: their compiled forms would stay for nothing.
+    GLint attached = -1;
+    gl.GetProgramiv(program.program, GL_ATTACHED_SHADERS, &attached);
+    EXPECT_EQ(attached, 0);
 
     std::set<int> attributes(row.attributes.begin(), row.attributes.end());
     for (int slot = 0; slot < ATTRIB_COUNT; ++slot) {
