@@ -77,13 +77,13 @@ void mark_facing(ShadowCaster* caster, const float model[16]) {
 }
 
 // The two triangles of a silhouette edge, from the placed edge down to its shadow on the ground.
+// The edge's quad: its two ends, then their points on the ground in the other order.
 void extrude_edge(const ShadowEdge& edge, bool side, const float model[16], Point3* out) {
   const float* light = gfx_state.light_direction;
-  Point3 a = transform_point(model, side ? edge.b : edge.a);
-  Point3 b = transform_point(model, side ? edge.a : edge.b);
-  Point3 a_ground = project_to_ground(a, light);
-  Point3 b_ground = project_to_ground(b, light);
-  for (const Point3& p : {a, b, b_ground, a, b_ground, a_ground}) *out++ = p;
+  out[0] = transform_point(model, side ? edge.b : edge.a);
+  out[1] = transform_point(model, side ? edge.a : edge.b);
+  out[2] = project_to_ground(out[1], light);
+  out[3] = project_to_ground(out[0], light);
 }
 
 }  // namespace
@@ -173,9 +173,9 @@ void mesh_build_shadow_volume(ShadowCaster* caster, const float model[16], Micro
   for (int32_t i = 0; i < caster->edge_count; ++i) {
     const ShadowEdge& edge = caster->edges[i];
     if (edge.facing != 0) continue;
-    const uint32_t first = out->size;
-    out->resize_exact(first + kShadowVolumePointsPerEdge);
-    extrude_edge(edge, edge.side != 0, model, out->data + first);
+    Point3 quad[kShadowVolumeCornersPerEdge];
+    extrude_edge(edge, edge.side != 0, model, quad);
+    for (int corner : {0, 1, 2, 0, 2, 3}) out->append(quad[corner]);
   }
 }
 
@@ -189,7 +189,7 @@ void mesh_find_silhouette(ShadowCaster* caster, const float model[16], MicroVect
 
 void mesh_extrude_silhouette(const ShadowCaster* caster, const float model[16], const uint32_t* silhouette,
                              uint32_t count, Point3* out) {
-  for (uint32_t k = 0; k < count; ++k, out += kShadowVolumePointsPerEdge)
+  for (uint32_t k = 0; k < count; ++k, out += kShadowVolumeCornersPerEdge)
     extrude_edge(caster->edges[silhouette[k] >> 1], (silhouette[k] & 1) != 0, model, out);
 }
 

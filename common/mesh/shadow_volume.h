@@ -46,9 +46,12 @@ void mesh_build_shadow_volume(ShadowCaster* caster, const float model[16], Micro
 
 // The two steps of mesh_build_shadow_volume, for callers that extrude a placement more than once:
 // the silhouette edges of the placement appended as (edge index << 1 | 1 when its sun-facing triangle
-// runs it from b to a), then their triangles written to out (kShadowVolumePointsPerEdge points per
-// edge). The extrusion reads only the caster's edge points, so other placements may be found between.
+// runs it from b to a), then one quad per edge written to out (kShadowVolumeCornersPerEdge corners
+// p0..p3, whose triangles p0 p1 p2 and p0 p2 p3 are the edge's two of mesh_build_shadow_volume, the
+// order of the shared quad index buffer). The extrusion reads only the caster's edge points, so other
+// placements may be found between.
 constexpr uint32_t kShadowVolumePointsPerEdge = 6;
+constexpr uint32_t kShadowVolumeCornersPerEdge = 4;
 void mesh_find_silhouette(ShadowCaster* caster, const float model[16], MicroVector<uint32_t>* silhouette);
 void mesh_extrude_silhouette(const ShadowCaster* caster, const float model[16], const uint32_t* silhouette,
                              uint32_t count, Point3* out);

@@ -21,6 +21,8 @@ GroundHeightQuery shadow_ground_height = nullptr;
 namespace {
 
 constexpr uint32_t kShadowWeightLimit = 65536;
+// The corners the shared quad index buffer's 16-bit indices reach.
+constexpr uint32_t kQuadIndexReach = 65536;
 
 float ground_height(Vec2 p) { return shadow_ground_height ? shadow_ground_height(p.x, p.y) : 0.0f; }
 
@@ -191,7 +193,7 @@ void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, Sh
     mesh_find_silhouette(casters[i], model, &silhouettes);
     const uint32_t edges = silhouettes.size - first_edge;
     if (edges == 0) continue;
-    volume.resize_exact(edges * kShadowVolumePointsPerEdge);
+    volume.resize_exact(edges * kShadowVolumeCornersPerEdge);
     mesh_extrude_silhouette(casters[i], model, silhouettes.data + first_edge, edges, volume.data);
     AxisBox box = {volume[0].x, volume[0].y, volume[0].x, volume[0].y};
     float top = 0.0f;
@@ -210,7 +212,7 @@ void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, Sh
                          mesh_extrude_silhouette(casters[placement.caster],
                                                  matrices + 16 * static_cast<size_t>(placement.caster),
                                                  silhouettes.data + placement.first_edge,
-                                                 items[item].count / kShadowVolumePointsPerEdge, out);
+                                                 items[item].count / kShadowVolumeCornersPerEdge, out);
                        });
 }
 
@@ -223,9 +225,23 @@ void model_draw_blob_shadow_batch(ShadowBatch* batch, CellTreeNode* node) {
 }
 
 void model_draw_shadow_volume_batch(ShadowVolumeBatch* batch, CellTreeNode* node) {
-  batch->buffers.runs.clear();
-  batch_collect_raised_cells(batch->cells, node, &batch->buffers.runs);
-  if (!batch->buffers.runs.empty()) batch_draw_runs(batch->buffers, GL_TRIANGLES);
+  BatchBuffers& buffers = batch->buffers;
+  buffers.runs.clear();
+  batch_collect_raised_cells(batch->cells, node, &buffers.runs);
+  if (buffers.runs.empty()) return;
+  gfx_bind_vertex_array(buffers.vertex_array);
+  gfx_bind_element_buffer(gfx_state.quad_index_buffer);
+  gfx_bind_array_buffer(buffers.vertex_buffer);
+  for (const CellRange& run : buffers.runs) {
+    // The shared indices reach 65,536 corners: each piece points the positions at its first corner,
+    // as a base vertex would.
+    for (uint32_t done = 0; done < run.count; done += kQuadIndexReach) {
+      const uint32_t corners = std::min(run.count - done, kQuadIndexReach);
+      const uintptr_t offset = static_cast<uintptr_t>(run.first + done) * sizeof(Point3);
+      gfx_enable_vertex_layout(reinterpret_cast<const void*>(offset), &vertex_layouts[4]);
+      gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(corners / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    }
+  }
 }
 
 void model_free_shadow_sprite_batch(ShadowBatch* batch) {

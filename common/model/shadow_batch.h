@@ -34,7 +34,8 @@ struct ShadowBatch {
   BatchBuffers buffers;
 };
 
-// Volumes: triangles of vertex layout 4 (position) for the stencil pass.
+// Volumes: quads of vertex layout 4 (position) for the stencil pass, four corners for an edge
+// instead of its two triangles' six points, drawn through the shared quad index buffer.
 struct ShadowVolumeBatch {
   MicroVector<VolumeCell> cells;
   CellTreeNode* tree = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -178,12 +179,14 @@ TEST(ShadowVolume, KeptSilhouetteExtrudesTheSameVolumeAfterOtherPlacements) {
     mesh_build_shadow_volume(caster, placements[k], &whole);
     const uint32_t edges = first[k + 1] - first[k];
     ASSERT_EQ(whole.size, edges * kShadowVolumePointsPerEdge) << k;
-    std::vector<Point3> kept(whole.size);
+    std::vector<Point3> kept(edges * kShadowVolumeCornersPerEdge);
     mesh_extrude_silhouette(caster, placements[k], silhouettes.data + first[k], edges, kept.data());
+    // Each quad's triangles p0 p1 p2 and p0 p2 p3 are the edge's two.
     for (uint32_t i = 0; i < whole.size; ++i) {
-      EXPECT_EQ(kept[i].x, whole[i].x) << k << " " << i;
-      EXPECT_EQ(kept[i].y, whole[i].y) << k << " " << i;
-      EXPECT_EQ(kept[i].z, whole[i].z) << k << " " << i;
+      const uint32_t corner = i / 6 * 4 + std::array<uint32_t, 6>{0, 1, 2, 0, 2, 3}[i % 6];
+      EXPECT_EQ(kept[corner].x, whole[i].x) << k << " " << i;
+      EXPECT_EQ(kept[corner].y, whole[i].y) << k << " " << i;
+      EXPECT_EQ(kept[corner].z, whole[i].z) << k << " " << i;
     }
   }
   mesh_free_shadow_caster(caster);

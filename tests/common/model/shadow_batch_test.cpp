@@ -319,7 +319,8 @@ TEST_F(ShadowBatchBuild, VolumesOfCastersFarApartGetTheirOwnCellsWithTheirTops) 
   EXPECT_EQ(array.layout, &vertex_layouts[4]);
   for (const VolumeCell& cell : volumes_.cells) {
     std::vector<Point3> v = gpu_capture().read<Point3>(array.vertex_buffer, cell.range);
-    EXPECT_EQ(v.size(), one.size);
+    // A quad's four corners for each edge's two triangles.
+    EXPECT_EQ(v.size() * kShadowVolumePointsPerEdge, one.size * kShadowVolumeCornersPerEdge);
     float top = 0;
     for (const Point3& p : v) top = std::max(top, p.z);
     EXPECT_EQ(cell.top, top);

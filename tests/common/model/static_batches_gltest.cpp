@@ -292,6 +292,91 @@ TEST(StaticBatchScene, CellsInViewTogetherDrawAsOneCallAndShowEveryHouse) {
   mesh_destroy(cube);
 }
 
+namespace {
+
+// The ground under the camera, then the volumes through the stencil pass; the frame's pixels.
+template <typename DrawVolumes>
+std::vector<uint8_t> frame_with_volumes(DrawVolumes draw_volumes) {
+  gl.ClearColor(0, 0, 0, 1);
+  gl.ClearStencil(kShadowStencilClear);
+  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  use_program(SHADER_SOLID);
+  Shape ground;
+  ground.mode = GL_TRIANGLE_STRIP;
+  for (const Point3& p : {Point3{-40, -40, 0}, Point3{40, -40, 0}, Point3{-40, 40, 0}, Point3{40, 40, 0}})
+    ground.points.append(p);
+  const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+  gfx_draw_shape(&ground, DEPTH_WRITE | DEPTH_LESS, grey);
+  gfx_begin_shadow_volumes();
+  draw_volumes();
+  gfx_end_shadow_volumes(0.5f);
+  std::vector<uint8_t> pixels(4 * kTestDrawableWidth * kTestDrawableHeight);
+  gl.ReadPixels(0, 0, kTestDrawableWidth, kTestDrawableHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+}  // namespace
+
+// A forest of small casters whose volumes lie in one run of more corners than 16-bit indices reach:
+// the batch's quads darken exactly the pixels the casters' own triangles do.
+TEST(StaticBatchScene, ShadowVolumesPastTheQuadIndicesReachDrawAsTheirTriangles) {
+  test_gfx_prepare();
+  set_tilted_top_down_camera();
+  const float length = std::sqrt(5.0f);
+  gfx_state.light_direction[0] = 1 / length;
+  gfx_state.light_direction[1] = 0;
+  gfx_state.light_direction[2] = 2 / length;
+  Mesh* cube = test_make_cube_mesh(0, true);
+  std::vector<float> matrices;
+  for (int row = 0; row < 50; ++row) {
+    for (int column = 0; column < 64; ++column) {
+      const float x = -15.5f + 0.5f * static_cast<float>(column), y = -8.5f + 0.35f * static_cast<float>(row);
+      const float m[16] = {0.2f, 0, 0, 0, 0, 0.2f, 0, 0, 0, 0, 0.6f, 0, x, y, 0, 1};
+      matrices.insert(matrices.end(), m, m + 16);
+    }
+  }
+  const auto count = static_cast<uint32_t>(matrices.size() / 16);
+  std::vector<ShadowCaster*> casters(count, cube->shadow_caster);
+  ScratchArena arena;
+  scratch_arena_init(&arena, 307200);
+  ShadowVolumeBatch volumes;
+  model_build_shadow_volume_batch(&volumes, 120, casters.data(), matrices.data(), count, &arena);
+  scratch_arena_destroy(&arena);
+  uint32_t corners = 0;
+  for (const VolumeCell& cell : volumes.cells) corners += cell.range.count;
+  ASSERT_GT(corners, 65536u);
+
+  MicroVector<Point3> triangles;
+  // Room for every edge of every caster at once: each call would otherwise copy the list so far.
+  triangles.reserve_exact(count * kShadowVolumePointsPerEdge *
+                          static_cast<uint32_t>(cube->shadow_caster->edge_count));
+  for (uint32_t i = 0; i < count; ++i)
+    mesh_build_shadow_volume(cube->shadow_caster, &matrices[16 * i], &triangles);
+  ASSERT_EQ(triangles.size * kShadowVolumeCornersPerEdge, corners * kShadowVolumePointsPerEdge);
+
+  const std::vector<uint8_t> batch =
+      frame_with_volumes([&] { model_draw_shadow_volume_batch(&volumes, volumes.tree); });
+  const std::vector<uint8_t> own = frame_with_volumes([&] {
+    gfx_bind_vertex_array(0);
+    gfx_bind_array_buffer(0);
+    gfx_enable_vertex_layout(triangles.data, &vertex_layouts[4]);
+    gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size));
+    gfx_disable_vertex_layout(&vertex_layouts[4]);
+  });
+  EXPECT_TRUE(batch == own);
+  // The picture holds both shadow (ground darkened by half) and open ground.
+  size_t shadowed = 0, open = 0;
+  for (size_t i = 0; i < batch.size(); i += 4) {
+    shadowed += batch[i] == 64;
+    open += batch[i] == 128;
+  }
+  EXPECT_GT(shadowed, batch.size() / 4 / 5);
+  EXPECT_GT(open, batch.size() / 4 / 5);
+
+  model_free_shadow_volume_batch(&volumes);
+  mesh_destroy(cube);
+}
+
 TEST(StaticBatchScene, GroundAndRoadCellsDrawOneCallPerVisibleCell) {
   test_gfx_prepare();
   BatchTestTheme theme;
