@@ -22,30 +22,32 @@ struct PauseBlur {
   float capture_time = -1;
   std::unique_ptr<RenderTarget> capture;
   std::unique_ptr<RenderTarget> blurred;
-  // The unit square: 2-D positions for the blurs and the blend; the sharp picture's quad.
-  GLuint quad_buffer = 0, quad_array_blur35 = 0, quad_array_blur63 = 0, quad_array_lerp = 0;
+  // The unit square: 2-D positions for the device's blur and the blend; the sharp picture's quad.
+  GLuint quad_buffer = 0, quad_array_blur = 0, quad_array_lerp = 0;
   TextureQuad sharp;
   float lerp = 0;
 };
 
 PauseBlur blur;
 
+bool oldest_device() { return isIPadEarly || isPhoneEarly; }
+
+// The blur this device draws with; the other one is never built, as every program built holds the
+// driver's memory for good.
+ShaderProgramId blur_program() { return oldest_device() ? SHADER_BLUR_35 : SHADER_BLUR_63; }
+
 void make_quads() {
   if (blur.quad_buffer) return;
   const float square[8] = {0, 0, 1, 0, 1, 1, 0, 1};
   blur.quad_buffer = gfx_create_vertex_buffer(square, sizeof square);
   const GLuint quads = gfx_state.quad_index_buffer;
-  blur.quad_array_blur35 =
-      gfx_create_vertex_array(SHADER_BLUR_35, blur.quad_buffer, quads, &vertex_layouts[5]);
-  blur.quad_array_blur63 =
-      gfx_create_vertex_array(SHADER_BLUR_63, blur.quad_buffer, quads, &vertex_layouts[5]);
+  blur.quad_array_blur = gfx_create_vertex_array(blur_program(), blur.quad_buffer, quads, &vertex_layouts[5]);
   blur.quad_array_lerp =
       gfx_create_vertex_array(SHADER_BLUR_LERP, blur.quad_buffer, quads, &vertex_layouts[5]);
 }
 
 void free_quads() {
-  for (GLuint* array : {&blur.quad_array_blur35, &blur.quad_array_blur63, &blur.quad_array_lerp})
-    gfx_delete_vertex_array(array);
+  for (GLuint* array : {&blur.quad_array_blur, &blur.quad_array_lerp}) gfx_delete_vertex_array(array);
   gfx_delete_buffer(&blur.quad_buffer);
   texture_quad_free(blur.sharp);
 }
@@ -79,8 +81,6 @@ void blur_pass(ShaderProgramId program, GLuint array, GLuint texture, float dx, 
   gfx_set_render_state(0);
   draw_quad(array);
 }
-
-bool oldest_device() { return isIPadEarly || isPhoneEarly; }
 
 }  // namespace
 
@@ -125,8 +125,8 @@ void pause_blur_end(int view_width, int view_height) {
   auto drawable = gfx_bound_drawable();
   RenderTarget temporary(half_width, half_height, RENDER_TARGET_COLOR, drawable);
   blur.blurred = std::make_unique<RenderTarget>(half_width, half_height, RENDER_TARGET_COLOR, drawable);
-  const ShaderProgramId program = oldest_device() ? SHADER_BLUR_35 : SHADER_BLUR_63;
-  const GLuint array = oldest_device() ? blur.quad_array_blur35 : blur.quad_array_blur63;
+  const ShaderProgramId program = blur_program();
+  const GLuint array = blur.quad_array_blur;
   gfx_set_camera(gfx_identity_matrix());
 
   temporary.bind();
