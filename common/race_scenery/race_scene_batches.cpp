@@ -57,6 +57,21 @@ void build_vegetation_shadows(ScratchArena* arena) {
   }
 }
 
+// Once the tree shadows lie on the hills, the road's vertex lists serve only the bridges' shadow
+// volumes: the rest go before the scenery's batches pile up (the largest track's hills hold about
+// 12 MB of them).
+void release_lists_only_for_hills() {
+  for (Road* road : race_state.roads) {
+    for (RoadSegment& s : road->segments) {
+      for (MicroVector<RoadVertex>* list : {&s.hill_slope_mesh, &s.left_side_mesh, &s.right_side_mesh,
+                                            &s.entry_ramp_wall_mesh, &s.exit_ramp_wall_mesh}) {
+        list->destroy();
+      }
+      if (!s.auto_bridge && !s.bridge) s.road_mesh.destroy();
+    }
+  }
+}
+
 // The decks and parapets of the raised segments (bridges), posed in the world as they are. The caller
 // frees them.
 std::vector<ShadowCaster*> bridge_casters() {
@@ -109,6 +124,7 @@ bool race_build_scene_batches() {
   ScratchArena arena;
   scratch_arena_init(&arena, kArenaBytes);
   build_vegetation_shadows(&arena);
+  release_lists_only_for_hills();
   for (const SceneryGroup& group : race_state.scenery_groups) {
     auto* batch = new SceneryBatch;
     model_build_scenery_batch(batch, kSceneryCell, group.objects, &arena);
