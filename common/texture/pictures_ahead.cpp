@@ -5,9 +5,11 @@
 #include <thread>
 #include <utility>
 
+#include "common/gfx/gfx_state.h"
 #include "common/utils/files.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
+#include "platform/gl/gl_context.h"
 
 struct PicturesDecodedAhead::Work {
   struct Picture {
@@ -34,6 +36,9 @@ PicturesDecodedAhead::Work* PicturesDecodedAhead::current_ = nullptr;
 
 PicturesDecodedAhead::PicturesDecodedAhead(const std::vector<std::string>& names) : work_(new Work) {
   if (current_) FATAL("pictures decoded ahead: a second set while one is held");
+  current_ = work_.get();
+  // A context that draws nothing loads only the pictures' sizes.
+  if (gfx_state.context && !gl_context_draws(gfx_state.context)) return;
   // The files are read here: the worker only decodes, and reaches nothing the GL thread uses.
   for (const std::string& name : names) {
     const std::optional<std::string> path = utils_bundle_path(name.c_str());
@@ -48,7 +53,6 @@ PicturesDecodedAhead::PicturesDecodedAhead(const std::vector<std::string>& names
       work->decoded.notify_all();
     }
   });
-  current_ = work_.get();
 }
 
 PicturesDecodedAhead::~PicturesDecodedAhead() {

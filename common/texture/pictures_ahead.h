@@ -9,8 +9,8 @@
 
 // Bundle pictures decoded on a worker thread while the GL thread does other work: while a set is
 // held, a texture loaded from one of its pictures takes the decoded pixels instead of decoding the
-// file again. A name the bundle lacks is left out. One set at a time, made and dropped on the GL
-// thread.
+// file again. A name the bundle lacks is left out; on a context that draws nothing (whose textures
+// take only sizes) nothing is decoded. One set at a time, made and dropped on the GL thread.
 class PicturesDecodedAhead {
  public:
   explicit PicturesDecodedAhead(const std::vector<std::string>& names);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/gfx/gfx_state.h"
+#include "platform/gl/gl_context.h"
 #include "tests/support/temp_bundle.h"
 
 TEST(PicturesDecodedAheadTest, GivesEachDecodablePictureOnceWhileHeld) {
@@ -33,4 +35,20 @@ TEST(PicturesDecodedAheadTest, GivesNothingOnceDropped) {
   bundle.write("a.png", image_encode_png(rgba, 2, 2));
   { const PicturesDecodedAhead set({"a.png"}); }
   EXPECT_FALSE(PicturesDecodedAhead::take("a.png"));
+}
+
+// A context that draws nothing takes only a picture's size: decoding the pixels would be wasted work.
+TEST(PicturesDecodedAheadTest, DecodesNothingForAContextThatDrawsNothing) {
+  TempBundle bundle;
+  const uint8_t rgba[2 * 2 * 4] = {};
+  bundle.write("a.png", image_encode_png(rgba, 2, 2));
+  GlContext* before = gfx_state.context;
+  GlContext* undrawn = gl_context_create_undrawn(64, 32);
+  gfx_state.context = undrawn;
+  {
+    const PicturesDecodedAhead set({"a.png"});
+    EXPECT_FALSE(PicturesDecodedAhead::take("a.png"));
+  }
+  gfx_state.context = before;
+  gl_context_destroy(undrawn);
 }
