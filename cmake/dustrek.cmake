@@ -44,7 +44,9 @@ endfunction()
 # the glob and must define the target dustrek_<folder name>, which the area library links.
 function(dustrek_add_area area)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${area}/*.cpp)
+  # The game program's own parts, which only it links.
   list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/app/main.cpp)
+  list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/app/program/")
   file(GLOB_RECURSE own_lists ${PROJECT_SOURCE_DIR}/${area}/*/CMakeLists.txt)
   set(own_targets)
   foreach(list_file ${own_lists})

@@ -1,5 +1,6 @@
-// `dustrek --race-headless`: a lap of the bundle's default track in a process of its own, and two
-// processes running the same script print the same race bit for bit.
+// `dustrek --race-headless`: a lap of the bundle's default track in a process of its own, two
+// processes running the same script print the same race bit for bit, and the race loads none of the
+// libraries only a window, drawing, text or the network need.
 
 #include <gtest/gtest.h>
 
@@ -69,4 +70,19 @@ TEST(RaceHeadless, UnreadableOrBrokenInputIsRefused) {
   TempDir dir("race_headless");
   EXPECT_EQ(run_headless_race(dir.path() + "/none.json", write_script(dir, kLap)).exit_code, 2);
   EXPECT_EQ(run_headless_race(kTrack, write_script(dir, R"({"frame": -1})")).exit_code, 2);
+}
+
+TEST(RaceHeadless, LoadsNoLibraryOnlyAWindowDrawingTextOrTheNetworkNeed) {
+  TempDir dir("race_headless");
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  // The loader names every object it loads ("file=libSDL2-2.0.so.0 [0]; needed by ...") on stderr.
+  const ProgramOutput race =
+      program_output("LD_DEBUG=files " + std::string(DUSTREK_PROGRAM) + " --race-headless '" + kTrack +
+                     "' '" + write_script(dir, kLap) + "' 2>&1 >/dev/null");
+  ASSERT_EQ(race.exit_code, 0);
+  ASSERT_NE(race.printed.find("file=libstdc++"), std::string::npos) << "the loader named nothing";
+  for (const char* library : {"libSDL2", "libEGL", "libGLESv2", "libcairo", "libpango", "libgobject",
+                              "libglib", "libcurl", "libsqlite3", "libcrypto"}) {
+    EXPECT_EQ(race.printed.find(std::string("file=") + library), std::string::npos) << library;
+  }
 }
