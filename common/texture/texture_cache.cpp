@@ -174,6 +174,25 @@ bool load_size_only(const std::string& name, const char* desc, bool from_caches_
   return true;
 }
 
+// On a context that draws nothing a packed texture leaves only what its header says: its pixels are
+// not unpacked. Returns whether the texture holds mipmaps.
+bool load_packed_header(const std::string& name) {
+  const std::optional<ByteBuffer> header =
+      utils_lz4_unpack_start(utils_read_bundle_file(name.c_str()), kTextureContainerHeaderBytes);
+  if (!header) FATAL("Error loading texture %s (%s)\n", name.c_str(), "LZ4 data is damaged");
+  TextureContainer container;
+  std::string error;
+  if (!texture_container_parse_header(header->data, static_cast<uint32_t>(header->length), &container,
+                                      &error)) {
+    FATAL("Error loading texture %s (%s)\n", name.c_str(), error.c_str());
+  }
+  gl.GenTextures(1, &last_load.texture);
+  last_load.width = container.width;
+  last_load.height = container.height;
+  last_load.has_alpha = texture_format_has_alpha(container.format) ? 1 : 0;
+  return container.level_count > 1;
+}
+
 // Returns whether the texture holds mipmaps.
 bool load_packed(const std::string& name) {
   std::optional<ByteBuffer> bytes = utils_lz4_unpack(utils_read_bundle_file(name.c_str()));
@@ -230,6 +249,8 @@ const TextureInfo* texture_get(const char* desc, bool use_cache, bool from_cache
       last_load = TextureInfo{};
       return &last_load;
     }
+  } else if (!drawn) {
+    has_mipmaps = load_packed_header(name);
   } else {
     has_mipmaps = load_packed(name);
   }

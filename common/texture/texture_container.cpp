@@ -14,7 +14,7 @@
 namespace {
 
 constexpr char kMagic[4] = {'D', 'T', 'X', '1'};
-constexpr uint32_t kHeaderBytes = 16;
+constexpr uint32_t kHeaderBytes = kTextureContainerHeaderBytes;
 
 struct FormatInfo {
   GLenum gl_format;
@@ -120,7 +120,8 @@ void append_level(ByteBuffer& out, const std::vector<uint8_t>& rgba, int32_t wid
 
 }  // namespace
 
-bool texture_container_parse(const uint8_t* data, uint32_t size, TextureContainer* out, std::string* error) {
+bool texture_container_parse_header(const uint8_t* data, uint32_t size, TextureContainer* out,
+                                    std::string* error) {
   if (size < kHeaderBytes || std::memcmp(data, kMagic, 4) != 0) {
     *error = "not a texture container";
     return false;
@@ -142,19 +143,26 @@ bool texture_container_parse(const uint8_t* data, uint32_t size, TextureContaine
     *error = std::to_string(levels) + " levels: a texture has 1 or " + std::to_string(chain);
     return false;
   }
+  *out = {static_cast<int32_t>(width), static_cast<int32_t>(height), static_cast<TextureFormat>(format),
+          levels, nullptr};
+  return true;
+}
+
+bool texture_container_parse(const uint8_t* data, uint32_t size, TextureContainer* out, std::string* error) {
+  if (!texture_container_parse_header(data, size, out, error)) return false;
   uint64_t needed = kHeaderBytes;
-  for (int32_t level = 0; level < levels; ++level) {
-    needed += level_bytes(static_cast<int32_t>(width), static_cast<int32_t>(height),
-                          static_cast<TextureFormat>(format), level);
+  for (int32_t level = 0; level < out->level_count; ++level) {
+    needed += level_bytes(out->width, out->height, out->format, level);
   }
   if (needed > size) {
     *error = "pixel data needs " + std::to_string(needed) + " bytes, the file has " + std::to_string(size);
     return false;
   }
-  *out = {static_cast<int32_t>(width), static_cast<int32_t>(height), static_cast<TextureFormat>(format),
-          levels, data + kHeaderBytes};
+  out->levels = data + kHeaderBytes;
   return true;
 }
+
+bool texture_format_has_alpha(TextureFormat format) { return formats[format].has_alpha; }
 
 ByteBuffer texture_container_encode(const uint8_t* rgba, int32_t width, int32_t height, TextureFormat format,
                                     bool mipmaps) {

@@ -38,6 +38,15 @@ struct TextureContainer {
 // Parses a container; false with the reason in *error when it is not a well-formed one.
 bool texture_container_parse(const uint8_t* data, uint32_t size, TextureContainer* out, std::string* error);
 
+// The bytes of a container's header: "DTX1" to the u16 0.
+constexpr uint32_t kTextureContainerHeaderBytes = 16;
+// Parses a container's header alone (its first kTextureContainerHeaderBytes bytes at least): false with
+// the reason in *error when it is not a well-formed container's. The result's `levels` is null.
+bool texture_container_parse_header(const uint8_t* data, uint32_t size, TextureContainer* out,
+                                    std::string* error);
+
+bool texture_format_has_alpha(TextureFormat format);
+
 // A container of the straight-alpha RGBA pixels (rows top to bottom) converted to the format, with the
 // whole mipmap chain (box filtered) when mipmaps is true. Sizes from 1 to the maximum.
 ByteBuffer texture_container_encode(const uint8_t* rgba, int32_t width, int32_t height, TextureFormat format,

@@ -16,6 +16,11 @@
 // the block does not decode to exactly the raw length. Bundle callers treat no value as broken data.
 std::optional<ByteBuffer> utils_lz4_unpack(const ByteBuffer& packed);
 
+// The first `count` bytes of what utils_lz4_unpack gives, decoding no more of the block than they
+// need. No value when the input is shorter than its length field, its raw length is shorter than
+// `count`, or the block's start does not decode to them.
+std::optional<ByteBuffer> utils_lz4_unpack_start(const ByteBuffer& packed, int32_t count);
+
 // Inflates a zlib or gzip stream (the header decides). `size_hint` is the expected output size, or
 // 0 when unknown (the output then starts at 3 x the input and doubles while full); the result's
 // capacity is the last allocation. An empty input gives an empty buffer. No value when the stream is

@@ -43,6 +43,29 @@ std::optional<ByteBuffer> utils_lz4_unpack(const ByteBuffer& packed) {
   return raw;
 }
 
+std::optional<ByteBuffer> utils_lz4_unpack_start(const ByteBuffer& packed, int32_t count) {
+  if (packed.length < 4) {
+    LOG("lz4: %d bytes are too short for the length field", packed.length);
+    return std::nullopt;
+  }
+  const uint32_t raw_length = utils_read_le32(packed.data);
+  if (count < 0 || raw_length < static_cast<uint32_t>(count)) {
+    LOG("lz4: a raw length of %u holds no %d bytes", raw_length, count);
+    return std::nullopt;
+  }
+  ByteBuffer start = byte_buffer_make(count);
+  char no_output;
+  char* out = start.data ? reinterpret_cast<char*>(start.data) : &no_output;
+  const int decoded = LZ4_decompress_safe_partial(reinterpret_cast<const char*>(packed.data + 4), out,
+                                                  packed.length - 4, count, count);
+  if (decoded != count) {
+    LOG("lz4: the block's start does not decode to %d bytes", count);
+    return std::nullopt;
+  }
+  start.length = decoded;
+  return start;
+}
+
 std::optional<ByteBuffer> utils_inflate_buffer(const ByteBuffer& stream, int32_t size_hint,
                                                int32_t max_size) {
   if (max_size <= 0) {

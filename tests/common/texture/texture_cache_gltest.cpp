@@ -235,6 +235,9 @@ TEST_F(TextureCache, AContextThatDrawsNothingReadsOnlyTheImagesSizesAndGivesTheD
   const size_t pixels = bytes.find("IDAT") + 4;
   for (size_t i = pixels; i < pixels + 8; ++i) png.data[i] = 0xFF;
   bundle_->write("broken.png", png);
+  // A packed container cut short: its header whole, its pixels missing.
+  const ByteBuffer container = texture_container_encode(rgba.data(), 6, 4, TEXTURE_RGB565, true);
+  bundle_->write("cut.plz", utils_lz4_pack(container.data, 20));
 
   GlContext* drawing = gfx_state.context;
   GlContext* undrawn = gl_context_create_undrawn(64, 32);
@@ -243,7 +246,7 @@ TEST_F(TextureCache, AContextThatDrawsNothingReadsOnlyTheImagesSizesAndGivesTheD
     const char* desc;
     int32_t width, height;
     uint8_t has_alpha;
-  } cases[] = {{"broken.png", 6, 4, 1}, {"t.jpg", 3, 2, 0}};
+  } cases[] = {{"broken.png", 6, 4, 1}, {"t.jpg", 3, 2, 0}, {"cut.plz", 6, 4, 0}};
   for (const auto& c : cases) {
     // Not cached: the idle driver's names mean nothing to the real one.
     const TextureInfo info = *texture_get(c.desc, false, false);

@@ -84,6 +84,46 @@ TEST(Lz4Unpack, RefusesBrokenInput) {
   }
 }
 
+TEST(Lz4UnpackStart, GivesTheFirstBytesAndNeedsOnlyTheBlocksStart) {
+  const std::string raw = sample_text();
+  const std::string packed = lz4_pack(raw, raw.size());
+  struct Case {
+    const char* what;
+    std::string packed;
+    int32_t count;
+  } cases[] = {
+      {"the whole block", packed, 16},
+      {"the block cut off after its start", packed.substr(0, 40), 16},
+      {"every byte", packed, static_cast<int32_t>(raw.size())},
+      {"none", packed, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<ByteBuffer> start = utils_lz4_unpack_start(buffer_of(c.packed), c.count);
+    ASSERT_TRUE(start) << c.what;
+    EXPECT_EQ(text_of(*start), raw.substr(0, c.count)) << c.what;
+  }
+}
+
+TEST(Lz4UnpackStart, RefusesWhatCannotGiveTheBytes) {
+  const std::string raw = sample_text();
+  struct Case {
+    const char* what;
+    std::string packed;
+    int32_t count;
+  } cases[] = {
+      {"shorter than the length field", "\x05\x00\x00", 1},
+      {"a raw length shorter than the bytes asked", lz4_pack("abc", 3), 4},
+      // 100 bytes, whose block starts with a match 5 bytes before the first
+      {"a match before the first byte", std::string("\x64\x00\x00\x00\x00\x05\x00", 7), 16},
+      {"the block's start missing", lz4_pack(raw, raw.size()).substr(0, 6), 16},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    EXPECT_FALSE(utils_lz4_unpack_start(buffer_of(c.packed), c.count)) << c.what;
+    EXPECT_TRUE(log.contains("lz4: ")) << c.what;
+  }
+}
+
 TEST(Inflate, RoundTripsWithAndWithoutAHint) {
   std::string raw = sample_text();
   ByteBuffer packed = utils_deflate_buffer(buffer_of(raw));
