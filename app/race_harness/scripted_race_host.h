@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/race_harness/race_script.h"
@@ -86,7 +87,8 @@ class ScriptedRaceHost : public RaceHost {
 
  private:
   const RaceControllerInput* controller() const;
-  void record(const std::string& call) { calls.push_back(call); }
+  // Taken, not copied: a race records several calls a step.
+  void record(std::string call) { calls.push_back(std::move(call)); }
 
   int32_t race_type_;
   std::unique_ptr<Car> car_;
