@@ -12,6 +12,7 @@
 #include "ui/gl_view.h"
 #include "ui/picture_parts.h"
 #include "ui/ui_gl_program.h"
+#include "ui/view_backdrop.h"
 #include "ui/view_content.h"
 #include "ui/view_placement.h"
 
@@ -39,6 +40,7 @@ struct ViewCompositor::Entry {
   std::optional<std::vector<Rect>> parts;
   // What the texture shows.
   uint64_t version = 0;
+  uint64_t raster = 0;  // the compositor's count of rasterisations when it was drawn
   Size size;
   float scale = 0;
   Color background;
@@ -352,8 +354,8 @@ void ViewCompositor::drawTree(View& view, const ViewPresentation& p, const Mat4&
     stencilRoundedClip(view, p, to_window, clip, GL_INCR, frame);
     ++clip.stencil;
   }
-  for (size_t i = cover.value_or(0); i < subviews.size(); ++i)
-    drawView(*subviews[i], placed[i], alpha, clip, frame);
+  const size_t first = cover ? drawBackdrop(view, subviews, placed, *cover, clip, frame) : 0;
+  for (size_t i = first; i < subviews.size(); ++i) drawView(*subviews[i], placed[i], alpha, clip, frame);
   if (rounded) stencilRoundedClip(view, p, to_window, clip, GL_DECR, frame);
 }
 
@@ -405,15 +407,7 @@ bool ViewCompositor::hides(View& view, const Mat4& to_window, const Clip& region
   if (view.isHidden() || dynamic_cast<GLView*>(&view)) return false;
   const ViewPresentation p = view.presentation();
   if (p.alpha < 1) return false;
-  // Upright and unturned, its bounds over the whole region.
-  const float* m = to_window.m;
-  if (m[1] != 0 || m[4] != 0 || m[3] != 0 || m[7] != 0 || m[15] != 1) return false;
-  const Point a = mat4_apply_point(to_window, p.bounds.minX(), p.bounds.minY());
-  const Point b = mat4_apply_point(to_window, p.bounds.maxX(), p.bounds.maxY());
-  if (std::min(a.x, b.x) > region.x0 || std::min(a.y, b.y) > region.y0 || std::max(a.x, b.x) < region.x1 ||
-      std::max(a.y, b.y) < region.y1) {
-    return false;
-  }
+  if (!coversUpright(to_window, p.bounds, region)) return false;
   if (opaqueOverBounds(view, p, frame)) return true;
   // Rounded corners of a clipping view let what lies under them show.
   if (view.clipsToBounds() && view.layer().cornerRadius > 0) return false;
@@ -421,6 +415,73 @@ bool ViewCompositor::hides(View& view, const Mat4& to_window, const Clip& region
   return std::any_of(subviews.rbegin(), subviews.rend(), [&](const std::shared_ptr<View>& subview) {
     return hides(*subview, subview_to_window(*subview, to_window), region, frame);
   });
+}
+
+bool ViewCompositor::coversUpright(const Mat4& to_window, const Rect& bounds, const Clip& region) {
+  const float* m = to_window.m;
+  if (m[1] != 0 || m[4] != 0 || m[3] != 0 || m[7] != 0 || m[15] != 1) return false;
+  const Point a = mat4_apply_point(to_window, bounds.minX(), bounds.minY());
+  const Point b = mat4_apply_point(to_window, bounds.maxX(), bounds.maxY());
+  return std::min(a.x, b.x) <= region.x0 && std::min(a.y, b.y) <= region.y0 &&
+         std::max(a.x, b.x) >= region.x1 && std::max(a.y, b.y) >= region.y1;
+}
+
+size_t ViewCompositor::drawBackdrop(View& owner, const std::vector<std::shared_ptr<View>>& subviews,
+                                    const std::vector<Mat4>& placed, size_t from, const Clip& clip,
+                                    Frame& frame) {
+  // Rounded clips of the views it lies in would need the stencil, which a copy passes by.
+  if (clip.stencil > 0) return from;
+  std::vector<BackdropPicture> pictures;
+  for (size_t i = from; i < subviews.size(); ++i) {
+    std::optional<BackdropPicture> picture = backdropPicture(*subviews[i], placed[i], i == from, frame);
+    if (!picture) break;
+    pictures.push_back(*picture);
+  }
+  if (pictures.empty()) return from;
+  const size_t end = from + pictures.size();
+  std::unique_ptr<ViewBackdrop>& backdrop = backdrops_[&owner];
+  if (!backdrop) backdrop = std::make_unique<ViewBackdrop>();
+  backdrop->last_used = frame_number_;
+  // Before `use`, which may make the picture's framebuffer and bind another.
+  GLint framebuffer = 0, viewport[4] = {};
+  gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  gl.GetIntegerv(GL_VIEWPORT, viewport);
+  // Within the picture: a copy from beyond it is undefined.
+  const auto [x0, y0, x1, y1] = clipPixels(clip, frame);
+  const int w = frame.viewport[2], h = frame.viewport[3];
+  const int left = std::clamp(x0, 0, w), bottom = std::clamp(y0, 0, h), right = std::clamp(x1, 0, w),
+            top = std::clamp(y1, 0, h);
+  const bool whole_frame = left == 0 && bottom == 0 && right == w && top == h;
+  const ViewBackdrop::Use use = backdrop->use(std::move(pictures), w, h, frame.group_depth > 0, whole_frame);
+  if (use == ViewBackdrop::Use::DrawStraight) return from;
+  if (use == ViewBackdrop::Use::Make) {
+    backdrop->begin();
+    // All the frame, whatever the region: later frames copy other parts of it.
+    Frame whole = frame;
+    std::ranges::copy(std::array<GLint, 4>{0, 0, frame.viewport[2], frame.viewport[3]}, whole.viewport);
+    for (size_t i = from; i < end; ++i) drawView(*subviews[i], placed[i], 1.0f, Clip{}, whole);
+    frame.stencil_enabled = whole.stencil_enabled;
+    backdrop->finish(static_cast<GLuint>(framebuffer), viewport);
+  }
+  if (right > left && top > bottom)
+    backdrop->copyInto(static_cast<GLuint>(framebuffer), left, bottom, right, top, viewport[0], viewport[1]);
+  return end;
+}
+
+std::optional<BackdropPicture> ViewCompositor::backdropPicture(View& view, const Mat4& to_window, bool lowest,
+                                                               Frame& frame) {
+  if (view.isHidden() || !view.subviews().empty() || dynamic_cast<GLView*>(&view)) return std::nullopt;
+  const ViewPresentation p = view.presentation();
+  const Clip whole{true, 0, 0, frame.size.width, frame.size.height};
+  if (!coversUpright(to_window, p.bounds, whole)) return std::nullopt;
+  if (lowest && (p.alpha < 1 || !opaqueOverBounds(view, p, frame))) return std::nullopt;
+  const Entry* content = contentFor(view, p, frame);
+  return BackdropPicture{&view,
+                         content && !content->empty ? content->raster : 0,
+                         p.backgroundColor,
+                         p.alpha,
+                         p.bounds,
+                         quadModel(to_window, p.bounds)};
 }
 
 bool ViewCompositor::opaqueOverBounds(View& view, const ViewPresentation& p, Frame& frame) {
@@ -537,7 +598,7 @@ ViewCompositor::Entry* ViewCompositor::contentFor(View& view, const ViewPresenta
   e.glow = glow;
   e.layer = view.layer();
   ViewContentRaster raster = view_content_rasterise(view, p, frame.scale);
-  ++stats_.rasterisations;
+  e.raster = static_cast<uint64_t>(++stats_.rasterisations);
   e.empty = raster.surface == nullptr;
   if (e.empty) return &e;
   int w = cairo_image_surface_get_width(raster.surface), h = cairo_image_surface_get_height(raster.surface);
@@ -581,15 +642,19 @@ void ViewCompositor::scissorTo(const Clip& clip, const Frame& frame) {
     return;
   }
   gl.Enable(GL_SCISSOR_TEST);
+  const auto [x0, y0, x1, y1] = clipPixels(clip, frame);
+  gl.Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+std::array<int, 4> ViewCompositor::clipPixels(const Clip& clip, const Frame& frame) {
   // Group layers share the viewport's size at their own origin, so its offset does not count.
   const GLint* v = frame.viewport;
+  if (!clip.active) return {0, 0, v[2], v[3]};
   const float sx = static_cast<float>(v[2]) / frame.size.width,
               sy = static_cast<float>(v[3]) / frame.size.height;
-  int x0 = static_cast<int>(std::floor(clip.x0 * sx)), x1 = static_cast<int>(std::ceil(clip.x1 * sx));
   // GL counts rows from the bottom.
-  int y0 = v[3] - static_cast<int>(std::ceil(clip.y1 * sy));
-  int y1 = v[3] - static_cast<int>(std::floor(clip.y0 * sy));
-  gl.Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  return {static_cast<int>(std::floor(clip.x0 * sx)), v[3] - static_cast<int>(std::ceil(clip.y1 * sy)),
+          static_cast<int>(std::ceil(clip.x1 * sx)), v[3] - static_cast<int>(std::floor(clip.y0 * sy))};
 }
 
 void ViewCompositor::drawQuad(const Mat4& to_window, const Rect& rect, GLuint texture, const Color& color,
@@ -671,6 +736,9 @@ Mat4 ViewCompositor::quadModel(const Mat4& to_window, const Rect& rect) {
 }
 
 void ViewCompositor::prune() {
+  std::erase_if(backdrops_, [&](const auto& backdrop) {
+    return frame_number_ - backdrop.second->last_used > kUnusedFramesKept;
+  });
   for (auto it = entries_.begin(); it != entries_.end();) {
     Entry& e = *it->second;
     if (e.view.expired() || frame_number_ - e.last_used > kUnusedFramesKept) {

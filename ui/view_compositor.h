@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +12,8 @@
 #include "ui/view.h"
 
 class GLView;
+class ViewBackdrop;
+struct BackdropPicture;
 struct RenderTarget;
 
 // Counts of the compositor's work, for tests and benchmarks.
@@ -81,6 +84,17 @@ class ViewCompositor {
   std::optional<size_t> hidingSubview(const std::vector<std::shared_ptr<View>>& subviews,
                                       const std::vector<Mat4>& placed, float alpha, const Clip& clip,
                                       Frame& frame);
+  // Draws the subviews from `from` on that make the owner's backdrop (see view_backdrop.h): the one
+  // at `from`, which hides all the frame, and the full-frame pictures over it, each without subviews.
+  // Returns the index of the first subview left to draw.
+  size_t drawBackdrop(View& owner, const std::vector<std::shared_ptr<View>>& subviews,
+                      const std::vector<Mat4>& placed, size_t from, const Clip& clip, Frame& frame);
+  // The picture the view (placed in the window by `to_window`) adds to a backdrop, `lowest` the one
+  // that must hide all the frame; none when it cannot be one.
+  std::optional<BackdropPicture> backdropPicture(View& view, const Mat4& to_window, bool lowest,
+                                                 Frame& frame);
+  // Whether the view's bounds, placed upright by `to_window`, cover all the region.
+  static bool coversUpright(const Mat4& to_window, const Rect& bounds, const Clip& region);
   // Whether the view (placed in the window by `to_window`), or one of its subviews, hides all the
   // region (window points) at full strength.
   bool hides(View& view, const Mat4& to_window, const Clip& region, Frame& frame);
@@ -112,6 +126,9 @@ class ViewCompositor {
   void applyClip(const Clip& clip, Frame& frame, GLenum stencil_op = GL_KEEP);
   // The scissor of the clip, off for none.
   static void scissorTo(const Clip& clip, const Frame& frame);
+  // The clip's pixels in the frame's viewport (rows from the bottom): x0, y0, x1, y1; all of it for
+  // none.
+  static std::array<int, 4> clipPixels(const Clip& clip, const Frame& frame);
   // Adds (GL_INCR) or takes away (GL_DECR) the view's rounded shape in the stencil.
   void stencilRoundedClip(View& view, const ViewPresentation& presentation, const Mat4& to_window,
                           const Clip& clip, GLenum op, Frame& frame);
@@ -127,6 +144,7 @@ class ViewCompositor {
 
   std::unordered_map<const View*, std::unique_ptr<Entry>> entries_;
   std::vector<std::unique_ptr<RenderTarget>> group_layers_;
+  std::unordered_map<const View*, std::unique_ptr<ViewBackdrop>> backdrops_;  // by the views they lie in
   uint64_t frame_number_ = 0;
   Mat4 current_projection_ = mat4_identity();  // window points to clip space, this frame's
   CompositorStats stats_;

@@ -798,3 +798,132 @@ TEST_F(ViewCompositorGlTest, ALargePictureLeavesOutItsClearCellsAndNothingItShow
     EXPECT_EQ(far.b, 255) << c.what;
   }
 }
+
+namespace {
+
+// A screen with a backdrop: a picture stretched a little past the screen's right edge (its last
+// pixels show a part of it), a veil over all of it, and a card over both.
+struct BackdropScreen {
+  std::shared_ptr<View> root, container, veil, card;
+  std::shared_ptr<ImageView> picture;
+};
+
+std::shared_ptr<UIImage> two_colour_image(uint8_t left_red, uint8_t right_blue) {
+  std::vector<uint8_t> rgba(8 * 8 * 4, 255);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      uint8_t* p = &rgba[static_cast<size_t>(y * 8 + x) * 4];
+      p[0] = x < 4 ? left_red : 0;
+      p[1] = 40;
+      p[2] = x < 4 ? 0 : right_blue;
+    }
+  }
+  return UIImage::imageWithRGBA(rgba.data(), 8, 8, 1);
+}
+
+BackdropScreen backdrop_screen() {
+  BackdropScreen s;
+  const Rect whole = rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight);
+  s.root = std::make_shared<View>(whole);
+  s.root->setBackgroundColor(Color::rgba(0, 1, 0, 1));
+  s.container = std::make_shared<View>(whole);
+  s.picture = std::make_shared<ImageView>(rect_make(0, 0, kTestDrawableWidth + 0.5f, kTestDrawableHeight));
+  s.picture->setImage(two_colour_image(255, 255));
+  s.container->addSubview(s.picture);
+  s.veil = std::make_shared<View>(whole);
+  s.veil->setBackgroundColor(Color::rgba(0, 0, 0, 0.4f));
+  s.container->addSubview(s.veil);
+  s.card = std::make_shared<View>(rect_make(20, 20, 40, 30));
+  s.card->setBackgroundColor(Color::rgba(1, 1, 1, 1));
+  s.container->addSubview(s.card);
+  s.root->addSubview(s.container);
+  return s;
+}
+
+std::vector<uint8_t> read_frame() {
+  std::vector<uint8_t> pixels(static_cast<size_t>(kTestDrawableWidth) * kTestDrawableHeight * 4);
+  gl.ReadPixels(0, 0, kTestDrawableWidth, kTestDrawableHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+}  // namespace
+
+// Frames after the first that show the same backdrop copy it from a picture made once; whatever
+// changes in it is drawn straight again. Either way the frame is the one a fresh drawing makes.
+TEST_F(ViewCompositorGlTest, AStillBackdropIsCopiedAndAChangedOneDrawnAgain) {
+  const Size size{kTestDrawableWidth, kTestDrawableHeight};
+  const Rect around_card = rect_make(0, 0, 120, 100);
+  const double screen = static_cast<double>(kTestDrawableWidth) * kTestDrawableHeight;
+  const struct {
+    const char* what;
+    void (*prepare)(BackdropScreen&);
+    void (*change)(BackdropScreen&);
+    std::optional<Rect> region;    // of the last frame; none: drawn whole
+    double least_fill, most_fill;  // the last frame's, in screens
+  } cases[] = {
+      {"the card moves", [](BackdropScreen&) {},
+       [](BackdropScreen& s) {
+         s.card->setCenter({70, 60});
+       },
+       around_card, 0, 0.1},
+      {"the card moves on a faded group's layer", [](BackdropScreen& s) { s.container->setAlpha(0.5f); },
+       [](BackdropScreen& s) {
+         s.card->setCenter({70, 60});
+       },
+       std::nullopt, 2, 2.1},
+      // Made again over the screen, under the picture's last pixels, instead of a layer's clear.
+      {"the faded group shows at full strength", [](BackdropScreen& s) { s.container->setAlpha(0.5f); },
+       [](BackdropScreen& s) { s.container->setAlpha(1); }, std::nullopt, 2, 2.1},
+      {"the veil darkens", [](BackdropScreen&) {},
+       [](BackdropScreen& s) { s.veil->setBackgroundColor(Color::rgba(0, 0, 0, 0.7f)); }, std::nullopt, 2,
+       2.1},
+      {"the picture changes", [](BackdropScreen&) {},
+       [](BackdropScreen& s) { s.picture->setImage(two_colour_image(120, 255)); }, std::nullopt, 2, 2.1},
+      // Drawn straight within the region, as all of it (12,000 pixels) each time.
+      {"the picture changes within a region", [](BackdropScreen&) {},
+       [](BackdropScreen& s) { s.picture->setImage(two_colour_image(120, 255)); }, around_card, 0.41, 0.45},
+      {"the picture moves", [](BackdropScreen&) {},
+       [](BackdropScreen& s) {
+         s.picture->setCenter({s.picture->center().x - 0.25f, kTestDrawableHeight / 2});
+       },
+       std::nullopt, 2, 2.1},
+  };
+  for (const auto& c : cases) {
+    BackdropScreen s = backdrop_screen();
+    c.prepare(s);
+    ViewCompositor compositor;
+    gl.ClearColor(0, 0, 0, 1);
+    gfx_clear(GL_COLOR_BUFFER_BIT);
+    compositor.draw(*s.root, size, 1);
+    // The first frame, drawn whole, made the backdrop's picture; the region is copied from it.
+    s.card->setCenter({50, 40});
+    compositor.clear(*s.root, size, 1, around_card);
+    compositor.draw(*s.root, size, 1, false, around_card);
+    c.change(s);
+    compositor.clear(*s.root, size, 1, c.region);
+    const double before = compositor.stats().pixels;
+    compositor.draw(*s.root, size, 1, false, c.region);
+    const double filled = compositor.stats().pixels - before;
+    // Copied: the card alone, and on a layer the root under the group and the layer. Drawn straight:
+    // the picture and the veil besides the card.
+    EXPECT_GE(filled, c.least_fill * screen) << c.what;
+    EXPECT_LE(filled, c.most_fill * screen) << c.what;
+    const std::vector<uint8_t> drawn = read_frame();
+    ViewCompositor fresh;
+    gl.ClearColor(0, 0, 0, 1);
+    gfx_clear(GL_COLOR_BUFFER_BIT);
+    fresh.draw(*s.root, size, 1);
+    const std::vector<uint8_t> expected = read_frame();
+    // Within the region (rows from the bottom), the same bytes as a fresh drawing.
+    const Rect within = c.region.value_or(rect_make(0, 0, size.width, size.height));
+    int differing = 0;
+    for (int y = kTestDrawableHeight - static_cast<int>(within.maxY());
+         y < kTestDrawableHeight - within.minY(); ++y) {
+      for (int x = static_cast<int>(within.minX()); x < within.maxX(); ++x) {
+        const size_t at = (static_cast<size_t>(y) * kTestDrawableWidth + x) * 4;
+        differing += !std::equal(&drawn[at], &drawn[at + 4], &expected[at]);
+      }
+    }
+    EXPECT_EQ(differing, 0) << c.what;
+  }
+}
