@@ -36,7 +36,6 @@
 #include "common/texture/pictures_ahead.h"
 #include "common/texture/texture_cache.h"
 #include "common/track_document/track_document.h"
-#include "platform/base/heap_faulted_ahead.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
 
@@ -103,8 +102,6 @@ void race_prepare(const std::weak_ptr<RaceHost>& host, const std::shared_ptr<con
 
   // The HUD is made late in the load: its pictures decode beside the track's build.
   const std::unique_ptr<PicturesDecodedAhead> hud_pictures = res_decode_hud_pictures_ahead();
-  // The load touches up to a few hundred megabytes of fresh heap; a worker takes the pages' faults.
-  const std::unique_ptr<HeapFaultedAhead> heap_ahead = HeapFaultedAhead::for_heap();
   if (!race_load_track()) return refuse("the track is refused");
   race_set_projections();
   race_car_sound_start(race_state.host.call(&RaceHost::getActiveCar));

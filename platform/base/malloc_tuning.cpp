@@ -16,8 +16,6 @@ constexpr uintptr_t kPage = 4096;
 // The heap's free top goes back to the kernel only once it passes the reserve by this much.
 constexpr size_t kKeptFreeTop = 512 << 20;
 
-MallocReserve reserve;
-
 // The heap grows once by the reserve, and the reserve is laid in large pages: a page fault then
 // fills 2 MiB instead of 4 KiB, and a track load touches a few hundred megabytes of fresh heap.
 void reserve_large_page_heap() {
@@ -33,7 +31,6 @@ void reserve_large_page_heap() {
   if (after <= before) return;
   const uintptr_t start = before & ~(kPage - 1);
   madvise(reinterpret_cast<void*>(start), after - start, MADV_HUGEPAGE);
-  reserve = {start, after};
 }
 
 }  // namespace
@@ -44,5 +41,3 @@ void malloc_keep_freed_blocks() {
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLargePageHeap + kKeptFreeTop));
   reserve_large_page_heap();
 }
-
-MallocReserve malloc_large_page_reserve() { return reserve; }

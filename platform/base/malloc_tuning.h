@@ -1,18 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 // Keeps freed blocks, large ones too, in the process for the next allocation instead of handing
 // them back to the kernel: the UI's rasterised pictures, decoded images and the software
 // rasteriser's buffers come and go by the megabyte, and every fresh page costs a zero-filling fault.
 // The heap's first gigabyte is laid in large pages, for a fault per 2 MiB instead of per 4 KiB.
 // Called once, first thing in the process.
 void malloc_keep_freed_blocks();
-
-// The heap's large-page reserve, laid by malloc_keep_freed_blocks; empty before it or under a
-// sanitizer's allocator.
-struct MallocReserve {
-  uintptr_t start = 0;
-  uintptr_t end = 0;
-};
-MallocReserve malloc_large_page_reserve();
