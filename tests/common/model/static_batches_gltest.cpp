@@ -98,6 +98,20 @@ MicroVector<RoadVertex> road_strip(float x0, float x1, float y) {
   return strip;
 }
 
+// A cleared frame with grey ground under the camera, the surface shadows fall on.
+void clear_and_draw_ground() {
+  gl.ClearColor(0, 0, 0, 1);
+  gl.ClearStencil(kShadowStencilClear);
+  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  use_program(SHADER_SOLID);
+  Shape ground;
+  ground.mode = GL_TRIANGLE_STRIP;
+  for (const Point3& p : {Point3{-40, -40, 0}, Point3{40, -40, 0}, Point3{-40, 40, 0}, Point3{40, 40, 0}})
+    ground.points.append(p);
+  const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+  gfx_draw_shape(&ground, DEPTH_WRITE | DEPTH_LESS, grey);
+}
+
 }  // namespace
 
 TEST(StaticBatchScene, HousesTreesAndWiresDrawOneCallPerVisibleCellWithTheirShadows) {
@@ -160,16 +174,7 @@ TEST(StaticBatchScene, HousesTreesAndWiresDrawOneCallPerVisibleCellWithTheirShad
   ASSERT_NE(wire_root, nullptr);
   ASSERT_NE(wire_root->first, nullptr);  // two leaves
 
-  gl.ClearColor(0, 0, 0, 1);
-  gl.ClearStencil(kShadowStencilClear);
-  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  use_program(SHADER_SOLID);
-  Shape ground;
-  ground.mode = GL_TRIANGLE_STRIP;
-  for (const Point3& p : {Point3{-40, -40, 0}, Point3{40, -40, 0}, Point3{-40, 40, 0}, Point3{40, 40, 0}})
-    ground.points.append(p);
-  const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
-  gfx_draw_shape(&ground, DEPTH_WRITE | DEPTH_LESS, grey);
+  clear_and_draw_ground();
 
   gl_recorder_start();
   use_program(SHADER_MODELNODE);
@@ -297,16 +302,7 @@ namespace {
 // The ground under the camera, then the volumes through the stencil pass; the frame's pixels.
 template <typename DrawVolumes>
 std::vector<uint8_t> frame_with_volumes(DrawVolumes draw_volumes) {
-  gl.ClearColor(0, 0, 0, 1);
-  gl.ClearStencil(kShadowStencilClear);
-  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  use_program(SHADER_SOLID);
-  Shape ground;
-  ground.mode = GL_TRIANGLE_STRIP;
-  for (const Point3& p : {Point3{-40, -40, 0}, Point3{40, -40, 0}, Point3{-40, 40, 0}, Point3{40, 40, 0}})
-    ground.points.append(p);
-  const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
-  gfx_draw_shape(&ground, DEPTH_WRITE | DEPTH_LESS, grey);
+  clear_and_draw_ground();
   gfx_begin_shadow_volumes();
   draw_volumes();
   gfx_end_shadow_volumes(0.5f);
