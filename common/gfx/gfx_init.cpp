@@ -139,13 +139,15 @@ void create_quad_index_buffer() {
   gfx_state.quad_index_buffer = buffer;
 }
 
-void create_fullscreen_quad() {
+}  // namespace
+
+GLuint gfx_fullscreen_quad() {
+  if (gfx_state.fullscreen_quad) return gfx_state.fullscreen_quad;
   const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
   GLuint buffer = gfx_create_vertex_buffer(corners, sizeof corners);
   gfx_state.fullscreen_quad = gfx_create_vertex_array(SHADER_STENCIL_FSQUAD, buffer, 0, &vertex_layouts[5]);
+  return gfx_state.fullscreen_quad;
 }
-
-}  // namespace
 
 void gfx_build_program(ShaderProgramId id) {
   compile_and_link(id);
@@ -169,5 +171,5 @@ void gfx_init(GlContext* context) {
   if (!gl_context_make_current(context)) FATAL("gfx init: cannot make the GL context current");
   mesh_init_vertex_layouts();
   create_quad_index_buffer();
-  create_fullscreen_quad();
+  gfx_state.fullscreen_quad = 0;
 }

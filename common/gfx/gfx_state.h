@@ -42,7 +42,7 @@ struct GfxState {
   int view_height;
   float content_scale;
   GLuint quad_index_buffer;
-  GLuint fullscreen_quad;      // vertex array
+  GLuint fullscreen_quad;      // vertex array, 0 until gfx_fullscreen_quad makes it
   float frustum_planes[6][4];  // right, left, top, bottom, far, near; inside: n.p + w > 0
   float frustum_corners[8][3];
   float eye_position[3];

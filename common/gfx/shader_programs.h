@@ -143,3 +143,7 @@ void gfx_release_shaders(GLuint program, GLuint vertex_shader, GLuint fragment_s
 // The context stays the caller's; it is made current and kept in gfx_state.
 struct GlContext;
 void gfx_init(GlContext* context);
+
+// The vertex array of the full-screen quad the shadows darken through, made on first use: its
+// vertex layout needs its program, and building that program at launch held up the first frame.
+GLuint gfx_fullscreen_quad();

@@ -219,7 +219,7 @@ void gfx_end_shadow_volumes(float translucency) {
   // Above the cleared value: more front faces than back ones (a camera inside a volume leaves it lit).
   gl.StencilFunc(GL_LESS, kShadowStencilClear, 0xFFu);
   gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-  gfx_bind_vertex_array(gfx_state.fullscreen_quad);
+  gfx_bind_vertex_array(gfx_fullscreen_quad());
   gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   gl.Disable(GL_STENCIL_TEST);
 }

@@ -142,7 +142,7 @@ TEST(ShaderPrograms, SamplersAndTheFullScreenQuadProjectionAreSetOnce) {
   gl.GetUniformfv(quad.program, quad.uniform_locations[UNIFORM_PROJECTION_VIEW], projection);
   const float flip_z[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
   EXPECT_EQ(std::memcmp(projection, flip_z, sizeof flip_z), 0);
-  EXPECT_TRUE(gl.IsVertexArray(gfx_state.fullscreen_quad));
+  EXPECT_TRUE(gl.IsVertexArray(gfx_fullscreen_quad()));
 }
 
 TEST(ShaderPrograms, AProgramIsBuiltWhenFirstMadeCurrentAndOnlyThen) {
@@ -168,6 +168,21 @@ TEST(ShaderPrograms, AProgramIsBuiltWhenFirstMadeCurrentAndOnlyThen) {
   gl_recorder_stop();
   EXPECT_EQ(program.program, built);
   EXPECT_EQ(gl_recorder_count(GlCall::LinkProgram), 0u);
+}
+
+// Every program costs a compile on the launch's path to its first frame; the shadows' full-screen
+// quad waits for its first use.
+TEST(ShaderPrograms, TheLaunchBuildsNoProgram) {
+  test_gfx_prepare();
+  shader_programs[SHADER_STENCIL_FSQUAD].program = 0;  // as a fresh process has it
+  gl_recorder_start();
+  gfx_init(test_gl_context());
+  gl_recorder_stop();
+  EXPECT_EQ(gl_recorder_count(GlCall::LinkProgram), 0u);
+  const GLuint quad = gfx_fullscreen_quad();
+  EXPECT_TRUE(gl.IsVertexArray(quad));
+  EXPECT_NE(shader_programs[SHADER_STENCIL_FSQUAD].program, 0u);
+  EXPECT_EQ(gfx_fullscreen_quad(), quad);
 }
 
 TEST(ShaderPrograms, SwitchingToTheCurrentProgramIssuesNothing) {
