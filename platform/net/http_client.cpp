@@ -114,16 +114,13 @@ size_t HttpClient::collectReply(char* data, size_t size, size_t count, void* use
   return bytes;
 }
 
-HttpClient::HttpClient(HttpClientConfig config, RunLoop& loop) : config_(std::move(config)), loop_(loop) {
-  net_curl_init();
-  multi_ = curl_multi_init();
-}
+HttpClient::HttpClient(HttpClientConfig config, RunLoop& loop) : config_(std::move(config)), loop_(loop) {}
 
 HttpClient::~HttpClient() {
   pump_timer_.cancel();
   for (auto& request : requests_) remove(*request);
   requests_.clear();
-  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 HttpRequestHandle HttpClient::GET(const std::string& path, const Json& params, HttpSuccess success,
@@ -155,6 +152,12 @@ HttpRequestHandle HttpClient::send(HttpMethod method, const std::string& path, c
     if (method == HttpMethod::Get && !form.empty()) request->url += "?" + form;
     if (method == HttpMethod::Post) request->body = std::move(form);
 
+    // The library starts with the first request that goes out: a game with no server address
+    // refuses every request and never loads it.
+    if (!multi_) {
+      net_curl_init();
+      multi_ = curl_multi_init();
+    }
     CURL* easy = curl_easy_init();
     request->easy = easy;
     net_curl_apply_config(easy, request->url, config_);
@@ -242,7 +245,7 @@ void HttpClient::finish(Request& request, int curl_result, std::vector<Completio
 void HttpClient::pump() {
   auto* multi = static_cast<CURLM*>(multi_);
   int running = 0;
-  curl_multi_perform(multi, &running);
+  if (multi) curl_multi_perform(multi, &running);
 
   std::vector<Completion> done;
   std::vector<Request*> finished;
@@ -253,7 +256,7 @@ void HttpClient::pump() {
     }
   }
   int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+  while (CURLMsg* message = multi ? curl_multi_info_read(multi, &left) : nullptr) {
     if (message->msg != CURLMSG_DONE) continue;
     Request* request = nullptr;
     curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);

@@ -8,6 +8,7 @@
 
 #include "platform/base/paths.h"
 #include "tests/e2e/headless_game.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -52,6 +53,17 @@ TEST(Launch, AFirstLaunchLogsItsStepsAndKeepsTheDevelopersSettings) {
   ASSERT_EQ(again.exit_code, 0) << again.printed;
   EXPECT_NE(again.printed.find("version 1"), std::string::npos);
   EXPECT_EQ(again.printed.find("settings defaults"), std::string::npos) << again.printed;
+}
+
+// With no server address every request is refused before it goes out: the launch has no use for the
+// network library, which loads about twenty more objects with it.
+TEST(Launch, WithNoServerAddressTheLaunchLoadsNoNetworkLibrary) {
+  // The loader names every object it loads ("file=libcurl.so.4 [0]; ...") on stderr.
+  const ScopedEnv debug("LD_DEBUG", "files");
+  ProgramOutput run = run_headless_game("--frames 2");
+  ASSERT_EQ(run.exit_code, 0) << run.printed;
+  ASSERT_NE(run.printed.find("file=libcairo"), std::string::npos) << "the loader named nothing";
+  EXPECT_EQ(run.printed.find("file=libcurl"), std::string::npos);
 }
 
 }  // namespace
