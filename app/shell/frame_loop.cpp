@@ -46,7 +46,6 @@ FrameLoop::FrameLoop(GlContext* context, RunLoop& loop)
       loop_(loop),
       window_(std::make_shared<Window>(screen_rect())),
       touch_input_(window_, window_points(context)) {
-  GameControllers::shared().start();
   if (SDL_Window* sdl_window = gl_context_sdl_window(context_)) {
     loop_.setEventPump(
         std::make_unique<SdlEventPump>([this](const SDL_Event& event) { handleEvent(event); }));
@@ -238,7 +237,12 @@ bool FrameLoop::drawFrame() {
   redraw_ = changes_.changedRegion();
   needs_frame_ = animated;
   ++frames_drawn_;
-  if (frames_drawn_ == 1 && first_frame_handler_) first_frame_handler_();
+  if (frames_drawn_ == 1) {
+    if (first_frame_handler_) first_frame_handler_();
+    // The first frame needs no controller, and on a launch without a window starting them loads SDL
+    // and its few dozen objects; a controller connected at launch is reported as added then.
+    GameControllers::shared().start();
+  }
 
   double now = loop_.now();
   if (swap_paces_ && last_present_ >= 0 && now - last_present_ < loop_.refreshPeriod() / 2) {

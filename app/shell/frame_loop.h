@@ -18,9 +18,10 @@ class Window;
 struct RenderTarget;
 
 // The program's one frame loop, for a window and a headless context alike: SDL events go to the
-// game controllers (started with the loop, which opens and closes them as they come and go) and the
-// toolkit's input, the run loop fires its due calls, timers and display links, and when the window's
-// view tree looks different (or the window was exposed or resized) it is composited and presented.
+// game controllers (started with the first frame, which opens and closes them as they come and go)
+// and the toolkit's input, the run loop fires its due calls, timers and display links, and when the
+// window's view tree looks different (or the window was exposed or resized) it is composited and
+// presented.
 // Between frames the loop sleeps until the next due call or event; while something animates it
 // wakes for every refresh of the display, which a window's vsync paces (the loop's clock where
 // the display does not).

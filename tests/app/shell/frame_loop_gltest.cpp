@@ -373,6 +373,9 @@ TEST_F(FrameLoopGlTest, AGameControllerPluggedInWhileRunningReachesTheViewTreeUn
   FrameLoop frame_loop(test_gl_context(), loop);
   auto controller = std::make_shared<SceneController>();
   frame_loop.setRootViewController(controller);
+  EXPECT_FALSE(GameControllers::shared().started()) << "started before the first frame";
+  ASSERT_TRUE(frame_loop.drawFrameIfNeeded());
+  ASSERT_TRUE(GameControllers::shared().started()) << "not started with the first frame";
   auto pump = [&] { pump_sdl_events([&](const SDL_Event& event) { frame_loop.handleEvent(event); }); };
   pump();
   VirtualGamepad pad;
