@@ -404,10 +404,13 @@ std::optional<size_t> ViewCompositor::hidingSubview(const std::vector<std::share
 }
 
 bool ViewCompositor::hides(View& view, const Mat4& to_window, const Clip& region, Frame& frame) {
-  if (view.isHidden() || dynamic_cast<GLView*>(&view)) return false;
+  if (view.isHidden()) return false;
   const ViewPresentation p = view.presentation();
   if (p.alpha < 1) return false;
   if (!coversUpright(to_window, p.bounds, region)) return false;
+  // A GL view's frames are opaque over all its bounds; before its first there is nothing to show.
+  if (const auto* gl_view = dynamic_cast<const GLView*>(&view))
+    return gl_view->texture() != 0 || gl_view->drawsIntoScreen();
   if (opaqueOverBounds(view, p, frame)) return true;
   // Rounded corners of a clipping view let what lies under them show.
   if (view.clipsToBounds() && view.layer().cornerRadius > 0) return false;

@@ -485,6 +485,58 @@ TEST_F(ViewCompositorGlTest, GlViewsShowTheirOwnFrameAndDrawOnlyWhenAsked) {
   EXPECT_EQ(scene->frames, 3);
 }
 
+// A GL view over the whole screen, a grey root and a dark panel under it, a white badge over it.
+TEST_F(ViewCompositorGlTest, WhatAGlViewsFrameHidesIsNotDrawn) {
+  const double screen = static_cast<double>(kTestDrawableWidth) * kTestDrawableHeight;
+  const struct {
+    const char* what;
+    float alpha;
+    float width;        // of the GL view, the screen's less this
+    int frames_before;  // pictures drawn before the one measured
+    bool hides;
+  } cases[] = {
+      {"a frame shown over the whole screen", 1, 0, 1, true},
+      {"before its first frame", 1, 0, 0, false},
+      {"a little faded", 0.99f, 0, 1, false},
+      {"short of the right edge", 1, 2, 1, false},
+  };
+  for (const auto& c : cases) {
+    const Rect whole = rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight);
+    auto root = std::make_shared<View>(whole);
+    root->setBackgroundColor(Color::white(0.5f, 1));
+    auto panel = std::make_shared<View>(rect_make(10, 10, 50, 50));
+    panel->setBackgroundColor(Color::white(0.1f, 1));
+    root->addSubview(panel);
+    auto scene = std::make_shared<GreenScene>();
+    auto gl_view =
+        std::make_shared<GLView>(rect_make(0, 0, kTestDrawableWidth - c.width, kTestDrawableHeight));
+    gl_view->setDelegate(scene);
+    gl_view->setAlpha(c.alpha);
+    root->addSubview(gl_view);
+    auto badge = std::make_shared<View>(rect_make(20, 20, 10, 10));
+    badge->setBackgroundColor(Color::rgba(1, 1, 1, 1));
+    gl_view->addSubview(badge);
+    ViewCompositor compositor;
+    for (int i = 0; i < c.frames_before; ++i)
+      compositor.draw(*root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+    gl.ClearColor(0, 0, 0, 1);
+    gfx_clear(GL_COLOR_BUFFER_BIT);
+    const double before = compositor.stats().pixels;
+    compositor.draw(*root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+    const double pixels = compositor.stats().pixels - before;
+    if (c.hides) {
+      // The GL view's frame and the badge only.
+      EXPECT_NEAR(pixels, screen + 100, 1) << c.what;
+      Rgba over_panel = test_read_pixel(50, kTestDrawableHeight - 1 - 50);
+      EXPECT_NEAR(over_panel.g, 128, 2) << c.what;
+      EXPECT_EQ(over_panel.r, 0) << c.what;
+      EXPECT_EQ(test_read_pixel(25, kTestDrawableHeight - 1 - 25).r, 255) << c.what;
+    } else {
+      EXPECT_GT(pixels, 1.9 * screen) << c.what;
+    }
+  }
+}
+
 // A scene split into a red top half and a blue bottom half.
 class SplitScene : public GLViewDelegate {
  public:
