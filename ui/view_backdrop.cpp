@@ -8,7 +8,8 @@
 
 bool operator==(const BackdropPicture& a, const BackdropPicture& b) {
   return a.view == b.view && a.raster == b.raster && a.background == b.background && a.alpha == b.alpha &&
-         a.bounds == b.bounds && std::ranges::equal(a.placement.m, b.placement.m);
+         a.bounds == b.bounds && std::ranges::equal(a.placement.m, b.placement.m) &&
+         a.clip_radius == b.clip_radius && a.clip_corners == b.clip_corners;
 }
 
 ViewBackdrop::ViewBackdrop() = default;

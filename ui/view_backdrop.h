@@ -11,7 +11,8 @@
 
 struct RenderTarget;
 
-// One picture of a backdrop as drawn: what tells whether it would draw the same pixels again.
+// One view's picture as drawn (a backdrop's, a faded group's): what tells whether it would draw the
+// same pixels again.
 struct BackdropPicture {
   const void* view = nullptr;
   uint64_t raster = 0;  // the content's rasterisation it shows, 0 for none
@@ -19,6 +20,9 @@ struct BackdropPicture {
   float alpha = 0;
   Rect bounds;
   Mat4 placement{};  // the view's bounds to window points
+  // The rounded corners it clips its subviews to: radius (-1 where it does not clip) and corners.
+  float clip_radius = -1;
+  unsigned clip_corners = 0;
 };
 bool operator==(const BackdropPicture& a, const BackdropPicture& b);
 

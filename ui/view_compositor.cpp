@@ -56,6 +56,16 @@ struct ViewCompositor::Entry {
   unsigned mask_corners = 0;
 };
 
+struct ViewCompositor::GroupLayer {
+  std::unique_ptr<RenderTarget> target;
+  // What it holds at full strength within `reach`, for a group whose alpha alone changed since; none
+  // when that cannot be told.
+  std::optional<std::vector<BackdropPicture>> holds;
+  Clip reach;
+  Size size;
+  float scale = 0;
+};
+
 struct ViewCompositor::Frame {
   Size size;
   float scale;
@@ -205,24 +215,37 @@ void ViewCompositor::drawGroup(View& view, const ViewPresentation& p, const Mat4
   reach.x1 = parent_clip.active ? std::min(parent_clip.x1, box.x1) : box.x1;
   reach.y1 = parent_clip.active ? std::min(parent_clip.y1, box.y1) : box.y1;
   if (reach.x1 <= reach.x0 || reach.y1 <= reach.y0) return;
-  RenderTarget& layer = groupLayer(frame.group_depth, viewport[2], viewport[3]);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
-  gl.Viewport(0, 0, viewport[2], viewport[3]);
-  gl.StencilMask(0xFF);
-  gl.ClearColor(0, 0, 0, 0);
-  gl.ClearStencil(0);
-  Clip cleared = reach;
-  cleared.stencil = 0;
-  applyClip(cleared, frame);
-  gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  // The subtree at full strength on its own picture, which then fades as one.
-  Frame inner = frame;
-  inner.stencil_cleared = true;
-  ++inner.group_depth;
-  Clip clip = parent_clip;
-  clip.stencil = 0;
-  drawTree(view, p, to_window, 1.0f, clip, inner);
-  frame.stencil_enabled = inner.stencil_enabled;
+  GroupLayer& group = groupLayer(frame.group_depth, viewport[2], viewport[3]);
+  const RenderTarget& layer = *group.target;
+  // A fade changes the group's alpha alone: the layer may hold its subtree already.
+  std::vector<BackdropPicture> pictures;
+  const bool known = subtreePictures(view, p, to_window, 1.0f, frame, pictures);
+  const bool held = known && group.holds == pictures && group.reach.x0 == reach.x0 &&
+                    group.reach.y0 == reach.y0 && group.reach.x1 == reach.x1 && group.reach.y1 == reach.y1 &&
+                    group.size == frame.size && group.scale == frame.scale;
+  if (!held) {
+    group.holds = known ? std::optional(std::move(pictures)) : std::nullopt;
+    group.reach = reach;
+    group.size = frame.size;
+    group.scale = frame.scale;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
+    gl.Viewport(0, 0, viewport[2], viewport[3]);
+    gl.StencilMask(0xFF);
+    gl.ClearColor(0, 0, 0, 0);
+    gl.ClearStencil(0);
+    Clip cleared = reach;
+    cleared.stencil = 0;
+    applyClip(cleared, frame);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // The subtree at full strength on its own picture, which then fades as one.
+    Frame inner = frame;
+    inner.stencil_cleared = true;
+    ++inner.group_depth;
+    Clip clip = parent_clip;
+    clip.stencil = 0;
+    drawTree(view, p, to_window, 1.0f, clip, inner);
+    frame.stencil_enabled = inner.stencil_enabled;
+  }
   gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outer));
   gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   applyClip(reach, frame);
@@ -269,10 +292,12 @@ int ViewCompositor::pictures(View& view, const ViewPresentation& p, Frame& frame
   return count;
 }
 
-RenderTarget& ViewCompositor::groupLayer(int depth, int width, int height) {
+ViewCompositor::GroupLayer& ViewCompositor::groupLayer(int depth, int width, int height) {
   if (group_layers_.size() <= static_cast<size_t>(depth)) group_layers_.resize(depth + 1);
-  std::unique_ptr<RenderTarget>& layer = group_layers_[depth];
+  GroupLayer& group = group_layers_[depth];
+  std::unique_ptr<RenderTarget>& layer = group.target;
   if (!layer || layer->width != width || layer->height != height) {
+    group.holds.reset();
     GLint framebuffer = 0;
     gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     RenderTarget* current = gfx_state.current_render_target;
@@ -285,7 +310,24 @@ RenderTarget& ViewCompositor::groupLayer(int depth, int width, int height) {
     gfx_state.current_render_target = current;
     gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
   }
-  return *layer;
+  return group;
+}
+
+bool ViewCompositor::subtreePictures(View& view, const ViewPresentation& p, const Mat4& to_window,
+                                     float alpha, Frame& frame, std::vector<BackdropPicture>& pictures) {
+  if (view.isHidden()) return true;
+  if (dynamic_cast<GLView*>(&view)) return false;
+  const Entry* content = contentFor(view, p, frame);
+  const bool clips = view.clipsToBounds();
+  pictures.push_back({&view, content && !content->empty ? content->raster : 0, p.backgroundColor, alpha,
+                      p.bounds, to_window, clips ? view.layer().cornerRadius : -1,
+                      clips ? view.layer().maskedCorners : 0});
+  for (const std::shared_ptr<View>& subview : view.subviews()) {
+    const ViewPresentation sp = subview->presentation();
+    if (!subtreePictures(*subview, sp, subview_to_window(*subview, to_window), sp.alpha, frame, pictures))
+      return false;
+  }
+  return true;
 }
 
 void ViewCompositor::drawTree(View& view, const ViewPresentation& p, const Mat4& to_window, float alpha,

@@ -107,7 +107,12 @@ class ViewCompositor {
   // a GL view counts as `enough`.
   int pictures(View& view, const ViewPresentation& presentation, Frame& frame, int enough);
   // The layer of the faded groups nested `depth` deep, width x height pixels.
-  RenderTarget& groupLayer(int depth, int width, int height);
+  struct GroupLayer;
+  GroupLayer& groupLayer(int depth, int width, int height);
+  // Adds the pictures the view (at `alpha`) and its subviews draw to `pictures`; false where one is a
+  // GL view, which draws frames of its own.
+  bool subtreePictures(View& view, const ViewPresentation& presentation, const Mat4& to_window, float alpha,
+                       Frame& frame, std::vector<BackdropPicture>& pictures);
   // The view's content texture, rasterised now when the content changed; null entry for none.
   Entry* contentFor(View& view, const ViewPresentation& presentation, Frame& frame);
   // With `parts` (of the unit quad, see picture_parts.h), only those are drawn.
@@ -143,7 +148,7 @@ class ViewCompositor {
   void prune();
 
   std::unordered_map<const View*, std::unique_ptr<Entry>> entries_;
-  std::vector<std::unique_ptr<RenderTarget>> group_layers_;
+  std::vector<GroupLayer> group_layers_;
   std::unordered_map<const View*, std::unique_ptr<ViewBackdrop>> backdrops_;  // by the views they lie in
   uint64_t frame_number_ = 0;
   Mat4 current_projection_ = mat4_identity();  // window points to clip space, this frame's

@@ -756,6 +756,76 @@ TEST_F(ViewCompositorGlTest, AFadedGroupFillsOnlyWhatItsSubviewsReach) {
 
 }  // namespace
 
+// A faded group: blue, its left half red by a subview; over a black root.
+struct FadedGroup {
+  std::shared_ptr<View> root, group, half;
+};
+
+FadedGroup faded_group(float left) {
+  FadedGroup s;
+  s.root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
+  s.root->setBackgroundColor(Color::rgba(0, 0, 0, 1));
+  s.group = std::make_shared<View>(rect_make(left, 10, 20, 20));
+  s.group->setBackgroundColor(Color::rgba(0, 0, 1, 1));
+  s.group->setAlpha(0.5f);
+  s.half = std::make_shared<View>(rect_make(0, 0, 10, 20));
+  s.half->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+  s.group->addSubview(s.half);
+  s.root->addSubview(s.group);
+  return s;
+}
+
+TEST_F(ViewCompositorGlTest, AFadedGroupsLayerIsKeptWhileItsAlphaAloneChanges) {
+  const double screen = static_cast<double>(kTestDrawableWidth) * kTestDrawableHeight;
+  const struct {
+    const char* what;
+    void (*change)(FadedGroup&);
+    bool kept;
+    Rgba left_half;  // the group's left half, faded
+  } cases[] = {
+      {"the group's alpha", [](FadedGroup& s) { s.group->setAlpha(0.25f); }, true, {64, 0, 0, 255}},
+      {"a subview's colour",
+       [](FadedGroup& s) { s.half->setBackgroundColor(Color::rgba(0, 1, 0, 1)); },
+       false,
+       {0, 128, 0, 255}},
+      {"a subview's place",
+       [](FadedGroup& s) { s.half->setFrame(rect_make(10, 0, 10, 20)); },
+       false,
+       {0, 0, 128, 255}},
+      {"a subview's alpha", [](FadedGroup& s) { s.half->setAlpha(0.5f); }, false, {64, 0, 64, 255}},
+      {"the group's place",
+       [](FadedGroup& s) { s.group->setFrame(rect_make(12, 10, 20, 20)); },
+       false,
+       {128, 0, 0, 255}},
+  };
+  for (const auto& c : cases) {
+    FadedGroup s = faded_group(10);
+    ViewCompositor compositor;
+    compositor.draw(*s.root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+    c.change(s);
+    const double before = compositor.stats().pixels;
+    compositor.draw(*s.root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+    // The root and the layer's composite, and the group drawn on its layer when it was not kept.
+    const double layer_drawn = c.kept ? 0 : 400 + 200;
+    EXPECT_NEAR(compositor.stats().pixels - before, screen + layer_drawn + 400, 1) << c.what;
+    const Rgba left = test_read_pixel(16, kTestDrawableHeight - 1 - 20);
+    EXPECT_NEAR(left.r, c.left_half.r, 2) << c.what;
+    EXPECT_NEAR(left.g, c.left_half.g, 2) << c.what;
+    EXPECT_NEAR(left.b, c.left_half.b, 2) << c.what;
+  }
+
+  // Two groups fading side by side share the layer: each is drawn again on it every time.
+  FadedGroup s = faded_group(10);
+  FadedGroup other = faded_group(40);
+  other.half->setBackgroundColor(Color::rgba(0, 1, 0, 1));
+  s.root->addSubview(other.group);
+  ViewCompositor compositor;
+  for (int i = 0; i < 3; ++i) compositor.draw(*s.root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+  EXPECT_NEAR(test_read_pixel(15, kTestDrawableHeight - 1 - 20).r, 128, 2);
+  EXPECT_NEAR(test_read_pixel(45, kTestDrawableHeight - 1 - 20).g, 128, 2);
+  EXPECT_EQ(test_read_pixel(45, kTestDrawableHeight - 1 - 20).r, 0);
+}
+
 TEST_F(ViewCompositorGlTest, AFadedViewWithOnlyItsOwnPictureToShowNeedsNoLayer) {
   const double screen = static_cast<double>(kTestDrawableWidth) * kTestDrawableHeight;
   const struct {
