@@ -144,14 +144,19 @@ bool gfx_is_rect_visible(const float rect[4]) {
   return gfx_rect_in_frustum(rect) && !corners_beside_box(min, max, 2);
 }
 
-bool gfx_is_polygon_visible(const MicroVector<Vec2>& points, float z) {
+bool gfx_is_prism_visible(const MicroVector<Vec2>& points, float bottom, float top) {
   if (points.empty()) return false;
   for (const float* plane : gfx_state.frustum_planes) {
     bool any_inside = false;
     for (uint32_t i = 0; i < points.size && !any_inside; ++i) {
-      any_inside = plane_distance(plane, points[i].x, points[i].y, z) > 0.0f;
+      any_inside = plane_distance(plane, points[i].x, points[i].y, bottom) > 0.0f ||
+                   plane_distance(plane, points[i].x, points[i].y, top) > 0.0f;
     }
     if (!any_inside) return false;
   }
   return true;
+}
+
+bool gfx_is_polygon_visible(const MicroVector<Vec2>& points, float z) {
+  return gfx_is_prism_visible(points, z, z);
 }

@@ -131,3 +131,6 @@ bool gfx_is_rect_visible(const float rect[4]);
 AxisBox gfx_frustum_box_between(float z_low, float z_high);
 // A polygon of ground points lifted to height z; an empty one is not visible.
 bool gfx_is_polygon_visible(const MicroVector<Vec2>& points, float z);
+// The upright prism over a polygon of ground points from height bottom to height top: hidden only
+// when one plane has every corner outside; an empty polygon is not visible.
+bool gfx_is_prism_visible(const MicroVector<Vec2>& points, float bottom, float top);

@@ -91,8 +91,7 @@ bool box_visible(const CellTreeNode* node, float top) {
 bool batch_interior_visible(const CellTreeNode* node) { return box_visible(node, 20.0f); }
 
 bool batch_raised_cell_visible(const CellTreeNode* node, const MicroVector<Vec2>& hull, float top) {
-  if (!box_visible(node, top)) return false;
-  return gfx_is_polygon_visible(hull, 0.0f) || gfx_is_polygon_visible(hull, top);
+  return box_visible(node, top) && gfx_is_prism_visible(hull, 0.0f, top);
 }
 
 void batch_add_visible(MicroVector<CellRange>* runs, const CellRange& range) {

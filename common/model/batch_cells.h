@@ -64,7 +64,7 @@ void batch_add_box_corners(const AxisBox& box, Vec2* points, uint32_t* count);
 void batch_number_leaf(CellTreeNode* node, uint32_t j);
 
 // The tests of batches that rise above the ground: an interior node's box from the ground to 20;
-// a leaf's box from the ground to its top, then its hull at the ground or, failing that, at its top.
+// a leaf's box from the ground to its top, then the prism of its hull from the ground to its top.
 bool batch_interior_visible(const CellTreeNode* node);
 bool batch_raised_cell_visible(const CellTreeNode* node, const MicroVector<Vec2>& hull, float top);
 

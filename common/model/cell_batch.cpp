@@ -66,8 +66,7 @@ bool node_visible(const CellBatch& batch, const CellTreeNode* node) {
 }
 
 bool cell_visible(const CellBatch& batch, const BatchCell& cell) {
-  if (gfx_is_polygon_visible(cell.hull, 0.0f)) return true;
-  return !batch.flat && gfx_is_polygon_visible(cell.hull, kRaisedTop);
+  return gfx_is_prism_visible(cell.hull, 0.0f, batch.flat ? 0.0f : kRaisedTop);
 }
 
 void collect_visible_cells(const CellBatch& batch, const CellTreeNode* node, MicroVector<CellRange>* runs) {

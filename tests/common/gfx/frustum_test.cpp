@@ -97,3 +97,29 @@ TEST(Frustum, RectAndPolygonTestsAtGroundHeight) {
   for (Vec2& point : polygon) point.x += 500.0f;
   EXPECT_FALSE(gfx_is_polygon_visible(polygon, 0.0f)) << "moved out of view";
 }
+
+TEST(Frustum, PrismTestSeesAColumnThroughTheViewWhoseEndsAreBothOutOfIt) {
+  // Looking straight down from 150 above: the ground lies beyond the far plane (100).
+  const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -150, 1};
+  look(view);
+  MicroVector<Vec2> square;
+  for (Vec2 point : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, 1}}) square.append(point);
+  const struct {
+    const char* name;
+    float shift, bottom, top;
+    bool visible;
+  } rows[] = {
+      // The foot beyond the far plane, the head behind the eye: the middle crosses the view.
+      {"a column from the ground to above the camera", 0, 0, 200, true},
+      {"its foot alone", 0, 0, 40, false},
+      {"its head alone", 0, 160, 200, false},
+      {"in view between its ends", 0, 60, 80, true},
+      {"the column to the side of the view", 300, 0, 200, false},
+  };
+  for (const auto& row : rows) {
+    MicroVector<Vec2> points;
+    for (Vec2 point : square) points.append(Vec2{point.x + row.shift, point.y});
+    EXPECT_EQ(gfx_is_prism_visible(points, row.bottom, row.top), row.visible) << row.name;
+  }
+  EXPECT_FALSE(gfx_is_prism_visible(MicroVector<Vec2>(), 0, 200)) << "an empty polygon";
+}
