@@ -98,8 +98,9 @@ void batch_add_visible(MicroVector<CellRange>* runs, const CellRange& range) {
   if (range.count == 0) return;
   if (!runs->empty()) {
     CellRange& run = (*runs)[runs->size - 1];
-    if (run.first + run.count == range.first) {
-      run.count += range.count;
+    const uint32_t end = run.first + run.count;
+    if (range.first >= end && range.first - end <= kBatchRunGapJoin) {
+      run.count = range.first + range.count - run.first;
       return;
     }
   }

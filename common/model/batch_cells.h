@@ -68,8 +68,14 @@ void batch_number_leaf(CellTreeNode* node, uint32_t j);
 bool batch_interior_visible(const CellTreeNode* node);
 bool batch_raised_cell_visible(const CellTreeNode* node, const MicroVector<Vec2>& hull, float top);
 
+// How far past the last run's end a visible cell may start and still extend that run: the culled
+// cells in the gap are drawn too (out of view, they make no pixels), which costs a software
+// rasteriser less than another call.
+constexpr uint32_t kBatchRunGapJoin = 1024;
+
 // Adds a visible cell to the draw's runs: to the last run when the cell starts where it ends in the
-// buffer, else as a run of its own. An empty cell adds nothing.
+// buffer or at most kBatchRunGapJoin elements after, else as a run of its own. An empty cell adds
+// nothing.
 void batch_add_visible(MicroVector<CellRange>* runs, const CellRange& range);
 
 // Adds the visible cells below node of a batch that rises above the ground to the draw's runs, in the

@@ -56,9 +56,15 @@ TEST(BatchRuns, VisibleCellsThatFollowEachOtherInTheBufferJoinIntoOneRun) {
     std::vector<CellRange> visible;
     std::vector<CellRange> runs;
   };
+  constexpr uint32_t reach = kBatchRunGapJoin;
   const Row rows[] = {
       {"adjacent", {{0, 3}, {3, 2}, {5, 4}}, {{0, 9}}},
-      {"a gap", {{0, 3}, {4, 2}}, {{0, 3}, {4, 2}}},
+      {"a small gap is drawn over", {{0, 3}, {4, 2}}, {{0, 6}}},
+      {"a gap of the join's reach is drawn over", {{10, 3}, {13 + reach, 2}}, {{10, 5 + reach}}},
+      {"a wider gap starts a run", {{10, 3}, {14 + reach, 2}}, {{10, 3}, {14 + reach, 2}}},
+      {"gaps join a run only to the run before",
+       {{0, 2}, {2 + 2 * reach, 1}, {4 + 2 * reach, 1}},
+       {{0, 2}, {2 + 2 * reach, 3}}},
       {"an empty cell adds nothing", {{0, 3}, {3, 0}, {3, 1}, {9, 0}}, {{0, 4}}},
       {"a cell before the run", {{6, 2}, {0, 6}}, {{6, 2}, {0, 6}}},
   };
