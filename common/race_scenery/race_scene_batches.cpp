@@ -21,8 +21,8 @@ namespace {
 constexpr uint32_t kArenaBytes = 307200;
 constexpr int kSpriteCell = 100;
 constexpr int kBlobCell = 180;
-constexpr int kSceneryCell = 120;
-constexpr int kVolumeCell = 120;
+constexpr int kSceneryCell = 60;
+constexpr int kVolumeCell = 60;
 
 RaceSceneBatches& batches() { return race_state.scene_batches; }
 

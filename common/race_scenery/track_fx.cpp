@@ -30,7 +30,7 @@ enum class Take {
 };
 
 constexpr int kRoadLayout = 13, kTransitionLayout = 14, kRoughLayout = 15;
-constexpr int kCellSize = 200;
+constexpr int kCellSize = 50;
 
 struct Pass {
   Roads roads;
