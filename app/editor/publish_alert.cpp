@@ -14,6 +14,7 @@
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "common/resources/theme.h"
+#include "common/track_document/published_track_text.h"
 #include "common/track_document/track_document.h"
 #include "common/utils/json.h"
 #include "common/utils/text.h"
@@ -234,8 +235,10 @@ void PublishAlert::sendPublication() {
   track.length = number_of(row, "length");
   track.theme = theme->server_id;
   const int build = std::atoi(Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleVersion").c_str());
-  track.data = TorvandaClient::publishedTrackText(*document, track, player.alias().value_or(""),
-                                                  author_ghost(row), build);
+  const PublishedTrackListing listing{track.title,    track.country,   track.city,
+                                      track.latitude, track.longitude, track.difficulty,
+                                      track.type,     track.length,    player.alias().value_or("")};
+  track.data = published_track_text(*document, listing, track.authorRecord, author_ghost(row), build);
   const std::optional<ServerRequest> request = TorvandaClient::trackPublish(player.serverIdentity(), track);
   if (!request) return;
   // The handlers hold the checklist until they have run.

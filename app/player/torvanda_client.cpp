@@ -206,31 +206,6 @@ std::optional<ServerRequest> TorvandaClient::trackPublish(const PlayerIdentity& 
   return make_request(HttpMethod::Post, "track/publish", std::move(params));
 }
 
-std::string TorvandaClient::publishedTrackText(const Json& trackDocument, const TrackPublication& track,
-                                               const std::string& authorAlias, const Json& ghost,
-                                               int buildVersion) {
-  Json author_ghost = Json::object();
-  if (ghost.is_object()) {
-    for (const char* key : {"checkpoints", "replay", "car_data"}) {
-      if (ghost.contains(key)) author_ghost[key] = ghost[key];
-    }
-  }
-  Json text = {{"track_data", trackDocument},
-               {"metadata",
-                {{"title", track.title},
-                 {"country", track.country},
-                 {"city", track.city},
-                 {"latitude", track.latitude},
-                 {"longitude", track.longitude},
-                 {"difficulty", track.difficulty},
-                 {"race_type", track.type},
-                 {"length", track.length},
-                 {"author_alias", authorAlias}}},
-               {"author_record", {{"time", track.authorRecord}, {"ghost", author_ghost}}},
-               {"build_version", buildVersion}};
-  return text.dump();
-}
-
 ServerRequest TorvandaClient::trackLeaderboard(const std::string& stageKey, const std::string& trackId,
                                                int64_t playerRecord) {
   Json params = {{"reversed", 0}};

@@ -124,11 +124,6 @@ class TorvandaClient {
   static ServerRequest trackGet(const PlayerIdentity& identity, const std::string& trackId);
   static std::optional<ServerRequest> trackPublish(const PlayerIdentity& identity,
                                                    const TrackPublication& track);
-  // The published track text ("data" of the publish request, and of "track/get"): the track document,
-  // the listing as metadata, the author's record with the ghost's "checkpoints", "replay" and
-  // "car_data", and the build number.
-  static std::string publishedTrackText(const Json& trackDocument, const TrackPublication& track,
-                                        const std::string& authorAlias, const Json& ghost, int buildVersion);
   // A career stage's leaderboard when `stageKey` is given, else the downloaded track's.
   static ServerRequest trackLeaderboard(const std::string& stageKey, const std::string& trackId,
                                         int64_t playerRecord);

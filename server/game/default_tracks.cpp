@@ -6,6 +6,7 @@
 
 #include "common/road/road.h"
 #include "common/road/road_json.h"
+#include "common/track_document/published_track_text.h"
 #include "common/track_document/track_document.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
@@ -78,19 +79,15 @@ std::optional<TrackPublicationRequest> publication(const DefaultTrack& entry, co
   track.theme = (*themeFile)["server_id"].get<int>();
   track.authorAlias = gameName;
   track.roadData = document->contains("road") ? (*document)["road"].dump() : "[]";
-  track.data = Json{{"track_data", *document},
-                    {"metadata",
-                     {{"title", track.title},
-                      {"country", track.country},
-                      {"city", track.city},
-                      {"latitude", track.latitude},
-                      {"longitude", track.longitude},
-                      {"difficulty", 0},
-                      {"race_type", 0},
-                      {"length", track.length},
-                      {"author_alias", gameName}}},
-                    {"author_record", {{"time", 0}, {"ghost", Json::object()}}}}
-                   .dump();
+  PublishedTrackListing listing;
+  listing.title = track.title;
+  listing.country = track.country;
+  listing.city = track.city;
+  listing.latitude = track.latitude;
+  listing.longitude = track.longitude;
+  listing.length = track.length;
+  listing.authorAlias = gameName;
+  track.data = published_track_text(*document, listing, 0, Json::object(), std::nullopt);
   return track;
 }
 

@@ -638,32 +638,3 @@ TEST_F(AnalyticsHitTest, AFailedHitIsLoggedWithoutItsAddress) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(PublishedTrackText, HoldsTheDocumentMetadataRecordAndBuild) {
-  TrackPublication track{"Hill", "CZ", "Brno", 49.5, 16.25, 2, 1, 6543, 2400.5, 4, ""};
-  Json document = {{"road", Json::array()}, {"theme", 2}};
-  Json ghost = {
-      {"time", 6543}, {"checkpoints", {1200, 3400}}, {"replay", {{1, 2}}}, {"car_data", {{"model", "a"}}}};
-  Json text = Json::parse(TorvandaClient::publishedTrackText(document, track, "Jo", ghost, 417));
-  Json expected = {
-      {"track_data", document},
-      {"metadata",
-       {{"title", "Hill"},
-        {"country", "CZ"},
-        {"city", "Brno"},
-        {"latitude", 49.5},
-        {"longitude", 16.25},
-        {"difficulty", 2},
-        {"race_type", 1},
-        {"length", 2400.5},
-        {"author_alias", "Jo"}}},
-      {"author_record",
-       {{"time", 6543},
-        {"ghost", {{"checkpoints", {1200, 3400}}, {"replay", {{1, 2}}}, {"car_data", {{"model", "a"}}}}}}},
-      {"build_version", 417}};
-  EXPECT_EQ(text, expected);
-}
-
-}  // namespace
