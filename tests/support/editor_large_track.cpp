@@ -48,6 +48,7 @@ std::vector<BuilderObject> scenery(const std::vector<float>& lines) {
 template <typename Paint>
 Json saved_by_editor(BuilderTrack track, Paint paint) {
   track.roads[0].surfaces = default_track_surfaces();
+  track.roads[0].on_minimap = true;
   track.area_width = 4;
   track.area_height = 3;
   if (!editor_prepare(std::weak_ptr<EditorDelegate>(), build_track_document(track), 1.0f)) return Json();

@@ -4,8 +4,9 @@
 
 // Large editor tracks for benchmarks, built through the editor as it saves a track: the race road's
 // segments carry the surfaces of the theme's default track (the road the editor starts from and
-// extends), on a 4 x 3 area with 2,000 placed objects (100 of them electric poles). Each needs the
-// launch resources and a GL context; the editor must be closed and is left closed.
+// extends) and are drawn on the minimap as the default track's are, on a 4 x 3 area with 2,000 placed objects
+// (100 of them electric poles). Each needs the launch resources and a GL context; the editor must be closed
+// and is left closed.
 
 // A 200-segment serpentine race road with hills and bridges, forest rows and painted ground.
 Json test_editor_large_track_document();

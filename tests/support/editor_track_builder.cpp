@@ -22,6 +22,7 @@ Json road_dictionary(const BuilderRoad& source, bool secondary) {
     road.segments[i].width = source.points[i].width;
     road.segments[i].bridge = source.points[i].bridge;
     road.segments[i].level = source.points[i].level;
+    road.segments[i].minimap = source.on_minimap ? 1 : 0;
     if (source.surfaces.road_type.empty()) continue;
     road_copy_name(road.segments[i].road_type, source.surfaces.road_type.c_str());
     road_copy_name(road.segments[i].left_border, source.surfaces.border.c_str());

@@ -34,6 +34,7 @@ struct BuilderSurfaces {
 struct BuilderRoad {
   std::vector<BuilderPoint> points;
   BuilderSurfaces surfaces;  // of every segment
+  bool on_minimap = false;   // every segment drawn on the minimap
   float start = 0;
   float finish = 1;
   std::vector<float> checkpoints;
