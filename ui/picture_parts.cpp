@@ -60,3 +60,24 @@ std::optional<std::vector<Rect>> picture_shown_parts(const uint32_t* pixels, int
   }
   return parts;
 }
+
+void picture_parts_without(const std::vector<Rect>& parts, const Rect& hidden, std::vector<Rect>& kept) {
+  kept.clear();
+  const auto add = [&kept](float x0, float y0, float x1, float y1) {
+    if (x1 > x0 && y1 > y0) kept.push_back(rect_make(x0, y0, x1 - x0, y1 - y0));
+  };
+  for (const Rect& part : parts) {
+    const float x0 = part.minX(), y0 = part.minY(), x1 = part.maxX(), y1 = part.maxY();
+    const float hx0 = std::clamp(hidden.minX(), x0, x1), hx1 = std::clamp(hidden.maxX(), x0, x1);
+    const float hy0 = std::clamp(hidden.minY(), y0, y1), hy1 = std::clamp(hidden.maxY(), y0, y1);
+    if (hx1 <= hx0 || hy1 <= hy0) {
+      kept.push_back(part);
+      continue;
+    }
+    // The rows above and below the hidden rectangle whole, the columns beside it between them.
+    add(x0, y0, x1, hy0);
+    add(x0, hy0, hx0, hy1);
+    add(hx1, hy0, x1, hy1);
+    add(x0, hy1, x1, y1);
+  }
+}

@@ -15,3 +15,8 @@
 // left out (the whole picture is drawn). `pixels` are 32-bit texels, `stride` bytes a row.
 std::optional<std::vector<Rect>> picture_shown_parts(const uint32_t* pixels, int width, int height,
                                                      int stride, int cell);
+
+// `parts` (rectangles of the unit square) less what lies within `hidden` (of the same square), into
+// `kept`: each part cut into at most four rectangles around the hidden one, their shared edges the
+// same numbers so that no pixel between them is left out or drawn twice.
+void picture_parts_without(const std::vector<Rect>& parts, const Rect& hidden, std::vector<Rect>& kept);

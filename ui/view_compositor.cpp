@@ -24,6 +24,12 @@ constexpr uint64_t kUnusedFramesKept = 120;
 // kPartsCell texels: a software rasteriser pays for every pixel a quad covers, clear or not.
 constexpr int kPartsFrom = 128;
 constexpr int kPartsCell = 32;
+// How deep under a view its opaque subviews are looked for, and how many texels in from their edges
+// (where a blended texel may mix in one beyond them) a picture under them is left out.
+constexpr int kHidingDepth = 3;
+constexpr float kHiddenMargin = 2;
+// Points beyond any picture: the reach of a view that does not clip.
+constexpr float kFar = 1e9f;
 
 }  // namespace
 
@@ -102,6 +108,24 @@ void set_nearest_filter(bool nearest) {
 Mat4 root_placement(const View& root) {
   const Rect bounds = root.presentation().bounds;
   return mat4_from_affine(AffineTransform::translation(-bounds.minX(), -bounds.minY()));
+}
+
+bool upright(const Mat4& placement) {
+  const float* m = placement.m;
+  return m[1] == 0 && m[4] == 0 && m[3] == 0 && m[7] == 0 && m[15] == 1;
+}
+
+Rect rect_intersection(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+  const float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+  return rect_make(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+// What a clipping view lets its subviews show, in its own points: its rounded corners taken in.
+Rect clipped_to(const View& view, const Rect& bounds) {
+  const float r = std::min(view.layer().cornerRadius, std::min(bounds.size.width, bounds.size.height) / 2);
+  return rect_make(bounds.minX() + r, bounds.minY() + r, bounds.size.width - 2 * r,
+                   bounds.size.height - 2 * r);
 }
 
 bool holds_gl_view(const View& view) {
@@ -418,14 +442,61 @@ void ViewCompositor::drawContent(View& view, const ViewPresentation& p, const Ma
     }
     // Cut into parts only where their edges stay upright: parts meeting at a corner of another part
     // leave no gap between them then.
-    const bool upright = to_window.m[1] == 0 && to_window.m[4] == 0 && to_window.m[3] == 0 &&
-                         to_window.m[7] == 0 && to_window.m[15] == 1;
-    const std::vector<Rect>* parts = upright && content->parts ? &*content->parts : nullptr;
+    const bool straight = upright(to_window);
+    const std::vector<Rect>* parts = straight && content->parts ? &*content->parts : nullptr;
     if (parts && parts->empty()) return;
+    // What opaque subviews cover at full strength is not filled twice: a large picture under a
+    // picture (a card's shadow under its photo) leaves that part out.
+    if (straight && alpha >= 1 && content->width >= kPartsFrom && content->height >= kPartsFrom) {
+      if (const std::optional<Rect> hidden = hiddenBySubviews(view, p, frame)) {
+        const float mx = kHiddenMargin / static_cast<float>(content->width),
+                    my = kHiddenMargin / static_cast<float>(content->height);
+        const Rect unit = rect_make((hidden->minX() - rect.minX()) / rect.size.width + mx,
+                                    (hidden->minY() - rect.minY()) / rect.size.height + my,
+                                    hidden->size.width / rect.size.width - 2 * mx,
+                                    hidden->size.height / rect.size.height - 2 * my);
+        if (unit.size.width > 0 && unit.size.height > 0) {
+          const std::vector<Rect> whole{rect_make(0, 0, 1, 1)};
+          picture_parts_without(parts ? *parts : whole, unit, shown_parts_);
+          parts = &shown_parts_;
+          if (parts->empty()) return;
+        }
+      }
+    }
     drawQuad(to_window, rect, content->texture, Color::white(alpha, alpha), parts);
   } else if (p.backgroundColor.a > 0) {
     applyClip(clip, frame);
     drawColourQuad(to_window, p.bounds, premultiplied(p.backgroundColor, alpha));
+  }
+}
+
+std::optional<Rect> ViewCompositor::hiddenBySubviews(View& view, const ViewPresentation& p, Frame& frame) {
+  std::optional<Rect> hidden;
+  const Rect everywhere = rect_make(-kFar, -kFar, 2 * kFar, 2 * kFar);
+  findHidden(view, mat4_identity(), view.clipsToBounds() ? clipped_to(view, p.bounds) : everywhere, 1, frame,
+             hidden);
+  return hidden;
+}
+
+void ViewCompositor::findHidden(View& view, const Mat4& to_owner, const Rect& clip, int depth, Frame& frame,
+                                std::optional<Rect>& hidden) {
+  for (const std::shared_ptr<View>& subview : view.subviews()) {
+    if (subview->isHidden() || dynamic_cast<GLView*>(subview.get())) continue;
+    const ViewPresentation sp = subview->presentation();
+    if (sp.alpha < 1) continue;
+    const Mat4 placed = subview_to_window(*subview, to_owner);
+    if (!upright(placed)) continue;
+    if (contentCurrent(*subview, sp, frame) && opaqueOverBounds(*subview, sp, frame)) {
+      const Rect box = rect_intersection(window_box_of(placed, sp.bounds), clip);
+      const auto area = [](const Rect& r) { return r.size.width * r.size.height; };
+      if (!hidden || area(box) > area(*hidden)) hidden = box;
+      continue;
+    }
+    if (depth >= kHidingDepth) continue;
+    const Rect inner = subview->clipsToBounds()
+                           ? rect_intersection(clip, window_box_of(placed, clipped_to(*subview, sp.bounds)))
+                           : clip;
+    findHidden(*subview, placed, inner, depth + 1, frame, hidden);
   }
 }
 
@@ -463,8 +534,7 @@ bool ViewCompositor::hides(View& view, const Mat4& to_window, const Clip& region
 }
 
 bool ViewCompositor::coversUpright(const Mat4& to_window, const Rect& bounds, const Clip& region) {
-  const float* m = to_window.m;
-  if (m[1] != 0 || m[4] != 0 || m[3] != 0 || m[7] != 0 || m[15] != 1) return false;
+  if (!upright(to_window)) return false;
   const Point a = mat4_apply_point(to_window, bounds.minX(), bounds.minY());
   const Point b = mat4_apply_point(to_window, bounds.maxX(), bounds.maxY());
   return std::min(a.x, b.x) <= region.x0 && std::min(a.y, b.y) <= region.y0 &&
@@ -611,6 +681,17 @@ void ViewCompositor::stencilRoundedClip(View& view, const ViewPresentation& p, c
   gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
+bool ViewCompositor::contentCurrent(View& view, const ViewPresentation& p, const Frame& frame) const {
+  if (!view.drawsContent() && !view.layer().decorates()) return true;
+  const auto found = entries_.find(&view);
+  if (found == entries_.end() || found->second->view.lock().get() != &view) return false;
+  const Entry& e = *found->second;
+  return e.version == view.contentVersion() && e.size == p.bounds.size && e.scale == frame.scale &&
+         e.background == p.backgroundColor && e.tint == p.tintColor &&
+         e.stroke_end == view.presentationValue("strokeEnd", -1) &&
+         e.glow == view.presentationValue("glowIntensity", -1) && e.layer == view.layer();
+}
+
 ViewCompositor::Entry* ViewCompositor::contentFor(View& view, const ViewPresentation& p, Frame& frame) {
   if (!view.drawsContent() && !view.layer().decorates()) return nullptr;
   std::unique_ptr<Entry>& slot = entries_[&view];
@@ -627,12 +708,9 @@ ViewCompositor::Entry* ViewCompositor::contentFor(View& view, const ViewPresenta
   }
   Entry& e = *slot;
   e.last_used = frame_number_;
-  float stroke_end = view.presentationValue("strokeEnd", -1);
-  float glow = view.presentationValue("glowIntensity", -1);
-  bool same = e.version == view.contentVersion() && e.size == p.bounds.size && e.scale == frame.scale &&
-              e.background == p.backgroundColor && e.tint == p.tintColor && e.stroke_end == stroke_end &&
-              e.glow == glow && e.layer == view.layer();
-  if (same) return &e;
+  if (contentCurrent(view, p, frame)) return &e;
+  const float stroke_end = view.presentationValue("strokeEnd", -1);
+  const float glow = view.presentationValue("glowIntensity", -1);
 
   e.version = view.contentVersion();
   e.size = p.bounds.size;

@@ -93,6 +93,13 @@ class ViewCompositor {
   // that must hide all the frame; none when it cannot be one.
   std::optional<BackdropPicture> backdropPicture(View& view, const Mat4& to_window, bool lowest,
                                                  Frame& frame);
+  // The largest upright rectangle (in the view's points, as its bounds are) that one of its subviews,
+  // or of theirs a few levels down, covers with an opaque picture at full strength within the clips
+  // around it; none where none does.
+  std::optional<Rect> hiddenBySubviews(View& view, const ViewPresentation& presentation, Frame& frame);
+  // Looks for it under `view`, placed in the owner's points by `to_owner`, within `clip` (owner's points).
+  void findHidden(View& view, const Mat4& to_owner, const Rect& clip, int depth, Frame& frame,
+                  std::optional<Rect>& hidden);
   // Whether the view's bounds, placed upright by `to_window`, cover all the region.
   static bool coversUpright(const Mat4& to_window, const Rect& bounds, const Clip& region);
   // Whether the view (placed in the window by `to_window`), or one of its subviews, hides all the
@@ -113,6 +120,8 @@ class ViewCompositor {
   // GL view, which draws frames of its own.
   bool subtreePictures(View& view, const ViewPresentation& presentation, const Mat4& to_window, float alpha,
                        Frame& frame, std::vector<BackdropPicture>& pictures);
+  // Whether the view's content texture shows its content as it is now (or it has none).
+  bool contentCurrent(View& view, const ViewPresentation& presentation, const Frame& frame) const;
   // The view's content texture, rasterised now when the content changed; null entry for none.
   Entry* contentFor(View& view, const ViewPresentation& presentation, Frame& frame);
   // With `parts` (of the unit quad, see picture_parts.h), only those are drawn.
@@ -154,4 +163,5 @@ class ViewCompositor {
   Mat4 current_projection_ = mat4_identity();  // window points to clip space, this frame's
   CompositorStats stats_;
   std::vector<float> parts_vertices_;  // kept between drawings for its room
+  std::vector<Rect> shown_parts_;      // the parts of a picture drawn, less what covers them
 };

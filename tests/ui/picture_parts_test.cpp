@@ -61,4 +61,35 @@ TEST(PictureShownParts, TheWholePictureWhenNoCellIsClear) {
   EXPECT_FALSE(parts_of(texels));
 }
 
+TEST(PicturePartsWithout, CutsEachPartAroundWhatIsHidden) {
+  const Rect whole = rect_make(0, 0, 1, 1);
+  const struct {
+    const char* what;
+    std::vector<Rect> parts;
+    Rect hidden;
+    std::vector<Rect> kept;
+  } cases[] = {
+      {"a hole in the middle",
+       {whole},
+       rect_make(0.25f, 0.5f, 0.5f, 0.25f),
+       {rect_make(0, 0, 1, 0.5f), rect_make(0, 0.5f, 0.25f, 0.25f), rect_make(0.75f, 0.5f, 0.25f, 0.25f),
+        rect_make(0, 0.75f, 1, 0.25f)}},
+      {"a hole reaching past the left and top edges",
+       {whole},
+       rect_make(-1, -1, 1.5f, 1.25f),
+       {rect_make(0.5f, 0, 0.5f, 0.25f), rect_make(0, 0.25f, 1, 0.75f)}},
+      {"all of it hidden", {whole}, rect_make(-1, -1, 3, 3), {}},
+      {"parts beside the hole kept as they are, the one it touches cut",
+       {rect_make(0, 0, 0.25f, 1), rect_make(0.5f, 0, 0.5f, 0.5f)},
+       rect_make(0.5f, 0.25f, 1, 1),
+       {rect_make(0, 0, 0.25f, 1), rect_make(0.5f, 0, 0.5f, 0.25f)}},
+      {"a hole of no area", {whole}, rect_make(0.5f, 0.5f, 0, 0.25f), {whole}},
+  };
+  std::vector<Rect> kept;
+  for (const auto& c : cases) {
+    picture_parts_without(c.parts, c.hidden, kept);
+    expect_parts(kept, c.kept, c.what);
+  }
+}
+
 }  // namespace

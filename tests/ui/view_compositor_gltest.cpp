@@ -970,6 +970,57 @@ std::vector<uint8_t> read_frame() {
 
 }  // namespace
 
+// A large picture under an opaque one (a card's shadow and colour under its photo, the photo clipped
+// to rounder corners) leaves out what the photo covers, and every pixel is still the one both make:
+// the photo's where it shows, elsewhere the one drawn without the photo.
+TEST_F(ViewCompositorGlTest, APictureUnderAnOpaqueSubviewLeavesOutWhatItCovers) {
+  auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
+  root->setBackgroundColor(Color::rgba(0, 0, 1, 1));
+  auto card = std::make_shared<View>(rect_make(40, 20, 150, 140));
+  card->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+  card->layer().cornerRadius = 12;
+  card->layer().shadowOpacity = 1;
+  card->layer().shadowRadius = 6;
+  root->addSubview(card);
+  auto container = std::make_shared<View>(card->bounds());
+  container->layer().cornerRadius = 30;
+  container->setClipsToBounds(true);
+  card->addSubview(container);
+  auto photo = std::make_shared<ImageView>(container->bounds());
+  photo->setImage(plain_image(0, 255, 0));
+  container->addSubview(photo);
+
+  ViewCompositor compositor;
+  const Size size{kTestDrawableWidth, kTestDrawableHeight};
+  // The photo's picture is known from the first frame on, not made ahead of what lies under it.
+  compositor.draw(*root, size, 1);
+  const double first = compositor.stats().pixels;
+  compositor.draw(*root, size, 1);
+  const std::vector<uint8_t> with_photo = read_frame();
+  const double pixels_with_photo = compositor.stats().pixels - first;
+  photo->setHidden(true);
+  compositor.draw(*root, size, 1);
+  const std::vector<uint8_t> without_photo = read_frame();
+  const double pixels_without_photo = compositor.stats().pixels - first - pixels_with_photo;
+
+  int green = 0, other = 0;
+  for (size_t i = 0; i < with_photo.size(); i += 4) {
+    const bool photo_shows = with_photo[i] == 0 && with_photo[i + 1] == 255 && with_photo[i + 2] == 0;
+    if (photo_shows) {
+      ++green;
+    } else if (!std::equal(&with_photo[i], &with_photo[i + 4], &without_photo[i])) {
+      ++other;
+    }
+  }
+  EXPECT_EQ(other, 0);
+  // All of the card but the rounded corners' reach.
+  EXPECT_GT(green, 150 * 140 - 4 * 30 * 30);
+  EXPECT_LT(green, 150 * 140);
+  // Drawn whole, the card's own picture would fill what the photo covers once more (all of it but
+  // within the container's corner radius of its edges, and a margin).
+  EXPECT_LT(pixels_with_photo - pixels_without_photo, 150 * 140 - 80 * 70);
+}
+
 // Frames after the first that show the same backdrop copy it from a picture made once; whatever
 // changes in it is drawn straight again. Either way the frame is the one a fresh drawing makes.
 TEST_F(ViewCompositorGlTest, AStillBackdropIsCopiedAndAChangedOneDrawnAgain) {
