@@ -39,5 +39,9 @@ void malloc_keep_freed_blocks() {
   // glibc's largest mapping threshold; below it blocks come from the heap and are reused.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLargePageHeap + kKeptFreeTop));
+  // One heap for every thread: blocks a worker freed (a track load's collider builders, the
+  // rasteriser's threads) serve the main thread afterwards, where an arena of the worker's own would
+  // hold them for good, out of the main thread's reach.
+  mallopt(M_ARENA_MAX, 1);
   reserve_large_page_heap();
 }
