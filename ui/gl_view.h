@@ -68,6 +68,9 @@ class GLView : public View {
   // GL renderer running, when asked for).
   void displayIfNeeded();
   bool needsDisplay() const;
+  // The number of the frame the compositor's next picture shows: the frames drawn so far, and one more
+  // while a new one is owed. What the view shows changes when this does.
+  uint64_t frameShownNext() const { return frames_ + (needsDisplay() ? 1 : 0); }
 
   // Drawing into the screen: while the view covers the compositor's framebuffer pixel for pixel,
   // opaque and unclipped, and draws a new frame for every picture, its frames go straight into that

@@ -7,13 +7,13 @@ bool ViewTreeChanges::update(const View& root) {
   previous_.swap(records_);
   records_.clear();
   bool animations = false;
-  shows_gl_view_ = false;
+  owes_gl_frame_ = false;
   const ViewPresentation p = root.presentation();
   // The root's own placement does not count: its bounds are the picture.
   collect(root, mat4_from_affine(AffineTransform::translation(-p.bounds.minX(), -p.bounds.minY())), 0,
           animations);
   bool changed = first_ || records_ != previous_;
-  changed_region_ = first_ || shows_gl_view_ ? std::nullopt : findChangedRegion();
+  changed_region_ = first_ || owes_gl_frame_ ? std::nullopt : findChangedRegion();
   first_ = false;
   animating_ = changed || animations;
   had_animations_ = animations;
@@ -26,7 +26,10 @@ void ViewTreeChanges::collect(const View& view, const Mat4& to_window, int depth
   record.depth = depth;
   record.hidden = view.isHidden();
   record.clips = view.clipsToBounds();
-  record.content_version = view.contentVersion();
+  const auto* gl_view = dynamic_cast<const GLView*>(&view);
+  // A GL view's content is its frames: the one the next picture shows (a frame drawn while the
+  // picture is composited is the one it owed).
+  record.content_version = gl_view ? gl_view->frameShownNext() : view.contentVersion();
   record.presentation = view.presentation();
   record.layer = view.layer();
   record.stroke_end = view.presentationValue("strokeEnd", -1);
@@ -39,7 +42,7 @@ void ViewTreeChanges::collect(const View& view, const Mat4& to_window, int depth
   animations = animations || view.isAnimating();
   // A hidden view's subtree cannot show.
   if (record.hidden) return;
-  shows_gl_view_ = shows_gl_view_ || dynamic_cast<const GLView*>(&view);
+  owes_gl_frame_ = owes_gl_frame_ || (gl_view && gl_view->needsDisplay());
   for (const auto& subview : view.subviews()) {
     collect(*subview, subview_to_window(*subview, to_window), depth + 1, animations);
   }

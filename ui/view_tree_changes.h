@@ -22,12 +22,13 @@ class ViewTreeChanges {
   bool hadAnimations() const { return had_animations_; }
   // Where the tree's picture may differ between the last two updates, in window points (the root's
   // bounds at the top-left corner): what the views that changed, and their subviews, covered before
-  // and cover now (empty when nothing changed). None where that cannot be told, and the whole picture
-  // must be drawn: on the first update, when views came or went (a hidden view's subviews go), and
-  // while a GL view shows (it draws frames of its own).
+  // and cover now (empty when nothing changed); a GL view changes with each new frame it shows. None
+  // where that cannot be told, and the whole picture must be drawn: on the first update, when views
+  // came or went (a hidden view's subviews go), and while a GL view owes a frame.
   const std::optional<Rect>& changedRegion() const { return changed_region_; }
-  // Whether a GL view showed at the last update.
-  bool showsGLView() const { return shows_gl_view_; }
+  // Whether a shown GL view owed a frame at the last update: the next picture draws it, perhaps
+  // straight into the screen.
+  bool owesGLFrame() const { return owes_gl_frame_; }
 
  private:
   struct Record {
@@ -53,6 +54,6 @@ class ViewTreeChanges {
   bool animating_ = false;
   bool had_animations_ = false;
   bool first_ = true;
-  bool shows_gl_view_ = false;
+  bool owes_gl_frame_ = false;
   std::optional<Rect> changed_region_;
 };

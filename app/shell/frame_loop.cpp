@@ -170,8 +170,9 @@ bool FrameLoop::compose(bool present) {
   const int screen_width = gfx_state.view_width, screen_height = gfx_state.view_height;
   const float screen_scale = gfx_state.content_scale;
   gfx_set_viewport(width, height, scale);
-  // A tree with GL views is drawn whole, straight into the drawable, where they may draw themselves.
-  const GlDrawable* kept = present && !changes_.showsGLView() ? keptPicture(drawable) : nullptr;
+  // A GL view's new frame is drawn with the whole tree, straight into the drawable, where the view may
+  // draw it itself; a still one is shown from its last frame like any picture.
+  const GlDrawable* kept = present && !changes_.owesGLFrame() ? keptPicture(drawable) : nullptr;
   const GlDrawable& target = kept ? *kept : drawable;
   gl_drawable_bind(target);
   gl.Viewport(0, 0, target.width, target.height);

@@ -76,7 +76,8 @@ class FrameLoop {
   // False when there is nothing to draw into (a window of no size).
   bool drawFrame();
   // The window's tree drawn into the drawable, shown when `present`; false as drawFrame. A shown
-  // frame of a tree without GL views draws only what changed since the last (see keptPicture).
+  // frame in which no GL view draws a new one draws only what changed since the last (see
+  // keptPicture).
   bool compose(bool present);
   // Where the picture of the menus is kept between frames, for drawing only what changed: the
   // headless drawable itself; for a window, whose buffers do not keep their pixels after a swap, a

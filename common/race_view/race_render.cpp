@@ -304,7 +304,10 @@ bool race_render() {
   return scaled_scene && !pause_blur_active();
 }
 
-bool race_needs_frame() { return race_drawable() && (!race_state.paused || pause_blur_fading()); }
+bool race_needs_frame() {
+  if (!race_drawable()) return false;
+  return pause_blur_active() ? pause_blur_fading() : !race_state.paused;
+}
 
 RaceImage race_take_snapshot(int width, int height) {
   RaceImage image;

@@ -38,8 +38,8 @@ void race_draw_scene(uint32_t slot);
 bool race_render();
 
 // Whether race_render would draw a picture other than its last one: always while a loaded race goes
-// on; while it is paused only until its pause picture is captured and faded. A screen draws no new
-// frame while this is false.
+// on; under its pause picture (paused, or finished under its results), which it draws alone, only
+// until that is captured and faded. A screen draws no new frame while this is false.
 bool race_needs_frame();
 
 // An RGBA picture, first row on top, alpha 255.

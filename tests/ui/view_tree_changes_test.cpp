@@ -135,18 +135,38 @@ TEST_F(ViewTreeChangesTest, TheChangedRegionHoldsWhereChangedViewsAndTheirSubvie
   }
 }
 
-TEST_F(ViewTreeChangesTest, AShownGlViewLeavesTheRegionUntold) {
+TEST_F(ViewTreeChangesTest, AGlViewLeavesTheRegionUntoldWhileItOwesAFrameAndChangesWithEachItShows) {
   Tree tree;
-  tree.b->addSubview(std::make_shared<GLView>(rect_make(0, 0, 5, 5)));
+  auto gl_view = std::make_shared<GLView>(rect_make(0, 0, 5, 5));
+  tree.b->addSubview(gl_view);
   ViewTreeChanges changes;
   changes.update(*tree.root);
   changes.update(*tree.root);
-  EXPECT_TRUE(changes.showsGLView());
+  EXPECT_TRUE(changes.owesGLFrame()) << "before its first frame";
   EXPECT_FALSE(changes.changedRegion());
+  // Drawn while the picture is composited: the frame it owed, nothing more to draw after it.
+  gl_view->display();
+  EXPECT_FALSE(changes.update(*tree.root));
+  EXPECT_FALSE(changes.owesGLFrame());
+  EXPECT_EQ(changes.changedRegion(), rect_make(0, 0, 0, 0));
+  tree.a->setAlpha(0.5f);
+  EXPECT_TRUE(changes.update(*tree.root));
+  EXPECT_EQ(changes.changedRegion(), rect_make(10, 10, 20, 20)) << "over a still GL view";
+  gl_view->setNeedsDisplay();
+  EXPECT_TRUE(changes.update(*tree.root));
+  EXPECT_TRUE(changes.owesGLFrame());
+  EXPECT_FALSE(changes.changedRegion());
+  gl_view->display();
+  EXPECT_FALSE(changes.update(*tree.root));
+  // A frame drawn outside a picture (a display link's) is where the view is.
+  gl_view->display();
+  EXPECT_TRUE(changes.update(*tree.root));
+  EXPECT_EQ(changes.changedRegion(), rect_make(40, 10, 5, 5));
   tree.b->setHidden(true);
+  gl_view->setNeedsDisplay();
   changes.update(*tree.root);
   changes.update(*tree.root);
-  EXPECT_FALSE(changes.showsGLView());
+  EXPECT_FALSE(changes.owesGLFrame()) << "hidden, it shows nothing";
   EXPECT_EQ(changes.changedRegion(), rect_make(0, 0, 0, 0));
 }
 

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -132,6 +133,21 @@ class FrameLoopGlTest : public UiLoopTest {
     return image ? std::move(*image) : Image{};
   }
 
+  // The pixels in which the frame on screen differs from the tree composited whole, -1 where that
+  // cannot be told.
+  int pixelsUnlikeAWholeFrame(FrameLoop& frame_loop) {
+    const Image drawn = frameAsPng("drawn");
+    const std::string whole_path = folder_.path() + "/whole.png";
+    if (!frame_loop.writeFrame(whole_path)) return -1;
+    const std::optional<Image> whole = image_decode(utils_read_file(whole_path), whole_path.c_str());
+    if (!whole || whole->width != drawn.width || whole->height != drawn.height) return -1;
+    int differing = 0;
+    for (int32_t i = 0; i < whole->pixels.length; i += 4) {
+      if (!std::equal(whole->pixels.data + i, whole->pixels.data + i + 3, drawn.pixels.data + i)) ++differing;
+    }
+    return differing;
+  }
+
   DeviceProfile saved_profile_;
   TempDir folder_{"frame_loop"};
 };
@@ -190,6 +206,47 @@ TEST_F(FrameLoopGlTest, ComposesTheGlSceneUnderTheOverlayAndDrawsTheSceneOnlyWhe
   expect_near(pixel(turned, 160, 18), 255, 0, 0, "the tip, a quarter on");
   expect_near(pixel(turned, 60, 150), 0, 128, 128, "the button, released");
   EXPECT_EQ(frame_loop.framesDrawn(), 4);
+}
+
+TEST_F(FrameLoopGlTest, AFrameOverAStillGlSceneDrawsOnlyWhatChangedAndShowsWhatAWholeFrameWould) {
+  FrameLoop frame_loop(test_gl_context(), loop);
+  auto controller = std::make_shared<SceneController>();
+  frame_loop.setRootViewController(controller);
+  ASSERT_TRUE(frame_loop.drawFrameIfNeeded());
+  const double screen = static_cast<double>(kTestDrawableWidth) * kTestDrawableHeight;
+  const struct {
+    const char* what;
+    void (*change)(SceneController&);
+    bool scene_drawn;
+  } changes[] = {
+      {"the button pressed", [](SceneController& c) { c.button->setHighlighted(true); }, false},
+      {"the strip moved down",
+       [](SceneController& c) {
+         c.button->superview()->setCenter({kTestDrawableWidth / 2.0f, 160});
+       },
+       false},
+      {"a new frame of the scene", [](SceneController& c) { c.gl_view->setNeedsDisplay(); }, true},
+      {"the button released", [](SceneController& c) { c.button->setHighlighted(false); }, false},
+  };
+  for (const auto& change : changes) {
+    change.change(*controller);
+    loop.advance(0.05);
+    const int frames = controller->scene->frames;
+    const double before = frame_loop.compositor().stats().pixels;
+    ASSERT_TRUE(frame_loop.drawFrameIfNeeded()) << change.what;
+    EXPECT_EQ(controller->scene->frames, frames + (change.scene_drawn ? 1 : 0)) << change.what;
+    const double filled = frame_loop.compositor().stats().pixels - before;
+    EXPECT_EQ(pixelsUnlikeAWholeFrame(frame_loop), 0) << change.what;
+    const double whole = frame_loop.compositor().stats().pixels - before - filled;
+    if (change.scene_drawn) {
+      EXPECT_GE(filled, screen) << change.what;
+    } else {
+      EXPECT_LT(filled, 0.6 * whole) << change.what;
+    }
+  }
+  const Image last = frameAsPng("last");
+  expect_near(pixel(last, 60, 170), 0, 128, 128, "the released button where the strip went");
+  expect_near(pixel(last, 5, 125), 0, 0, 255, "the scene where the strip was");
 }
 
 // A white square whose first drawing takes `cost` seconds of the loop's clock (a slow
@@ -298,21 +355,7 @@ TEST_F(FrameLoopGlTest, AMenuFrameDrawsOnlyWhatChangedAndShowsWhatAWholeFrameWou
     const double before = frame_loop.compositor().stats().pixels;
     ASSERT_TRUE(frame_loop.drawFrameIfNeeded()) << change.what;
     EXPECT_LT(frame_loop.compositor().stats().pixels - before, 0.25 * screen) << change.what;
-    const Image drawn = frameAsPng("drawn");
-    const std::string whole_path = folder_.path() + "/whole.png";
-    ASSERT_TRUE(frame_loop.writeFrame(whole_path));
-    const std::optional<Image> whole = image_decode(utils_read_file(whole_path), whole_path.c_str());
-    ASSERT_TRUE(whole.has_value());
-    ASSERT_EQ(whole->width, drawn.width);
-    ASSERT_EQ(whole->height, drawn.height);
-    int differing = 0;
-    for (int y = 0; y < drawn.height; ++y) {
-      for (int x = 0; x < drawn.width; ++x) {
-        const Pixel a = pixel(drawn, x, y), b = pixel(*whole, x, y);
-        if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
-      }
-    }
-    EXPECT_EQ(differing, 0) << change.what;
+    EXPECT_EQ(pixelsUnlikeAWholeFrame(frame_loop), 0) << change.what;
   }
   const Image last = frameAsPng("last");
   expect_near(pixel(last, 105, 55), 255, 64, 64, "the badge under the panel faded to a quarter");

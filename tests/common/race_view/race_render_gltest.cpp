@@ -721,7 +721,7 @@ TEST_F(RaceSceneTest, SnapshotIsAnUprightPictureOfTheRequestedSizeWithTheCar) {
   EXPECT_EQ(gfx_state.current_render_target, nullptr);
 }
 
-TEST_F(RaceSceneTest, APausedRaceNeedsNewFramesOnlyWhileItsPausePictureFades) {
+TEST_F(RaceSceneTest, ARaceUnderItsPausePictureNeedsNewFramesOnlyWhileThePictureFades) {
   prepare_default(1);
   race_start();
   EXPECT_TRUE(race_needs_frame()) << "the countdown runs";
@@ -734,6 +734,9 @@ TEST_F(RaceSceneTest, APausedRaceNeedsNewFramesOnlyWhileItsPausePictureFades) {
     race_render();
   }
   EXPECT_FALSE(race_needs_frame()) << "fully blurred";
+  // A finished race runs on under its results, which show the picture alone.
+  race_state.paused = 0;
+  EXPECT_FALSE(race_needs_frame()) << "running under its fully blurred picture";
   pause_blur_cancel();
   race_state.paused = 0;
   EXPECT_TRUE(race_needs_frame());
