@@ -15,56 +15,58 @@ float half_diagonal_squared(const AxisBox& box) {
   return w * w + h * h;
 }
 
-CellTreeNode* new_node(const AxisBox* boxes, const uint16_t* items, uint32_t n) {
-  CellTreeNode* node = new CellTreeNode{nullptr, nullptr, boxes[items[0]], MicroVector<uint16_t>(), -1};
-  node->items.reserve_exact(n);
-  for (uint32_t i = 0; i < n; ++i) {
-    node->box = geom_box_union(node->box, boxes[items[i]]);
-    node->items.append(items[i]);
-  }
-  return node;
+AxisBox box_of(const AxisBox* boxes, const uint16_t* items, uint32_t n) {
+  AxisBox box = boxes[items[0]];
+  for (uint32_t i = 1; i < n; ++i) box = geom_box_union(box, boxes[items[i]]);
+  return box;
 }
 
-struct BuildInput {
+CellTreeNode* new_node(const AxisBox& box) {
+  return new CellTreeNode{nullptr, nullptr, box, MicroVector<uint16_t>(), -1};
+}
+
+// The items sorted once by each key (ties by item index) and kept in those orders while the nodes
+// split: a node's items sit at the same positions of both lists, so a split only partitions them
+// instead of sorting every node's items again.
+struct Build {
   const AxisBox* boxes;
   const uint32_t* weights;
   uint32_t weight_limit;
   float area_limit;
-  ScratchArena* arena;
+  uint16_t* by_x;     // by max_x
+  uint16_t* by_y;     // by max_y
+  uint16_t* spare;    // room for the high side of a partition
+  uint8_t* low_side;  // per item: 1 when it goes to the low side of the split being made
+  float* prefix;      // the sweeps' half-diagonals of the first k items
+  float* suffix;      // and of the others
 };
 
-bool stays_leaf(const BuildInput& in, const CellTreeNode& node) {
-  uint32_t n = node.items.size;
+bool stays_leaf(const Build& b, const CellTreeNode& node, const uint16_t* items, uint32_t n) {
   if (n == 1) return true;
   uint32_t weight = 0;
-  for (uint16_t item : node.items) weight += in.weights[item];
-  return static_cast<float>(M_PI) * half_diagonal_squared(node.box) < in.area_limit &&
-         weight <= in.weight_limit;
+  for (uint32_t i = 0; i < n; ++i) weight += b.weights[items[i]];
+  return static_cast<float>(M_PI) * half_diagonal_squared(node.box) < b.area_limit &&
+         weight <= b.weight_limit;
 }
 
-// One sweep over the node's items in their current order; returns the split k (0 for none) when one
-// beats *best, with the first k items copied to left and the rest to right. A box without extent
-// gives costs that are not numbers: each counts as a split at its k without changing *best.
-uint32_t split_sweep(const BuildInput& in, const CellTreeNode& node, float* best, uint16_t* left,
-                     uint16_t* right) {
-  const uint32_t n = node.items.size;
-  const uint16_t* items = node.items.data;
-  const float parent = half_diagonal_squared(node.box);
-  float* prefix = static_cast<float*>(scratch_alloc(in.arena, (n - 1) * sizeof(float), 4));
-  float* suffix = static_cast<float*>(scratch_alloc(in.arena, (n - 1) * sizeof(float), 4));
-  AxisBox box = in.boxes[items[0]];
+// One sweep over the items in one key's order; returns the split k (0 for none) when one beats
+// *best. A box without extent gives costs that are not numbers: each counts as a split at its k
+// without changing *best.
+uint32_t split_sweep(const Build& b, const uint16_t* items, uint32_t n, float parent, float* best) {
+  AxisBox box = b.boxes[items[0]];
   for (uint32_t k = 1; k < n; ++k) {
-    box = geom_box_union(box, in.boxes[items[k - 1]]);
-    prefix[k - 1] = half_diagonal_squared(box);
+    box = geom_box_union(box, b.boxes[items[k - 1]]);
+    b.prefix[k - 1] = half_diagonal_squared(box);
   }
-  box = in.boxes[items[n - 1]];
+  box = b.boxes[items[n - 1]];
   for (uint32_t k = n - 1; k >= 1; --k) {
-    box = geom_box_union(box, in.boxes[items[k]]);
-    suffix[k - 1] = half_diagonal_squared(box);
+    box = geom_box_union(box, b.boxes[items[k]]);
+    b.suffix[k - 1] = half_diagonal_squared(box);
   }
   uint32_t split = 0;
   for (uint32_t k = 1; k < n; ++k) {
-    float cost = (static_cast<float>(k) * prefix[k - 1] + static_cast<float>(n - k) * suffix[k - 1]) / parent;
+    float cost =
+        (static_cast<float>(k) * b.prefix[k - 1] + static_cast<float>(n - k) * b.suffix[k - 1]) / parent;
     if (cost < *best) {
       *best = cost;
       split = k;
@@ -72,68 +74,82 @@ uint32_t split_sweep(const BuildInput& in, const CellTreeNode& node, float* best
       split = k;
     }
   }
-  scratch_release(in.arena, suffix);
-  scratch_release(in.arena, prefix);
-  if (split) {
-    std::copy(items, items + split, left);
-    std::copy(items + split, items + n, right);
-  }
   return split;
 }
 
-// Sorts the items by a key of their box. The keys sit next to the items while they are sorted, which
-// spares the sort a look into the boxes at every comparison; the order is the one a sort comparing
-// through the boxes gives, ties included, as both make the same comparisons.
+// Moves the items of the low side to the front of the list's n items, each side in its order.
+void partition(const Build& b, uint16_t* items, uint32_t n) {
+  uint32_t low = 0, high = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (b.low_side[items[i]]) {
+      items[low++] = items[i];
+    } else {
+      b.spare[high++] = items[i];
+    }
+  }
+  std::copy(b.spare, b.spare + high, items + low);
+}
+
+// Splits the node over the items at begin of both lists and its subtree, the first child's before
+// the second's. A leaf keeps its items in the order of the list its parent split (the root's in
+// index order). The call recurses only into the first child, which never holds more than half the
+// items, so the stack stays within 16 levels even when every split sheds a single item.
+void split_subtree(const Build& b, CellTreeNode* node, uint32_t begin, uint32_t n, const uint16_t* order) {
+  for (;;) {
+    if (stays_leaf(b, *node, b.by_x + begin, n)) {
+      node->items.reserve_exact(n);
+      for (uint32_t i = 0; i < n; ++i)
+        node->items.append(order ? order[begin + i] : static_cast<uint16_t>(i));
+      return;
+    }
+    const float parent = half_diagonal_squared(node->box);
+    float best = std::numeric_limits<float>::max();
+    uint16_t* chosen = b.by_x;
+    uint16_t* other = b.by_y;
+    uint32_t split = split_sweep(b, b.by_x + begin, n, parent, &best);
+    if (uint32_t by_y = split_sweep(b, b.by_y + begin, n, parent, &best)) {
+      split = by_y;
+      std::swap(chosen, other);
+    }
+    if (!split) {
+      // Only boxes so far out that every cost overflows: shed the last item of the max_y order so the
+      // build still ends.
+      split = n - 1;
+      chosen = b.by_y;
+      other = b.by_x;
+    }
+    for (uint32_t i = 0; i < n; ++i) b.low_side[chosen[begin + i]] = i < split ? 1 : 0;
+    partition(b, other + begin, n);
+    CellTreeNode* low = new_node(box_of(b.boxes, chosen + begin, split));
+    CellTreeNode* high = new_node(box_of(b.boxes, chosen + begin + split, n - split));
+    const bool right_smaller = n - split < split;
+    node->first = right_smaller ? high : low;
+    node->second = right_smaller ? low : high;
+    const uint32_t first_begin = right_smaller ? begin + split : begin;
+    const uint32_t first_n = right_smaller ? n - split : split;
+    split_subtree(b, node->first, first_begin, first_n, chosen);
+    begin = right_smaller ? begin : begin + split;
+    n = n - first_n;
+    node = node->second;
+    order = chosen;
+  }
+}
+
+// The items 0 to n - 1 sorted by a key of their box, ties by index. The keys sit next to the items
+// while they are sorted, which spares the sort a look into the boxes at every comparison.
 template <typename Key>
-void sort_by_key(const BuildInput& in, uint16_t* items, uint32_t n, Key key) {
+void sort_by_key(ScratchArena* arena, uint16_t* items, uint32_t n, Key key) {
   struct Keyed {
     float key;
     uint16_t item;
   };
-  auto* keyed = static_cast<Keyed*>(scratch_alloc(in.arena, n * sizeof(Keyed), alignof(Keyed)));
-  for (uint32_t i = 0; i < n; ++i) keyed[i] = {key(items[i]), items[i]};
-  std::sort(keyed, keyed + n, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  auto* keyed = static_cast<Keyed*>(scratch_alloc(arena, n * sizeof(Keyed), alignof(Keyed)));
+  for (uint32_t i = 0; i < n; ++i) keyed[i] = {key(i), static_cast<uint16_t>(i)};
+  std::sort(keyed, keyed + n, [](const Keyed& a, const Keyed& c) {
+    return a.key < c.key || (!(c.key < a.key) && a.item < c.item);
+  });
   for (uint32_t i = 0; i < n; ++i) items[i] = keyed[i].item;
-  scratch_release(in.arena, keyed);
-}
-
-// Gives the node its two children, the one with fewer items first, and drops its own item list.
-void split_node(const BuildInput& in, CellTreeNode* node) {
-  const uint32_t n = node->items.size;
-  uint16_t* left = static_cast<uint16_t*>(scratch_alloc(in.arena, n * sizeof(uint16_t), 2));
-  uint16_t* right = static_cast<uint16_t*>(scratch_alloc(in.arena, n * sizeof(uint16_t), 2));
-  uint16_t* items = node->items.data;
-  const AxisBox* boxes = in.boxes;
-  float best = std::numeric_limits<float>::max();
-  sort_by_key(in, items, n, [boxes](uint16_t item) { return boxes[item].max_x; });
-  uint32_t split = split_sweep(in, *node, &best, left, right);
-  sort_by_key(in, items, n, [boxes](uint16_t item) { return boxes[item].max_y; });
-  if (uint32_t by_y = split_sweep(in, *node, &best, left, right)) split = by_y;
-  if (!split) {
-    // Only boxes so far out that every cost overflows: shed the last item so the build still ends.
-    split = n - 1;
-    std::copy(items, items + split, left);
-    right[0] = items[split];
-  }
-  CellTreeNode* low = new_node(boxes, left, split);
-  CellTreeNode* high = new_node(boxes, right, n - split);
-  bool right_smaller = n - split < split;
-  node->first = right_smaller ? high : low;
-  node->second = right_smaller ? low : high;
-  node->items.destroy();
-  scratch_release(in.arena, right);
-  scratch_release(in.arena, left);
-}
-
-// Splits the node and its subtree, the first child's before the second's. The call recurses only into
-// the first child, which never holds more than half the items, so the stack stays within 16 levels
-// even when every split sheds a single item.
-void split_subtree(const BuildInput& in, CellTreeNode* node) {
-  while (!stays_leaf(in, *node)) {
-    split_node(in, node);
-    split_subtree(in, node->first);
-    node = node->second;
-  }
+  scratch_release(arena, keyed);
 }
 
 void walk_visible(CellTreeNode* node, bool (*is_visible)(const float rect[4]),
@@ -153,11 +169,21 @@ void walk_visible(CellTreeNode* node, bool (*is_visible)(const float rect[4]),
 
 CellTreeNode* celltree_build(const AxisBox* boxes, uint32_t n, const uint32_t* weights, uint32_t weight_limit,
                              ScratchArena* arena, float area_limit) {
-  uint16_t* all = static_cast<uint16_t*>(scratch_alloc(arena, n * sizeof(uint16_t), 2));
-  for (uint32_t i = 0; i < n; ++i) all[i] = static_cast<uint16_t>(i);
-  CellTreeNode* root = new_node(boxes, all, n);
-  scratch_release(arena, all);
-  split_subtree({boxes, weights, weight_limit, area_limit, arena}, root);
+  auto* by_x = static_cast<uint16_t*>(scratch_alloc(arena, n * sizeof(uint16_t), 2));
+  auto* by_y = static_cast<uint16_t*>(scratch_alloc(arena, n * sizeof(uint16_t), 2));
+  auto* spare = static_cast<uint16_t*>(scratch_alloc(arena, n * sizeof(uint16_t), 2));
+  auto* low_side = static_cast<uint8_t*>(scratch_alloc(arena, n, 2));
+  auto* prefix = static_cast<float*>(scratch_alloc(arena, n * sizeof(float), 4));
+  auto* suffix = static_cast<float*>(scratch_alloc(arena, n * sizeof(float), 4));
+  sort_by_key(arena, by_x, n, [boxes](uint32_t item) { return boxes[item].max_x; });
+  sort_by_key(arena, by_y, n, [boxes](uint32_t item) { return boxes[item].max_y; });
+  CellTreeNode* root = new_node(box_of(boxes, by_x, n));
+  const Build build{boxes, weights, weight_limit, area_limit, by_x, by_y, spare, low_side, prefix, suffix};
+  split_subtree(build, root, 0, n, nullptr);
+  for (void* block : {static_cast<void*>(suffix), static_cast<void*>(prefix), static_cast<void*>(low_side),
+                      static_cast<void*>(spare), static_cast<void*>(by_y), static_cast<void*>(by_x)}) {
+    scratch_release(arena, block);
+  }
   return root;
 }
 

@@ -110,6 +110,24 @@ TEST_F(CellTree, LeafTestAtItsLimits) {
   }
 }
 
+TEST_F(CellTree, LeavesHoldTheirItemsInTheSplitKeysOrderTiesByIndex) {
+  // Two clusters far apart along x; within each, equal max_x and max_y. The split along x keeps the
+  // max_x order, whose ties go by item index; the root alone keeps the index order.
+  const std::vector<AxisBox> boxes = {
+      {100, 0, 101, 1}, {0.5f, 0, 1, 1}, {100.5f, 0, 101, 1}, {0, 0, 1, 1}, {100, 0.5f, 101, 1}};
+  std::vector<CellTreeNode*> leaves = build(boxes, std::vector<uint32_t>(5, 1), 100, area_limit(10));
+  ASSERT_EQ(leaves.size(), 2u);
+  EXPECT_EQ(std::vector<uint16_t>(leaves[0]->items.begin(), leaves[0]->items.end()),
+            (std::vector<uint16_t>{1, 3}));
+  EXPECT_EQ(std::vector<uint16_t>(leaves[1]->items.begin(), leaves[1]->items.end()),
+            (std::vector<uint16_t>{0, 2, 4}));
+  celltree_free(root_);
+
+  leaves = build({{3, 3, 4, 4}, {1, 1, 2, 2}}, {1, 1}, 100, area_limit(100));
+  ASSERT_EQ(leaves.size(), 1u);
+  EXPECT_EQ(std::vector<uint16_t>(root_->items.begin(), root_->items.end()), (std::vector<uint16_t>{0, 1}));
+}
+
 TEST_F(CellTree, HeavyIdenticalItemsStillSplit) {
   // Identical boxes with extent cost the same at every k: the first k wins, so each level splits
   // one item off until two fit the weight limit.
