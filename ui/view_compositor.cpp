@@ -685,7 +685,10 @@ bool ViewCompositor::contentCurrent(View& view, const ViewPresentation& p, const
   if (!view.drawsContent() && !view.layer().decorates()) return true;
   const auto found = entries_.find(&view);
   if (found == entries_.end() || found->second->view.lock().get() != &view) return false;
-  const Entry& e = *found->second;
+  return entryCurrent(*found->second, view, p, frame);
+}
+
+bool ViewCompositor::entryCurrent(const Entry& e, View& view, const ViewPresentation& p, const Frame& frame) {
   return e.version == view.contentVersion() && e.size == p.bounds.size && e.scale == frame.scale &&
          e.background == p.backgroundColor && e.tint == p.tintColor &&
          e.stroke_end == view.presentationValue("strokeEnd", -1) &&
@@ -708,7 +711,7 @@ ViewCompositor::Entry* ViewCompositor::contentFor(View& view, const ViewPresenta
   }
   Entry& e = *slot;
   e.last_used = frame_number_;
-  if (contentCurrent(view, p, frame)) return &e;
+  if (entryCurrent(e, view, p, frame)) return &e;
   const float stroke_end = view.presentationValue("strokeEnd", -1);
   const float glow = view.presentationValue("glowIntensity", -1);
 

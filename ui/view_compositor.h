@@ -122,6 +122,9 @@ class ViewCompositor {
                        Frame& frame, std::vector<BackdropPicture>& pictures);
   // Whether the view's content texture shows its content as it is now (or it has none).
   bool contentCurrent(View& view, const ViewPresentation& presentation, const Frame& frame) const;
+  // Whether the view's entry holds its content as it is now.
+  static bool entryCurrent(const Entry& entry, View& view, const ViewPresentation& presentation,
+                           const Frame& frame);
   // The view's content texture, rasterised now when the content changed; null entry for none.
   Entry* contentFor(View& view, const ViewPresentation& presentation, Frame& frame);
   // With `parts` (of the unit quad, see picture_parts.h), only those are drawn.
