@@ -6,6 +6,7 @@
 
 #include "app/editor/editor_frame.h"
 #include "app/editor/editor_settings.h"
+#include "app/home/splash_background.h"
 #include "app/player/online_services.h"
 #include "app/race_harness/race_headless_command.h"
 #include "app/shell/app_delegate.h"
@@ -25,12 +26,19 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "ui/application.h"
+#include "ui/window.h"
 
 namespace {
 
 constexpr int kEditorFrameWidth = 1280;
 constexpr int kEditorFrameHeight = 720;
 constexpr int kUsageError = 2;
+
+// The splash's art decodes beside the building of the first screens, which show it first.
+void prepare_splash_art(const FrameLoop& frame_loop) {
+  const float pixels_per_point = frame_loop.pixelsPerPoint();
+  splash_background_prepare(frame_loop.window()->bounds().size, {pixels_per_point, pixels_per_point});
+}
 
 }  // namespace
 
@@ -80,6 +88,9 @@ int main(int argc, char** argv) {
     if (!delegate->launchThrough(AppDelegate::kStepGameResources)) return EXIT_FAILURE;
     return race_headless_run(race_headless);
   }
+  if (!delegate->launchThrough(AppDelegate::kStepWindow)) return EXIT_FAILURE;
+  // A developer's screen covers the splash from the first frame.
+  if (!developer_start.wanted()) prepare_splash_art(*delegate->frameLoop());
   if (!delegate->didFinishLaunching()) return EXIT_FAILURE;
   apply_launch_settings(argc, argv, settings);
 

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/utils/files.h"
@@ -22,13 +24,20 @@ constexpr const char* kArt = "splash_bg";
 // The whole pixels a length of that many pixels touches, as the view's content is made.
 int pixels_of(float length) { return static_cast<int>(std::ceil(length)); }
 
+struct ArtFile {
+  std::string path;
+  float scale = 1;
+};
+
 // The bundle file imageNamed takes for the art on this screen.
-std::optional<std::string> art_path() {
+std::optional<ArtFile> art_file() {
   if (UIImage::screenScale() >= 2) {
     if (std::optional<std::string> path = utils_bundle_path((std::string(kArt) + "@2x.png").c_str()))
-      return path;
+      return ArtFile{*path, 2};
   }
-  return utils_bundle_path((std::string(kArt) + ".png").c_str());
+  if (std::optional<std::string> path = utils_bundle_path((std::string(kArt) + ".png").c_str()))
+    return ArtFile{*path, 1};
+  return std::nullopt;
 }
 
 // The art drawn over `points` at `scale` pixels per point into a fresh picture, the pixels the view
@@ -103,6 +112,36 @@ CopyKeeper& copy_keeper() {
   return keeper;
 }
 
+struct MadePicture {
+  std::shared_ptr<UIImage> picture;
+  std::optional<std::string> copy_path;  // where the picture is to be kept: drawn from the art, not read
+};
+
+// Touches no state shared with the main thread: it may run on a thread of its own.
+MadePicture make_picture(const std::optional<ArtFile>& art, Size points, Size scale, int width, int height) {
+  const std::string name = splash_background_cache_name(points, scale);
+  if (!art || name.empty()) return {};
+  const std::optional<std::string> path = utils_cache_path(name);
+  if (path) {
+    if (std::shared_ptr<UIImage> kept = read_copy(*path, width, height, scale.width)) return {kept, {}};
+  }
+  const std::shared_ptr<UIImage> decoded = UIImage::imageWithContentsOfFile(art->path, art->scale);
+  if (!decoded) return {};
+  return {draw_art(*decoded, points, scale, width, height), path};
+}
+
+// The picture made ahead of its first drawing, for the size it was made for.
+struct PreparedPicture {
+  Size points;
+  Size scale;
+  std::future<MadePicture> made;
+};
+
+std::optional<PreparedPicture>& prepared_picture() {
+  static std::optional<PreparedPicture> prepared;
+  return prepared;
+}
+
 }  // namespace
 
 SplashBackground::SplashBackground(const Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
@@ -125,9 +164,9 @@ void SplashBackground::drawRect(GraphicsContext& context, const Rect& rect) {
 }
 
 std::string splash_background_cache_name(Size points, Size scale) {
-  const std::optional<std::string> path = art_path();
-  if (!path) return {};
-  const ByteBuffer bytes = utils_read_file(*path);
+  const std::optional<ArtFile> art = art_file();
+  if (!art) return {};
+  const ByteBuffer bytes = utils_read_file(art->path);
   const Size covered{points.width * scale.width, points.height * scale.height};
   std::string key(reinterpret_cast<const char*>(bytes.data), static_cast<size_t>(bytes.length));
   key.append(reinterpret_cast<const char*>(&covered), sizeof covered);
@@ -138,20 +177,25 @@ std::string splash_background_cache_name(Size points, Size scale) {
   return name;
 }
 
+void splash_background_prepare(Size points, Size scale) {
+  const int width = pixels_of(points.width * scale.width), height = pixels_of(points.height * scale.height);
+  if (width <= 0 || height <= 0) return;
+  prepared_picture() = PreparedPicture{
+      points, scale, std::async(std::launch::async, make_picture, art_file(), points, scale, width, height)};
+}
+
 std::shared_ptr<UIImage> splash_background_picture(Size points, Size scale) {
   const int width = pixels_of(points.width * scale.width), height = pixels_of(points.height * scale.height);
   if (width <= 0 || height <= 0) return nullptr;
-  const std::string name = splash_background_cache_name(points, scale);
-  if (name.empty()) return nullptr;
-  const std::optional<std::string> path = utils_cache_path(name);
-  if (path) {
-    if (std::shared_ptr<UIImage> kept = read_copy(*path, width, height, scale.width)) return kept;
+  std::optional<PreparedPicture> prepared = std::exchange(prepared_picture(), std::nullopt);
+  MadePicture made;
+  if (prepared && prepared->points == points && prepared->scale == scale) {
+    made = prepared->made.get();
+  } else {
+    made = make_picture(art_file(), points, scale, width, height);
   }
-  const std::shared_ptr<UIImage> art = UIImage::imageNamed(kArt);
-  if (!art) return nullptr;
-  std::shared_ptr<UIImage> picture = draw_art(*art, points, scale, width, height);
-  if (path) copy_keeper().keep(*picture, *path);
-  return picture;
+  if (made.picture && made.copy_path) copy_keeper().keep(*made.picture, *made.copy_path);
+  return made.picture;
 }
 
 void splash_background_wait_for_copy() { copy_keeper().wait(); }

@@ -23,6 +23,10 @@ class SplashBackground : public View {
 // bundle picture and kept there (written on a thread of its own). Null without the bundle picture.
 std::shared_ptr<UIImage> splash_background_picture(Size points, Size scale);
 
+// Starts making those pixels on a thread of its own, so the art is decoded beside the rest of the
+// launch; the next splash_background_picture takes them when it asks for the same size.
+void splash_background_prepare(Size points, Size scale);
+
 // Waits until the copy last made is written to the cache folder.
 void splash_background_wait_for_copy();
 

@@ -182,7 +182,7 @@ bool FrameLoop::compose(bool present) {
   if (kept && picture_kept_ && !window_changed_ && changes_.changedRegion() && redraw_) {
     region = rect_union(*changes_.changedRegion(), *redraw_);
   }
-  const float pixels_per_point = static_cast<float>(drawable.height) / size.height;
+  const float pixels_per_point = pixelsPerPoint();
   compositor_.clear(*window_, size, pixels_per_point, region);
   GLView::setScreenScale(pixels_per_point, static_cast<float>(drawable.width) / size.width);
   compositor_.draw(*window_, size, pixels_per_point, false, region);
@@ -202,6 +202,10 @@ bool FrameLoop::compose(bool present) {
   }
   if (screen_scale > 0) gfx_set_viewport(screen_width, screen_height, screen_scale);
   return true;
+}
+
+float FrameLoop::pixelsPerPoint() const {
+  return static_cast<float>(gl_context_drawable(context_)->height) / window_->bounds().size.height;
 }
 
 const GlDrawable* FrameLoop::keptPicture(const GlDrawable& drawable) {

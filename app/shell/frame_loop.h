@@ -35,6 +35,8 @@ class FrameLoop {
   FrameLoop& operator=(const FrameLoop&) = delete;
 
   const std::shared_ptr<Window>& window() const { return window_; }
+  // The drawable's pixels per point of the window's views, the scale they are rasterised at.
+  float pixelsPerPoint() const;
   void setRootViewController(const std::shared_ptr<ViewController>& controller);
 
   // Turns the loop until the window closes, stop() is called or, with `refreshes` above 0, that

@@ -1,5 +1,6 @@
 #include "app/shell/transition_cover.h"
 
+#include "app/home/splash_background.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_loader_view.h"
 #include "common/utils/device.h"
@@ -25,9 +26,9 @@ void place(View& view, float width, float height, Point center) {
 void add_artwork(View& cover, int w, int h) {
   const float half_w = static_cast<float>(w / 2);
   const float half_h = static_cast<float>(h / 2);
-  auto bg = std::make_shared<ImageView>(rect_make(0, 0, static_cast<float>(w), static_cast<float>(h)));
-  bg->setImage(UIImage::imageNamed("splash_bg"));
-  cover.addSubview(bg);
+  // The splash's art from its screen-sized copy: the art itself is far larger than the screen.
+  cover.addSubview(
+      std::make_shared<SplashBackground>(rect_make(0, 0, static_cast<float>(w), static_cast<float>(h))));
   auto splatter = std::make_shared<ImageView>(UIImage::imageNamed("splash_splatter"));
   splatter->setCenter(whole_point(half_w, half_h - 80));
   cover.addSubview(splatter);

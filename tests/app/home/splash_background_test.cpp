@@ -1,6 +1,7 @@
 // The splash background drawn from its screen-sized copy in the cache folder: the same pixels as the
 // art stretched over the view, on a first launch (no copy) and a later one (the copy), for each size;
-// a copy of another size, a damaged one or one from an older bundle picture is not shown.
+// a copy of another size, a damaged one or one from an older bundle picture is not shown; pixels made
+// ahead on a thread of their own are shown only for the size they were made for.
 #include "app/home/splash_background.h"
 
 #include <cairo.h>
@@ -72,6 +73,29 @@ TEST(SplashBackground, ShowsTheArtStretchedOnAFirstAndALaterLaunchAtEachSize) {
   EXPECT_EQ(rasterise(damaged, window), art_stretched(phone, window));
   splash_background_wait_for_copy();
   EXPECT_GT(std::filesystem::file_size(cache.path(name)), 100u);
+}
+
+TEST(SplashBackground, PixelsMadeAheadShowTheArtStretchedOnlyAtTheirSize) {
+  TempCacheFolder cache;
+  const Rect phone = rect_make(0, 0, 667, 375);
+  const float scale = 720.0f / 375;
+  const std::vector<unsigned char> expected = art_stretched(phone, scale);
+  const std::string name = splash_background_cache_name(phone.size, {scale, scale});
+  struct Case {
+    const char* what;
+    Size made_for;
+  };
+  for (const Case& c : {Case{"first launch", phone.size}, Case{"later launch", phone.size},
+                        Case{"another size", Size{600, 375}}}) {
+    SCOPED_TRACE(c.what);
+    splash_background_prepare(c.made_for, {scale, scale});
+    SplashBackground view(phone);
+    EXPECT_EQ(rasterise(view, scale), expected);
+    splash_background_wait_for_copy();
+    EXPECT_TRUE(std::filesystem::exists(cache.path(name)));
+  }
+  // Pixels made for another size are never kept for a later drawing.
+  EXPECT_EQ(cached_files(cache), 1u);
 }
 
 TEST(SplashBackground, ACopyFromAnOlderBundlePictureIsNotShown) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/home/splash_background.h"
 #include "app/toolkit/td_loader_view.h"
 #include "tests/app/shell/root_controller_fixture.h"
 #include "tests/support/log_capture.h"
@@ -55,7 +56,8 @@ TEST_P(RaceCoverTest, ShowsTheSplashArtworkAndASpinnerInTheCorner) {
                                       static_cast<float>(TorvandaController::h())));
   EXPECT_TRUE(cover->isUserInteractionEnabled());
 
-  std::shared_ptr<ImageView> background = image_view_showing(*cover, "splash_bg");
+  ASSERT_FALSE(cover->subviews().empty());
+  auto background = std::dynamic_pointer_cast<SplashBackground>(cover->subviews()[0]);
   std::shared_ptr<ImageView> splatter = image_view_showing(*cover, "splash_splatter");
   std::shared_ptr<ImageView> logo = image_view_showing(*cover, "splash_logo");
   ASSERT_TRUE(background && splatter && logo);
@@ -66,7 +68,6 @@ TEST_P(RaceCoverTest, ShowsTheSplashArtworkAndASpinnerInTheCorner) {
   EXPECT_EQ(logo->center(), layout.logoCenter);
   // In this order, the spinner last, on top.
   ASSERT_EQ(cover->subviews().size(), 4u);
-  EXPECT_EQ(cover->subviews()[0], background);
   EXPECT_EQ(cover->subviews()[1], splatter);
   EXPECT_EQ(cover->subviews()[2], logo);
   auto loader = std::dynamic_pointer_cast<TDLoaderView>(cover->subviews()[3]);
