@@ -14,6 +14,7 @@ float gl_view_screen_scale = 0;
 float gl_view_screen_scale_across = 0;
 bool gl_view_draws_screen_pixels = false;
 bool gl_view_multisampling_allowed = true;
+float gl_view_scene_scale = 1;
 // A screen scale this close above a whole number counts as that number.
 constexpr float kScaleTolerance = 1e-3f;
 
@@ -63,6 +64,18 @@ void GLView::setContentScaleFactor(float scale) {
 
 void GLView::setDrawsScreenPixels(bool screen_pixels) { gl_view_draws_screen_pixels = screen_pixels; }
 
+bool GLView::drawsScreenPixelsAsked() { return gl_view_draws_screen_pixels; }
+
+void GLView::setSceneScale(float share) { gl_view_scene_scale = share; }
+
+void GLView::setShowsScene(bool scene) {
+  if (scene == scene_) return;
+  scene_ = scene;
+  setNeedsDisplay();
+}
+
+float GLView::screenPixelsShare() const { return scene_ ? gl_view_scene_scale : 1.0f; }
+
 bool GLView::drawsScreenPixels() const {
   return scale_ <= 0 && gl_view_draws_screen_pixels && gl_view_screen_scale > 0 &&
          gl_view_screen_scale < device_profile_current().scale;
@@ -70,7 +83,7 @@ bool GLView::drawsScreenPixels() const {
 
 float GLView::contentScaleFactor() const {
   if (scale_ > 0) return scale_;
-  if (drawsScreenPixels()) return gl_view_screen_scale;
+  if (drawsScreenPixels()) return gl_view_screen_scale * screenPixelsShare();
   const float device = device_profile_current().scale;
   // A device's pixels that the window never shows would only be drawn and thrown away.
   if (gl_view_screen_scale > 0) return std::min(device, std::ceil(gl_view_screen_scale - kScaleTolerance));
@@ -84,12 +97,14 @@ void GLView::setScreenScale(float pixels_per_point, float across) {
 
 int GLView::pixelWidth() const {
   if (drawsScreenPixels())
-    return static_cast<int>(std::lround(bounds().size.width * gl_view_screen_scale_across));
+    return static_cast<int>(
+        std::lround(bounds().size.width * gl_view_screen_scale_across * screenPixelsShare()));
   return static_cast<int>(std::ceil(bounds().size.width * contentScaleFactor()));
 }
 
 int GLView::pixelHeight() const {
-  if (drawsScreenPixels()) return static_cast<int>(std::lround(bounds().size.height * gl_view_screen_scale));
+  if (drawsScreenPixels())
+    return static_cast<int>(std::lround(bounds().size.height * gl_view_screen_scale * screenPixelsShare()));
   return static_cast<int>(std::ceil(bounds().size.height * contentScaleFactor()));
 }
 

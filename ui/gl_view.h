@@ -44,8 +44,8 @@ class GLView : public View {
   static bool multisamplingAllowed();
   // Pixels per point of the render target: unless set (0 sets it back), the device profile's scale,
   // or fewer when the screen shows fewer (rounded up to whole pixels per point, or the screen's own
-  // while views draw the screen's pixels), so that the delegate's viewport (the pixel size below)
-  // fills it; the compositor scales the frame.
+  // while views draw the screen's pixels, a scene's share of them), so that the delegate's viewport (the
+  // pixel size below) fills it; the compositor scales the frame.
   float contentScaleFactor() const;
   void setContentScaleFactor(float scale);
   // Whether an unset scale that the screen makes smaller than the device's is the screen's own,
@@ -53,6 +53,14 @@ class GLView : public View {
   // screen's pixels, which it may draw straight into, and no finer picture is drawn to be scaled down.
   // The launch asks for it on a software rasteriser.
   static void setDrawsScreenPixels(bool screen_pixels);
+  static bool drawsScreenPixelsAsked();
+  // The share of the screen's pixels (0 to 1, 1 until set) that a view showing a 3D scene draws while
+  // views draw the screen's pixels: the launch gives the race scene's share on a software rasteriser,
+  // where the scene's cost goes with its pixels and the compositor scales its frame up under the sharp
+  // views over it.
+  static void setSceneScale(float share);
+  // Whether the view shows a 3D scene drawn at that share (false until set).
+  void setShowsScene(bool scene);
   // The frame's size in pixels: the bounds at the content scale, rounded up.
   int pixelWidth() const;
   int pixelHeight() const;
@@ -91,12 +99,15 @@ class GLView : public View {
 
  private:
   bool drawsScreenPixels() const;
+  // Drawn pixels per screen pixel while the view draws the screen's.
+  float screenPixelsShare() const;
   // The render target at the view's pixel size and flags, made again when they changed.
   void prepareTarget();
   void releaseTarget();
 
   std::weak_ptr<GLViewDelegate> delegate_;
   bool multisample_ = false;
+  bool scene_ = false;
   float scale_ = 0;  // 0: the device profile's
   std::unique_ptr<RenderTarget> target_;
   std::shared_ptr<GlDrawable> drawable_;

@@ -248,9 +248,11 @@ void EditorViewController::viewDidLoad() {
   const int scale = std::max(1, static_cast<int>(screen.scale));
   std::shared_ptr<GLView> gl = glView();
   gl->setFrame(rect_make(0, 0, static_cast<float>(w_), static_cast<float>(h_)));
-  gl->setContentScaleFactor(static_cast<float>(scale));
+  // Where views draw the screen's pixels (a software rasteriser) the scene takes its share of them.
+  gl->setShowsScene(true);
+  if (!GLView::drawsScreenPixelsAsked()) gl->setContentScaleFactor(static_cast<float>(scale));
   gl->setDrawableMultisample(isIPad4 || isIPadLate || isPhoneLate);
-  gfx_set_viewport(w_ * scale, h_ * scale, static_cast<float>(scale));
+  useViewForEngine();
 
   if (start_type_ == kEditorStartDatabase) {
     *track_ = loadTrackFromDatabase();
@@ -424,9 +426,7 @@ void EditorViewController::update() {
 
 void EditorViewController::useViewForEngine() {
   GLView& view = *glView();
-  const float scale = view.contentScaleFactor();
-  gfx_set_viewport(static_cast<int>(view.bounds().size.width * scale),
-                   static_cast<int>(view.bounds().size.height * scale), scale);
+  gfx_set_viewport(view.pixelWidth(), view.pixelHeight(), view.contentScaleFactor());
 }
 
 void EditorViewController::drawInRect(GLView& /*view*/, const Rect& /*rect*/) {

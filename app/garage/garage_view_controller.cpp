@@ -69,7 +69,10 @@ void GarageViewController::viewDidLoad() {
   const float w = static_cast<float>(TorvandaController::w()),
               h = static_cast<float>(TorvandaController::h());
   glView()->setDrawableMultisample(true);
-  glView()->setContentScaleFactor(std::floor(glView()->contentScaleFactor()));
+  // Where views draw the screen's pixels (a software rasteriser) the scene takes its share of them.
+  glView()->setShowsScene(true);
+  if (!GLView::drawsScreenPixelsAsked())
+    glView()->setContentScaleFactor(std::floor(glView()->contentScaleFactor()));
   // Frames at half the display's rate.
   const double refresh = ui_run_loop().refreshPeriod();
   setPreferredFramesPerSecond(std::max(1, static_cast<int>(std::lround(0.5 / refresh))));
@@ -141,10 +144,7 @@ void GarageViewController::update() {
 
 void GarageViewController::drawInRect(GLView& view, const Rect& /*rect*/) {
   if (!sceneBuilt_) return;
-  const float scale = view.contentScaleFactor();
-  const Size size = view.bounds().size;
-  stage_->draw(static_cast<int>(size.width * scale), static_cast<int>(size.height * scale), scale,
-               orbitAngle_);
+  stage_->draw(view.pixelWidth(), view.pixelHeight(), view.contentScaleFactor(), orbitAngle_);
 }
 
 void GarageViewController::activate() { setPaused(false); }

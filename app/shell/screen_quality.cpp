@@ -29,8 +29,9 @@ ScreenQuality screen_quality_apply(const GlContext* context, const KeyValueStore
   const ScreenQuality quality = screen_quality_choose(gl_context_is_software(context), settings);
   GLView::setMultisamplingAllowed(quality.multisample);
   GLView::setDrawsScreenPixels(!quality.multisample);
+  GLView::setSceneScale(quality.scene_scale);
   race_set_scene_scale(quality.scene_scale);
-  LOG("3D screens %s, the race's scene at %g of their pixels",
+  LOG("3D screens %s, their scenes at %g of their pixels",
       quality.multisample ? "multisampled at the device's scale" : "at the screen's pixels",
       static_cast<double>(quality.scene_scale));
   return quality;

@@ -6,8 +6,9 @@ struct GlContext;
 // How the 3D screens draw on the renderer found. On a GPU, where pixels are cheap: 4x multisampled at
 // the device's scale (scaled down to the screen's), the race's scene at full scale. On a software
 // rasteriser, where every sample costs CPU time: at the screen's own pixels without multisampling
-// (and so straight into the screen), the race's scene at kSoftwareSceneScale of them, scaled up under
-// its sharp HUD. The settings "bTorvandaMultisample" and "fTorvandaRenderScale" override the choices.
+// (and so straight into the screen), the scenes of the race, the editor and the garage at
+// kSoftwareSceneScale of them, scaled up under the sharp HUD and panels. The settings "bTorvandaMultisample"
+// and "fTorvandaRenderScale" override the choices.
 struct ScreenQuality {
   bool multisample = true;
   float scene_scale = 1;

@@ -12,6 +12,7 @@ class GLViewScale : public testing::Test {
   void TearDown() override {
     GLView::setScreenScale(0);
     GLView::setDrawsScreenPixels(false);
+    GLView::setSceneScale(1);
     device_profile_set_current(saved_);
   }
   static void useDeviceScale(float scale) {
@@ -77,6 +78,37 @@ TEST_F(GLViewScale, DrawingTheScreensPixelsAViewOverTheWindowHasItsPixels) {
   view.setContentScaleFactor(1);
   EXPECT_EQ(view.pixelWidth(), 667) << "a set scale holds";
   EXPECT_EQ(view.pixelHeight(), 375);
+}
+
+// A view showing a 3D scene draws its share of the screen's pixels while views draw the screen's, and
+// the scale in force otherwise: the share takes no pixels from a view that is no scene, nor from a
+// scene drawn at the device's or a set scale.
+TEST_F(GLViewScale, ASceneDrawsItsShareOfTheScreensPixels) {
+  struct Case {
+    const char* name;
+    bool screen_pixels, scene;
+    float set_scale;
+    int width, height;
+  } cases[] = {
+      {"a scene on the screen's pixels", true, true, 0, 640, 360},
+      {"a view that is no scene", true, false, 0, 1280, 720},
+      {"a scene at the device's scale", false, true, 0, 1334, 750},
+      {"a scene at a set scale", true, true, 1, 667, 375},
+  };
+  useDeviceScale(2);
+  GLView::setScreenScale(720.0f / 375, 1280.0f / 667);  // a phone in a 1280 x 720 window
+  GLView::setSceneScale(0.5f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GLView::setDrawsScreenPixels(c.screen_pixels);
+    GLView view(rect_make(0, 0, 667, 375));
+    view.setShowsScene(c.scene);
+    view.setContentScaleFactor(c.set_scale);
+    EXPECT_EQ(view.pixelWidth(), c.width);
+    EXPECT_EQ(view.pixelHeight(), c.height);
+    // The delegate's viewport of the frame's pixels measures the view's points.
+    EXPECT_NEAR(view.contentScaleFactor() * 375, static_cast<float>(c.height), 0.5f);
+  }
 }
 
 }  // namespace

@@ -215,6 +215,47 @@ TEST_F(EditorViewControllerTest, AStillPictureIsNotDrawnAgainUntilInputArrives) 
   EXPECT_TRUE(controller->waitsForInput());
 }
 
+// A new frame of the view as it shows it, top row first: its resolved texture (the drawable may be
+// multisampled, which glReadPixels refuses).
+std::vector<uint8_t> new_frame(GLView& view) {
+  view.display();
+  GLuint framebuffer = 0;
+  gl.GenFramebuffers(1, &framebuffer);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, view.texture(), 0);
+  std::vector<uint8_t> pixels = gfx_read_pixels_top_down(view.drawable()->width, view.drawable()->height);
+  gl.DeleteFramebuffers(1, &framebuffer);
+  gl_drawable_bind(*view.drawable());
+  EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
+  return pixels;
+}
+
+// Where views draw the screen's pixels the editor's scene takes its share of them; the engine's
+// viewport is the frame's pixels at the scale that measures the view's points, so the ground reaches
+// every edge of the frame.
+TEST_F(EditorViewControllerTest, OnTheScreensPixelsTheSceneDrawsItsShareOfThemToEveryEdge) {
+  GLView::setDrawsScreenPixels(true);
+  GLView::setScreenScale(1.5f);  // a 480 x 270 window
+  GLView::setSceneScale(0.5f);
+  openBlank();
+  GLView& view = *controller->glView();
+  const std::vector<uint8_t> frame = new_frame(view);
+  const int width = view.drawable()->width, height = view.drawable()->height;
+  GLView::setSceneScale(1);
+  GLView::setScreenScale(0);
+  GLView::setDrawsScreenPixels(false);
+  EXPECT_EQ(width, 240);
+  EXPECT_EQ(height, 135);
+  EXPECT_EQ(gfx_state.view_width, 240);
+  EXPECT_EQ(gfx_state.view_height, 135);
+  EXPECT_FLOAT_EQ(gfx_state.content_scale, 0.75f);
+  const int corners[4][2] = {{0, 0}, {width - 1, 0}, {0, height - 1}, {width - 1, height - 1}};
+  for (const auto& [x, y] : corners) {
+    const uint8_t* pixel = &frame[4 * (static_cast<size_t>(y) * width + x)];
+    EXPECT_GT(pixel[0] + pixel[1] + pixel[2], 0) << "nothing drawn at " << x << ", " << y;
+  }
+}
+
 // The first frame makes the tree pictures on its way and still shows the whole scenery: the bushes
 // and the power wires drawn after them land in the view's own picture, as in every later frame.
 TEST_F(EditorViewControllerTest, TheFirstFrameShowsTheWholeScenery) {
@@ -223,22 +264,8 @@ TEST_F(EditorViewControllerTest, TheFirstFrameShowsTheWholeScenery) {
   ASSERT_FALSE(editor_state.power_line_state.empty()) << "the track has power wires";
   ASSERT_GE(editor_state.camera_distance, 200) << "far enough for the trees' pictures";
   GLView& view = *controller->glView();
-  // The frame as the view shows it: its resolved texture (the drawable may be multisampled, which
-  // glReadPixels refuses).
-  const auto frame = [&view] {
-    view.display();
-    GLuint framebuffer = 0;
-    gl.GenFramebuffers(1, &framebuffer);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, view.texture(), 0);
-    std::vector<uint8_t> pixels = gfx_read_pixels_top_down(view.drawable()->width, view.drawable()->height);
-    gl.DeleteFramebuffers(1, &framebuffer);
-    gl_drawable_bind(*view.drawable());
-    EXPECT_EQ(gl.GetError(), static_cast<GLenum>(GL_NO_ERROR));
-    return pixels;
-  };
-  const std::vector<uint8_t> first = frame();
-  const std::vector<uint8_t> second = frame();
+  const std::vector<uint8_t> first = new_frame(view);
+  const std::vector<uint8_t> second = new_frame(view);
   ASSERT_EQ(first.size(), second.size());
   ASSERT_NE(std::count(first.begin(), first.end(), uint8_t{0}), static_cast<std::ptrdiff_t>(first.size()))
       << "an empty picture";

@@ -36,8 +36,15 @@ class RecordingGarageStage : public GarageStage {
     if (auto delegate = delegate_.lock()) delegate->enableGui();
   }
   void setPaintTexture(const std::string& texture) override { calls_->push_back("paint " + texture); }
-  void draw(int, int, float, float) override {}
+  void draw(int pixelWidth, int pixelHeight, float scale, float /*angle*/) override {
+    drawn = {pixelWidth, pixelHeight, scale};
+  }
   void free() override { calls_->push_back("free"); }
+  // The last frame's size in pixels and its pixels per point.
+  struct Drawn {
+    int width = 0, height = 0;
+    float scale = 0;
+  } drawn;
 
  private:
   std::shared_ptr<std::vector<std::string>> calls_;
@@ -56,8 +63,9 @@ class GarageScreenTest : public RootControllerTest {
     test_install_garage_fleet();
     TorvandaController::GLScreenMakers makers;
     makers.garage = [this](const Json& options) {
-      return std::make_shared<GarageViewController>(options,
-                                                    std::make_unique<RecordingGarageStage>(sceneCalls));
+      auto made = std::make_unique<RecordingGarageStage>(sceneCalls);
+      stage = made.get();
+      return std::make_shared<GarageViewController>(options, std::move(made));
     };
     makers.race = [this](const Json& options) -> std::shared_ptr<RaceScreenController> {
       races.push_back(options);
@@ -154,6 +162,7 @@ class GarageScreenTest : public RootControllerTest {
   }
 
   std::shared_ptr<std::vector<std::string>> sceneCalls = std::make_shared<std::vector<std::string>>();
+  RecordingGarageStage* stage = nullptr;  // the last garage's scene, owned by it
   std::vector<Json> races;
   std::vector<Json> editors;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_gl_screen.h"
 #include "ui/button.h"
+#include "ui/gl_view.h"
 #include "ui/label.h"
 #include "ui/scroll_view.h"
 
@@ -104,6 +106,35 @@ TEST_F(GarageScreenTest, OffersTheCarsOfTheRaceAndStartsOnTheRightOne) {
     leave(garage);
     ASSERT_EQ(controller->garage(), nullptr);
   }
+}
+
+// Where views draw the screen's pixels the garage's scene takes its share of them, drawn at the
+// view's own pixel size with the scale that measures its points; elsewhere whole pixels per point.
+TEST_F(GarageScreenTest, TheSceneDrawsAtItsShareOfTheScreensPixelsOrAtWholePixelsPerPoint) {
+  struct Case {
+    const char* name;
+    bool screen_pixels;
+    float share;
+  } cases[] = {{"the screen's pixels", true, 0.5f}, {"the device's pixels", false, 0.5f}};
+  GLView::setScreenScale(1.5f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GLView::setDrawsScreenPixels(c.screen_pixels);
+    GLView::setSceneScale(c.share);
+    std::shared_ptr<GarageViewController> garage = open();
+    GLView& view = *garage->glView();
+    view.display();
+    const Size size = view.bounds().size;
+    const float scale = c.screen_pixels ? 1.5f * c.share : 2.0f;
+    EXPECT_FLOAT_EQ(view.contentScaleFactor(), scale);
+    EXPECT_EQ(stage->drawn.width, static_cast<int>(std::lround(size.width * scale)));
+    EXPECT_EQ(stage->drawn.height, static_cast<int>(std::lround(size.height * scale)));
+    EXPECT_FLOAT_EQ(stage->drawn.scale, scale);
+    leave(garage);
+  }
+  GLView::setSceneScale(1);
+  GLView::setDrawsScreenPixels(false);
+  GLView::setScreenScale(0);
 }
 
 TEST_F(GarageScreenTest, TheBundleFleetIsOfferedByIndexAndAClassEventByItsClass) {
