@@ -79,13 +79,12 @@ void lay_shadow(const ShadowShape& shape, const MicroVector<HillSurface>& hills,
     out->append({{shape.corners[k].x, shape.corners[k].y, 0.0f}, {u[k], v[k]}});
 }
 
-// Sprites and blobs: per tree the shape, laid onto the ground and hills, then the cells.
+// Sprites and blobs: per tree the shape, laid onto the ground and hills.
 template <typename MakeShape>
-void build_tree_shadows(ShadowBatch* batch, int cell_size, SceneryObject* const* trees, uint32_t count,
-                        Road* const* roads, uint32_t road_count, ScratchArena* arena, MakeShape make_shape) {
-  batch_free_cells(&batch->cells, &batch->tree, &batch->buffers);
-  if (count == 0) return;
-  MicroVector<HillSurface> hills = model_collect_hill_surfaces(roads, road_count);
+LaidShadows lay_tree_shadows(SceneryObject* const* trees, uint32_t count,
+                             const MicroVector<HillSurface>& hills, MakeShape make_shape) {
+  LaidShadows laid;
+  if (count == 0) return laid;
   const HillGrid grid(hills);
   std::vector<uint32_t> nearby;
   TriBoxClipper clip;
@@ -93,34 +92,28 @@ void build_tree_shadows(ShadowBatch* batch, int cell_size, SceneryObject* const*
   // The shadows' vertices in blocks that never move once filled, each shadow's whole in one block: a
   // single list grown past its first guess copied a forest's megabytes at every growth.
   constexpr uint32_t kBlockVertices = 1u << 16;
-  std::vector<MicroVector<ClipVertex>> blocks;
   MicroVector<ClipVertex> shadow;
-  std::vector<BatchItem<ClipVertex>> items;
   for (uint32_t i = 0; i < count; ++i) {
     ShadowShape shape{};
     if (!trees[i]->foliage_mesh || !make_shape(*trees[i], &shape)) continue;
     shadow.clear();
     lay_shadow(shape, hills, grid, &nearby, &clip, &shadow);
-    if (blocks.empty() || blocks.back().size + shadow.size > blocks.back().capacity) {
-      blocks.emplace_back().reserve_exact(std::max(kBlockVertices, shadow.size));
+    if (laid.blocks.empty() || laid.blocks.back().size + shadow.size > laid.blocks.back().capacity) {
+      laid.blocks.emplace_back().reserve_exact(std::max(kBlockVertices, shadow.size));
     }
-    MicroVector<ClipVertex>& block = blocks.back();
+    MicroVector<ClipVertex>& block = laid.blocks.back();
     const uint32_t first = block.size;
     block.resize_exact(first + shadow.size);
     std::copy(shadow.begin(), shadow.end(), block.data + first);
-    items.push_back({block.data + first, shadow.size, shape.box, 0.0f});
+    laid.items.push_back({block.data + first, shadow.size, shape.box, 0.0f});
   }
-  const ShaderProgramId program = current_weather == 1 ? SHADER_BLOBS : SHADER_BLOBS_FOG;
-  batch_assemble_cells(&batch->cells, &batch->tree, &batch->buffers, cell_size, kShadowWeightLimit,
-                       items.data(), static_cast<uint32_t>(items.size()), false, program, &vertex_layouts[2],
-                       arena);
+  return laid;
 }
 
 }  // namespace
 
-void model_build_shadow_sprite_batch(ShadowBatch* batch, int cell_size, SceneryObject* const* trees,
-                                     uint32_t count, Road* const* roads, uint32_t road_count,
-                                     ScratchArena* arena) {
+LaidShadows model_lay_shadow_sprites(SceneryObject* const* trees, uint32_t count,
+                                     const MicroVector<HillSurface>& hills) {
   const DaytimeConfig& config = res_current_daytime_config();
   const float angle = -gfx_state.sun_azimuth * 0.017453292f;
   const float c = std::cos(angle), s = std::sin(angle);
@@ -147,12 +140,11 @@ void model_build_shadow_sprite_batch(ShadowBatch* batch, int cell_size, SceneryO
     shape->frame = {{c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, centre.x, centre.y, tree.z, 1}};
     return true;
   };
-  build_tree_shadows(batch, cell_size, trees, count, roads, road_count, arena, make_shape);
+  return lay_tree_shadows(trees, count, hills, make_shape);
 }
 
-void model_build_blob_shadow_batch(ShadowBatch* batch, int cell_size, SceneryObject* const* trees,
-                                   uint32_t count, Road* const* roads, uint32_t road_count,
-                                   ScratchArena* arena) {
+LaidShadows model_lay_blob_shadows(SceneryObject* const* trees, uint32_t count,
+                                   const MicroVector<HillSurface>& hills) {
   auto make_shape = [](const SceneryObject& tree, ShadowShape* shape) {
     const OrientedRect& foot = tree.foliage_mesh->footprint_rect;
     const float r = 0.6f * std::sqrt(foot.hx * foot.hx + foot.hy * foot.hy);
@@ -169,51 +161,78 @@ void model_build_blob_shadow_batch(ShadowBatch* batch, int cell_size, SceneryObj
     shape->box_overlap = true;
     return true;
   };
-  build_tree_shadows(batch, cell_size, trees, count, roads, road_count, arena, make_shape);
+  return lay_tree_shadows(trees, count, hills, make_shape);
 }
 
-void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, ShadowCaster* const* casters,
-                                     const float* matrices, uint32_t count, ScratchArena* arena) {
+void model_fill_tree_shadow_batch(ShadowBatch* batch, int cell_size, const LaidShadows& laid,
+                                  ScratchArena* arena) {
   batch_free_cells(&batch->cells, &batch->tree, &batch->buffers);
-  // The volumes of a whole track take tens of megabytes: each is extruded once for its size and box,
-  // and again when its cell is filled, so that only one is held at a time. Its silhouette is found
-  // once and kept.
-  struct Placement {
-    uint32_t caster;
-    uint32_t first_edge;
-  };
-  MicroVector<uint32_t> silhouettes;
+  const ShaderProgramId program = current_weather == 1 ? SHADER_BLOBS : SHADER_BLOBS_FOG;
+  batch_assemble_cells(&batch->cells, &batch->tree, &batch->buffers, cell_size, kShadowWeightLimit,
+                       laid.items.data(), static_cast<uint32_t>(laid.items.size()), false, program,
+                       &vertex_layouts[2], arena);
+}
+
+void model_build_shadow_sprite_batch(ShadowBatch* batch, int cell_size, SceneryObject* const* trees,
+                                     uint32_t count, Road* const* roads, uint32_t road_count,
+                                     ScratchArena* arena) {
+  const MicroVector<HillSurface> hills =
+      count ? model_collect_hill_surfaces(roads, road_count) : MicroVector<HillSurface>();
+  model_fill_tree_shadow_batch(batch, cell_size, model_lay_shadow_sprites(trees, count, hills), arena);
+}
+
+void model_build_blob_shadow_batch(ShadowBatch* batch, int cell_size, SceneryObject* const* trees,
+                                   uint32_t count, Road* const* roads, uint32_t road_count,
+                                   ScratchArena* arena) {
+  const MicroVector<HillSurface> hills =
+      count ? model_collect_hill_surfaces(roads, road_count) : MicroVector<HillSurface>();
+  model_fill_tree_shadow_batch(batch, cell_size, model_lay_blob_shadows(trees, count, hills), arena);
+}
+
+PlacedVolumes model_place_shadow_volumes(ShadowCaster* const* casters, const float* matrices,
+                                         uint32_t count) {
+  PlacedVolumes placed;
   MicroVector<Point3> volume;
-  std::vector<Placement> placements;
-  std::vector<BatchItem<Point3>> items;
   for (uint32_t i = 0; i < count; ++i) {
     if (!casters[i]) continue;
     const float* model = matrices + 16 * static_cast<size_t>(i);
-    const uint32_t first_edge = silhouettes.size;
-    mesh_find_silhouette(casters[i], model, &silhouettes);
-    const uint32_t edges = silhouettes.size - first_edge;
+    const uint32_t first_edge = placed.silhouettes.size;
+    mesh_find_silhouette(casters[i], model, &placed.silhouettes);
+    const uint32_t edges = placed.silhouettes.size - first_edge;
     if (edges == 0) continue;
     volume.resize_exact(edges * kShadowVolumeCornersPerEdge);
-    mesh_extrude_silhouette(casters[i], model, silhouettes.data + first_edge, edges, volume.data);
+    mesh_extrude_silhouette(casters[i], model, placed.silhouettes.data + first_edge, edges, volume.data);
     AxisBox box = {volume[0].x, volume[0].y, volume[0].x, volume[0].y};
     float top = 0.0f;
     for (const Point3& p : volume) {
       box = geom_box_with_point(box, p.x, p.y);
       top = std::max(top, p.z);
     }
-    placements.push_back({i, first_edge});
-    items.push_back({nullptr, volume.size, box, top});
+    placed.placements.push_back({i, first_edge});
+    placed.items.push_back({nullptr, volume.size, box, top});
   }
-  volume.destroy();
+  return placed;
+}
+
+void model_fill_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, ShadowCaster* const* casters,
+                                    const float* matrices, const PlacedVolumes& placed, ScratchArena* arena) {
+  batch_free_cells(&batch->cells, &batch->tree, &batch->buffers);
+  const std::vector<BatchItem<Point3>>& items = placed.items;
   batch_assemble_cells(&batch->cells, &batch->tree, &batch->buffers, cell_size, kShadowWeightLimit,
                        items.data(), static_cast<uint32_t>(items.size()), false, SHADER_STENCIL_VOLUME,
                        &vertex_layouts[4], arena, [&](uint32_t item, Point3* out) {
-                         const Placement& placement = placements[item];
+                         const PlacedVolumes::Placement& placement = placed.placements[item];
                          mesh_extrude_silhouette(casters[placement.caster],
                                                  matrices + 16 * static_cast<size_t>(placement.caster),
-                                                 silhouettes.data + placement.first_edge,
+                                                 placed.silhouettes.data + placement.first_edge,
                                                  items[item].count / kShadowVolumeCornersPerEdge, out);
                        });
+}
+
+void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, ShadowCaster* const* casters,
+                                     const float* matrices, uint32_t count, ScratchArena* arena) {
+  model_fill_shadow_volume_batch(batch, cell_size, casters, matrices,
+                                 model_place_shadow_volumes(casters, matrices, count), arena);
 }
 
 void model_draw_shadow_sprite_batch(ShadowBatch* batch, CellTreeNode* node) {

@@ -1,18 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/celltree/celltree.h"
 #include "common/geometry/vec2.h"
+#include "common/mesh/tri_box_clip.h"
 #include "common/microstl/micro_vector.h"
 #include "common/model/batch_cells.h"
+#include "common/model/hill_surface.h"
 #include "platform/gl/gl_api.h"
 
 // Static ground shadows of a track, baked into culled cells at the track load: shadow sprites of the
 // trees in clear weather (a picture from the daytime's atlas by heading, turned away from the sun),
 // blob shadows of the trees in rain and fog, and the stencil shadow volumes of the static scenery.
 // Sprites and blobs lie at height 0 and are also clipped onto the hills of the roads. Drawn every
-// frame, freed at the unload. Main (GL) thread only.
+// frame, freed at the unload. Main (GL) thread only, but for laying the trees' shadows.
 
 struct Road;
 struct ScratchArena;
@@ -48,6 +51,13 @@ struct ShadowVolumeBatch {
 using GroundHeightQuery = float (*)(float x, float y);
 extern GroundHeightQuery shadow_ground_height;
 
+// The trees' shadows laid onto the ground and the hills, one item per shadow, each shadow's vertices
+// whole in one block: what a sprite or blob batch is filled from.
+struct LaidShadows {
+  std::vector<MicroVector<ClipVertex>> blocks;
+  std::vector<BatchItem<ClipVertex>> items;
+};
+
 // Sprites of the trees (the race passes a cell size of 100), from the vegetation shadows of
 // current_daytime in current_theme and the sun azimuth of gfx_state. A tree without a foliage mesh,
 // without a tree index, or whose tree index and heading name no entry of the daytime's shadow tables
@@ -62,10 +72,38 @@ void model_build_blob_shadow_batch(ShadowBatch* batch, int cell_size, SceneryObj
                                    uint32_t count, Road* const* roads, uint32_t road_count,
                                    ScratchArena* arena);
 
+// The two steps of the builds above: laying the shadows onto the hills (from
+// model_collect_hill_surfaces), which needs no GL context and may run on another thread while nothing
+// changes the trees, the hills, the scene's daytime, the sun or what shadow_ground_height asks; then
+// filling a batch's cells from them on the main thread.
+LaidShadows model_lay_shadow_sprites(SceneryObject* const* trees, uint32_t count,
+                                     const MicroVector<HillSurface>& hills);
+LaidShadows model_lay_blob_shadows(SceneryObject* const* trees, uint32_t count,
+                                   const MicroVector<HillSurface>& hills);
+void model_fill_tree_shadow_batch(ShadowBatch* batch, int cell_size, const LaidShadows& laid,
+                                  ScratchArena* arena);
+
 // Volumes of count casters, caster i posed by the 16 floats at matrices + 16 i (the race passes a
 // cell size of 120), lit along gfx_state.light_direction. A null caster casts nothing.
 void model_build_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, ShadowCaster* const* casters,
                                      const float* matrices, uint32_t count, ScratchArena* arena);
+
+// The volumes of a whole track take tens of megabytes: each is extruded once for its size and box,
+// and again when its cell is filled, so that only one is held at a time. Its silhouette is found once
+// and kept. Placing marks the casters' edges and needs no GL context: it may run on another thread
+// while nothing else uses the casters or gfx_state.light_direction changes.
+struct PlacedVolumes {
+  struct Placement {
+    uint32_t caster;
+    uint32_t first_edge;  // in silhouettes
+  };
+  MicroVector<uint32_t> silhouettes;  // edge index << 1 | side, per placement one after another
+  std::vector<Placement> placements;
+  std::vector<BatchItem<Point3>> items;  // by placement: corner count, box and top
+};
+PlacedVolumes model_place_shadow_volumes(ShadowCaster* const* casters, const float* matrices, uint32_t count);
+void model_fill_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, ShadowCaster* const* casters,
+                                    const float* matrices, const PlacedVolumes& placed, ScratchArena* arena);
 
 // Draw the visible cells below node (the caller passes the batch's tree) as triangles, runs of
 // adjacent cells in one call; the caller chooses program, texture, render state and stencil

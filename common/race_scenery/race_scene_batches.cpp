@@ -1,11 +1,13 @@
 #include "common/race_scenery/race_scene_batches.h"
 
+#include <thread>
 #include <vector>
 
 #include "common/celltree/scratch_arena.h"
 #include "common/gfx/gfx_state.h"
 #include "common/mesh/mesh.h"
 #include "common/mesh/shadow_volume.h"
+#include "common/model/hill_surface.h"
 #include "common/model/scenery_batch.h"
 #include "common/model/scenery_object.h"
 #include "common/model/shadow_batch.h"
@@ -39,23 +41,54 @@ std::vector<SceneryObject*> vegetation() {
 
 float clear_shadow_strength() { return res_current_daytime_config().dry.translucency; }
 
-void build_vegetation_shadows(ScratchArena* arena) {
-  const std::vector<SceneryObject*> trees = vegetation();
-  if (trees.empty()) return;
+enum class TreeShadows { None, Sprites, Blobs };
+
+TreeShadows tree_shadows() {
   const DaytimeConfig& config = res_current_daytime_config();
-  const auto count = static_cast<uint32_t>(trees.size());
-  Road* const* roads = race_state.roads.data;
-  if (current_weather == 1 && config.dry.translucency > 0) {
-    batches().shadow_sprites = new ShadowBatch;
-    model_build_shadow_sprite_batch(batches().shadow_sprites, kSpriteCell, trees.data(), count, roads,
-                                    race_state.roads.size, arena);
-  } else if ((current_weather == 2 && config.rain.translucency > 0) ||
-             (current_weather == 3 && config.fog.translucency > 0)) {
-    batches().blob_shadows = new ShadowBatch;
-    model_build_blob_shadow_batch(batches().blob_shadows, kBlobCell, trees.data(), count, roads,
-                                  race_state.roads.size, arena);
+  if (current_weather == 1 && config.dry.translucency > 0) return TreeShadows::Sprites;
+  if ((current_weather == 2 && config.rain.translucency > 0) ||
+      (current_weather == 3 && config.fog.translucency > 0)) {
+    return TreeShadows::Blobs;
   }
+  return TreeShadows::None;
 }
+
+// The trees' shadows are laid onto the hills on a worker while the main thread builds the scenery's
+// batches and shadow volumes, which change neither the trees nor the physics world the ground height
+// is asked of; the hills are copied out of the roads' lists before those go.
+class TreeShadowsLaidBeside {
+ public:
+  TreeShadowsLaidBeside() {
+    kind_ = tree_shadows();
+    if (kind_ == TreeShadows::None) return;
+    trees_ = vegetation();
+    if (trees_.empty()) return;
+    hills_ = model_collect_hill_surfaces(race_state.roads.data, race_state.roads.size);
+    worker_ = std::jthread([this] {
+      const auto count = static_cast<uint32_t>(trees_.size());
+      laid_ = kind_ == TreeShadows::Sprites ? model_lay_shadow_sprites(trees_.data(), count, hills_)
+                                            : model_lay_blob_shadows(trees_.data(), count, hills_);
+      hills_.destroy();
+    });
+  }
+
+  // Waits for the shadows and puts them into their batch.
+  void fill(ScratchArena* arena) {
+    if (!worker_.joinable()) return;
+    worker_.join();
+    ShadowBatch*& batch = kind_ == TreeShadows::Sprites ? batches().shadow_sprites : batches().blob_shadows;
+    batch = new ShadowBatch;
+    model_fill_tree_shadow_batch(batch, kind_ == TreeShadows::Sprites ? kSpriteCell : kBlobCell, laid_,
+                                 arena);
+  }
+
+ private:
+  TreeShadows kind_ = TreeShadows::None;
+  std::vector<SceneryObject*> trees_;
+  MicroVector<HillSurface> hills_;
+  LaidShadows laid_;
+  std::jthread worker_;  // last: joined before the rest goes
+};
 
 // Once the tree shadows lie on the hills, the road's vertex lists serve only the bridges' shadow
 // volumes: the rest go before the scenery's batches pile up (the largest track's hills hold about
@@ -87,50 +120,74 @@ std::vector<ShadowCaster*> bridge_casters() {
   return casters;
 }
 
-void build_shadow_volumes(ScratchArena* arena) {
-  const std::vector<ShadowCaster*> bridges = bridge_casters();
-  // Room for every object up front: a forest's tens of thousands of matrices would otherwise be
-  // copied over and over as the lists grow.
-  size_t most = bridges.size();
-  for (const SceneryGroup& group : race_state.scenery_groups) most += group.objects.size;
-  std::vector<ShadowCaster*> casters;
-  casters.reserve(most);
-  casters.insert(casters.end(), bridges.begin(), bridges.end());
-  std::vector<float> matrices;
-  matrices.reserve(16 * most);
-  for (size_t i = 0; i < bridges.size(); ++i)
-    matrices.insert(matrices.end(), gfx_identity_matrix(), gfx_identity_matrix() + 16);
-  for (const SceneryGroup& group : race_state.scenery_groups) {
-    for (const SceneryObject* object : group.objects) {
-      const Mesh* mesh = object->mesh;
-      if (!mesh || (mesh->kind != 0 && mesh->kind != 2) || !mesh->shadow_caster) continue;
-      casters.push_back(mesh->shadow_caster);
-      matrices.insert(matrices.end(), object->model_matrix, object->model_matrix + 16);
+// The static casters' volumes are placed (silhouettes found, boxes measured) on a worker while the
+// main thread builds the scenery's batches, which leave the casters alone; the bridges' casters are
+// made first, on the main thread, whose scratch pool their build uses.
+class VolumesPlacedBeside {
+ public:
+  VolumesPlacedBeside() {
+    if (current_weather != 1 || !(clear_shadow_strength() > 0)) return;
+    bridges_ = bridge_casters();
+    // Room for every object up front: a forest's tens of thousands of matrices would otherwise be
+    // copied over and over as the lists grow.
+    size_t most = bridges_.size();
+    for (const SceneryGroup& group : race_state.scenery_groups) most += group.objects.size;
+    casters_.reserve(most);
+    casters_.insert(casters_.end(), bridges_.begin(), bridges_.end());
+    matrices_.reserve(16 * most);
+    for (size_t i = 0; i < bridges_.size(); ++i)
+      matrices_.insert(matrices_.end(), gfx_identity_matrix(), gfx_identity_matrix() + 16);
+    for (const SceneryGroup& group : race_state.scenery_groups) {
+      for (const SceneryObject* object : group.objects) {
+        const Mesh* mesh = object->mesh;
+        if (!mesh || (mesh->kind != 0 && mesh->kind != 2) || !mesh->shadow_caster) continue;
+        casters_.push_back(mesh->shadow_caster);
+        matrices_.insert(matrices_.end(), object->model_matrix, object->model_matrix + 16);
+      }
+    }
+    worker_ = std::jthread([this] {
+      placed_ = model_place_shadow_volumes(casters_.data(), matrices_.data(),
+                                           static_cast<uint32_t>(casters_.size()));
+    });
+  }
+
+  // Waits for the placing, fills the volumes' batch and makes the players' rings.
+  void fill(ScratchArena* arena) {
+    if (!worker_.joinable()) return;
+    worker_.join();
+    batches().shadow_volumes = new ShadowVolumeBatch;
+    model_fill_shadow_volume_batch(batches().shadow_volumes, kVolumeCell, casters_.data(), matrices_.data(),
+                                   placed_, arena);
+    for (ShadowCaster* caster : bridges_) mesh_free_shadow_caster(caster);
+    for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
+      batches().shadow_rings[slot] = new StreamRing;
+      stream_ring_create(batches().shadow_rings[slot]);
     }
   }
-  batches().shadow_volumes = new ShadowVolumeBatch;
-  model_build_shadow_volume_batch(batches().shadow_volumes, kVolumeCell, casters.data(), matrices.data(),
-                                  static_cast<uint32_t>(casters.size()), arena);
-  for (ShadowCaster* caster : bridges) mesh_free_shadow_caster(caster);
-  for (uint32_t slot = 0; slot < race_slot_count(); ++slot) {
-    batches().shadow_rings[slot] = new StreamRing;
-    stream_ring_create(batches().shadow_rings[slot]);
-  }
-}
+
+ private:
+  std::vector<ShadowCaster*> bridges_;  // owned
+  std::vector<ShadowCaster*> casters_;
+  std::vector<float> matrices_;
+  PlacedVolumes placed_;
+  std::jthread worker_;  // last: joined before the rest goes
+};
 
 }  // namespace
 
 bool race_build_scene_batches() {
   ScratchArena arena;
   scratch_arena_init(&arena, kArenaBytes);
-  build_vegetation_shadows(&arena);
+  TreeShadowsLaidBeside laid_beside;
   release_lists_only_for_hills();
+  VolumesPlacedBeside volumes_beside;
   for (const SceneryGroup& group : race_state.scenery_groups) {
     auto* batch = new SceneryBatch;
     model_build_scenery_batch(batch, kSceneryCell, group.objects, &arena);
     batches().scenery.push_back(batch);
   }
-  if (current_weather == 1 && clear_shadow_strength() > 0) build_shadow_volumes(&arena);
+  volumes_beside.fill(&arena);
+  laid_beside.fill(&arena);
   scratch_arena_destroy(&arena);
   for (const DynamicSceneryObject* object : race_state.movables) {
     view_reach_add(&batches().movable_reach, race_state.movable_tree->nodes[object->tree_leaf].box,
