@@ -162,6 +162,13 @@ void gfx_build_program(ShaderProgramId id) {
     const float flip_z[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
     gl.UniformMatrix4fv(entry.uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE, flip_z);
   }
+  // World positions until told otherwise: the ground passes set the identity in built programs only.
+  if (entry.uniform_present[UNIFORM_MODEL]) {
+    gl.UniformMatrix4fv(entry.uniform_locations[UNIFORM_MODEL], 1, GL_FALSE, gfx_identity_matrix());
+  }
+  if (entry.uniform_present[UNIFORM_TRANSLUCENCY] && entry.cached_translucency != -1.0f) {
+    gl.Uniform1f(entry.uniform_locations[UNIFORM_TRANSLUCENCY], entry.cached_translucency);
+  }
   gfx_load_scene_into_new_program(id);
 }
 

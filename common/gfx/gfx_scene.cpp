@@ -74,6 +74,15 @@ struct SceneUniforms {
 };
 SceneUniforms scene;
 
+// The camera each program not built yet takes when it is: the one it was last given.
+struct PendingCamera {
+  bool view = false;
+  bool eye = false;
+  float view_projection[16];
+  float eye_position[3];
+};
+PendingCamera pending_cameras[SHADER_PROGRAM_COUNT];
+
 // Uploads the colour when it differs from the program's cached one.
 void set_cached_color(ShaderProgramId id, UniformSlot slot, float cached[3], const float color[3]) {
   if (std::memcmp(cached, color, 3 * sizeof(float)) == 0) return;
@@ -93,6 +102,14 @@ void upload_fog(ShaderProgramId id) {
   gl.Uniform3fv(location(id, UNIFORM_FOG_COLOR), 1, scene.fog_color);
   gl.Uniform1f(location(id, UNIFORM_FOG_INVLEN), scene.fog_invlen);
   gl.Uniform1f(location(id, UNIFORM_FOG_FAR), scene.fog_far);
+}
+
+void upload_camera(ShaderProgramId id) {
+  PendingCamera& camera = pending_cameras[id];
+  if (camera.view)
+    gl.UniformMatrix4fv(location(id, UNIFORM_PROJECTION_VIEW), 1, GL_FALSE, camera.view_projection);
+  if (camera.eye) gl.Uniform3fv(location(id, UNIFORM_EYEPOS), 1, camera.eye_position);
+  camera = PendingCamera{};
 }
 
 void upload_sun(ShaderProgramId id) {
@@ -184,6 +201,30 @@ void gfx_load_scene_into_new_program(ShaderProgramId id) {
   upload_light(id);
   upload_fog(id);
   upload_sun(id);
+  upload_camera(id);
+}
+
+void gfx_load_camera(std::span<const ShaderProgramId> view_programs,
+                     std::span<const ShaderProgramId> eye_programs) {
+  for (ShaderProgramId id : view_programs) {
+    if (!built(id)) {
+      pending_cameras[id].view = true;
+      std::memcpy(pending_cameras[id].view_projection, gfx_state.view_projection,
+                  sizeof gfx_state.view_projection);
+      continue;
+    }
+    gfx_use_program(id);
+    gl.UniformMatrix4fv(location(id, UNIFORM_PROJECTION_VIEW), 1, GL_FALSE, gfx_state.view_projection);
+  }
+  for (ShaderProgramId id : eye_programs) {
+    if (!built(id)) {
+      pending_cameras[id].eye = true;
+      std::memcpy(pending_cameras[id].eye_position, gfx_state.eye_position, sizeof gfx_state.eye_position);
+      continue;
+    }
+    gfx_use_program(id);
+    gl.Uniform3fv(location(id, UNIFORM_EYEPOS), 1, gfx_state.eye_position);
+  }
 }
 
 void gfx_sun_light_direction(float vertical_degrees, float horizontal_degrees, float direction[3]) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 enum ShaderProgramId : int;
 
 // Scene set-up of the renderer: the engine's default GL state with the scene's light and fog, and
@@ -15,6 +17,12 @@ void gfx_reset_state();
 // Programs are built on first use: one built after the scene was loaded takes the scene's light, fog
 // and sun uniforms then (the program's build calls this with the program current).
 void gfx_load_scene_into_new_program(ShaderProgramId id);
+
+// Uploads the view-projection of the last gfx_set_camera into each of view_programs and its eye
+// position into each of eye_programs; a program not built yet takes them when it is, so that a camera
+// compiles no program the view never draws with.
+void gfx_load_camera(std::span<const ShaderProgramId> view_programs,
+                     std::span<const ShaderProgramId> eye_programs);
 
 // Puts the caches of gfx_state and GL's switches and bindings into the default state, without the
 // light; gfx_reset_state starts with it.

@@ -137,6 +137,11 @@ void gfx_set_model_matrix(const float m[16]) {
 void gfx_set_translucency(ShaderProgramId id, float translucency) {
   ShaderProgram& program = shader_programs[id];
   if (program.cached_translucency == translucency) return;
+  if (program.program == 0) {
+    // The build uploads it: a value set ahead compiles no program the scene may never draw with.
+    program.cached_translucency = translucency;
+    return;
+  }
   gfx_use_program(id);
   gl.Uniform1f(program.uniform_locations[UNIFORM_TRANSLUCENCY], translucency);
   program.cached_translucency = translucency;

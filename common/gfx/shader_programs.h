@@ -114,7 +114,8 @@ const char* uniform_slot_name(UniformSlot slot);
 void gfx_use_program(ShaderProgramId id);
 
 // Compiles and links the program, records its locations, sets its samplers' texture units (and the
-// full-screen quad's projection) and leaves it current. A program that does not compile or link stops
+// full-screen quad's projection), the identity model matrix, a translucency set before the build and
+// the scene's uniforms, and leaves it current. A program that does not compile or link stops
 // the program with its sources or log.
 void gfx_build_program(ShaderProgramId id);
 
@@ -124,7 +125,7 @@ void gfx_build_program(ShaderProgramId id);
 void gfx_set_model_matrix(const float m[16]);
 
 // Uploads u_translucency of the program when it differs from the cached value; only then is the program
-// made current.
+// made current. A program not built yet keeps the value for its build to upload.
 void gfx_set_translucency(ShaderProgramId id, float translucency);
 
 // Uploads u_diffuse and then u_ambient of the program, each only when it differs from the cached

@@ -38,7 +38,39 @@ GLenum component_type(uint8_t format) {
   return types[(format >> 3) & 3];
 }
 
-GLint location_of(int slot) { return gfx_state.current_program->attribute_locations[slot]; }
+// Where each slot's attribute sits in the program: its linked locations once built; before that
+// the slot's own number, which every program's build binds its attribute to.
+struct SlotLocations {
+  GLint at[ATTRIB_COUNT];
+};
+
+SlotLocations locations_of(const ShaderProgram& program) {
+  SlotLocations locations;
+  for (int slot = 0; slot < ATTRIB_COUNT; ++slot) {
+    locations.at[slot] = program.program != 0 ? program.attribute_locations[slot] : slot;
+  }
+  return locations;
+}
+
+void enable_layout(const void* base, const VertexLayout* layout, const SlotLocations& locations) {
+  for (int slot = 0; slot < ATTRIB_COUNT; ++slot) {
+    uint8_t format = layout->formats[slot];
+    GLint location = locations.at[slot];
+    if (format == VERTEX_FORMAT_ABSENT || location < 0) continue;
+    gl.EnableVertexAttribArray(static_cast<GLuint>(location));
+    gl.VertexAttribPointer(static_cast<GLuint>(location), (format & 3) + 1, component_type(format),
+                           (format & 64) ? GL_TRUE : GL_FALSE, layout->stride,
+                           static_cast<const char*>(base) + layout->offsets[slot]);
+  }
+}
+
+void disable_layout(const VertexLayout* layout, const SlotLocations& locations) {
+  for (int slot = 0; slot < ATTRIB_COUNT; ++slot) {
+    GLint location = locations.at[slot];
+    if (layout->formats[slot] == VERTEX_FORMAT_ABSENT || location < 0) continue;
+    gl.DisableVertexAttribArray(static_cast<GLuint>(location));
+  }
+}
 
 }  // namespace
 
@@ -77,38 +109,26 @@ void mesh_init_vertex_layouts() {
 }
 
 void gfx_enable_vertex_layout(const void* base, const VertexLayout* layout) {
-  for (int slot = 0; slot < ATTRIB_COUNT; ++slot) {
-    uint8_t format = layout->formats[slot];
-    GLint location = location_of(slot);
-    if (format == VERTEX_FORMAT_ABSENT || location < 0) continue;
-    gl.EnableVertexAttribArray(static_cast<GLuint>(location));
-    gl.VertexAttribPointer(static_cast<GLuint>(location), (format & 3) + 1, component_type(format),
-                           (format & 64) ? GL_TRUE : GL_FALSE, layout->stride,
-                           static_cast<const char*>(base) + layout->offsets[slot]);
-  }
+  enable_layout(base, layout, locations_of(*gfx_state.current_program));
 }
 
 void gfx_disable_vertex_layout(const VertexLayout* layout) {
-  for (int slot = 0; slot < ATTRIB_COUNT; ++slot) {
-    GLint location = location_of(slot);
-    if (layout->formats[slot] == VERTEX_FORMAT_ABSENT || location < 0) continue;
-    gl.DisableVertexAttribArray(static_cast<GLuint>(location));
-  }
+  disable_layout(layout, locations_of(*gfx_state.current_program));
 }
 
 GLuint gfx_create_vertex_array(ShaderProgramId program, GLuint vertex_buffer, GLuint index_buffer,
                                const VertexLayout* layout) {
+  const SlotLocations locations = locations_of(shader_programs[program]);
   gfx_bind_vertex_array(0);
   gfx_bind_array_buffer(0);
-  gfx_use_program(program);
   GLuint vertex_array = 0;
   gl.GenVertexArrays(1, &vertex_array);
   gfx_bind_vertex_array(vertex_array);
   gfx_bind_array_buffer(vertex_buffer);
-  gfx_enable_vertex_layout(nullptr, layout);
+  enable_layout(nullptr, layout, locations);
   gfx_bind_element_buffer(index_buffer);
   gfx_bind_vertex_array(0);
-  gfx_disable_vertex_layout(layout);
+  disable_layout(layout, locations);
   gfx_bind_array_buffer(0);
   return vertex_array;
 }

@@ -28,7 +28,8 @@ void gfx_enable_vertex_layout(const void* base, const VertexLayout* layout);
 void gfx_disable_vertex_layout(const VertexLayout* layout);
 
 // A vertex array over the buffers for the program's attribute locations (draw it with that program);
-// index_buffer 0 records no element buffer.
+// index_buffer 0 records no element buffer. It builds no program: for one not built yet every slot of
+// the layout is enabled at the slot's number, where every program keeps its attribute.
 GLuint gfx_create_vertex_array(ShaderProgramId program, GLuint vertex_buffer, GLuint index_buffer,
                                const VertexLayout* layout);
 

@@ -79,7 +79,6 @@ void bind_base_surface(const Theme& theme) {
   if (area_surface_index < 0 || static_cast<uint32_t>(area_surface_index) >= theme.surfaces.size) {
     FATAL("area surface %d is not a surface of theme %s", area_surface_index, theme.name);
   }
-  gfx_use_program(SHADER_ROUGH_HILL);
   gfx_bind_texture_unit(2, texture_get(theme.surfaces[area_surface_index].texture, true, false)->texture);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/gfx/gfx_scene.h"
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/shader_programs.h"
 #include "common/race_view/race_touch_controls.h"
@@ -161,27 +162,14 @@ constexpr ShaderProgramId kFogEyePrograms[] = {
     SHADER_ROUGH_FOG, SHADER_ROUGH_HILL_FOG,        SHADER_CAR_FOG,       SHADER_PARTICLE_FOG,
     SHADER_BLOBS_FOG};
 
-template <size_t N, size_t M>
-void upload(const ShaderProgramId (&view_programs)[N], const ShaderProgramId (&eye_programs)[M]) {
-  for (ShaderProgramId id : view_programs) {
-    gfx_use_program(id);
-    gl.UniformMatrix4fv(shader_programs[id].uniform_locations[UNIFORM_PROJECTION_VIEW], 1, GL_FALSE,
-                        gfx_state.view_projection);
-  }
-  for (ShaderProgramId id : eye_programs) {
-    gfx_use_program(id);
-    gl.Uniform3fv(shader_programs[id].uniform_locations[UNIFORM_EYEPOS], 1, gfx_state.eye_position);
-  }
-}
-
 }  // namespace
 
 void race_camera_apply(const ChaseCamera* camera, const float projection[16]) {
   std::memcpy(gfx_state.projection, projection, sizeof gfx_state.projection);
   gfx_set_camera(camera->view);
   if (current_weather == 1) {
-    upload(kClearViewPrograms, kClearEyePrograms);
+    gfx_load_camera(kClearViewPrograms, kClearEyePrograms);
   } else if (current_weather == 2 || current_weather == 3) {
-    upload(kFogViewPrograms, kFogEyePrograms);
+    gfx_load_camera(kFogViewPrograms, kFogEyePrograms);
   }
 }

@@ -99,12 +99,15 @@ void draw_other_car(uint32_t slot) {
     car_draw_wheel(parts[i], alpha);
 }
 
-// The ground and road programs draw world positions: their model matrix is the identity.
+// The ground and road programs draw world positions: their model matrix is the identity. One not
+// built yet starts with it when it is.
 void ground_programs_in_world() {
   const bool fog = current_weather != 1;
   for (ShaderProgramId id : {SHADER_DECAL, SHADER_DECAL_TRANSPARENT, SHADER_ROAD, SHADER_ROAD_TRANSITION,
                              SHADER_ROUGH, SHADER_ROUGH_HILL}) {
-    gfx_use_program(fog ? static_cast<ShaderProgramId>(id + 1) : id);
+    const ShaderProgramId program = fog ? static_cast<ShaderProgramId>(id + 1) : id;
+    if (shader_programs[program].program == 0) continue;
+    gfx_use_program(program);
     gfx_set_model_matrix(gfx_identity_matrix());
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "common/gfx/gfx_scene.h"
@@ -35,6 +36,7 @@ void forget_program(ShaderProgramId id) {
   gl.DeleteProgram(program.program);
   program.program = 0;
   for (int i = 0; i < 3; ++i) program.cached_ambient[i] = program.cached_diffuse[i] = -1.0f;
+  program.cached_translucency = -1.0f;
 }
 
 class SceneReset : public testing::Test {
@@ -172,6 +174,53 @@ TEST_F(SceneReset, AProgramNotBuiltIsLeftForItsFirstUseAndThenTakesTheScene) {
     } else {
       EXPECT_EQ(uniform(row.id, UNIFORM_LIGHTDIR, 3), std::vector<float>(l, l + 3));
     }
+  }
+}
+
+// A camera, a translucency and the ground passes' world model matrix reach a program not built yet
+// with its build, so a view compiles only the programs it draws with.
+TEST_F(SceneReset, AProgramNotBuiltTakesTheCameraAndTranslucencyWhenBuilt) {
+  const struct {
+    ShaderProgramId id;
+    int weather;
+    bool eye;
+  } rows[] = {
+      {SHADER_BLOBS, 1, false},
+      {SHADER_CAR, 1, true},
+      {SHADER_ROUGH_HILL_FOG, 3, true},
+      {SHADER_MODEL_TRANSPARENT, 2, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(shader_program_name(row.id));
+    ScopedScene scene(theme_.get(), 1, row.weather);
+    forget_program(row.id);
+    gfx_reset_state();
+    const float view[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, -3, 2, -40, 1};
+    gfx_set_camera(view);
+    const ShaderProgramId ids[] = {row.id};
+    gfx_load_camera(ids,
+                    row.eye ? std::span<const ShaderProgramId>(ids) : std::span<const ShaderProgramId>());
+    gfx_set_translucency(row.id, 0.25f);
+    EXPECT_EQ(shader_programs[row.id].program, 0u);
+
+    const std::vector<float> projection_view(gfx_state.view_projection, gfx_state.view_projection + 16);
+    const std::vector<float> eye(gfx_state.eye_position, gfx_state.eye_position + 3);
+    EXPECT_EQ(uniform(row.id, UNIFORM_PROJECTION_VIEW, 16), projection_view);
+    EXPECT_EQ(uniform(row.id, UNIFORM_MODEL, 16),
+              std::vector<float>(gfx_identity_matrix(), gfx_identity_matrix() + 16));
+    if (row.eye) {
+      EXPECT_EQ(uniform(row.id, UNIFORM_EYEPOS, 3), eye);
+    }
+    if (shader_programs[row.id].uniform_present[UNIFORM_TRANSLUCENCY]) {
+      EXPECT_FLOAT_EQ(uniform(row.id, UNIFORM_TRANSLUCENCY, 1)[0], 0.25f);
+    }
+
+    // Built, it takes the next camera at once.
+    const float moved[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 5, 2, -20, 1};
+    gfx_set_camera(moved);
+    gfx_load_camera(ids, {});
+    EXPECT_EQ(uniform(row.id, UNIFORM_PROJECTION_VIEW, 16),
+              std::vector<float>(gfx_state.view_projection, gfx_state.view_projection + 16));
   }
 }
 

@@ -171,18 +171,21 @@ TEST(ShaderPrograms, AProgramIsBuiltWhenFirstMadeCurrentAndOnlyThen) {
 }
 
 // Every program costs a compile on the launch's path to its first frame; the shadows' full-screen
-// quad waits for its first use.
+// quad waits for its first use, and its program for the quad's first draw.
 TEST(ShaderPrograms, TheLaunchBuildsNoProgram) {
   test_gfx_prepare();
   shader_programs[SHADER_STENCIL_FSQUAD].program = 0;  // as a fresh process has it
   gl_recorder_start();
   gfx_init(test_gl_context());
+  const GLuint quad = gfx_fullscreen_quad();
   gl_recorder_stop();
   EXPECT_EQ(gl_recorder_count(GlCall::LinkProgram), 0u);
-  const GLuint quad = gfx_fullscreen_quad();
   EXPECT_TRUE(gl.IsVertexArray(quad));
-  EXPECT_NE(shader_programs[SHADER_STENCIL_FSQUAD].program, 0u);
+  EXPECT_EQ(shader_programs[SHADER_STENCIL_FSQUAD].program, 0u);
   EXPECT_EQ(gfx_fullscreen_quad(), quad);
+  gfx_use_program(SHADER_STENCIL_FSQUAD);
+  EXPECT_EQ(shader_programs[SHADER_STENCIL_FSQUAD].attribute_locations[ATTRIB_POSITION], ATTRIB_POSITION)
+      << "the quad's vertex array points the slot where the program reads it";
 }
 
 TEST(ShaderPrograms, SwitchingToTheCurrentProgramIssuesNothing) {

@@ -24,18 +24,24 @@ class MeshGpu : public testing::Test {
   }
 };
 
-// The programs made current while the calls were recorded.
-std::vector<GLuint> programs_used() {
-  std::vector<GLuint> programs;
-  for (const GlRecordedCall& call : gl_recorder_calls()) {
-    if (call.call == GlCall::UseProgram) programs.push_back(static_cast<GLuint>(call.args[0]));
+// The attribute slots the vertex array has enabled.
+std::vector<int> enabled_slots(GLuint vertex_array) {
+  std::vector<int> slots;
+  gfx_bind_vertex_array(vertex_array);
+  for (int slot = 0; slot < ATTRIB_COUNT; ++slot) {
+    GLint enabled = GL_FALSE;
+    gl.GetVertexAttribiv(static_cast<GLuint>(slot), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    if (enabled) slots.push_back(slot);
   }
-  return programs;
+  gfx_bind_vertex_array(0);
+  return slots;
 }
 
 }  // namespace
 
-TEST_F(MeshGpu, UploadUsesTheProgramOfTheKindAndWeather) {
+// The upload builds none of the programs that draw the mesh: its vertex array points position,
+// normal and texture coordinates at their slots, where every program of a kind and weather reads them.
+TEST_F(MeshGpu, UploadBuildsNoProgramOfTheKindAndWeather) {
   struct Case {
     MeshKind kind;
     int32_t weather;
@@ -51,11 +57,23 @@ TEST_F(MeshGpu, UploadUsesTheProgramOfTheKindAndWeather) {
   for (const Case& c : cases) {
     Mesh* mesh = test_make_cube_mesh(c.kind, false);
     current_weather = c.weather;
+    shader_programs[c.program].program = 0;  // as a fresh process has it
     gfx_use_program(SHADER_SOLID);
     gl_recorder_start();
     mesh_upload(mesh);
     gl_recorder_stop();
-    EXPECT_EQ(programs_used(), std::vector<GLuint>{shader_programs[c.program].program}) << c.kind;
+    EXPECT_EQ(gl_recorder_count(GlCall::LinkProgram), 0u) << c.kind;
+    EXPECT_EQ(gl_recorder_count(GlCall::UseProgram), 0u) << c.kind;
+    EXPECT_EQ(enabled_slots(mesh->vertex_array),
+              (std::vector<int>{ATTRIB_POSITION, ATTRIB_TEX0, ATTRIB_NORMAL}))
+        << c.kind;
+    gfx_use_program(c.program);
+    for (AttributeSlot slot : {ATTRIB_POSITION, ATTRIB_TEX0, ATTRIB_NORMAL}) {
+      const GLint location = shader_programs[c.program].attribute_locations[slot];
+      if (location >= 0 || slot == ATTRIB_POSITION) {
+        EXPECT_EQ(location, slot) << c.kind;
+      }
+    }
     EXPECT_TRUE(gl.IsVertexArray(mesh->vertex_array));
     EXPECT_TRUE(gl.IsBuffer(mesh->vertex_buffer));
     GLint size = 0;

@@ -176,6 +176,7 @@ TEST(StaticBatchScene, HousesTreesAndWiresDrawOneCallPerVisibleCellWithTheirShad
 
   clear_and_draw_ground();
 
+  gfx_use_program(SHADER_MODELNODE);  // built ahead: a build uploads the scene's light of its own
   gl_recorder_start();
   use_program(SHADER_MODELNODE);
   gl.Uniform3fv(shader_programs[SHADER_MODELNODE].uniform_locations[UNIFORM_LIGHTDIR], 1,
