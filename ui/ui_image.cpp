@@ -101,6 +101,16 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     if (std::shared_ptr<UIImage> image = it->second.image.lock()) return image;
     cache.erase(it);
   }
+  std::shared_ptr<UIImage> image = imageNamedUncached(name);
+  if (image) {
+    const size_t bytes =
+        static_cast<size_t>(image->pixelWidth()) * static_cast<size_t>(image->pixelHeight()) * 4;
+    cache[name] = {bytes < kLargeImageBytes ? image : nullptr, image};
+  }
+  return image;
+}
+
+std::shared_ptr<UIImage> UIImage::imageNamedUncached(const std::string& name) {
   std::string base = name, extension = "png";
   if (size_t dot = name.rfind('.'); dot != std::string::npos && name.find('/', dot) == std::string::npos) {
     base = name.substr(0, dot);
@@ -115,13 +125,7 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     std::optional<std::string> path = utils_bundle_path((base + "." + extension).c_str());
     if (path) image = imageWithContentsOfFile(*path, 1);
   }
-  if (image) {
-    const size_t bytes =
-        static_cast<size_t>(image->pixelWidth()) * static_cast<size_t>(image->pixelHeight()) * 4;
-    cache[name] = {bytes < kLargeImageBytes ? image : nullptr, image};
-  } else if (miss_handler()) {
-    miss_handler()(name);
-  }
+  if (!image && miss_handler()) miss_handler()(name);
   return image;
 }
 

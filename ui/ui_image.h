@@ -44,6 +44,9 @@ class UIImage {
   // when there is no such file or it is not an image it can read. A picture of 4 MB or more is kept
   // only while something holds it.
   static std::shared_ptr<UIImage> imageNamed(const std::string& name);
+  // The same picture read afresh and not kept by name: for pictures shown once (the splash's), whose
+  // pixels then go with the last view that holds them.
+  static std::shared_ptr<UIImage> imageNamedUncached(const std::string& name);
   // An image file anywhere, at the scale given. Null when it is missing or unreadable.
   static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path, float scale = 1);
   // A file of the caches folder (downloaded thumbnails, pictures); null when missing or unsafe.

@@ -21,8 +21,9 @@ float whole(float value) { return static_cast<float>(static_cast<int>(value)); }
 
 AffineTransform scaled(float scale) { return AffineTransform::scale(scale, scale); }
 
+// The splash shows its pictures once: kept by name they would stay for the whole game.
 std::shared_ptr<ImageView> image_view(const char* name, float alpha) {
-  auto view = std::make_shared<ImageView>(UIImage::imageNamed(name));
+  auto view = std::make_shared<ImageView>(UIImage::imageNamedUncached(name));
   view->setAlpha(alpha);
   return view;
 }

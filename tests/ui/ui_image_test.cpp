@@ -104,6 +104,21 @@ TEST_F(UIImageTest, ALargeNamedImageIsKeptOnlyWhileSomethingHoldsIt) {
   EXPECT_EQ(again->pixelAt(1023, 1023).r, 200);
 }
 
+TEST_F(UIImageTest, AnUncachedNamedImageIsTheSamePictureAndGoesWithItsLastHolder) {
+  bundle.write("mark.png", png_of(10, 6, {255, 0, 0, 255}));
+  bundle.write("mark@2x.png", png_of(20, 12, {0, 255, 0, 255}));
+  UIImage::setScreenScale(2);
+  std::shared_ptr<UIImage> shown = UIImage::imageNamedUncached("mark");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->scale(), 2);
+  EXPECT_EQ(shown->pixelAt(0, 0).g, 255);
+  EXPECT_NE(UIImage::imageNamed("mark"), shown);  // not taken from nor put in the name cache
+  std::weak_ptr<UIImage> held = shown;
+  shown.reset();
+  EXPECT_TRUE(held.expired());
+  EXPECT_EQ(UIImage::imageNamedUncached("missing"), nullptr);
+}
+
 TEST_F(UIImageTest, ImagesFromTheCachesFolderStayInsideIt) {
   TempCacheFolder caches;
   ByteBuffer png = png_of(3, 3, {1, 2, 3, 255});

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app/home/home_screen.h"
 #include "app/home/splash_background.h"
@@ -86,6 +87,24 @@ TEST_P(SplashTimelineTest, InHoldOutThenHomeWithTheSameTimelineWhateverTheVolume
 }
 
 INSTANTIATE_TEST_SUITE_P(EffectsVolumes, SplashTimelineTest, testing::Values(1.0f, 0.0f));
+
+using SplashLeavingTest = RootControllerTest;
+
+// Shown once, the splash's pictures go with it: kept by name they would weigh on every later screen.
+TEST_F(SplashLeavingTest, ThePicturesOfTheSplashGoWithIt) {
+  std::vector<std::weak_ptr<UIImage>> pictures;
+  {
+    const std::shared_ptr<SplashScreen> splash = controller->splash();
+    ASSERT_TRUE(splash);
+    for (const std::shared_ptr<ImageView>& view : {splash->splatter(), splash->logo(), splash->hxLogo()}) {
+      ASSERT_TRUE(view->image());
+      pictures.push_back(view->image());
+    }
+  }
+  reachHome();
+  ASSERT_EQ(controller->splash(), nullptr);
+  for (const std::weak_ptr<UIImage>& picture : pictures) EXPECT_TRUE(picture.expired());
+}
 
 // Layouts on other profiles: each row makes its own root controller on its device.
 class HomeLayoutTest : public UiScreenTest {
