@@ -55,3 +55,9 @@ const MicroVector<VegetationCell>& res_vegetation_pattern(int32_t group) {
   res_fill_vegetation_pattern(&g, *records, g.distribution_file);
   return g.pattern;
 }
+
+void res_release_vegetation_patterns() {
+  for (VegetationGroup& group : vegetation_groups) {
+    if (group.distribution_file[0] != '\0') group.pattern.destroy();
+  }
+}

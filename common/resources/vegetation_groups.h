@@ -45,6 +45,10 @@ extern VegetationGroup vegetation_groups[kVegetationGroupCount];
 // naming it.
 const MicroVector<VegetationCell>& res_vegetation_pattern(int32_t group);
 
+// Frees the patterns read from distribution files (res_vegetation_pattern reads one again when next
+// asked): a race plants its trees at its load and needs none after. A pattern made in memory stays.
+void res_release_vegetation_patterns();
+
 // The cell of the pattern that a world point lies in (x from 0 to 4800, y from 0 to 1200).
 inline int32_t vegetation_pattern_cell(float x, float y) {
   return static_cast<int32_t>(x * 0.25f) + static_cast<int32_t>(y * 0.25f) * kVegetationPatternRow;

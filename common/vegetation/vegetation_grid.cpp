@@ -167,6 +167,8 @@ MicroVector<SceneryObject*> vegetation_load_race_objects(const char* coverage) {
       }
     }
   }
+  // Planted once: the patterns (about 3 MB a group) would otherwise stay for the whole race.
+  res_release_vegetation_patterns();
   return trees;
 }
 

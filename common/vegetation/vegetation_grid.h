@@ -56,6 +56,7 @@ std::optional<ByteBuffer> vegetation_decode_coverage(const char* coverage, uint3
 // painted cell with a tree, in cell order; the caller owns the list and deletes the objects. Sets
 // only the grid's width and height. A text that does not decode to exactly the grid's payload is
 // logged and read as no forest; cell values above 3 count as 0. No current theme stops the program.
+// The patterns it read are released after (see res_release_vegetation_patterns).
 MicroVector<SceneryObject*> vegetation_load_race_objects(const char* coverage);
 
 // The editor's load: sizes the grid from the track area, frees every pooled tree object, and reads

@@ -103,6 +103,26 @@ TEST_F(ResourceList, ReadsAreaSizesGroupsAndDescs) {
   EXPECT_EQ(res_vegetation_pattern(3).size, static_cast<uint32_t>(kVegetationPatternCells));
 }
 
+// A race plants its trees at its load: the patterns read from their files go after it and come back
+// when next asked for; one made in memory, with no file to read again, stays.
+TEST_F(ResourceList, ReleasedPatternsAreReadAgainAndAPatternMadeInMemoryStays) {
+  load_list(bundle, resource_list(group_json(1, R"(["tree1", "tree2"])", "g1.dist")), {{12, 40, 0, 1}});
+  ASSERT_EQ(res_vegetation_pattern(1).size, static_cast<uint32_t>(kVegetationPatternCells));
+  ASSERT_EQ(res_vegetation_pattern(2).size, static_cast<uint32_t>(kVegetationPatternCells));
+  VegetationGroup& in_memory = vegetation_groups[2];
+  in_memory.distribution_file[0] = '\0';
+  res_fill_vegetation_pattern(&in_memory, ByteBuffer(), "memory");
+
+  res_release_vegetation_patterns();
+  EXPECT_TRUE(vegetation_groups[0].pattern.empty());
+  EXPECT_TRUE(vegetation_groups[1].pattern.empty());
+  EXPECT_EQ(in_memory.pattern.size, static_cast<uint32_t>(kVegetationPatternCells));
+
+  ASSERT_EQ(res_vegetation_pattern(1).size, static_cast<uint32_t>(kVegetationPatternCells));
+  EXPECT_EQ(vegetation_groups[0].pattern[1200].object_index, 1);
+  EXPECT_FLOAT_EQ(vegetation_groups[0].pattern[1200].x(), 1.2f);
+}
+
 TEST_F(ResourceList, NoAreaSizesOffersNone) {
   for (const char* sizes : {static_cast<const char*>("[]"), static_cast<const char*>(nullptr)}) {
     std::string list =
