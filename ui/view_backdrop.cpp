@@ -26,7 +26,7 @@ ViewBackdrop::Use ViewBackdrop::use(std::vector<BackdropPicture> pictures, int w
   if (made_ && target_ && target_->width == width && target_->height == height) return Use::Copy;
   if (!target_ || target_->width != width || target_->height != height) {
     target_.reset();
-    target_ = std::make_unique<RenderTarget>(width, height, RENDER_TARGET_COLOR,
+    target_ = std::make_unique<RenderTarget>(width, height, RENDER_TARGET_COLOR | RENDER_TARGET_STENCIL,
                                              gl_context_drawable(gfx_state.context));
   }
   made_ = true;

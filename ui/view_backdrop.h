@@ -26,9 +26,10 @@ struct BackdropPicture {
 };
 bool operator==(const BackdropPicture& a, const BackdropPicture& b);
 
-// The lowest pictures of a screen (a full-screen background, the veils over it) drawn once into a
-// picture of the frame's size and copied into the frames after it while they stay the same: a software
-// rasteriser copies a pixel for a small part of what blending in a texel or two costs. GL thread only.
+// The lowest pictures of a screen (a full-screen background, the veils over it; all that lies under a
+// full-screen view fading in or out) drawn once into a picture of the frame's size, with a stencil for
+// rounded clips, and copied into the frames after it while they stay the same: a software rasteriser
+// copies a pixel for a small part of what blending in a texel or two costs. GL thread only.
 class ViewBackdrop {
  public:
   ViewBackdrop();

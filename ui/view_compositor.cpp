@@ -28,6 +28,8 @@ constexpr int kPartsCell = 32;
 // (where a blended texel may mix in one beyond them) a picture under them is left out.
 constexpr int kHidingDepth = 3;
 constexpr float kHiddenMargin = 2;
+// Faded groups' layers kept between frames beyond those a frame draws: each holds a frame's pixels.
+constexpr size_t kGroupLayersKept = 4;
 // Points beyond any picture: the reach of a view that does not clip.
 constexpr float kFar = 1e9f;
 
@@ -63,6 +65,8 @@ struct ViewCompositor::Entry {
 };
 
 struct ViewCompositor::GroupLayer {
+  std::weak_ptr<View> view;
+  uint64_t last_used = 0;
   std::unique_ptr<RenderTarget> target;
   // What it holds at full strength within `reach`, for a group whose alpha alone changed since; none
   // when that cannot be told.
@@ -239,11 +243,11 @@ void ViewCompositor::drawGroup(View& view, const ViewPresentation& p, const Mat4
   reach.x1 = parent_clip.active ? std::min(parent_clip.x1, box.x1) : box.x1;
   reach.y1 = parent_clip.active ? std::min(parent_clip.y1, box.y1) : box.y1;
   if (reach.x1 <= reach.x0 || reach.y1 <= reach.y0) return;
-  GroupLayer& group = groupLayer(frame.group_depth, viewport[2], viewport[3]);
+  GroupLayer& group = groupLayer(view, viewport[2], viewport[3]);
   const RenderTarget& layer = *group.target;
   // A fade changes the group's alpha alone: the layer may hold its subtree already.
   std::vector<BackdropPicture> pictures;
-  const bool known = subtreePictures(view, p, to_window, 1.0f, frame, pictures);
+  const bool known = subtreePictures(view, p, to_window, 1.0f, frame, pictures, true);
   const bool held = known && group.holds == pictures && group.reach.x0 == reach.x0 &&
                     group.reach.y0 == reach.y0 && group.reach.x1 == reach.x1 && group.reach.y1 == reach.y1 &&
                     group.size == frame.size && group.scale == frame.scale;
@@ -316,9 +320,30 @@ int ViewCompositor::pictures(View& view, const ViewPresentation& p, Frame& frame
   return count;
 }
 
-ViewCompositor::GroupLayer& ViewCompositor::groupLayer(int depth, int width, int height) {
-  if (group_layers_.size() <= static_cast<size_t>(depth)) group_layers_.resize(depth + 1);
-  GroupLayer& group = group_layers_[depth];
+ViewCompositor::GroupLayer& ViewCompositor::groupLayer(View& view, int width, int height) {
+  std::unique_ptr<GroupLayer>& slot = group_layers_[&view];
+  // Another view lived at this address before.
+  if (slot && slot->view.lock().get() != &view) slot.reset();
+  if (!slot) {
+    slot = std::make_unique<GroupLayer>();
+    slot->view = view.weak_from_this();
+    slot->last_used = frame_number_;
+    // Each holds a frame's pixels: past a few, a new group takes the target of the one unused longest.
+    if (group_layers_.size() > kGroupLayersKept) {
+      auto oldest = group_layers_.end();
+      for (auto it = group_layers_.begin(); it != group_layers_.end(); ++it) {
+        const uint64_t used = it->second->last_used;
+        if (used < frame_number_ && (oldest == group_layers_.end() || used < oldest->second->last_used))
+          oldest = it;
+      }
+      if (oldest != group_layers_.end()) {
+        slot->target = std::move(oldest->second->target);
+        group_layers_.erase(oldest);
+      }
+    }
+  }
+  GroupLayer& group = *slot;
+  group.last_used = frame_number_;
   std::unique_ptr<RenderTarget>& layer = group.target;
   if (!layer || layer->width != width || layer->height != height) {
     group.holds.reset();
@@ -338,9 +363,11 @@ ViewCompositor::GroupLayer& ViewCompositor::groupLayer(int depth, int width, int
 }
 
 bool ViewCompositor::subtreePictures(View& view, const ViewPresentation& p, const Mat4& to_window,
-                                     float alpha, Frame& frame, std::vector<BackdropPicture>& pictures) {
-  if (view.isHidden()) return true;
+                                     float alpha, Frame& frame, std::vector<BackdropPicture>& pictures,
+                                     bool rasterise) {
+  if (view.isHidden() || alpha <= 0.002f) return true;
   if (dynamic_cast<GLView*>(&view)) return false;
+  if (!rasterise && !contentCurrent(view, p, frame)) return false;
   const Entry* content = contentFor(view, p, frame);
   const bool clips = view.clipsToBounds();
   pictures.push_back({&view, content && !content->empty ? content->raster : 0, p.backgroundColor, alpha,
@@ -348,7 +375,8 @@ bool ViewCompositor::subtreePictures(View& view, const ViewPresentation& p, cons
                       clips ? view.layer().maskedCorners : 0});
   for (const std::shared_ptr<View>& subview : view.subviews()) {
     const ViewPresentation sp = subview->presentation();
-    if (!subtreePictures(*subview, sp, subview_to_window(*subview, to_window), sp.alpha, frame, pictures))
+    if (!subtreePictures(*subview, sp, subview_to_window(*subview, to_window), sp.alpha, frame, pictures,
+                         rasterise))
       return false;
   }
   return true;
@@ -420,7 +448,13 @@ void ViewCompositor::drawTree(View& view, const ViewPresentation& p, const Mat4&
     stencilRoundedClip(view, p, to_window, clip, GL_INCR, frame);
     ++clip.stencil;
   }
-  const size_t first = cover ? drawBackdrop(view, subviews, placed, *cover, clip, frame) : 0;
+  size_t first = 0;
+  if (cover) {
+    const std::optional<size_t> veil = fadingVeil(subviews, placed, *cover, frame);
+    first = veil && drawUnderVeil(view, subviews, placed, *cover, *veil, clip, frame)
+                ? *veil
+                : drawBackdrop(view, subviews, placed, *cover, subviews.size(), clip, frame);
+  }
   for (size_t i = first; i < subviews.size(); ++i) drawView(*subviews[i], placed[i], alpha, clip, frame);
   if (rounded) stencilRoundedClip(view, p, to_window, clip, GL_DECR, frame);
 }
@@ -542,21 +576,64 @@ bool ViewCompositor::coversUpright(const Mat4& to_window, const Rect& bounds, co
 }
 
 size_t ViewCompositor::drawBackdrop(View& owner, const std::vector<std::shared_ptr<View>>& subviews,
-                                    const std::vector<Mat4>& placed, size_t from, const Clip& clip,
-                                    Frame& frame) {
+                                    const std::vector<Mat4>& placed, size_t from, size_t end,
+                                    const Clip& clip, Frame& frame) {
   // Rounded clips of the views it lies in would need the stencil, which a copy passes by.
   if (clip.stencil > 0) return from;
   std::vector<BackdropPicture> pictures;
-  for (size_t i = from; i < subviews.size(); ++i) {
+  for (size_t i = from; i < end; ++i) {
     std::optional<BackdropPicture> picture = backdropPicture(*subviews[i], placed[i], i == from, frame);
     if (!picture) break;
     pictures.push_back(*picture);
   }
   if (pictures.empty()) return from;
-  const size_t end = from + pictures.size();
+  const size_t last = from + pictures.size();
   std::unique_ptr<ViewBackdrop>& backdrop = backdrops_[&owner];
   if (!backdrop) backdrop = std::make_unique<ViewBackdrop>();
-  backdrop->last_used = frame_number_;
+  const bool shown = showBackdrop(*backdrop, std::move(pictures), true, clip, frame, [&](Frame& whole) {
+    for (size_t i = from; i < last; ++i) drawView(*subviews[i], placed[i], 1.0f, Clip{}, whole);
+  });
+  return shown ? last : from;
+}
+
+std::optional<size_t> ViewCompositor::fadingVeil(const std::vector<std::shared_ptr<View>>& subviews,
+                                                 const std::vector<Mat4>& placed, size_t from, Frame& frame) {
+  // Full-frame pictures right over the lowest join its backdrop, faded or not.
+  size_t above = from;
+  while (above < subviews.size() && backdropPicture(*subviews[above], placed[above], above == from, frame))
+    ++above;
+  const Clip whole{true, 0, 0, frame.size.width, frame.size.height};
+  for (size_t i = std::max(above, from + 1); i < subviews.size(); ++i) {
+    if (subviews[i]->isHidden()) continue;
+    const ViewPresentation p = subviews[i]->presentation();
+    if (p.alpha > 0.002f && p.alpha < 1 && coversUpright(placed[i], p.bounds, whole)) return i;
+  }
+  return std::nullopt;
+}
+
+bool ViewCompositor::drawUnderVeil(View& owner, const std::vector<std::shared_ptr<View>>& subviews,
+                                   const std::vector<Mat4>& placed, size_t from, size_t veil,
+                                   const Clip& clip, Frame& frame) {
+  if (clip.stencil > 0) return false;
+  std::vector<BackdropPicture> pictures;
+  for (size_t i = from; i < veil; ++i) {
+    const ViewPresentation p = subviews[i]->presentation();
+    if (!subtreePictures(*subviews[i], p, placed[i], p.alpha, frame, pictures, false)) return false;
+  }
+  std::unique_ptr<ViewBackdrop>& backdrop = veil_backdrops_[subviews[veil].get()];
+  if (!backdrop) backdrop = std::make_unique<ViewBackdrop>();
+  // Made only when the frame before showed the same: under a cover fading out, a screen may be
+  // moving in.
+  return showBackdrop(*backdrop, std::move(pictures), false, clip, frame, [&](Frame& whole) {
+    const size_t first = drawBackdrop(owner, subviews, placed, from, veil, Clip{}, whole);
+    for (size_t i = first; i < veil; ++i) drawView(*subviews[i], placed[i], 1.0f, Clip{}, whole);
+  });
+}
+
+template <typename Draw>
+bool ViewCompositor::showBackdrop(ViewBackdrop& backdrop, std::vector<BackdropPicture> pictures,
+                                  bool make_at_once, const Clip& clip, Frame& frame, const Draw& draw) {
+  backdrop.last_used = frame_number_;
   // Before `use`, which may make the picture's framebuffer and bind another.
   GLint framebuffer = 0, viewport[4] = {};
   gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
@@ -566,21 +643,23 @@ size_t ViewCompositor::drawBackdrop(View& owner, const std::vector<std::shared_p
   const int w = frame.viewport[2], h = frame.viewport[3];
   const int left = std::clamp(x0, 0, w), bottom = std::clamp(y0, 0, h), right = std::clamp(x1, 0, w),
             top = std::clamp(y1, 0, h);
-  const bool whole_frame = left == 0 && bottom == 0 && right == w && top == h;
-  const ViewBackdrop::Use use = backdrop->use(std::move(pictures), w, h, frame.group_depth > 0, whole_frame);
-  if (use == ViewBackdrop::Use::DrawStraight) return from;
+  const bool whole_frame = make_at_once && left == 0 && bottom == 0 && right == w && top == h;
+  const ViewBackdrop::Use use = backdrop.use(std::move(pictures), w, h, frame.group_depth > 0, whole_frame);
+  if (use == ViewBackdrop::Use::DrawStraight) return false;
   if (use == ViewBackdrop::Use::Make) {
-    backdrop->begin();
-    // All the frame, whatever the region: later frames copy other parts of it.
+    backdrop.begin();
+    // All the frame, whatever the region: later frames copy other parts of it. The picture's stencil
+    // is its own, cleared when a rounded clip first needs it.
     Frame whole = frame;
     std::ranges::copy(std::array<GLint, 4>{0, 0, frame.viewport[2], frame.viewport[3]}, whole.viewport);
-    for (size_t i = from; i < end; ++i) drawView(*subviews[i], placed[i], 1.0f, Clip{}, whole);
+    whole.stencil_cleared = false;
+    draw(whole);
     frame.stencil_enabled = whole.stencil_enabled;
-    backdrop->finish(static_cast<GLuint>(framebuffer), viewport);
+    backdrop.finish(static_cast<GLuint>(framebuffer), viewport);
   }
   if (right > left && top > bottom)
-    backdrop->copyInto(static_cast<GLuint>(framebuffer), left, bottom, right, top, viewport[0], viewport[1]);
-  return end;
+    backdrop.copyInto(static_cast<GLuint>(framebuffer), left, bottom, right, top, viewport[0], viewport[1]);
+  return true;
 }
 
 std::optional<BackdropPicture> ViewCompositor::backdropPicture(View& view, const Mat4& to_window, bool lowest,
@@ -862,8 +941,13 @@ Mat4 ViewCompositor::quadModel(const Mat4& to_window, const Rect& rect) {
 }
 
 void ViewCompositor::prune() {
-  std::erase_if(backdrops_, [&](const auto& backdrop) {
+  const auto unused = [&](const auto& backdrop) {
     return frame_number_ - backdrop.second->last_used > kUnusedFramesKept;
+  };
+  std::erase_if(backdrops_, unused);
+  std::erase_if(veil_backdrops_, unused);
+  std::erase_if(group_layers_, [&](const auto& group) {
+    return group.second->view.expired() || frame_number_ - group.second->last_used > kUnusedFramesKept;
   });
   for (auto it = entries_.begin(); it != entries_.end();) {
     Entry& e = *it->second;

@@ -84,11 +84,28 @@ class ViewCompositor {
   std::optional<size_t> hidingSubview(const std::vector<std::shared_ptr<View>>& subviews,
                                       const std::vector<Mat4>& placed, float alpha, const Clip& clip,
                                       Frame& frame);
-  // Draws the subviews from `from` on that make the owner's backdrop (see view_backdrop.h): the one
-  // at `from`, which hides all the frame, and the full-frame pictures over it, each without subviews.
-  // Returns the index of the first subview left to draw.
+  // Draws the subviews from `from` on, short of `end`, that make the owner's backdrop (see
+  // view_backdrop.h): the one at `from`, which hides all the frame, and the full-frame pictures over
+  // it, each without subviews. Returns the index of the first subview left to draw.
   size_t drawBackdrop(View& owner, const std::vector<std::shared_ptr<View>>& subviews,
-                      const std::vector<Mat4>& placed, size_t from, const Clip& clip, Frame& frame);
+                      const std::vector<Mat4>& placed, size_t from, size_t end, const Clip& clip,
+                      Frame& frame);
+  // The first subview over the one at `from` (which hides all the frame) and over the backdrop's
+  // pictures that covers all the frame faded (a screen switch's cover, a dialog fading in): what lies
+  // under it may be kept as a picture.
+  std::optional<size_t> fadingVeil(const std::vector<std::shared_ptr<View>>& subviews,
+                                   const std::vector<Mat4>& placed, size_t from, Frame& frame);
+  // Copies the subviews from `from` up to the `veil` from a picture kept under the veil, made when they
+  // show what they showed the frame before; false where they are to be drawn.
+  bool drawUnderVeil(View& owner, const std::vector<std::shared_ptr<View>>& subviews,
+                     const std::vector<Mat4>& placed, size_t from, size_t veil, const Clip& clip,
+                     Frame& frame);
+  // Copies the backdrop's picture within the clip, when it holds `pictures` or is to be made of them now
+  // by `draw` (given a frame of the whole picture); false where they are to be drawn straight. With
+  // `make_at_once`, a frame drawn whole makes it at the first sight of them.
+  template <typename Draw>
+  bool showBackdrop(ViewBackdrop& backdrop, std::vector<BackdropPicture> pictures, bool make_at_once,
+                    const Clip& clip, Frame& frame, const Draw& draw);
   // The picture the view (placed in the window by `to_window`) adds to a backdrop, `lowest` the one
   // that must hide all the frame; none when it cannot be one.
   std::optional<BackdropPicture> backdropPicture(View& view, const Mat4& to_window, bool lowest,
@@ -113,13 +130,15 @@ class ViewCompositor {
   // The pictures (contents, background colours) the view and its subviews draw, counted up to `enough`;
   // a GL view counts as `enough`.
   int pictures(View& view, const ViewPresentation& presentation, Frame& frame, int enough);
-  // The layer of the faded groups nested `depth` deep, width x height pixels.
+  // The layer the faded group `view` is drawn on, width x height pixels: one a view, so that a group
+  // whose alpha alone changes finds its subtree on it still while others fade in the same frames.
   struct GroupLayer;
-  GroupLayer& groupLayer(int depth, int width, int height);
+  GroupLayer& groupLayer(View& view, int width, int height);
   // Adds the pictures the view (at `alpha`) and its subviews draw to `pictures`; false where one is a
-  // GL view, which draws frames of its own.
+  // GL view, which draws frames of its own, or without `rasterise` where one's content changed since it
+  // was drawn (rasterised here, it would be ahead of what lies under it).
   bool subtreePictures(View& view, const ViewPresentation& presentation, const Mat4& to_window, float alpha,
-                       Frame& frame, std::vector<BackdropPicture>& pictures);
+                       Frame& frame, std::vector<BackdropPicture>& pictures, bool rasterise);
   // Whether the view's content texture shows its content as it is now (or it has none).
   bool contentCurrent(View& view, const ViewPresentation& presentation, const Frame& frame) const;
   // Whether the view's entry holds its content as it is now.
@@ -160,8 +179,9 @@ class ViewCompositor {
   void prune();
 
   std::unordered_map<const View*, std::unique_ptr<Entry>> entries_;
-  std::vector<GroupLayer> group_layers_;
-  std::unordered_map<const View*, std::unique_ptr<ViewBackdrop>> backdrops_;  // by the views they lie in
+  std::unordered_map<const View*, std::unique_ptr<GroupLayer>> group_layers_;      // by their groups
+  std::unordered_map<const View*, std::unique_ptr<ViewBackdrop>> backdrops_;       // by the views they lie in
+  std::unordered_map<const View*, std::unique_ptr<ViewBackdrop>> veil_backdrops_;  // by the veils over them
   uint64_t frame_number_ = 0;
   Mat4 current_projection_ = mat4_identity();  // window points to clip space, this frame's
   CompositorStats stats_;

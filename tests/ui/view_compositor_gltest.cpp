@@ -814,16 +814,57 @@ TEST_F(ViewCompositorGlTest, AFadedGroupsLayerIsKeptWhileItsAlphaAloneChanges) {
     EXPECT_NEAR(left.b, c.left_half.b, 2) << c.what;
   }
 
-  // Two groups fading side by side share the layer: each is drawn again on it every time.
+  // Two groups fading side by side, one nested in a third: each keeps its own layer, and later frames
+  // only composite them.
   FadedGroup s = faded_group(10);
   FadedGroup other = faded_group(40);
   other.half->setBackgroundColor(Color::rgba(0, 1, 0, 1));
   s.root->addSubview(other.group);
+  FadedGroup outer = faded_group(70);
+  FadedGroup nested = faded_group(0);
+  nested.group->setFrame(rect_make(0, 0, 20, 20));
+  nested.half->setBackgroundColor(Color::rgba(0, 1, 0, 1));
+  outer.group->addSubview(nested.group);
+  s.root->addSubview(outer.group);
   ViewCompositor compositor;
-  for (int i = 0; i < 3; ++i) compositor.draw(*s.root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+  for (int i = 0; i < 2; ++i) compositor.draw(*s.root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+  const double before = compositor.stats().pixels;
+  compositor.draw(*s.root, {kTestDrawableWidth, kTestDrawableHeight}, 1);
+  // The root and three layers' composites of 20 x 20.
+  EXPECT_NEAR(compositor.stats().pixels - before, screen + 3 * 400, 1);
   EXPECT_NEAR(test_read_pixel(15, kTestDrawableHeight - 1 - 20).r, 128, 2);
   EXPECT_NEAR(test_read_pixel(45, kTestDrawableHeight - 1 - 20).g, 128, 2);
   EXPECT_EQ(test_read_pixel(45, kTestDrawableHeight - 1 - 20).r, 0);
+  // The nested group's green half, half in over the outer group's red half, and both half in.
+  EXPECT_NEAR(test_read_pixel(75, kTestDrawableHeight - 1 - 20).r, 64, 3);
+  EXPECT_NEAR(test_read_pixel(75, kTestDrawableHeight - 1 - 20).g, 64, 3);
+}
+
+// Layers are kept for a few groups beyond those a frame draws: a new group takes the layer of the one
+// unused longest, and each shows its own picture when it is drawn again.
+TEST_F(ViewCompositorGlTest, AGroupWhoseLayerAnotherTookShowsItsOwnPicture) {
+  auto root = std::make_shared<View>(rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight));
+  root->setBackgroundColor(Color::rgba(0, 0, 0, 1));
+  std::vector<FadedGroup> groups;
+  for (int i = 0; i < 7; ++i) {
+    groups.push_back(faded_group(10 + 44 * static_cast<float>(i)));
+    groups.back().half->setBackgroundColor(Color::rgba(static_cast<float>(i + 1) / 7, 1, 0, 1));
+  }
+  for (int i = 0; i < 6; ++i) root->addSubview(groups[i].group);
+  ViewCompositor compositor;
+  const Size size{kTestDrawableWidth, kTestDrawableHeight};
+  compositor.draw(*root, size, 1);
+  for (int i = 1; i < 6; ++i) groups[i].group->setHidden(true);
+  compositor.draw(*root, size, 1);
+  root->addSubview(groups[6].group);
+  compositor.draw(*root, size, 1);
+  for (int i = 1; i < 6; ++i) groups[i].group->setHidden(false);
+  compositor.draw(*root, size, 1);
+  for (int i = 0; i < 7; ++i) {
+    const Rgba half = test_read_pixel(15 + 44 * i, kTestDrawableHeight - 1 - 20);
+    EXPECT_NEAR(half.r, (i + 1) * 255 / 7 / 2, 3) << i;
+    EXPECT_NEAR(half.g, 128, 3) << i;
+  }
 }
 
 TEST_F(ViewCompositorGlTest, AFadedViewWithOnlyItsOwnPictureToShowNeedsNoLayer) {
@@ -1039,6 +1080,12 @@ TEST_F(ViewCompositorGlTest, AStillBackdropIsCopiedAndAChangedOneDrawnAgain) {
          s.card->setCenter({70, 60});
        },
        around_card, 0, 0.1},
+      // A faded veil right over the picture is a part of the backdrop.
+      {"the card moves over a faded veil", [](BackdropScreen& s) { s.veil->setAlpha(0.5f); },
+       [](BackdropScreen& s) {
+         s.card->setCenter({70, 60});
+       },
+       around_card, 0, 0.1},
       {"the card moves on a faded group's layer", [](BackdropScreen& s) { s.container->setAlpha(0.5f); },
        [](BackdropScreen& s) {
          s.card->setCenter({70, 60});
@@ -1098,5 +1145,100 @@ TEST_F(ViewCompositorGlTest, AStillBackdropIsCopiedAndAChangedOneDrawnAgain) {
       }
     }
     EXPECT_EQ(differing, 0) << c.what;
+  }
+}
+
+namespace {
+
+// A screen under a veil fading over all of it: a picture filling the screen, a card with rounded
+// corners clipping a stripe and a label, the veil black at a third.
+struct VeiledScreen {
+  std::shared_ptr<View> root, screen, card, stripe, veil;
+  std::shared_ptr<Label> label;
+};
+
+VeiledScreen veiled_screen() {
+  VeiledScreen s;
+  const Rect whole = rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight);
+  s.root = std::make_shared<View>(whole);
+  s.screen = std::make_shared<View>(whole);
+  auto picture = std::make_shared<ImageView>(whole);
+  picture->setImage(two_colour_image(200, 255));
+  s.screen->addSubview(picture);
+  s.card = std::make_shared<View>(rect_make(30, 30, 120, 80));
+  s.card->setBackgroundColor(Color::rgba(1, 1, 1, 1));
+  s.card->layer().cornerRadius = 16;
+  s.card->setClipsToBounds(true);
+  s.stripe = std::make_shared<View>(rect_make(0, 0, 120, 30));
+  s.stripe->setBackgroundColor(Color::rgba(0, 0.6f, 0, 1));
+  s.card->addSubview(s.stripe);
+  s.label = std::make_shared<Label>(rect_make(10, 40, 100, 30));
+  s.label->setFont(UIFont::fontWithName("EtelkaText-Bold", 20));
+  s.label->setText("GO");
+  s.label->setTextColor(Color::rgba(1, 0, 0, 1));
+  s.card->addSubview(s.label);
+  s.screen->addSubview(s.card);
+  s.root->addSubview(s.screen);
+  s.veil = std::make_shared<View>(whole);
+  s.veil->setBackgroundColor(Color::rgba(0, 0, 0, 1));
+  s.veil->setAlpha(0.3f);
+  s.root->addSubview(s.veil);
+  return s;
+}
+
+}  // namespace
+
+// While all under a veil fading over the screen stays the same, later frames copy it from a picture
+// (made once it showed the same twice) and blend only the veil; a change under it is drawn straight.
+// Every frame is the one a fresh drawing makes, rounded corners and all.
+TEST_F(ViewCompositorGlTest, WhatLiesUnderAFadingVeilIsCopiedWhileItStaysTheSame) {
+  const Size size{kTestDrawableWidth, kTestDrawableHeight};
+  const double screen = static_cast<double>(kTestDrawableWidth) * kTestDrawableHeight;
+  const struct {
+    const char* what;
+    void (*change)(VeiledScreen&);
+    double least_fill, most_fill;  // the frame after the change, in screens
+  } cases[] = {
+      {"the veil alone fades", [](VeiledScreen&) {}, 1, 1.01},
+      // The card and all in it too (the picture under it is its screen's backdrop).
+      {"the card moves under it",
+       [](VeiledScreen& s) {
+         s.card->setCenter({100, 80});
+       },
+       1.2, 1.5},
+      {"the label's text changes", [](VeiledScreen& s) { s.label->setText("STOP"); }, 1.2, 1.5},
+      {"the stripe fades", [](VeiledScreen& s) { s.stripe->setAlpha(0.5f); }, 1.2, 1.5},
+  };
+  for (const auto& c : cases) {
+    VeiledScreen s = veiled_screen();
+    ViewCompositor compositor;
+    const auto frame_with_veil = [&](float alpha) {
+      s.veil->setAlpha(alpha);
+      compositor.clear(*s.root, size, 1, std::nullopt);
+      const double before = compositor.stats().pixels;
+      compositor.draw(*s.root, size, 1);
+      return (compositor.stats().pixels - before) / screen;
+    };
+    const auto same_as_fresh = [&]() {
+      const std::vector<uint8_t> drawn = read_frame();
+      ViewCompositor fresh;
+      fresh.clear(*s.root, size, 1, std::nullopt);
+      fresh.draw(*s.root, size, 1);
+      const std::vector<uint8_t> expected = read_frame();
+      int differing = 0;
+      for (size_t i = 0; i < drawn.size(); i += 4)
+        differing += !std::equal(&drawn[i], &drawn[i + 4], &expected[i]);
+      return differing;
+    };
+    for (const float alpha : {0.1f, 0.2f, 0.3f}) frame_with_veil(alpha);
+    c.change(s);
+    const double changed = frame_with_veil(0.4f);
+    EXPECT_GE(changed, c.least_fill) << c.what;
+    EXPECT_LE(changed, c.most_fill) << c.what;
+    EXPECT_EQ(same_as_fresh(), 0) << c.what;
+    // Drawn straight while changed content is rasterised, made once it shows the same twice.
+    for (const float alpha : {0.5f, 0.6f}) frame_with_veil(alpha);
+    EXPECT_NEAR(frame_with_veil(0.7f), 1, 0.01) << c.what;
+    EXPECT_EQ(same_as_fresh(), 0) << c.what;
   }
 }
