@@ -168,6 +168,7 @@ ViewCompositor::~ViewCompositor() {
 void ViewCompositor::draw(View& root, Size size, float scale, bool drawGLViews,
                           const std::optional<Rect>& region) {
   ++frame_number_;
+  copied_.clear();
   Frame frame{size, scale, drawGLViews};
   gl.GetIntegerv(GL_VIEWPORT, frame.viewport);
   UiGlProgram& ui = ui_gl_program();
@@ -215,7 +216,7 @@ ViewCompositor::Clip ViewCompositor::regionClip(const Rect& region, Size size) {
 
 void ViewCompositor::drawView(View& view, const Mat4& to_window, float parent_alpha, const Clip& parent_clip,
                               Frame& frame) {
-  if (view.isHidden()) return;
+  if (view.isHidden() || std::ranges::find(copied_, &view) != copied_.end()) return;
   ViewPresentation p = view.presentation();
   float alpha = parent_alpha * p.alpha;
   if (alpha <= 0.002f) return;
@@ -385,6 +386,7 @@ bool ViewCompositor::subtreePictures(View& view, const ViewPresentation& p, cons
 void ViewCompositor::drawTree(View& view, const ViewPresentation& p, const Mat4& to_window, float alpha,
                               const Clip& parent_clip, Frame& frame) {
   auto* gl_view = dynamic_cast<GLView*>(&view);
+  bool still_scene = false;
   if (gl_view) {
     const bool fresh = frame.draw_gl_views || gl_view->needsDisplay();
     // An off-screen picture of the tree wants the view's own frame.
@@ -392,6 +394,9 @@ void ViewCompositor::drawTree(View& view, const ViewPresentation& p, const Mat4&
         !frame.draw_gl_views && coversFramebuffer(*gl_view, p, to_window, alpha, parent_clip, frame);
     const bool into_screen = gl_view->prepareForPicture(covers, frame.draw_gl_views);
     if (into_screen) gl_view->displayIntoScreen();
+    still_scene = !fresh && !into_screen && gl_view->texture();
+    // A scene drawing new frames has no use for the picture kept of it.
+    if (!still_scene) scene_backdrops_.erase(gl_view);
     if (fresh || into_screen) {
       frame.stencil_enabled = false;
       // Drawn into the screen, the stencil holds what the delegate left in it.
@@ -413,11 +418,12 @@ void ViewCompositor::drawTree(View& view, const ViewPresentation& p, const Mat4&
   // clipping view show less than the view itself may: its shadow, its rounded corners.)
   const std::optional<size_t> cover =
       view.clipsToBounds() ? std::nullopt : hidingSubview(subviews, placed, alpha, parent_clip, frame);
-  if (!cover) drawContent(view, p, to_window, alpha, parent_clip, frame);
-  if (gl_view && gl_view->texture()) {
-    applyClip(parent_clip, frame);
-    drawQuad(to_window, bottom_up(p.bounds), gl_view->texture(), Color::white(alpha, alpha));
-  }
+  // A still scene's frame, and the veils over all of it, may be copied from a picture kept of them.
+  const bool scene_copied =
+      still_scene && !cover && showStillScene(*gl_view, p, to_window, alpha, parent_clip, frame);
+  if (!cover && !scene_copied) drawContent(view, p, to_window, alpha, parent_clip, frame);
+  if (gl_view && gl_view->texture() && !scene_copied)
+    drawGLFrame(*gl_view, p, to_window, alpha, parent_clip, frame);
 
   if (subviews.empty()) return;
   Clip clip = parent_clip;
@@ -596,6 +602,56 @@ size_t ViewCompositor::drawBackdrop(View& owner, const std::vector<std::shared_p
   return shown ? last : from;
 }
 
+void ViewCompositor::drawGLFrame(GLView& view, const ViewPresentation& p, const Mat4& to_window, float alpha,
+                                 const Clip& clip, Frame& frame) {
+  applyClip(clip, frame);
+  drawQuad(to_window, bottom_up(p.bounds), view.texture(), Color::white(alpha, alpha));
+}
+
+bool ViewCompositor::showStillScene(GLView& view, const ViewPresentation& p, const Mat4& to_window,
+                                    float alpha, const Clip& clip, Frame& frame) {
+  const Clip whole{true, 0, 0, frame.size.width, frame.size.height};
+  if (alpha < 1 || clip.stencil > 0 || !coversUpright(to_window, p.bounds, whole)) return false;
+  std::vector<BackdropPicture> pictures{
+      {&view, view.frameShownNext(), p.backgroundColor, alpha, p.bounds, quadModel(to_window, p.bounds)}};
+  std::vector<PlacedView> over;
+  picturesOver(view, to_window, frame, pictures, over);
+  // The frame alone is shown about as cheaply as copied.
+  if (over.empty()) return false;
+  std::unique_ptr<ViewBackdrop>& backdrop = scene_backdrops_[&view];
+  if (!backdrop) backdrop = std::make_unique<ViewBackdrop>();
+  // Made once the frame before showed the same: a scene whose frames the screen draws itself (a race
+  // on its display link) may change with every one.
+  const bool shown = showBackdrop(*backdrop, std::move(pictures), false, clip, frame, [&](Frame& all) {
+    drawGLFrame(view, p, to_window, 1.0f, Clip{}, all);
+    for (const PlacedView& picture : over) drawView(*picture.view, picture.to_window, 1.0f, Clip{}, all);
+  });
+  if (shown) {
+    for (const PlacedView& picture : over) copied_.push_back(picture.view);
+  }
+  return shown;
+}
+
+bool ViewCompositor::picturesOver(View& view, const Mat4& to_window, Frame& frame,
+                                  std::vector<BackdropPicture>& pictures, std::vector<PlacedView>& over) {
+  for (const std::shared_ptr<View>& subview : view.subviews()) {
+    if (subview->isHidden()) continue;
+    const Mat4 placed = subview_to_window(*subview, to_window);
+    if (std::optional<BackdropPicture> picture = backdropPicture(*subview, placed, false, frame)) {
+      pictures.push_back(*picture);
+      over.push_back({subview.get(), placed});
+      continue;
+    }
+    // A view that draws nothing of its own, unfaded and unclipped, shows its subviews' pictures as they are.
+    const ViewPresentation sp = subview->presentation();
+    const Entry* content = contentFor(*subview, sp, frame);
+    const bool passes = sp.alpha >= 1 && !subview->clipsToBounds() && !dynamic_cast<GLView*>(subview.get()) &&
+                        (!content || content->empty) && sp.backgroundColor.a <= 0;
+    if (!passes || !picturesOver(*subview, placed, frame, pictures, over)) return false;
+  }
+  return true;
+}
+
 std::optional<size_t> ViewCompositor::fadingVeil(const std::vector<std::shared_ptr<View>>& subviews,
                                                  const std::vector<Mat4>& placed, size_t from, Frame& frame) {
   // Full-frame pictures right over the lowest join its backdrop, faded or not.
@@ -664,7 +720,11 @@ bool ViewCompositor::showBackdrop(ViewBackdrop& backdrop, std::vector<BackdropPi
 
 std::optional<BackdropPicture> ViewCompositor::backdropPicture(View& view, const Mat4& to_window, bool lowest,
                                                                Frame& frame) {
-  if (view.isHidden() || !view.subviews().empty() || dynamic_cast<GLView*>(&view)) return std::nullopt;
+  if (view.isHidden() || dynamic_cast<GLView*>(&view)) return std::nullopt;
+  // Subviews that draw nothing (a button's empty title) leave the view's picture all it shows.
+  for (const std::shared_ptr<View>& subview : view.subviews()) {
+    if (pictures(*subview, subview->presentation(), frame, 1) > 0) return std::nullopt;
+  }
   const ViewPresentation p = view.presentation();
   const Clip whole{true, 0, 0, frame.size.width, frame.size.height};
   if (!coversUpright(to_window, p.bounds, whole)) return std::nullopt;
@@ -946,6 +1006,7 @@ void ViewCompositor::prune() {
   };
   std::erase_if(backdrops_, unused);
   std::erase_if(veil_backdrops_, unused);
+  std::erase_if(scene_backdrops_, unused);
   std::erase_if(group_layers_, [&](const auto& group) {
     return group.second->view.expired() || frame_number_ - group.second->last_used > kUnusedFramesKept;
   });

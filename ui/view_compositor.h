@@ -100,6 +100,23 @@ class ViewCompositor {
   bool drawUnderVeil(View& owner, const std::vector<std::shared_ptr<View>>& subviews,
                      const std::vector<Mat4>& placed, size_t from, size_t veil, const Clip& clip,
                      Frame& frame);
+  // The GL view's last frame.
+  void drawGLFrame(GLView& view, const ViewPresentation& presentation, const Mat4& to_window, float alpha,
+                   const Clip& clip, Frame& frame);
+  // Copies a still GL view's frame (covering all the frame) and the full-frame pictures right over it (a
+  // veil dimming a finished race) within the clip from a picture kept of them, when there are such
+  // pictures; false where the frame is to be drawn.
+  bool showStillScene(GLView& view, const ViewPresentation& presentation, const Mat4& to_window, float alpha,
+                      const Clip& clip, Frame& frame);
+  // A view whose own picture a backdrop holds, placed in the window.
+  struct PlacedView {
+    View* view;
+    Mat4 to_window;
+  };
+  // Adds the full-frame pictures that the view's subviews (the view placed by `to_window`) draw first,
+  // looking into those that draw nothing of their own; false where one that is not such a picture ends them.
+  bool picturesOver(View& view, const Mat4& to_window, Frame& frame, std::vector<BackdropPicture>& pictures,
+                    std::vector<PlacedView>& over);
   // Copies the backdrop's picture within the clip, when it holds `pictures` or is to be made of them now
   // by `draw` (given a frame of the whole picture); false where they are to be drawn straight. With
   // `make_at_once`, a frame drawn whole makes it at the first sight of them.
@@ -107,7 +124,7 @@ class ViewCompositor {
   bool showBackdrop(ViewBackdrop& backdrop, std::vector<BackdropPicture> pictures, bool make_at_once,
                     const Clip& clip, Frame& frame, const Draw& draw);
   // The picture the view (placed in the window by `to_window`) adds to a backdrop, `lowest` the one
-  // that must hide all the frame; none when it cannot be one.
+  // that must hide all the frame; none when it cannot be one, or when its subviews draw anything.
   std::optional<BackdropPicture> backdropPicture(View& view, const Mat4& to_window, bool lowest,
                                                  Frame& frame);
   // The largest upright rectangle (in the view's points, as its bounds are) that one of its subviews,
@@ -182,6 +199,9 @@ class ViewCompositor {
   std::unordered_map<const View*, std::unique_ptr<GroupLayer>> group_layers_;      // by their groups
   std::unordered_map<const View*, std::unique_ptr<ViewBackdrop>> backdrops_;       // by the views they lie in
   std::unordered_map<const View*, std::unique_ptr<ViewBackdrop>> veil_backdrops_;  // by the veils over them
+  std::unordered_map<const View*, std::unique_ptr<ViewBackdrop>> scene_backdrops_;  // by their still GL views
+  // Views whose pictures this frame copied from a scene's backdrop: not drawn again.
+  std::vector<const View*> copied_;
   uint64_t frame_number_ = 0;
   Mat4 current_projection_ = mat4_identity();  // window points to clip space, this frame's
   CompositorStats stats_;

@@ -1242,3 +1242,100 @@ TEST_F(ViewCompositorGlTest, WhatLiesUnderAFadingVeilIsCopiedWhileItStaysTheSame
     EXPECT_EQ(same_as_fresh(), 0) << c.what;
   }
 }
+
+namespace {
+
+// A finished race's screen: a still GL scene over all of it, in a view that draws nothing of its own a
+// veil (a button, its title empty) and a picture over all the scene, and a card over them.
+struct SceneScreen {
+  std::shared_ptr<View> root, gui, veil, card;
+  std::shared_ptr<GLView> scene;
+  std::shared_ptr<GreenScene> delegate;
+};
+
+SceneScreen scene_screen() {
+  SceneScreen s;
+  const Rect whole = rect_make(0, 0, kTestDrawableWidth, kTestDrawableHeight);
+  s.root = std::make_shared<View>(whole);
+  s.delegate = std::make_shared<GreenScene>();
+  s.scene = std::make_shared<GLView>(whole);
+  s.scene->setDelegate(s.delegate);
+  s.root->addSubview(s.scene);
+  s.gui = std::make_shared<View>(whole);
+  s.scene->addSubview(s.gui);
+  s.veil = std::make_shared<View>(whole);
+  s.veil->setBackgroundColor(Color::rgba(0, 0, 0, 0.4f));
+  s.veil->addSubview(std::make_shared<Label>(rect_make(100, 80, 120, 20)));
+  s.gui->addSubview(s.veil);
+  auto picture = std::make_shared<ImageView>(whole);
+  picture->setImage(two_colour_image(200, 255));
+  picture->setAlpha(0.5f);
+  s.gui->addSubview(picture);
+  s.card = std::make_shared<View>(rect_make(20, 20, 40, 30));
+  s.card->setBackgroundColor(Color::rgba(1, 1, 1, 1));
+  s.gui->addSubview(s.card);
+  return s;
+}
+
+}  // namespace
+
+// Once a still scene and the pictures over all of it showed the same twice, frames copy them from a
+// picture kept of them and draw only what lies over them; a new frame of the scene, or a change in a
+// picture over it, draws them straight again. Every frame is the one a fresh drawing makes.
+TEST_F(ViewCompositorGlTest, AStillScenesFrameAndTheVeilsOverItAreCopied) {
+  const Size size{kTestDrawableWidth, kTestDrawableHeight};
+  const Rect around_card = rect_make(0, 0, 120, 100);
+  const double screen = static_cast<double>(kTestDrawableWidth) * kTestDrawableHeight;
+  const struct {
+    const char* what;
+    void (*change)(SceneScreen&);
+    std::optional<Rect> region;    // of the frame after the change; none: drawn whole
+    double least_fill, most_fill;  // its fill, in screens
+    int scene_frames;              // the scene's frames drawn by then
+  } cases[] = {
+      // The card alone (1,200 pixels) where the scene, the veil and the picture came to 36,000.
+      {"the card moves",
+       [](SceneScreen& s) {
+         s.card->setCenter({70, 60});
+       },
+       around_card, 0, 0.03, 1},
+      {"the scene draws a new frame", [](SceneScreen& s) { s.scene->setNeedsDisplay(); }, std::nullopt, 3,
+       3.1, 2},
+      {"the veil darkens", [](SceneScreen& s) { s.veil->setBackgroundColor(Color::rgba(0, 0, 0, 0.7f)); },
+       std::nullopt, 3, 3.1, 1},
+      // Not a picture over all the scene: drawn with the card.
+      {"the gui fades", [](SceneScreen& s) { s.gui->setAlpha(0.8f); }, std::nullopt, 4, 4.1, 1},
+  };
+  for (const auto& c : cases) {
+    SceneScreen s = scene_screen();
+    ViewCompositor compositor;
+    // The scene's first frame, then the same picture twice.
+    for (int i = 0; i < 3; ++i) {
+      compositor.clear(*s.root, size, 1, std::nullopt);
+      compositor.draw(*s.root, size, 1);
+    }
+    c.change(s);
+    compositor.clear(*s.root, size, 1, c.region);
+    const double before = compositor.stats().pixels;
+    compositor.draw(*s.root, size, 1, false, c.region);
+    const double filled = (compositor.stats().pixels - before) / screen;
+    EXPECT_GE(filled, c.least_fill) << c.what;
+    EXPECT_LE(filled, c.most_fill) << c.what;
+    EXPECT_EQ(s.delegate->frames, c.scene_frames) << c.what;
+    const std::vector<uint8_t> drawn = read_frame();
+    ViewCompositor fresh;
+    fresh.clear(*s.root, size, 1, std::nullopt);
+    fresh.draw(*s.root, size, 1);
+    const std::vector<uint8_t> expected = read_frame();
+    const Rect within = c.region.value_or(rect_make(0, 0, size.width, size.height));
+    int differing = 0;
+    for (int y = kTestDrawableHeight - static_cast<int>(within.maxY());
+         y < kTestDrawableHeight - within.minY(); ++y) {
+      for (int x = static_cast<int>(within.minX()); x < within.maxX(); ++x) {
+        const size_t at = (static_cast<size_t>(y) * kTestDrawableWidth + x) * 4;
+        differing += !std::equal(&drawn[at], &drawn[at + 4], &expected[at]);
+      }
+    }
+    EXPECT_EQ(differing, 0) << c.what;
+  }
+}
