@@ -9,6 +9,7 @@ namespace {
 constexpr uint8_t F1 = 24, F2 = 25, F3 = 26, F4 = 27;  // floats
 constexpr uint8_t U16N2 = 73;                          // normalised unsigned shorts
 constexpr uint8_t U8N2 = 65, U8N4 = 67;                // normalised unsigned bytes
+constexpr uint8_t I10N4 = 99;                          // normalised signed 10-10-10-2
 
 struct SlotFormat {
   AttributeSlot slot;
@@ -34,8 +35,9 @@ const bool layouts_absent = [] {
 }();
 
 GLenum component_type(uint8_t format) {
-  static const GLenum types[] = {GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT, GL_SHORT, GL_FLOAT};
-  return types[(format >> 3) & 3];
+  static const GLenum types[] = {GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT, GL_SHORT, GL_FLOAT,
+                                 GL_INT_2_10_10_10_REV};
+  return types[(format >> 3) & 7];
 }
 
 // Where each slot's attribute sits in the program: its linked locations once built; before that
@@ -86,7 +88,8 @@ void mesh_init_vertex_layouts() {
   road_two_textures.offsets[ATTRIB_TEX1] = 32;
   road_two_textures.formats[ATTRIB_TEX1] = F2;
 
-  vertex_layouts[0] = mesh;
+  vertex_layouts[0] =
+      make_layout(20, {{ATTRIB_POSITION, 0, F3}, {ATTRIB_NORMAL, 12, I10N4}, {ATTRIB_TEX0, 16, U16N2}});
   vertex_layouts[1] = make_layout(16, {{ATTRIB_POSITION, 0, F2}, {ATTRIB_TEX0, 8, F2}});
   vertex_layouts[2] = make_layout(20, {{ATTRIB_POSITION, 0, F3}, {ATTRIB_TEX0, 12, F2}});
   vertex_layouts[3] =
@@ -106,6 +109,17 @@ void mesh_init_vertex_layouts() {
   vertex_layouts[14] = road_alpha;
   vertex_layouts[15] = road_two_textures;
   vertex_layouts[16] = make_layout(44, {{ATTRIB_POSITION, 0, F3}});
+  // The road layouts' attributes as the road batches keep them, the normal packed.
+  vertex_layouts[17] =
+      make_layout(24, {{ATTRIB_POSITION, 0, F3}, {ATTRIB_NORMAL, 12, I10N4}, {ATTRIB_TEX0, 16, F2}});
+  vertex_layouts[18] = make_layout(
+      28,
+      {{ATTRIB_POSITION, 0, F3}, {ATTRIB_NORMAL, 12, I10N4}, {ATTRIB_TEX0, 16, F2}, {ATTRIB_ALPHA, 24, F1}});
+  vertex_layouts[19] = make_layout(36, {{ATTRIB_POSITION, 0, F3},
+                                        {ATTRIB_NORMAL, 12, I10N4},
+                                        {ATTRIB_TEX0, 16, F2},
+                                        {ATTRIB_TEX1, 24, F2},
+                                        {ATTRIB_ALPHA, 32, F1}});
 }
 
 void gfx_enable_vertex_layout(const void* base, const VertexLayout* layout) {

@@ -6,8 +6,8 @@
 #include "platform/gl/gl_api.h"
 
 // Where each of the six attribute slots (position, tex0, tex1, normal, color, alpha) sits in a vertex.
-// A format byte: 255 absent; else bits 0-1 component count - 1, bits 3-4 type (0 unsigned byte,
-// 1 unsigned short, 2 short, 3 float), bit 6 normalised.
+// A format byte: 255 absent; else bits 0-1 component count - 1, bits 3-5 type (0 unsigned byte,
+// 1 unsigned short, 2 short, 3 float, 4 signed 10-10-10-2 packed in 32 bits), bit 6 normalised.
 struct VertexLayout {
   uint16_t stride;
   uint16_t offsets[ATTRIB_COUNT];
@@ -15,12 +15,24 @@ struct VertexLayout {
 };
 
 constexpr uint8_t VERTEX_FORMAT_ABSENT = 255;
-constexpr int VERTEX_LAYOUT_COUNT = 17;
+constexpr int VERTEX_LAYOUT_COUNT = 20;
 
-// The layout table, filled once by mesh_init_vertex_layouts (gfx_init calls it); entries 0 to 16.
+// The layout table, filled once by mesh_init_vertex_layouts (gfx_init calls it); entries 0 to 19.
 extern VertexLayout vertex_layouts[VERTEX_LAYOUT_COUNT];
 
 void mesh_init_vertex_layouts();
+
+// A unit normal as the packed format's three signed normalised 10-bit numbers (x lowest, the top two
+// bits 0): a third of three floats' bytes, each component read back within 1/1022 of its own.
+inline uint32_t gfx_pack_normal(const float normal[3]) {
+  uint32_t packed = 0;
+  for (int i = 0; i < 3; ++i) {
+    const float c = normal[i] < -1.0f ? -1.0f : (normal[i] > 1.0f ? 1.0f : normal[i]);
+    const auto n = static_cast<int32_t>(c * 511.0f + (c < 0.0f ? -0.5f : 0.5f));
+    packed |= (static_cast<uint32_t>(n) & 0x3FFu) << (10 * i);
+  }
+  return packed;
+}
 
 // Enables and points the current program's attributes of each present slot at base + offset (base:
 // a client pointer, or 0 for the bound array buffer). Slots the program does not have are skipped.

@@ -168,8 +168,12 @@ ShadowCaster* mesh_build_shadow_caster(const MicroVector<Point4>* triangles) {
 }
 
 void mesh_build_shadow_volume(ShadowCaster* caster, const float model[16], MicroVector<Point3>* out) {
-  out->reserve_exact(out->size + kShadowVolumePointsPerEdge * static_cast<uint32_t>(caster->edge_count));
   mark_facing(caster, model);
+  // Room for the silhouette only: a volume is kept for every placed object, and room for all the edges
+  // is several times what any placement extrudes.
+  uint32_t silhouette = 0;
+  for (int32_t i = 0; i < caster->edge_count; ++i) silhouette += caster->edges[i].facing == 0;
+  out->reserve_exact(out->size + kShadowVolumePointsPerEdge * silhouette);
   for (int32_t i = 0; i < caster->edge_count; ++i) {
     const ShadowEdge& edge = caster->edges[i];
     if (edge.facing != 0) continue;

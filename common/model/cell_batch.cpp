@@ -43,19 +43,31 @@ AxisBox piece_box(const Piece& piece) {
   return box;
 }
 
-// A road vertex without its second texture coordinates and alpha: what a layout that reads only
-// position, normal and first texture coordinates takes.
-struct LitRoadVertex {
-  float position[3];
-  float normal[3];
-  float tex0[2];
-};
-static_assert(sizeof(LitRoadVertex) == kCellBatchLitStride);
+// The vertex in a batch's packed form, with the attributes that form has.
+template <typename Packed>
+Packed packed(const RoadVertex& v) {
+  Packed p{};
+  std::copy(v.position, v.position + 3, p.position);
+  p.normal = gfx_pack_normal(v.normal);
+  std::copy(v.tex0, v.tex0 + 2, p.tex0);
+  if constexpr (requires { p.tex1; }) std::copy(v.tex1, v.tex1 + 2, p.tex1);
+  if constexpr (requires { p.alpha; }) p.alpha = v.alpha;
+  return p;
+}
 
-LitRoadVertex lit(const RoadVertex& v) {
-  return {{v.position[0], v.position[1], v.position[2]},
-          {v.normal[0], v.normal[1], v.normal[2]},
-          {v.tex0[0], v.tex0[1]}};
+template <typename Packed>
+void assemble(CellBatch* batch, int cell_size, const MicroVector<Piece>& pieces, int layout,
+              ScratchArena* arena) {
+  MicroVector<BatchItem<Packed>> items;
+  items.reserve_exact(pieces.size);
+  for (const Piece& piece : pieces) items.append({nullptr, piece.count, piece_box(piece), 0.0f});
+  batch_assemble_cells(&batch->cells, &batch->tree, &batch->buffers, cell_size, kCellBatchPieceVertices,
+                       items.data, items.size, batch->strip != 0, batch->program, &vertex_layouts[layout],
+                       arena, [&pieces](uint32_t i, Packed* out) {
+                         const Piece& piece = pieces[i];
+                         for (uint32_t v = 0; v < piece.count; ++v)
+                           out[v] = packed<Packed>(piece.vertices[v]);
+                       });
 }
 
 bool node_visible(const CellBatch& batch, const CellTreeNode* node) {
@@ -94,23 +106,13 @@ void model_build_cell_batch(CellBatch* batch, int cell_size, const MicroVector<R
   batch->flat = flat ? 1 : 0;
   MicroVector<Piece> pieces;
   cut_pieces(lists, count, strip, &pieces);
-  if (layout->stride == kCellBatchLitStride) {
-    MicroVector<BatchItem<LitRoadVertex>> items;
-    items.reserve_exact(pieces.size);
-    for (const Piece& piece : pieces) items.append({nullptr, piece.count, piece_box(piece), 0.0f});
-    batch_assemble_cells(&batch->cells, &batch->tree, &batch->buffers, cell_size, kCellBatchPieceVertices,
-                         items.data, items.size, strip, program, layout, arena,
-                         [&pieces](uint32_t i, LitRoadVertex* out) {
-                           const Piece& piece = pieces[i];
-                           for (uint32_t v = 0; v < piece.count; ++v) out[v] = lit(piece.vertices[v]);
-                         });
-    return;
+  if (layout->formats[ATTRIB_TEX1] != VERTEX_FORMAT_ABSENT) {
+    assemble<CellBatchTwoTextureVertex>(batch, cell_size, pieces, 19, arena);
+  } else if (layout->formats[ATTRIB_ALPHA] != VERTEX_FORMAT_ABSENT) {
+    assemble<CellBatchBlendVertex>(batch, cell_size, pieces, 18, arena);
+  } else {
+    assemble<CellBatchVertex>(batch, cell_size, pieces, 17, arena);
   }
-  MicroVector<BatchItem<RoadVertex>> items;
-  items.reserve_exact(pieces.size);
-  for (const Piece& piece : pieces) items.append({piece.vertices, piece.count, piece_box(piece), 0.0f});
-  batch_assemble_cells(&batch->cells, &batch->tree, &batch->buffers, cell_size, kCellBatchPieceVertices,
-                       items.data, items.size, strip, program, layout, arena);
 }
 
 void model_draw_cell_batch(CellBatch* batch, CellTreeNode* node) {

@@ -22,9 +22,28 @@ struct VertexLayout;
 // The most vertices of one piece; a longer list is cut into pieces so the tree can spread it.
 constexpr uint32_t kCellBatchPieceVertices = 33000;
 
-// The stride of a layout that reads only position, normal and first texture coordinates at their road
-// vertex offsets: a batch built with one keeps just those 32 bytes of each vertex on the GPU.
-constexpr uint16_t kCellBatchLitStride = 32;
+// A road vertex as a batch keeps it for the whole race: its normal packed (the road programs normalise
+// it again) and only the attributes its layout reads. The road layout (13) keeps position, normal and
+// first texture coordinates (vertex layout 17), the road alpha layout (14) adds alpha (18), the road
+// two-texture layout (15) the second texture coordinates too (19).
+struct CellBatchVertex {
+  float position[3];
+  uint32_t normal;  // gfx_pack_normal
+  float tex0[2];
+};
+struct CellBatchBlendVertex {
+  float position[3];
+  uint32_t normal;
+  float tex0[2];
+  float alpha;
+};
+struct CellBatchTwoTextureVertex {
+  float position[3];
+  uint32_t normal;
+  float tex0[2];
+  float tex1[2];
+  float alpha;
+};
 
 struct CellBatch {
   MicroVector<BatchCell> cells;  // by the leaves' cell index
@@ -39,8 +58,8 @@ struct CellBatch {
 
 // Fills the batch from count vertex lists (the race passes a cell size of 200). A list of more than
 // 33,000 vertices is cut into pieces; the pieces of a strip overlap by two vertices so no triangle
-// across a cut is lost. Empty lists add nothing. The work arrays come from the arena. With a layout of
-// kCellBatchLitStride the cells hold the vertices cut to that stride; with any other, whole.
+// across a cut is lost. Empty lists add nothing. The work arrays come from the arena. layout is one of
+// the road layouts 13 to 15, what the program reads; the cells hold the vertices packed for it.
 void model_build_cell_batch(CellBatch* batch, int cell_size, const MicroVector<RoadVertex>* const* lists,
                             uint32_t count, bool strip, bool flat, GLuint texture, RenderState render_state,
                             ShaderProgramId program, const VertexLayout* layout, ScratchArena* arena);

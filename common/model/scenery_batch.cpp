@@ -18,13 +18,15 @@ namespace {
 
 constexpr uint32_t kSceneryWeightLimit = 65536;
 
-void transform_vertex(const float* m, const MeshVertex& in, MeshVertex* out) {
+void transform_vertex(const float* m, const MeshVertex& in, SceneryVertex* out) {
   const float* p = in.position;
   const float* n = in.normal;
+  float normal[3];
   for (int r = 0; r < 3; ++r) {
     out->position[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
-    out->normal[r] = m[r] * n[0] + m[4 + r] * n[1] + m[8 + r] * n[2];
+    normal[r] = m[r] * n[0] + m[4 + r] * n[1] + m[8 + r] * n[2];
   }
+  out->normal = gfx_pack_normal(normal);
   out->uv[0] = in.uv[0];
   out->uv[1] = in.uv[1];
 }
@@ -91,13 +93,13 @@ void model_build_scenery_batch(SceneryBatch* batch, int cell_size, const MicroVe
     total_vertices += vertices;
     total_indices += indices;
   }
-  auto* vertices = static_cast<MeshVertex*>(scratch_alloc(arena, max_vertices * sizeof(MeshVertex), 4));
+  auto* vertices = static_cast<SceneryVertex*>(scratch_alloc(arena, max_vertices * sizeof(SceneryVertex), 4));
   auto* indices = static_cast<uint32_t*>(scratch_alloc(arena, max_indices * sizeof(uint32_t), 4));
   auto* points = static_cast<Vec2*>(scratch_alloc(arena, 4 * max_objects * sizeof(Vec2), 8));
 
   BatchBuffers& buffers = batch->buffers;
   buffers.vertex_buffer =
-      batch_gpu.create_vertex_buffer(nullptr, static_cast<int>(total_vertices * sizeof(MeshVertex)));
+      batch_gpu.create_vertex_buffer(nullptr, static_cast<int>(total_vertices * sizeof(SceneryVertex)));
   buffers.index_buffer =
       batch_gpu.create_index_buffer(nullptr, static_cast<int>(total_indices * sizeof(uint32_t)));
   const ShaderProgramId program = current_weather == 1 ? SHADER_MODELNODE : SHADER_MODELNODE_FOG;
@@ -121,8 +123,9 @@ void model_build_scenery_batch(SceneryBatch* batch, int cell_size, const MicroVe
     SceneryCell& cell = batch->cells.append(SceneryCell());
     cell.top = top;
     geom_build_convex_hull(points, point_count, cell.hull);
-    batch_gpu.write_vertex_buffer(buffers.vertex_buffer, static_cast<int>(first_vertex * sizeof(MeshVertex)),
-                                  vertices, static_cast<int>(vertex_count * sizeof(MeshVertex)));
+    batch_gpu.write_vertex_buffer(buffers.vertex_buffer,
+                                  static_cast<int>(first_vertex * sizeof(SceneryVertex)), vertices,
+                                  static_cast<int>(vertex_count * sizeof(SceneryVertex)));
     batch_gpu.write_index_buffer(buffers.index_buffer, static_cast<int>(first_index * sizeof(uint32_t)),
                                  indices, static_cast<int>(index_count * sizeof(uint32_t)));
     cell.range = {first_index, index_count};

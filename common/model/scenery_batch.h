@@ -16,6 +16,15 @@
 struct ScratchArena;
 struct SceneryObject;
 
+// A vertex of vertex layout 0: a model's vertex placed in the world, its normal packed (the shader
+// normalises it again), which the driver holds for the whole race.
+struct SceneryVertex {
+  float position[3];
+  uint32_t normal;  // gfx_pack_normal
+  uint16_t uv[2];
+};
+static_assert(sizeof(SceneryVertex) == 20);
+
 struct SceneryCell {
   float top = 0;           // the largest of 0 and the objects' mesh tops (z_max + z)
   CellRange range;         // of the batch's indices

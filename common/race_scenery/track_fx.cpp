@@ -195,15 +195,6 @@ ShaderProgramId in_weather(ShaderProgramId clear) {
 
 GLuint texture_named(const char* desc) { return desc[0] ? texture_get(desc, true, false)->texture : 0; }
 
-// The road layout reads position, normal and first texture coordinates only: its batches keep just
-// those bytes of each vertex, over a quarter less for the driver to hold all race.
-const VertexLayout* batch_layout(int layout, VertexLayout* lit) {
-  if (layout != kRoadLayout) return &vertex_layouts[layout];
-  *lit = vertex_layouts[kRoadLayout];
-  lit->stride = kCellBatchLitStride;
-  return lit;
-}
-
 }  // namespace
 
 std::vector<TrackFxBatchPlan> track_fx_plan(const Road* const* roads, uint32_t count,
@@ -223,10 +214,9 @@ TrackFx* track_fx_create(TrackFx* fx, const Road* const* roads, uint32_t count, 
   for (const TrackFxBatchPlan& plan : track_fx_plan(roads, count, textures)) {
     const Pass& pass = kPasses[plan.pass - 1];
     auto* batch = new CellBatch;
-    VertexLayout lit{};
     model_build_cell_batch(batch, kCellSize, plan.lists.data(), static_cast<uint32_t>(plan.lists.size()),
                            pass.strip, pass.flat, plan.texture, pass.state, in_weather(pass.program),
-                           batch_layout(pass.layout, &lit), arena);
+                           &vertex_layouts[pass.layout], arena);
     fx->batches.append(batch);
     fx->passes.push_back(plan.pass);
   }

@@ -50,6 +50,8 @@ TEST(VertexLayouts, SwitchOnlyPresentSlotsTheProgramHas) {
       {SHADER_ROUGH, 15, 5},     // position, normal, tex0, tex1, alpha
       {SHADER_ROAD, 15, 3},      // the road program reads neither tex1 nor alpha
       {SHADER_PARTICLE, 12, 3},  // position, tex0, colour
+      {SHADER_MODELNODE, 0, 3},  // position, packed normal, tex0
+      {SHADER_ROUGH, 19, 5},     // the rough layout packed as the road batches keep it
   };
   for (const auto& row : rows) {
     gfx_use_program(row.program);

@@ -36,7 +36,8 @@ using Triangle = std::array<float, 3>;  // the vertices' numbers, in drawing ord
 
 // The triangles a strip draws, each turned to the winding of the strip's even triangles; the
 // degenerate ones (a repeated vertex) are left out.
-void strip_triangles(const std::vector<RoadVertex>& v, std::multiset<Triangle>* out) {
+template <typename Vertex>
+void strip_triangles(const std::vector<Vertex>& v, std::multiset<Triangle>* out) {
   for (size_t k = 0; k + 2 < v.size(); ++k) {
     Triangle t = {v[k].alpha, v[k + 1].alpha, v[k + 2].alpha};
     if (k % 2) std::swap(t[0], t[1]);
@@ -59,11 +60,12 @@ class CellBatchBuild : public testing::Test {
 
   void build(const std::vector<const MicroVector<RoadVertex>*>& lists, bool strip) {
     model_build_cell_batch(&batch_, 200, lists.data(), static_cast<uint32_t>(lists.size()), strip, true, 9,
-                           19, SHADER_ROAD, &vertex_layouts[13], &arena_);
+                           19, SHADER_ROUGH, &vertex_layouts[15], &arena_);
   }
 
-  std::vector<RoadVertex> cell_vertices(uint32_t j) {
-    return gpu_capture().read<RoadVertex>(batch_.buffers.vertex_buffer, batch_.cells[j].range);
+  // The two-texture form keeps alpha, which numbers the test's vertices.
+  std::vector<CellBatchTwoTextureVertex> cell_vertices(uint32_t j) {
+    return gpu_capture().read<CellBatchTwoTextureVertex>(batch_.buffers.vertex_buffer, batch_.cells[j].range);
   }
 
   ScopedGpuCapture gpu_;
@@ -80,7 +82,7 @@ TEST_F(CellBatchBuild, ACutStripDrawsEveryTriangleOfTheWholeStripOnce) {
     strip_triangles(std::vector<RoadVertex>(list.begin(), list.end()), &whole);
     size_t vertices = 0;
     for (uint32_t j = 0; j < batch_.cells.size; ++j) {
-      std::vector<RoadVertex> cell = cell_vertices(j);
+      std::vector<CellBatchTwoTextureVertex> cell = cell_vertices(j);
       EXPECT_LE(cell.size(), 2 * (kCellBatchPieceVertices + 2));
       vertices += cell.size();
       strip_triangles(cell, &drawn);
@@ -108,7 +110,7 @@ TEST_F(CellBatchBuild, ListsAreCutIntoPiecesOfAtMostThirtyThreeThousand) {
     ASSERT_EQ(batch_.cells.size, row.cells);
     std::set<float> numbers;
     for (uint32_t j = 0; j < batch_.cells.size; ++j)
-      for (const RoadVertex& v : cell_vertices(j)) numbers.insert(v.alpha);
+      for (const CellBatchTwoTextureVertex& v : cell_vertices(j)) numbers.insert(v.alpha);
     EXPECT_EQ(numbers.size(), row.n);  // every vertex is drawn
   }
 }
@@ -122,7 +124,7 @@ TEST_F(CellBatchBuild, StripsOfOneCellAreJoinedByDegenerateTriangles) {
   for (const Row& row : {Row{true, 24}, Row{false, 20}}) {
     build({&a, &b, &c}, row.strip);
     ASSERT_EQ(batch_.cells.size, 1u);
-    std::vector<RoadVertex> cell = cell_vertices(0);
+    std::vector<CellBatchTwoTextureVertex> cell = cell_vertices(0);
     ASSERT_EQ(cell.size(), row.count);
     EXPECT_EQ(batch_.cells[0].range.count, row.count);
     if (row.strip) {
@@ -132,7 +134,7 @@ TEST_F(CellBatchBuild, StripsOfOneCellAreJoinedByDegenerateTriangles) {
       strip_triangles(cell, &drawn);
       EXPECT_EQ(drawn.size(), 8u + 4u + 2u);
       EXPECT_EQ(drawn, whole);  // the joins keep every strip's winding
-      EXPECT_EQ(gpu_capture().arrays.back().layout, &vertex_layouts[13]);
+      EXPECT_EQ(gpu_capture().arrays.back().layout, &vertex_layouts[19]);
       EXPECT_EQ(gpu_capture().arrays.back().index_buffer, 0u);
     }
   }
@@ -161,8 +163,8 @@ TEST_F(CellBatchBuild, AdjacentStripCellsDrawnAsOneStripDrawTheirOwnTrianglesAnd
       const CellRange& last = batch_.cells[to].range;
       const uint32_t first = batch_.cells[from].range.first;
       std::multiset<Triangle> run, expected;
-      strip_triangles(gpu_capture().read<RoadVertex>(batch_.buffers.vertex_buffer,
-                                                     {first, last.first + last.count - first}),
+      strip_triangles(gpu_capture().read<CellBatchTwoTextureVertex>(batch_.buffers.vertex_buffer,
+                                                                    {first, last.first + last.count - first}),
                       &run);
       for (uint32_t j = from; j <= to; ++j) strip_triangles(cell_vertices(j), &expected);
       EXPECT_EQ(run, expected);
@@ -176,10 +178,10 @@ TEST_F(CellBatchBuild, ListsFarApartGetTheirOwnCellsAndEmptyListsNone) {
   build({&near1, &empty, &far, &near2}, false);
   ASSERT_EQ(batch_.cells.size, 2u);
   for (uint32_t j = 0; j < 2; ++j) {
-    std::vector<RoadVertex> cell = cell_vertices(j);
+    std::vector<CellBatchTwoTextureVertex> cell = cell_vertices(j);
     bool is_far = cell[0].position[0] >= 900;
     EXPECT_EQ(cell.size(), is_far ? 30u : 60u);
-    for (const RoadVertex& v : cell) EXPECT_EQ(v.position[0] >= 900, is_far);
+    for (const CellBatchTwoTextureVertex& v : cell) EXPECT_EQ(v.position[0] >= 900, is_far);
   }
   EXPECT_EQ(batch_.texture, 9u);
   EXPECT_EQ(batch_.render_state, 19u);
@@ -189,29 +191,57 @@ TEST_F(CellBatchBuild, ListsFarApartGetTheirOwnCellsAndEmptyListsNone) {
   EXPECT_EQ(batch_.cells.size, 0u);
 }
 
-TEST_F(CellBatchBuild, ALitLayoutKeepsPositionNormalAndFirstTextureOfEachVertex) {
+// The bytes of the packed vertex whose layout's slot starts at the byte offset.
+template <typename T>
+T field(const std::vector<uint8_t>& bytes, size_t at) {
+  T value;
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  return value;
+}
+
+TEST_F(CellBatchBuild, EachRoadLayoutKeepsWhatItReadsWithTheNormalPacked) {
   MicroVector<RoadVertex> list = zigzag(6);
   for (uint32_t i = 0; i < list.size; ++i) {
-    list[i].normal[2] = 1;
+    list[i].normal[0] = 0.6f;
+    list[i].normal[2] = -0.8f;
     list[i].tex0[0] = static_cast<float>(i);
-    list[i].tex1[1] = 7;
+    list[i].tex0[1] = 2;
+    list[i].tex1[0] = 3;
+    list[i].tex1[1] = static_cast<float>(i) + 0.5f;
   }
-  VertexLayout lit = vertex_layouts[13];
-  lit.stride = kCellBatchLitStride;
-  model_build_cell_batch(&batch_, 200, std::vector<const MicroVector<RoadVertex>*>{&list}.data(), 1, true,
-                         true, 9, 19, SHADER_ROAD, &lit, &arena_);
-  ASSERT_EQ(batch_.cells.size, 1u);
-  const CapturedArray& array = gpu_capture().arrays.at(0);
-  EXPECT_EQ(array.layout, &lit);
-  const std::vector<uint8_t>& bytes = gpu_capture().buffers.at(array.vertex_buffer - 1);
-  ASSERT_EQ(bytes.size(), 6u * kCellBatchLitStride);
-  for (uint32_t i = 0; i < 6; ++i) {
-    float v[8];
-    std::memcpy(v, bytes.data() + i * kCellBatchLitStride, sizeof v);
-    EXPECT_EQ(v[0], list[i].position[0]);
-    EXPECT_EQ(v[1], list[i].position[1]);
-    EXPECT_EQ(v[5], 1.0f);                   // normal z
-    EXPECT_EQ(v[6], static_cast<float>(i));  // first texture u
+  const struct {
+    int layout, packed;
+    uint16_t stride;
+  } rows[] = {{13, 17, 24}, {14, 18, 28}, {15, 19, 36}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.layout);
+    model_build_cell_batch(&batch_, 200, std::vector<const MicroVector<RoadVertex>*>{&list}.data(), 1, true,
+                           true, 9, 19, SHADER_ROAD, &vertex_layouts[row.layout], &arena_);
+    ASSERT_EQ(batch_.cells.size, 1u);
+    const VertexLayout& packed = vertex_layouts[row.packed];
+    const CapturedArray& array = gpu_capture().arrays.back();
+    EXPECT_EQ(array.layout, &packed);
+    EXPECT_EQ(packed.stride, row.stride);
+    const std::vector<uint8_t>& bytes = gpu_capture().buffers.at(array.vertex_buffer - 1);
+    ASSERT_EQ(bytes.size(), 6u * row.stride);
+    for (int slot = 0; slot < ATTRIB_COUNT; ++slot) {
+      const bool read = vertex_layouts[row.layout].formats[slot] != VERTEX_FORMAT_ABSENT;
+      EXPECT_EQ(packed.formats[slot] != VERTEX_FORMAT_ABSENT, read) << "slot " << slot;
+    }
+    for (uint32_t i = 0; i < 6; ++i) {
+      const size_t at = i * row.stride;
+      const RoadVertex& v = list[i];
+      EXPECT_EQ(field<float>(bytes, at + packed.offsets[ATTRIB_POSITION]), v.position[0]);
+      EXPECT_EQ(field<float>(bytes, at + packed.offsets[ATTRIB_POSITION] + 4), v.position[1]);
+      EXPECT_EQ(field<uint32_t>(bytes, at + packed.offsets[ATTRIB_NORMAL]), gfx_pack_normal(v.normal));
+      EXPECT_EQ(field<float>(bytes, at + packed.offsets[ATTRIB_TEX0]), v.tex0[0]);
+      if (packed.formats[ATTRIB_TEX1] != VERTEX_FORMAT_ABSENT) {
+        EXPECT_EQ(field<float>(bytes, at + packed.offsets[ATTRIB_TEX1] + 4), v.tex1[1]);
+      }
+      if (packed.formats[ATTRIB_ALPHA] != VERTEX_FORMAT_ABSENT) {
+        EXPECT_EQ(field<float>(bytes, at + packed.offsets[ATTRIB_ALPHA]), v.alpha);
+      }
+    }
   }
 }
 

@@ -69,7 +69,7 @@ TEST_F(SceneryBatchBuild, EveryObjectLandsOnceInTheCellThatHoldsIt) {
   const CapturedArray& array = gpu_capture().arrays.at(batch_.buffers.vertex_array - 1);
   EXPECT_EQ(array.program, SHADER_MODELNODE);
   EXPECT_EQ(array.layout, &vertex_layouts[0]);
-  const std::vector<MeshVertex> vertices = gpu_capture().read<MeshVertex>(array.vertex_buffer);
+  const std::vector<SceneryVertex> vertices = gpu_capture().read<SceneryVertex>(array.vertex_buffer);
   ASSERT_EQ(vertices.size(), 5u * 8u);
   std::multiset<std::pair<float, float>> seen;
   uint32_t next = 0;
@@ -109,6 +109,24 @@ TEST_F(SceneryBatchBuild, EveryObjectLandsOnceInTheCellThatHoldsIt) {
   EXPECT_EQ(gpu_capture().deleted_arrays, 1);
   EXPECT_EQ(gpu_capture().deleted_buffers, 2);
   EXPECT_EQ(batch_.tree, nullptr);
+}
+
+TEST_F(SceneryBatchBuild, NormalsAreTurnedWithTheObjectAndPacked) {
+  Mesh* mesh = cube();
+  std::vector<SceneryObject> objects = {batch_test_object(mesh, 3, 4)};
+  // A quarter turn about z: x goes to y, y to -x.
+  const float turn[8] = {0, 1, 0, 0, -1, 0, 0, 0};
+  std::copy(turn, turn + 8, objects[0].model_matrix);
+  build(objects);
+  const std::vector<SceneryVertex> vertices =
+      gpu_capture().read<SceneryVertex>(gpu_capture().arrays.at(0).vertex_buffer);
+  ASSERT_EQ(vertices.size(), static_cast<size_t>(mesh->vertex_count));
+  for (int32_t v = 0; v < mesh->vertex_count; ++v) {
+    const float* n = mesh->vertices[v].normal;
+    const float turned[3] = {-n[1], n[0], n[2]};
+    EXPECT_EQ(vertices[v].normal, gfx_pack_normal(turned));
+    EXPECT_EQ(vertices[v].uv[0], mesh->vertices[v].uv[0]);
+  }
 }
 
 TEST_F(SceneryBatchBuild, CellTopIsTheHighestMeshTopAndNeverBelowGround) {
@@ -160,7 +178,7 @@ TEST_F(SceneryBatchBuild, IndicesReachVerticesBeyondWhatSixteenBitsAddress) {
   build(objects);
   ASSERT_GE(batch_.cells.size, 3u);
   const GLuint index_buffer = gpu_capture().arrays.at(0).index_buffer;
-  EXPECT_EQ(gpu_capture().read<MeshVertex>(gpu_capture().arrays.at(0).vertex_buffer).size(), 5u * 30000u);
+  EXPECT_EQ(gpu_capture().read<SceneryVertex>(gpu_capture().arrays.at(0).vertex_buffer).size(), 5u * 30000u);
   std::set<uint32_t> firsts;
   for (const SceneryCell& cell : batch_.cells) {
     std::vector<uint32_t> indices = gpu_capture().read<uint32_t>(index_buffer, cell.range);
@@ -183,7 +201,7 @@ TEST_F(SceneryBatchBuild, ACellLargerThanTheArenaIsBuiltFromTheHeap) {
     objects.push_back(batch_test_object(mesh, static_cast<float>(i % 40), static_cast<float>(i / 40)));
   build(objects);
   ASSERT_EQ(batch_.cells.size, 1u);
-  EXPECT_EQ(gpu_capture().read<MeshVertex>(gpu_capture().arrays[0].vertex_buffer).size(), 16000u);
+  EXPECT_EQ(gpu_capture().read<SceneryVertex>(gpu_capture().arrays[0].vertex_buffer).size(), 16000u);
   std::vector<uint32_t> indices = gpu_capture().read<uint32_t>(gpu_capture().arrays[0].index_buffer);
   ASSERT_EQ(indices.size(), 72000u);
   EXPECT_EQ(indices.back(), mesh->indices[35] + 1999 * 8);
