@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "app/garage/garage_car_list.h"
+#include "app/garage/garage_dirt_bands.h"
 #include "app/garage/garage_side_panel.h"
 #include "app/player/player_json.h"
 #include "app/player/td_player.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/settings_keys.h"
 #include "app/shell/torvanda_controller.h"
+#include "common/gfx/gfx_state.h"
 #include "common/sound/sound.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
@@ -145,6 +147,8 @@ void GarageViewController::update() {
 void GarageViewController::drawInRect(GLView& view, const Rect& /*rect*/) {
   if (!sceneBuilt_) return;
   stage_->draw(view.pixelWidth(), view.pixelHeight(), view.contentScaleFactor(), orbitAngle_);
+  // Without a renderer (tests of the screen alone) nothing is bound to draw into.
+  if (dirtBands_ && gfx_state.context) dirtBands_->draw(view.bounds().size);
 }
 
 void GarageViewController::activate() { setPaused(false); }

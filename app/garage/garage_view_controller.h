@@ -15,6 +15,7 @@
 #include "ui/gl_view_controller.h"
 
 class GarageArrowButton;
+class GarageDirtBands;
 class GarageOwnedView;
 class GaragePurchaseView;
 class GarageSidePanel;
@@ -189,6 +190,8 @@ class GarageViewController : public GLViewController,
   std::shared_ptr<ScrollView> scrollView_;
   std::unique_ptr<GarageStage> stage_;
   bool sceneBuilt_ = false;
+  // Drawn into the scene's frame over the room and the car.
+  std::unique_ptr<GarageDirtBands> dirtBands_;
   float orbitAngle_ = 0;
   float previousPanOffset_ = 0;
   std::shared_ptr<GarageOwnedView> ownedView_;

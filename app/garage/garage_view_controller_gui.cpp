@@ -1,6 +1,7 @@
 // The garage's 2D controls over the scene and the car they show: title, badge, tag, bars, arrows,
 // the race hint, the panels, and the fades of a car switch.
 #include "app/garage/garage_arrow_button.h"
+#include "app/garage/garage_dirt_bands.h"
 #include "app/garage/garage_owned_view.h"
 #include "app/garage/garage_paint_view.h"
 #include "app/garage/garage_purchase_view.h"
@@ -19,7 +20,6 @@
 #include "common/utils/device.h"
 #include "common/utils/text.h"
 #include "platform/base/json.h"
-#include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/scroll_view.h"
 
@@ -73,14 +73,10 @@ void GarageViewController::createGuiPad() {
   const float w = static_cast<float>(TorvandaController::w()),
               h = static_cast<float>(TorvandaController::h());
   const float ips = ips_;
-  auto top = std::make_shared<ImageView>(TDImage::imageNamed("garage_dirt_top"));
-  top->setFrame(rect_make(0, 0, w, 80 * ips));
-  guiView_->addSubview(top);
   const float bottomHeight = (is_phone() ? 150 : 220) * ips;
-  auto bottom = std::make_shared<ImageView>(TDImage::imageNamed("garage_dirt_bottom_left"));
-  bottom->setFrame(rect_make(0, h - bottomHeight, w, bottomHeight));
-  guiView_->addSubview(bottom);
-  guiView_->bringSubviewToFront(*scrollView_);
+  dirtBands_ = std::make_unique<GarageDirtBands>(
+      TDImage::imageNamed("garage_dirt_top"), rect_make(0, 0, w, 80 * ips),
+      TDImage::imageNamed("garage_dirt_bottom_left"), rect_make(0, h - bottomHeight, w, bottomHeight));
 
   TDGUIHelper& helper = TDGUIHelper::sharedInstance();
   const float notch = hasNotch ? 20 * ips : 0;

@@ -22,6 +22,7 @@
 #include "common/garage/garage_scene.h"
 #include "common/utils/device.h"
 #include "tests/app/garage/garage_pictures_fixture.h"
+#include "tests/support/garage_scene_view.h"
 #include "tests/support/picture_ink.h"
 #include "ui/label.h"
 #include "ui/view_snapshot.h"
@@ -133,6 +134,41 @@ TEST_P(GaragePicturesTest, ThePurchaseConfirmationOverTheScene) {
   EXPECT_EQ(alert->label()->text(), "Do you want to use $12000 game credits to buy Dunlin?");
   // The garage lies blurred under the dialog: its title shows no more.
   EXPECT_LT(ink(*image, of(*garage->carTitleLabel()), white).count, 5);
+}
+
+// The mean brightness (0 to 255) of the box, in fractions of the picture's width and height.
+float brightness(const UIImage& image, float x0, float y0, float x1, float y1) {
+  const float w = image.size().width * image.scale(), h = image.size().height * image.scale();
+  double sum = 0;
+  int count = 0;
+  for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
+    for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x, ++count) {
+      const UIImage::Pixel p = image.pixelAt(x, y);
+      sum += (p.r + p.g + p.b) / 3.0;
+    }
+  return count ? static_cast<float>(sum / count) : 0;
+}
+
+// The dirt along the screen's top and bottom edges lies over the room there, darker than the room
+// alone seen from the same angle.
+TEST_P(GaragePicturesTest, TheDirtDarkensTheRoomAlongTheTopAndBottomEdges) {
+  TDPlayer::currentPlayer().savePurchasedCarToGarage("T1C1", 1700000000);
+  open();
+  std::shared_ptr<UIImage> image = shot("garage_owned");
+  ASSERT_TRUE(image);
+  GarageSceneView room(w(), h(), false);
+  std::shared_ptr<UIImage> alone = room.frame(garage->orbitAngle());
+  ASSERT_TRUE(alone);
+  const struct {
+    const char* what;
+    float x0, y0, x1, y1;
+  } edges[] = {{"the top edge", 0.42f, 0, 0.58f, 0.03f}, {"the bottom left corner", 0, 0.96f, 0.03f, 1}};
+  for (const auto& e : edges) {
+    const float shown = brightness(*image, e.x0, e.y0, e.x1, e.y1);
+    const float room_alone = brightness(*alone, e.x0, e.y0, e.x1, e.y1);
+    // With the dirt about half as bright; without it as bright as the room alone.
+    EXPECT_LT(shown, room_alone * 0.7f) << e.what << ": " << shown << " against " << room_alone;
+  }
 }
 
 std::string device_name(const testing::TestParamInfo<const char*>& info) {
