@@ -173,22 +173,6 @@ void model_fill_tree_shadow_batch(ShadowBatch* batch, int cell_size, const LaidS
                        &vertex_layouts[2], arena);
 }
 
-void model_build_shadow_sprite_batch(ShadowBatch* batch, int cell_size, SceneryObject* const* trees,
-                                     uint32_t count, Road* const* roads, uint32_t road_count,
-                                     ScratchArena* arena) {
-  const MicroVector<HillSurface> hills =
-      count ? model_collect_hill_surfaces(roads, road_count) : MicroVector<HillSurface>();
-  model_fill_tree_shadow_batch(batch, cell_size, model_lay_shadow_sprites(trees, count, hills), arena);
-}
-
-void model_build_blob_shadow_batch(ShadowBatch* batch, int cell_size, SceneryObject* const* trees,
-                                   uint32_t count, Road* const* roads, uint32_t road_count,
-                                   ScratchArena* arena) {
-  const MicroVector<HillSurface> hills =
-      count ? model_collect_hill_surfaces(roads, road_count) : MicroVector<HillSurface>();
-  model_fill_tree_shadow_batch(batch, cell_size, model_lay_blob_shadows(trees, count, hills), arena);
-}
-
 PlacedVolumes model_place_shadow_volumes(ShadowCaster* const* casters, const float* matrices,
                                          uint32_t count) {
   PlacedVolumes placed;

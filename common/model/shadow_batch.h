@@ -17,7 +17,6 @@
 // Sprites and blobs lie at height 0 and are also clipped onto the hills of the roads. Drawn every
 // frame, freed at the unload. Main (GL) thread only, but for laying the trees' shadows.
 
-struct Road;
 struct ScratchArena;
 struct SceneryObject;
 struct ShadowCaster;
@@ -58,26 +57,18 @@ struct LaidShadows {
   std::vector<BatchItem<ClipVertex>> items;
 };
 
-// Sprites of the trees (the race passes a cell size of 100), from the vegetation shadows of
+// The trees' shadows laid onto the hills (from model_collect_hill_surfaces): this needs no GL context
+// and may run on another thread while nothing changes the trees, the hills, the scene's daytime, the
+// sun or what shadow_ground_height asks; model_fill_tree_shadow_batch then fills a batch's cells from
+// them on the main thread.
+// Sprites (the race fills them with a cell size of 100), from the vegetation shadows of
 // current_daytime in current_theme and the sun azimuth of gfx_state. A tree without a foliage mesh,
 // without a tree index, or whose tree index and heading name no entry of the daytime's shadow tables
 // (a daytime without vegetation shadows has none) casts no sprite.
-void model_build_shadow_sprite_batch(ShadowBatch* batch, int cell_size, SceneryObject* const* trees,
-                                     uint32_t count, Road* const* roads, uint32_t road_count,
-                                     ScratchArena* arena);
-
-// Round blobs around the trees' feet (the race passes a cell size of 180); a tree without a foliage
-// mesh casts none.
-void model_build_blob_shadow_batch(ShadowBatch* batch, int cell_size, SceneryObject* const* trees,
-                                   uint32_t count, Road* const* roads, uint32_t road_count,
-                                   ScratchArena* arena);
-
-// The two steps of the builds above: laying the shadows onto the hills (from
-// model_collect_hill_surfaces), which needs no GL context and may run on another thread while nothing
-// changes the trees, the hills, the scene's daytime, the sun or what shadow_ground_height asks; then
-// filling a batch's cells from them on the main thread.
 LaidShadows model_lay_shadow_sprites(SceneryObject* const* trees, uint32_t count,
                                      const MicroVector<HillSurface>& hills);
+// Round blobs around the trees' feet (the race fills them with a cell size of 180); a tree without a
+// foliage mesh casts none.
 LaidShadows model_lay_blob_shadows(SceneryObject* const* trees, uint32_t count,
                                    const MicroVector<HillSurface>& hills);
 void model_fill_tree_shadow_batch(ShadowBatch* batch, int cell_size, const LaidShadows& laid,

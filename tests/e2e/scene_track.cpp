@@ -17,6 +17,7 @@
 #include "common/ground/ground_draw.h"
 #include "common/mesh/mesh.h"
 #include "common/model/ground_batch.h"
+#include "common/model/hill_surface.h"
 #include "common/model/scenery_object.h"
 #include "common/resources/daytime.h"
 #include "common/resources/daytime_config.h"
@@ -84,14 +85,17 @@ SceneTrack::SceneTrack(const Json& document) {
   load_scenery(document);
 
   Road* roads[] = {&road_};
+  const MicroVector<HillSurface> hills = model_collect_hill_surfaces(roads, 1);
   const DaytimeConfig& config = res_current_daytime_config();
   tree_sprites_ = current_weather == 1 && config.veg_shadows_texture[0];
   if (tree_sprites_) {
     tree_shadow_texture_ = texture_get(config.veg_shadows_texture, true, false)->texture;
-    model_build_shadow_sprite_batch(&tree_shadows_, 100, trees_.data, trees_.size, roads, 1, &arena_);
+    model_fill_tree_shadow_batch(&tree_shadows_, 100,
+                                 model_lay_shadow_sprites(trees_.data, trees_.size, hills), &arena_);
   } else {
     tree_shadow_texture_ = blob_texture;
-    model_build_blob_shadow_batch(&tree_shadows_, 180, trees_.data, trees_.size, roads, 1, &arena_);
+    model_fill_tree_shadow_batch(&tree_shadows_, 180, model_lay_blob_shadows(trees_.data, trees_.size, hills),
+                                 &arena_);
   }
   build_road_batches();
   build_scenery_batches();

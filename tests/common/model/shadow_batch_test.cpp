@@ -66,15 +66,18 @@ class ShadowBatchBuild : public testing::Test {
   void build_sprites(std::vector<SceneryObject>& trees, std::vector<Road*> roads = {}) {
     std::vector<SceneryObject*> list;
     for (SceneryObject& t : trees) list.push_back(&t);
-    model_build_shadow_sprite_batch(&batch_, 100, list.data(), static_cast<uint32_t>(list.size()),
-                                    roads.data(), static_cast<uint32_t>(roads.size()), &arena_);
+    const MicroVector<HillSurface> hills =
+        model_collect_hill_surfaces(roads.data(), static_cast<uint32_t>(roads.size()));
+    model_fill_tree_shadow_batch(
+        &batch_, 100, model_lay_shadow_sprites(list.data(), static_cast<uint32_t>(list.size()), hills),
+        &arena_);
   }
 
   void build_blobs(std::vector<SceneryObject>& trees) {
     std::vector<SceneryObject*> list;
     for (SceneryObject& t : trees) list.push_back(&t);
-    model_build_blob_shadow_batch(&batch_, 180, list.data(), static_cast<uint32_t>(list.size()), nullptr, 0,
-                                  &arena_);
+    model_fill_tree_shadow_batch(
+        &batch_, 180, model_lay_blob_shadows(list.data(), static_cast<uint32_t>(list.size()), {}), &arena_);
   }
 
   std::vector<ClipVertex> cell_vertices(uint32_t j) {

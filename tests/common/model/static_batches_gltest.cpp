@@ -152,7 +152,8 @@ TEST(StaticBatchScene, HousesTreesAndWiresDrawOneCallPerVisibleCellWithTheirShad
   model_build_scenery_batch(&house_batch, 120, house_list, &arena);
   model_build_scenery_batch(&tree_batch, 120, tree_list, &arena);
   ShadowBatch sprites;
-  model_build_shadow_sprite_batch(&sprites, 100, tree_list.data, tree_list.size, nullptr, 0, &arena);
+  model_fill_tree_shadow_batch(&sprites, 100, model_lay_shadow_sprites(tree_list.data, tree_list.size, {}),
+                               &arena);
   std::vector<float> matrices;
   std::vector<ShadowCaster*> casters;
   for (const SceneryObject& h : houses) {
