@@ -15,15 +15,46 @@ bool operator==(const BackdropPicture& a, const BackdropPicture& b) {
 ViewBackdrop::ViewBackdrop() = default;
 ViewBackdrop::~ViewBackdrop() = default;
 
+namespace {
+
+Rect rect_union_of(const Rect& a, const Rect& b) {
+  const float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+  return rect_make(x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0);
+}
+
+}  // namespace
+
 ViewBackdrop::Use ViewBackdrop::use(std::vector<BackdropPicture> pictures, int width, int height,
-                                    bool on_layer, bool whole_frame) {
+                                    bool on_layer, bool whole_frame, float update_limit) {
+  const bool fits = target_ && target_->width == width && target_->height == height;
+  if (update_limit > 0 && on_layer == on_layer_ && pictures != pictures_ &&
+      pictures.size() == pictures_.size() &&
+      std::ranges::equal(pictures, pictures_,
+                         [](const auto& a, const auto& b) { return a.view == b.view; })) {
+    std::optional<Rect> changed;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      if (pictures[i] == pictures_[i]) continue;
+      const Rect both = rect_union_of(pictures[i].reach, pictures_[i].reach);
+      changed = changed ? rect_union_of(*changed, both) : both;
+    }
+    if (changed->size.width * changed->size.height <= update_limit) {
+      pictures_ = std::move(pictures);
+      changed_ = *changed;
+      if (made_ && fits) return Use::Update;
+      return make(width, height);
+    }
+  }
   if (pictures != pictures_ || on_layer != on_layer_) {
     pictures_ = std::move(pictures);
     on_layer_ = on_layer;
     made_ = false;
     if (!whole_frame) return Use::DrawStraight;
   }
-  if (made_ && target_ && target_->width == width && target_->height == height) return Use::Copy;
+  if (made_ && fits) return Use::Copy;
+  return make(width, height);
+}
+
+ViewBackdrop::Use ViewBackdrop::make(int width, int height) {
   if (!target_ || target_->width != width || target_->height != height) {
     target_.reset();
     target_ = std::make_unique<RenderTarget>(width, height, RENDER_TARGET_COLOR | RENDER_TARGET_STENCIL,
@@ -33,10 +64,16 @@ ViewBackdrop::Use ViewBackdrop::use(std::vector<BackdropPicture> pictures, int w
   return Use::Make;
 }
 
-void ViewBackdrop::begin() {
+void ViewBackdrop::begin(const std::optional<std::array<int, 4>>& pixels) {
   gl.BindFramebuffer(GL_FRAMEBUFFER, target_->framebuffer);
   gl.Viewport(0, 0, target_->width, target_->height);
-  gl.Disable(GL_SCISSOR_TEST);
+  if (pixels) {
+    const auto [x0, y0, x1, y1] = *pixels;
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  } else {
+    gl.Disable(GL_SCISSOR_TEST);
+  }
   gl.ClearColor(0, 0, 0, on_layer_ ? 0 : 1);
   gl.Clear(GL_COLOR_BUFFER_BIT);
 }

@@ -30,6 +30,9 @@ constexpr int kHidingDepth = 3;
 constexpr float kHiddenMargin = 2;
 // Faded groups' layers kept between frames beyond those a frame draws: each holds a frame's pixels.
 constexpr size_t kGroupLayersKept = 4;
+// The share of the frame a kept picture is drawn again over where views in it changed; beyond it, the
+// picture is drawn straight (a screen moving in).
+constexpr float kUpdateShare = 0.25f;
 // Points beyond any picture: the reach of a view that does not clip.
 constexpr float kFar = 1e9f;
 
@@ -371,6 +374,7 @@ bool ViewCompositor::subtreePictures(View& view, const ViewPresentation& p, cons
   if (!rasterise && !contentCurrent(view, p, frame)) return false;
   const Entry* content = contentFor(view, p, frame);
   const bool clips = view.clipsToBounds();
+  const size_t own = pictures.size();
   pictures.push_back({&view, content && !content->empty ? content->raster : 0, p.backgroundColor, alpha,
                       p.bounds, to_window, clips ? view.layer().cornerRadius : -1,
                       clips ? view.layer().maskedCorners : 0});
@@ -380,6 +384,10 @@ bool ViewCompositor::subtreePictures(View& view, const ViewPresentation& p, cons
                          rasterise))
       return false;
   }
+  // Measured once the subviews' contents are known current: nothing is rasterised ahead of its turn.
+  Clip reach{true, INFINITY, INFINITY, -INFINITY, -INFINITY};
+  growBySubtree(view, p, to_window, frame, reach);
+  pictures[own].reach = rect_make(reach.x0, reach.y0, reach.x1 - reach.x0, reach.y1 - reach.y0);
   return true;
 }
 
@@ -596,9 +604,11 @@ size_t ViewCompositor::drawBackdrop(View& owner, const std::vector<std::shared_p
   const size_t last = from + pictures.size();
   std::unique_ptr<ViewBackdrop>& backdrop = backdrops_[&owner];
   if (!backdrop) backdrop = std::make_unique<ViewBackdrop>();
-  const bool shown = showBackdrop(*backdrop, std::move(pictures), true, clip, frame, [&](Frame& whole) {
-    for (size_t i = from; i < last; ++i) drawView(*subviews[i], placed[i], 1.0f, Clip{}, whole);
-  });
+  const bool shown = showBackdrop(*backdrop, std::move(pictures), true, false, clip, frame,
+                                  [&](Frame& whole, const Clip& within) {
+                                    for (size_t i = from; i < last; ++i)
+                                      drawView(*subviews[i], placed[i], 1.0f, within, whole);
+                                  });
   return shown ? last : from;
 }
 
@@ -622,10 +632,12 @@ bool ViewCompositor::showStillScene(GLView& view, const ViewPresentation& p, con
   if (!backdrop) backdrop = std::make_unique<ViewBackdrop>();
   // Made once the frame before showed the same: a scene whose frames the screen draws itself (a race
   // on its display link) may change with every one.
-  const bool shown = showBackdrop(*backdrop, std::move(pictures), false, clip, frame, [&](Frame& all) {
-    drawGLFrame(view, p, to_window, 1.0f, Clip{}, all);
-    for (const PlacedView& picture : over) drawView(*picture.view, picture.to_window, 1.0f, Clip{}, all);
-  });
+  const bool shown = showBackdrop(*backdrop, std::move(pictures), false, false, clip, frame,
+                                  [&](Frame& all, const Clip& within) {
+                                    drawGLFrame(view, p, to_window, 1.0f, within, all);
+                                    for (const PlacedView& picture : over)
+                                      drawView(*picture.view, picture.to_window, 1.0f, within, all);
+                                  });
   if (shown) {
     for (const PlacedView& picture : over) copied_.push_back(picture.view);
   }
@@ -680,15 +692,20 @@ bool ViewCompositor::drawUnderVeil(View& owner, const std::vector<std::shared_pt
   if (!backdrop) backdrop = std::make_unique<ViewBackdrop>();
   // Made only when the frame before showed the same: under a cover fading out, a screen may be
   // moving in.
-  return showBackdrop(*backdrop, std::move(pictures), false, clip, frame, [&](Frame& whole) {
-    const size_t first = drawBackdrop(owner, subviews, placed, from, veil, Clip{}, whole);
-    for (size_t i = first; i < veil; ++i) drawView(*subviews[i], placed[i], 1.0f, Clip{}, whole);
-  });
+  // A few views changing under it (a pressed button springing back) are drawn again where they
+  // changed.
+  return showBackdrop(*backdrop, std::move(pictures), false, true, clip, frame,
+                      [&](Frame& whole, const Clip& within) {
+                        const size_t first = drawBackdrop(owner, subviews, placed, from, veil, within, whole);
+                        for (size_t i = first; i < veil; ++i)
+                          drawView(*subviews[i], placed[i], 1.0f, within, whole);
+                      });
 }
 
 template <typename Draw>
 bool ViewCompositor::showBackdrop(ViewBackdrop& backdrop, std::vector<BackdropPicture> pictures,
-                                  bool make_at_once, const Clip& clip, Frame& frame, const Draw& draw) {
+                                  bool make_at_once, bool updates, const Clip& clip, Frame& frame,
+                                  const Draw& draw) {
   backdrop.last_used = frame_number_;
   // Before `use`, which may make the picture's framebuffer and bind another.
   GLint framebuffer = 0, viewport[4] = {};
@@ -700,16 +717,28 @@ bool ViewCompositor::showBackdrop(ViewBackdrop& backdrop, std::vector<BackdropPi
   const int left = std::clamp(x0, 0, w), bottom = std::clamp(y0, 0, h), right = std::clamp(x1, 0, w),
             top = std::clamp(y1, 0, h);
   const bool whole_frame = make_at_once && left == 0 && bottom == 0 && right == w && top == h;
-  const ViewBackdrop::Use use = backdrop.use(std::move(pictures), w, h, frame.group_depth > 0, whole_frame);
+  const ViewBackdrop::Use use =
+      backdrop.use(std::move(pictures), w, h, frame.group_depth > 0, whole_frame,
+                   updates ? frame.size.width * frame.size.height * kUpdateShare : 0);
   if (use == ViewBackdrop::Use::DrawStraight) return false;
-  if (use == ViewBackdrop::Use::Make) {
-    backdrop.begin();
+  if (use != ViewBackdrop::Use::Copy) {
     // All the frame, whatever the region: later frames copy other parts of it. The picture's stencil
     // is its own, cleared when a rounded clip first needs it.
     Frame whole = frame;
     std::ranges::copy(std::array<GLint, 4>{0, 0, frame.viewport[2], frame.viewport[3]}, whole.viewport);
     whole.stencil_cleared = false;
-    draw(whole);
+    // An update only where the pictures changed, and a point around it for the pixels they part cover.
+    Clip within;
+    std::optional<std::array<int, 4>> pixels;
+    if (use == ViewBackdrop::Use::Update) {
+      const Rect& changed = backdrop.changed();
+      within = regionClip(
+          rect_make(changed.minX() - 1, changed.minY() - 1, changed.size.width + 2, changed.size.height + 2),
+          frame.size);
+      pixels = clipPixels(within, whole);
+    }
+    backdrop.begin(pixels);
+    draw(whole, within);
     frame.stencil_enabled = whole.stencil_enabled;
     backdrop.finish(static_cast<GLuint>(framebuffer), viewport);
   }

@@ -96,7 +96,8 @@ class ViewCompositor {
   std::optional<size_t> fadingVeil(const std::vector<std::shared_ptr<View>>& subviews,
                                    const std::vector<Mat4>& placed, size_t from, Frame& frame);
   // Copies the subviews from `from` up to the `veil` from a picture kept under the veil, made when they
-  // show what they showed the frame before; false where they are to be drawn.
+  // show what they showed the frame before, or the same views with a few of them moved or faded, which
+  // are then drawn again on it where they changed; false where they are to be drawn.
   bool drawUnderVeil(View& owner, const std::vector<std::shared_ptr<View>>& subviews,
                      const std::vector<Mat4>& placed, size_t from, size_t veil, const Clip& clip,
                      Frame& frame);
@@ -118,11 +119,12 @@ class ViewCompositor {
   bool picturesOver(View& view, const Mat4& to_window, Frame& frame, std::vector<BackdropPicture>& pictures,
                     std::vector<PlacedView>& over);
   // Copies the backdrop's picture within the clip, when it holds `pictures` or is to be made of them now
-  // by `draw` (given a frame of the whole picture); false where they are to be drawn straight. With
-  // `make_at_once`, a frame drawn whole makes it at the first sight of them.
+  // by `draw` (given a frame of the whole picture and the clip to draw within); false where they are to
+  // be drawn straight. With `make_at_once`, a frame drawn whole makes it at the first sight of them; with
+  // `updates`, the same views changed within a part of the frame make it, or draw it again there.
   template <typename Draw>
   bool showBackdrop(ViewBackdrop& backdrop, std::vector<BackdropPicture> pictures, bool make_at_once,
-                    const Clip& clip, Frame& frame, const Draw& draw);
+                    bool updates, const Clip& clip, Frame& frame, const Draw& draw);
   // The picture the view (placed in the window by `to_window`) adds to a backdrop, `lowest` the one
   // that must hide all the frame; none when it cannot be one, or when its subviews draw anything.
   std::optional<BackdropPicture> backdropPicture(View& view, const Mat4& to_window, bool lowest,

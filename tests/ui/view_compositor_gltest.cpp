@@ -1189,8 +1189,9 @@ VeiledScreen veiled_screen() {
 }  // namespace
 
 // While all under a veil fading over the screen stays the same, later frames copy it from a picture
-// (made once it showed the same twice) and blend only the veil; a change under it is drawn straight.
-// Every frame is the one a fresh drawing makes, rounded corners and all.
+// (made once it showed the same twice) and blend only the veil; views that move or fade under it are
+// drawn again on the picture where they change, a change of content is drawn straight. Every frame is
+// the one a fresh drawing makes, rounded corners and all.
 TEST_F(ViewCompositorGlTest, WhatLiesUnderAFadingVeilIsCopiedWhileItStaysTheSame) {
   const Size size{kTestDrawableWidth, kTestDrawableHeight};
   const double screen = static_cast<double>(kTestDrawableWidth) * kTestDrawableHeight;
@@ -1207,7 +1208,8 @@ TEST_F(ViewCompositorGlTest, WhatLiesUnderAFadingVeilIsCopiedWhileItStaysTheSame
        },
        1.2, 1.5},
       {"the label's text changes", [](VeiledScreen& s) { s.label->setText("STOP"); }, 1.2, 1.5},
-      {"the stripe fades", [](VeiledScreen& s) { s.stripe->setAlpha(0.5f); }, 1.2, 1.5},
+      // Drawn again where the stripe lies alone: the card's part there and the stripe.
+      {"the stripe fades", [](VeiledScreen& s) { s.stripe->setAlpha(0.5f); }, 1.1, 1.15},
   };
   for (const auto& c : cases) {
     VeiledScreen s = veiled_screen();
@@ -1338,4 +1340,35 @@ TEST_F(ViewCompositorGlTest, AStillScenesFrameAndTheVeilsOverItAreCopied) {
     }
     EXPECT_EQ(differing, 0) << c.what;
   }
+}
+
+// A view that moves under a fading veil with every frame (a pressed button springing back under a
+// screen switch's cover) leaves the rest under the veil copied: the picture is made of the same views
+// and drawn again where the view was and is.
+TEST_F(ViewCompositorGlTest, AViewMovingUnderAFadingVeilIsDrawnAgainAloneWhereItMoves) {
+  const Size size{kTestDrawableWidth, kTestDrawableHeight};
+  const double screen = static_cast<double>(kTestDrawableWidth) * kTestDrawableHeight;
+  VeiledScreen s = veiled_screen();
+  ViewCompositor compositor;
+  std::vector<double> fills;
+  for (int i = 0; i < 6; ++i) {
+    s.veil->setAlpha(0.1f * static_cast<float>(i + 1));
+    s.stripe->setCenter({60 + static_cast<float>(i), 15});
+    compositor.clear(*s.root, size, 1, std::nullopt);
+    const double before = compositor.stats().pixels;
+    compositor.draw(*s.root, size, 1);
+    fills.push_back((compositor.stats().pixels - before) / screen);
+  }
+  // The veil, and the card's part and the stripe where the stripe moved: 121 x 30 points.
+  EXPECT_GT(fills.back(), 1.1);
+  EXPECT_LT(fills.back(), 1.15);
+  const std::vector<uint8_t> drawn = read_frame();
+  ViewCompositor fresh;
+  fresh.clear(*s.root, size, 1, std::nullopt);
+  fresh.draw(*s.root, size, 1);
+  const std::vector<uint8_t> expected = read_frame();
+  int differing = 0;
+  for (size_t i = 0; i < drawn.size(); i += 4)
+    differing += !std::equal(&drawn[i], &drawn[i + 4], &expected[i]);
+  EXPECT_EQ(differing, 0);
 }
