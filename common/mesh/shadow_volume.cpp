@@ -1,7 +1,9 @@
 #include "common/mesh/shadow_volume.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/shader_programs.h"
@@ -76,6 +78,8 @@ void mark_facing(ShadowCaster* caster, const float model[16]) {
   }
 }
 
+constexpr int kQuadCorners = 4;
+
 // The two triangles of a silhouette edge, from the placed edge down to its shadow on the ground.
 // The edge's quad: its two ends, then their points on the ground in the other order.
 void extrude_edge(const ShadowEdge& edge, bool side, const float model[16], Point3* out) {
@@ -85,6 +89,24 @@ void extrude_edge(const ShadowEdge& edge, bool side, const float model[16], Poin
   out[2] = project_to_ground(out[1], light);
   out[3] = project_to_ground(out[0], light);
 }
+
+// A silhouette edge's ends in the direction its sun-facing triangle runs it.
+const float* edge_start(const ShadowCaster* caster, uint32_t entry) {
+  const ShadowEdge& edge = caster->edges[(entry & ~kSilhouetteChainStart) >> 1];
+  return entry & 1 ? edge.b : edge.a;
+}
+
+const float* edge_end(const ShadowCaster* caster, uint32_t entry) {
+  const ShadowEdge& edge = caster->edges[(entry & ~kSilhouetteChainStart) >> 1];
+  return entry & 1 ? edge.a : edge.b;
+}
+
+// Welded points are equal exactly.
+bool point_less(const float* p, const float* q) {
+  return p[0] != q[0] ? p[0] < q[0] : p[1] != q[1] ? p[1] < q[1] : p[2] < q[2];
+}
+
+bool same_place(const float* p, const float* q) { return p[0] == q[0] && p[1] == q[1] && p[2] == q[2]; }
 
 }  // namespace
 
@@ -177,7 +199,7 @@ void mesh_build_shadow_volume(ShadowCaster* caster, const float model[16], Micro
   for (int32_t i = 0; i < caster->edge_count; ++i) {
     const ShadowEdge& edge = caster->edges[i];
     if (edge.facing != 0) continue;
-    Point3 quad[kShadowVolumeCornersPerEdge];
+    Point3 quad[kQuadCorners];
     extrude_edge(edge, edge.side != 0, model, quad);
     for (int corner : {0, 1, 2, 0, 2, 3}) out->append(quad[corner]);
   }
@@ -191,10 +213,57 @@ void mesh_find_silhouette(ShadowCaster* caster, const float model[16], MicroVect
   }
 }
 
-void mesh_extrude_silhouette(const ShadowCaster* caster, const float model[16], const uint32_t* silhouette,
-                             uint32_t count, Point3* out) {
-  for (uint32_t k = 0; k < count; ++k, out += kShadowVolumeCornersPerEdge)
-    extrude_edge(caster->edges[silhouette[k] >> 1], (silhouette[k] & 1) != 0, model, out);
+uint32_t mesh_chain_silhouette(const ShadowCaster* caster, uint32_t* silhouette, uint32_t count) {
+  if (count == 0) return 0;
+  // The edges by where they start, to find the one that goes on from where another ends.
+  std::vector<uint32_t> by_start(silhouette, silhouette + count);
+  auto starts_before = [caster](uint32_t entry, const float* p) {
+    return point_less(edge_start(caster, entry), p);
+  };
+  std::sort(by_start.begin(), by_start.end(),
+            [&](uint32_t a, uint32_t b) { return starts_before(a, edge_start(caster, b)); });
+  std::vector<uint8_t> used(count, 0);
+  uint32_t written = 0, chains = 0;
+  for (uint32_t first = 0; first < count; ++first) {
+    if (used[first]) continue;
+    ++chains;
+    uint32_t flag = kSilhouetteChainStart;
+    for (uint32_t at = first; at < count;) {
+      used[at] = 1;
+      silhouette[written++] = by_start[at] | flag;
+      flag = 0;
+      const float* end = edge_end(caster, by_start[at]);
+      auto next = std::lower_bound(by_start.begin(), by_start.end(), end, starts_before);
+      while (next != by_start.end() && same_place(edge_start(caster, *next), end) &&
+             used[next - by_start.begin()])
+        ++next;
+      const bool goes_on = next != by_start.end() && same_place(edge_start(caster, *next), end);
+      at = goes_on ? static_cast<uint32_t>(next - by_start.begin()) : count;
+    }
+  }
+  // Two points for each edge and each chain's first point, two more for each join.
+  return 2 * (count + chains) + 2 * (chains - 1);
+}
+
+void mesh_extrude_silhouette_strip(const ShadowCaster* caster, const float model[16],
+                                   const uint32_t* silhouette, uint32_t count, Point3* out) {
+  const float* light = gfx_state.light_direction;
+  for (uint32_t k = 0; k < count; ++k) {
+    if (silhouette[k] & kSilhouetteChainStart) {
+      const Point3 start = transform_point(model, edge_start(caster, silhouette[k]));
+      const Point3 ground = project_to_ground(start, light);
+      if (k > 0) {
+        *out = out[-1];
+        ++out;
+        *out++ = ground;
+      }
+      *out++ = ground;
+      *out++ = start;
+    }
+    const Point3 end = transform_point(model, edge_end(caster, silhouette[k]));
+    *out++ = project_to_ground(end, light);
+    *out++ = end;
+  }
 }
 
 void gfx_begin_shadow_volumes() {

@@ -44,17 +44,23 @@ ShadowCaster* mesh_build_shadow_caster(const MicroVector<Point4>* triangles);
 // by model and lit along gfx_state.light_direction (towards the sun), reaching down to z = 0.
 void mesh_build_shadow_volume(ShadowCaster* caster, const float model[16], MicroVector<Point3>* out);
 
-// The two steps of mesh_build_shadow_volume, for callers that extrude a placement more than once:
-// the silhouette edges of the placement appended as (edge index << 1 | 1 when its sun-facing triangle
-// runs it from b to a), then one quad per edge written to out (kShadowVolumeCornersPerEdge corners
-// p0..p3, whose triangles p0 p1 p2 and p0 p2 p3 are the edge's two of mesh_build_shadow_volume, the
-// order of the shared quad index buffer). The extrusion reads only the caster's edge points, so other
-// placements may be found between.
+// The steps of a volume kept in a batch, which extrudes a placement more than once: the silhouette
+// edges of the placement appended as (edge index << 1 | 1 when its sun-facing triangle runs it from
+// b to a); then the edges ordered into chains; then the chained silhouette extruded as one triangle
+// strip. The extrusion reads only the caster's edge points, so other placements may be found between.
 constexpr uint32_t kShadowVolumePointsPerEdge = 6;
-constexpr uint32_t kShadowVolumeCornersPerEdge = 4;
 void mesh_find_silhouette(ShadowCaster* caster, const float model[16], MicroVector<uint32_t>* silhouette);
-void mesh_extrude_silhouette(const ShadowCaster* caster, const float model[16], const uint32_t* silhouette,
-                             uint32_t count, Point3* out);
+
+// A chain's first edge in a chained silhouette.
+constexpr uint32_t kSilhouetteChainStart = 1u << 31;
+// Reorders count silhouette edges into chains, each edge starting where the one before it ends as far
+// as the silhouette allows, and marks the first edge of each chain; returns the vertices of its strip.
+uint32_t mesh_chain_silhouette(const ShadowCaster* caster, uint32_t* silhouette, uint32_t count);
+// Writes the strip of a chained silhouette to out: per chain each point on the ground and then placed,
+// along the chain, the chains joined by degenerate triangles. Its triangles are mesh_build_shadow_volume's,
+// each wound the same, in half the points of separate quads.
+void mesh_extrude_silhouette_strip(const ShadowCaster* caster, const float model[16],
+                                   const uint32_t* silhouette, uint32_t count, Point3* out);
 
 // The stencil pass around the caller's one draw of the volumes, which counts front faces up and back
 // faces down from kShadowStencilClear (the value the caller clears the stencil to): the end darkens

@@ -21,8 +21,6 @@ GroundHeightQuery shadow_ground_height = nullptr;
 namespace {
 
 constexpr uint32_t kShadowWeightLimit = 65536;
-// The corners the shared quad index buffer's 16-bit indices reach.
-constexpr uint32_t kQuadIndexReach = 65536;
 
 float ground_height(Vec2 p) { return shadow_ground_height ? shadow_ground_height(p.x, p.y) : 0.0f; }
 
@@ -184,15 +182,16 @@ PlacedVolumes model_place_shadow_volumes(ShadowCaster* const* casters, const flo
     mesh_find_silhouette(casters[i], model, &placed.silhouettes);
     const uint32_t edges = placed.silhouettes.size - first_edge;
     if (edges == 0) continue;
-    volume.resize_exact(edges * kShadowVolumeCornersPerEdge);
-    mesh_extrude_silhouette(casters[i], model, placed.silhouettes.data + first_edge, edges, volume.data);
+    volume.resize_exact(mesh_chain_silhouette(casters[i], placed.silhouettes.data + first_edge, edges));
+    mesh_extrude_silhouette_strip(casters[i], model, placed.silhouettes.data + first_edge, edges,
+                                  volume.data);
     AxisBox box = {volume[0].x, volume[0].y, volume[0].x, volume[0].y};
     float top = 0.0f;
     for (const Point3& p : volume) {
       box = geom_box_with_point(box, p.x, p.y);
       top = std::max(top, p.z);
     }
-    placed.placements.push_back({i, first_edge});
+    placed.placements.push_back({i, first_edge, edges});
     placed.items.push_back({nullptr, volume.size, box, top});
   }
   return placed;
@@ -203,13 +202,12 @@ void model_fill_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, Sha
   batch_free_cells(&batch->cells, &batch->tree, &batch->buffers);
   const std::vector<BatchItem<Point3>>& items = placed.items;
   batch_assemble_cells(&batch->cells, &batch->tree, &batch->buffers, cell_size, kShadowWeightLimit,
-                       items.data(), static_cast<uint32_t>(items.size()), false, SHADER_STENCIL_VOLUME,
+                       items.data(), static_cast<uint32_t>(items.size()), true, SHADER_STENCIL_VOLUME,
                        &vertex_layouts[4], arena, [&](uint32_t item, Point3* out) {
                          const PlacedVolumes::Placement& placement = placed.placements[item];
-                         mesh_extrude_silhouette(casters[placement.caster],
-                                                 matrices + 16 * static_cast<size_t>(placement.caster),
-                                                 placed.silhouettes.data + placement.first_edge,
-                                                 items[item].count / kShadowVolumeCornersPerEdge, out);
+                         mesh_extrude_silhouette_strip(
+                             casters[placement.caster], matrices + 16 * static_cast<size_t>(placement.caster),
+                             placed.silhouettes.data + placement.first_edge, placement.edges, out);
                        });
 }
 
@@ -232,19 +230,7 @@ void model_draw_shadow_volume_batch(ShadowVolumeBatch* batch, CellTreeNode* node
   buffers.runs.clear();
   batch_collect_raised_cells(batch->cells, node, &buffers.runs);
   if (buffers.runs.empty()) return;
-  gfx_bind_vertex_array(buffers.vertex_array);
-  gfx_bind_element_buffer(gfx_state.quad_index_buffer);
-  gfx_bind_array_buffer(buffers.vertex_buffer);
-  for (const CellRange& run : buffers.runs) {
-    // The shared indices reach 65,536 corners: each piece points the positions at its first corner,
-    // as a base vertex would.
-    for (uint32_t done = 0; done < run.count; done += kQuadIndexReach) {
-      const uint32_t corners = std::min(run.count - done, kQuadIndexReach);
-      const uintptr_t offset = static_cast<uintptr_t>(run.first + done) * sizeof(Point3);
-      gfx_enable_vertex_layout(reinterpret_cast<const void*>(offset), &vertex_layouts[4]);
-      gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(corners / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
-    }
-  }
+  batch_draw_runs(buffers, GL_TRIANGLE_STRIP);
 }
 
 void model_free_shadow_sprite_batch(ShadowBatch* batch) {

@@ -36,8 +36,8 @@ struct ShadowBatch {
   BatchBuffers buffers;
 };
 
-// Volumes: quads of vertex layout 4 (position) for the stencil pass, four corners for an edge
-// instead of its two triangles' six points, drawn through the shared quad index buffer.
+// Volumes: triangle strips of vertex layout 4 (position) for the stencil pass, each placement's
+// silhouette in chains, two points for an edge instead of its two triangles' six.
 struct ShadowVolumeBatch {
   MicroVector<VolumeCell> cells;
   CellTreeNode* tree = nullptr;
@@ -87,10 +87,11 @@ struct PlacedVolumes {
   struct Placement {
     uint32_t caster;
     uint32_t first_edge;  // in silhouettes
+    uint32_t edges;
   };
-  MicroVector<uint32_t> silhouettes;  // edge index << 1 | side, per placement one after another
+  MicroVector<uint32_t> silhouettes;  // per placement one after another, chained
   std::vector<Placement> placements;
-  std::vector<BatchItem<Point3>> items;  // by placement: corner count, box and top
+  std::vector<BatchItem<Point3>> items;  // by placement: strip length, box and top
 };
 PlacedVolumes model_place_shadow_volumes(ShadowCaster* const* casters, const float* matrices, uint32_t count);
 void model_fill_shadow_volume_batch(ShadowVolumeBatch* batch, int cell_size, ShadowCaster* const* casters,

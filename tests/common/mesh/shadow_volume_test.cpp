@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -31,6 +32,45 @@ void set_light(float x, float y, float z) {
 }
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// Two unit cubes three apart in x as one caster: its silhouettes have two loops.
+ShadowCaster* two_cubes_caster() {
+  Mesh* mesh = test_make_cube_mesh(0, false);
+  MicroVector<Point4> triangles;
+  for (float dx : {0.0f, 3.0f}) {
+    for (int32_t k = 0; k < mesh->index_count; ++k) {
+      const float* p = mesh->vertices[mesh->indices[k]].position;
+      triangles.append({p[0] + dx, p[1], p[2], 0});
+    }
+  }
+  mesh_destroy(mesh);
+  return mesh_build_shadow_caster(&triangles);
+}
+
+using Triangle = std::array<float, 9>;
+
+// The triangle's points from its least one on, which keeps its winding.
+Triangle turned_to_least(const Point3& a, const Point3& b, const Point3& c) {
+  const std::array<Triangle, 3> turns = {Triangle{a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z},
+                                         Triangle{b.x, b.y, b.z, c.x, c.y, c.z, a.x, a.y, a.z},
+                                         Triangle{c.x, c.y, c.z, a.x, a.y, a.z, b.x, b.y, b.z}};
+  return *std::min_element(turns.begin(), turns.end());
+}
+
+bool same(const Point3& a, const Point3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// The triangles a strip draws, wound as drawn (an odd one's first two points swapped); degenerate ones
+// left out.
+std::multiset<Triangle> strip_triangles(const std::vector<Point3>& v) {
+  std::multiset<Triangle> triangles;
+  for (size_t i = 0; i + 2 < v.size(); ++i) {
+    const Point3& a = v[i % 2 ? i + 1 : i];
+    const Point3& b = v[i % 2 ? i : i + 1];
+    const Point3& c = v[i + 2];
+    if (!same(a, b) && !same(b, c) && !same(a, c)) triangles.insert(turned_to_least(a, b, c));
+  }
+  return triangles;
+}
 
 using Segment = std::tuple<float, float, float, float, float, float>;
 
@@ -159,35 +199,50 @@ TEST(ShadowCaster, EmptyListGivesAnEmptyCaster) {
   mesh_free_shadow_caster(caster);
 }
 
-// A batch finds every placement's silhouette first and extrudes them later, after the caster has
-// served other placements: each kept silhouette must still give its own placement's volume.
-TEST(ShadowVolume, KeptSilhouetteExtrudesTheSameVolumeAfterOtherPlacements) {
-  ShadowCaster* caster = cube_caster();
+// A batch finds every placement's silhouette first, chains it and extrudes it later, after the caster
+// has served other placements: each kept silhouette must still give its own placement's volume, as one
+// strip with a chain for each loop.
+TEST(ShadowVolume, KeptSilhouetteExtrudesTheSameVolumeAfterOtherPlacementsAsAStripOfChains) {
   set_light(1, 0.3f, 1);
   const float turned[16] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 5, 5, 2, 1};
   const float quarter[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, -3, 7, 0, 1};
   const float* placements[] = {kIdentity, turned, quarter};
-  MicroVector<uint32_t> silhouettes;
-  uint32_t first[4] = {};
-  for (int k = 0; k < 3; ++k) {
-    first[k] = silhouettes.size;
-    mesh_find_silhouette(caster, placements[k], &silhouettes);
-  }
-  first[3] = silhouettes.size;
-  for (int k = 2; k >= 0; --k) {
-    MicroVector<Point3> whole;
-    mesh_build_shadow_volume(caster, placements[k], &whole);
-    const uint32_t edges = first[k + 1] - first[k];
-    ASSERT_EQ(whole.size, edges * kShadowVolumePointsPerEdge) << k;
-    std::vector<Point3> kept(edges * kShadowVolumeCornersPerEdge);
-    mesh_extrude_silhouette(caster, placements[k], silhouettes.data + first[k], edges, kept.data());
-    // Each quad's triangles p0 p1 p2 and p0 p2 p3 are the edge's two.
-    for (uint32_t i = 0; i < whole.size; ++i) {
-      const uint32_t corner = i / 6 * 4 + std::array<uint32_t, 6>{0, 1, 2, 0, 2, 3}[i % 6];
-      EXPECT_EQ(kept[corner].x, whole[i].x) << k << " " << i;
-      EXPECT_EQ(kept[corner].y, whole[i].y) << k << " " << i;
-      EXPECT_EQ(kept[corner].z, whole[i].z) << k << " " << i;
+  const struct {
+    ShadowCaster* caster;
+    uint32_t loops;
+  } rows[] = {{cube_caster(), 1}, {two_cubes_caster(), 2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.loops);
+    ShadowCaster* caster = row.caster;
+    MicroVector<uint32_t> silhouettes;
+    uint32_t first[4] = {}, lengths[3] = {};
+    for (int k = 0; k < 3; ++k) {
+      first[k] = silhouettes.size;
+      mesh_find_silhouette(caster, placements[k], &silhouettes);
+      lengths[k] = mesh_chain_silhouette(caster, silhouettes.data + first[k], silhouettes.size - first[k]);
     }
+    first[3] = silhouettes.size;
+    for (int k = 2; k >= 0; --k) {
+      SCOPED_TRACE(k);
+      MicroVector<Point3> whole;
+      mesh_build_shadow_volume(caster, placements[k], &whole);
+      const uint32_t edges = first[k + 1] - first[k];
+      ASSERT_EQ(whole.size, edges * kShadowVolumePointsPerEdge);
+      uint32_t chains = 0;
+      for (uint32_t e = first[k]; e < first[k + 1]; ++e)
+        chains += (silhouettes[e] & kSilhouetteChainStart) != 0;
+      EXPECT_EQ(chains, row.loops);  // every loop closes into one chain
+      EXPECT_EQ(lengths[k], 2 * (edges + chains) + 2 * (chains - 1));
+      std::vector<Point3> strip(lengths[k]);
+      mesh_extrude_silhouette_strip(caster, placements[k], silhouettes.data + first[k], edges, strip.data());
+      // Both leave out triangles that draw nothing: an edge on the ground is its own shadow.
+      std::multiset<Triangle> expected;
+      for (uint32_t i = 0; i < whole.size; i += 3) {
+        const Point3 &a = whole[i], &b = whole[i + 1], &c = whole[i + 2];
+        if (!same(a, b) && !same(b, c) && !same(a, c)) expected.insert(turned_to_least(a, b, c));
+      }
+      EXPECT_EQ(strip_triangles(strip), expected);
+    }
+    mesh_free_shadow_caster(caster);
   }
-  mesh_free_shadow_caster(caster);
 }

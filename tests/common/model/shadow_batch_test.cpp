@@ -322,8 +322,10 @@ TEST_F(ShadowBatchBuild, VolumesOfCastersFarApartGetTheirOwnCellsWithTheirTops) 
   EXPECT_EQ(array.layout, &vertex_layouts[4]);
   for (const VolumeCell& cell : volumes_.cells) {
     std::vector<Point3> v = gpu_capture().read<Point3>(array.vertex_buffer, cell.range);
-    // A quad's four corners for each edge's two triangles.
-    EXPECT_EQ(v.size() * kShadowVolumePointsPerEdge, one.size * kShadowVolumeCornersPerEdge);
+    // A cell after the first leads with two points that join its strip to the one before it.
+    v.erase(v.begin(), v.begin() + (cell.range.first > 0 ? 2 : 0));
+    // The cube's silhouette is one loop: two points for each edge and two that close it.
+    EXPECT_EQ(v.size(), 2 * (one.size / kShadowVolumePointsPerEdge + 1));
     float top = 0;
     for (const Point3& p : v) top = std::max(top, p.z);
     EXPECT_EQ(cell.top, top);

@@ -315,9 +315,9 @@ std::vector<uint8_t> frame_with_volumes(DrawVolumes draw_volumes) {
 
 }  // namespace
 
-// A forest of small casters whose volumes lie in one run of more corners than 16-bit indices reach:
-// the batch's quads darken exactly the pixels the casters' own triangles do.
-TEST(StaticBatchScene, ShadowVolumesPastTheQuadIndicesReachDrawAsTheirTriangles) {
+// A forest of small casters whose volumes lie in one run of more points than 16-bit indices reach:
+// the batch's strips darken exactly the pixels the casters' own triangles do.
+TEST(StaticBatchScene, ShadowVolumesOfAForestDrawAsTheirTriangles) {
   test_gfx_prepare();
   set_tilted_top_down_camera();
   const float length = std::sqrt(5.0f);
@@ -326,7 +326,7 @@ TEST(StaticBatchScene, ShadowVolumesPastTheQuadIndicesReachDrawAsTheirTriangles)
   gfx_state.light_direction[2] = 2 / length;
   Mesh* cube = test_make_cube_mesh(0, true);
   std::vector<float> matrices;
-  for (int row = 0; row < 50; ++row) {
+  for (int row = 0; row < 72; ++row) {
     for (int column = 0; column < 64; ++column) {
       const float x = -15.5f + 0.5f * static_cast<float>(column), y = -8.5f + 0.35f * static_cast<float>(row);
       const float m[16] = {0.2f, 0, 0, 0, 0, 0.2f, 0, 0, 0, 0, 0.6f, 0, x, y, 0, 1};
@@ -350,7 +350,7 @@ TEST(StaticBatchScene, ShadowVolumesPastTheQuadIndicesReachDrawAsTheirTriangles)
                           static_cast<uint32_t>(cube->shadow_caster->edge_count));
   for (uint32_t i = 0; i < count; ++i)
     mesh_build_shadow_volume(cube->shadow_caster, &matrices[16 * i], &triangles);
-  ASSERT_EQ(triangles.size * kShadowVolumeCornersPerEdge, corners * kShadowVolumePointsPerEdge);
+  ASSERT_LT(corners, triangles.size / 2);  // two points an edge where its triangles have six
 
   const std::vector<uint8_t> batch =
       frame_with_volumes([&] { model_draw_shadow_volume_batch(&volumes, volumes.tree); });
