@@ -168,7 +168,9 @@ void editor_set_flat_camera(float sx, float sy, float tx, float ty, float sz) {
 }
 
 void editor_draw() {
-  gfx_clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // No colour clear: the backdrop or the area's ground overwrites every pixel, and a software
+  // rasteriser spends a pass over the frame on it (and the passes after it run slower).
+  gfx_clear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   const EditorCamera camera = editor_camera();
   set_editor_camera(camera);
   const AxisBox visible = editor_visible_rect(camera);

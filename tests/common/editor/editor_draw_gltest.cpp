@@ -159,6 +159,26 @@ TEST_F(EditorDraw, TheBackdropShowsOnlyWhereTheViewLeavesTheArea) {
   EXPECT_TRUE(greenish(at(20, 20)));
 }
 
+TEST_F(EditorDraw, EveryPixelIsDrawnOverWhatTheFrameHeldInsideTheAreaAndAtItsCorner) {
+  open_default_track();
+  struct View {
+    float x, y, distance;
+  };
+  for (const View view : {View{200, 200, 100}, View{0, 0, 150}}) {
+    look_at(view.x, view.y, view.distance);
+    gl.ClearColor(1, 0, 1, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    gl.ClearColor(0, 0, 0, 0);
+    editor_draw();
+    const std::vector<uint8_t> frame = test_read_frame(kW, kH);
+    int left_over = 0;
+    for (size_t i = 0; i + 3 < frame.size(); i += 4) {
+      left_over += frame[i] == 255 && frame[i + 1] == 0 && frame[i + 2] == 255;
+    }
+    EXPECT_EQ(left_over, 0) << "view at " << view.x << ", " << view.y;
+  }
+}
+
 TEST_F(EditorDraw, EveryGroundPixelIsDarkenedByShadowsAtMostOnce) {
   open_default_track();
   look_at(230, 90, 80);
