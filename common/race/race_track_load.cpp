@@ -1,6 +1,7 @@
 #include "common/race/race_track_load.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "common/celltree/scratch_arena.h"
@@ -187,12 +188,17 @@ bool load(const Json& document) {
 
   race_state.vegetation_tree = new_object_tree();
   race_state.movable_tree = new_object_tree();
-  if (const char* coverage = track_document_text(document, "vegetation_coverage")) {
-    MicroVector<SceneryObject*> trees = vegetation_load_race_objects(coverage);
-    race_filter_vegetation(&trees);
+  {
+    // The trees off the roads are sorted out on a worker while the cars and the HUDs are made, which
+    // read neither the trees nor their tree.
+    std::jthread filtering;
+    if (const char* coverage = track_document_text(document, "vegetation_coverage")) {
+      filtering = std::jthread(
+          [trees = vegetation_load_race_objects(coverage)]() mutable { race_filter_vegetation(&trees); });
+    }
+    race_create_player_slots();
+    race_create_huds();
   }
-  race_create_player_slots();
-  race_create_huds();
 
   RaceGates gates;
   if (!race_load_scenery(document, &gates)) return false;

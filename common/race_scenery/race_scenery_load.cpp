@@ -61,24 +61,33 @@ Vec2 corner(const OrientedRect& r, float su, float sv) {
           r.centre.y + su * r.hx * r.u.y + sv * r.hy * r.v.y};
 }
 
-// The lowest ground under the footprint's centre and corners, at most 20 above the object: the first
-// hill segment under its box that changes its height settles it.
-void settle_on_hills(SceneryObject* object) {
+// The hill segments of every road, road by road in order: a long road has thousands of segments
+// and few hills, and every static object looks through them.
+std::vector<const RoadSegment*> hill_segments() {
+  std::vector<const RoadSegment*> hills;
   for (const Road* road : race_state.roads) {
     for (const RoadSegment& segment : road->segments) {
-      if (segment.level == 0 || !geom_test_aabb_obb_overlap(object->footprint.box, segment.hill_outline))
-        continue;
-      const OrientedRect& f = object->footprint;
-      float z = std::min(object->z + kHillRaiseLimit, phys_query_ground_height(f.centre.x, f.centre.y));
-      for (const auto& [su, sv] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
-        const Vec2 c = corner(f, su, sv);
-        z = std::min(z, phys_query_ground_height(c.x, c.y));
-      }
-      if (z == object->z) continue;
-      object->z = z;
-      model_set_object_angle(object, object->heading);
-      return;
+      if (segment.level != 0) hills.push_back(&segment);
     }
+  }
+  return hills;
+}
+
+// The lowest ground under the footprint's centre and corners, at most 20 above the object: the first
+// hill segment under its box that changes its height settles it.
+void settle_on_hills(SceneryObject* object, const std::vector<const RoadSegment*>& hills) {
+  for (const RoadSegment* segment : hills) {
+    if (!geom_test_aabb_obb_overlap(object->footprint.box, segment->hill_outline)) continue;
+    const OrientedRect& f = object->footprint;
+    float z = std::min(object->z + kHillRaiseLimit, phys_query_ground_height(f.centre.x, f.centre.y));
+    for (const auto& [su, sv] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+      const Vec2 c = corner(f, su, sv);
+      z = std::min(z, phys_query_ground_height(c.x, c.y));
+    }
+    if (z == object->z) continue;
+    object->z = z;
+    model_set_object_angle(object, object->heading);
+    return;
   }
 }
 
@@ -277,9 +286,10 @@ bool race_load_scenery(const Json& document, RaceGates* gates) {
   }
   bounds.destroy();
 
+  const std::vector<const RoadSegment*> hills = hill_segments();
   for (SceneryObject* object : placing.statics) {
     race_clear_scenery_in_rect(race_scale_rect(object->footprint, object->obb_scale));
-    settle_on_hills(object);
+    settle_on_hills(object, hills);
   }
   string_wires(&placing);
   for (SceneryObject* object : placing.statics) add_to_group(object);
