@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "common/celltree/scratch_arena.h"
 
@@ -25,6 +28,12 @@ CellTreeNode* new_node(const AxisBox& box) {
   return new CellTreeNode{nullptr, nullptr, box, MicroVector<uint16_t>(), -1};
 }
 
+// A subtree of this many items or more is split on a thread of its own, while the thread that split
+// its parent goes on with the sibling, up to kSplitThreads more threads per tree: the largest trees (a
+// forest's shadows, its scenery) hold tens of thousands of items.
+constexpr uint32_t kItemsForAThread = 4096;
+constexpr int kSplitThreads = 3;
+
 // The items sorted once by each key (ties by item index) and kept in those orders while the nodes
 // split: a node's items sit at the same positions of both lists, so a split only partitions them
 // instead of sorting every node's items again.
@@ -33,8 +42,9 @@ struct Build {
   const uint32_t* weights;
   uint32_t weight_limit;
   float area_limit;
-  uint16_t* by_x;     // by max_x
-  uint16_t* by_y;     // by max_y
+  uint16_t* by_x;  // by max_x
+  uint16_t* by_y;  // by max_y
+  // Each node works in the slices of these at its own positions, so subtrees never share them.
   uint16_t* spare;    // room for the high side of a partition
   uint8_t* low_side;  // per item: 1 when it goes to the low side of the split being made
   float* prefix;      // the sweeps' half-diagonals of the first k items
@@ -52,21 +62,23 @@ bool stays_leaf(const Build& b, const CellTreeNode& node, const uint16_t* items,
 // One sweep over the items in one key's order; returns the split k (0 for none) when one beats
 // *best. A box without extent gives costs that are not numbers: each counts as a split at its k
 // without changing *best.
-uint32_t split_sweep(const Build& b, const uint16_t* items, uint32_t n, float parent, float* best) {
+uint32_t split_sweep(const Build& b, uint32_t begin, const uint16_t* items, uint32_t n, float parent,
+                     float* best) {
+  float* prefix = b.prefix + begin;
+  float* suffix = b.suffix + begin;
   AxisBox box = b.boxes[items[0]];
   for (uint32_t k = 1; k < n; ++k) {
     box = geom_box_union(box, b.boxes[items[k - 1]]);
-    b.prefix[k - 1] = half_diagonal_squared(box);
+    prefix[k - 1] = half_diagonal_squared(box);
   }
   box = b.boxes[items[n - 1]];
   for (uint32_t k = n - 1; k >= 1; --k) {
     box = geom_box_union(box, b.boxes[items[k]]);
-    b.suffix[k - 1] = half_diagonal_squared(box);
+    suffix[k - 1] = half_diagonal_squared(box);
   }
   uint32_t split = 0;
   for (uint32_t k = 1; k < n; ++k) {
-    float cost =
-        (static_cast<float>(k) * b.prefix[k - 1] + static_cast<float>(n - k) * b.suffix[k - 1]) / parent;
+    float cost = (static_cast<float>(k) * prefix[k - 1] + static_cast<float>(n - k) * suffix[k - 1]) / parent;
     if (cost < *best) {
       *best = cost;
       split = k;
@@ -78,23 +90,27 @@ uint32_t split_sweep(const Build& b, const uint16_t* items, uint32_t n, float pa
 }
 
 // Moves the items of the low side to the front of the list's n items, each side in its order.
-void partition(const Build& b, uint16_t* items, uint32_t n) {
+void partition(const Build& b, uint32_t begin, uint16_t* items, uint32_t n) {
+  uint16_t* spare = b.spare + begin;
   uint32_t low = 0, high = 0;
   for (uint32_t i = 0; i < n; ++i) {
     if (b.low_side[items[i]]) {
       items[low++] = items[i];
     } else {
-      b.spare[high++] = items[i];
+      spare[high++] = items[i];
     }
   }
-  std::copy(b.spare, b.spare + high, items + low);
+  std::copy(spare, spare + high, items + low);
 }
 
 // Splits the node over the items at begin of both lists and its subtree, the first child's before
 // the second's. A leaf keeps its items in the order of the list its parent split (the root's in
 // index order). The call recurses only into the first child, which never holds more than half the
-// items, so the stack stays within 16 levels even when every split sheds a single item.
-void split_subtree(const Build& b, CellTreeNode* node, uint32_t begin, uint32_t n, const uint16_t* order) {
+// items, so the stack stays within 16 levels even when every split sheds a single item. A large first
+// child goes to a thread of its own while `threads` allows one, joined before the call returns.
+void split_subtree(const Build& b, CellTreeNode* node, uint32_t begin, uint32_t n, const uint16_t* order,
+                   int threads) {
+  std::vector<std::jthread> beside;
   for (;;) {
     if (stays_leaf(b, *node, b.by_x + begin, n)) {
       node->items.reserve_exact(n);
@@ -106,8 +122,8 @@ void split_subtree(const Build& b, CellTreeNode* node, uint32_t begin, uint32_t 
     float best = std::numeric_limits<float>::max();
     uint16_t* chosen = b.by_x;
     uint16_t* other = b.by_y;
-    uint32_t split = split_sweep(b, b.by_x + begin, n, parent, &best);
-    if (uint32_t by_y = split_sweep(b, b.by_y + begin, n, parent, &best)) {
+    uint32_t split = split_sweep(b, begin, b.by_x + begin, n, parent, &best);
+    if (uint32_t by_y = split_sweep(b, begin, b.by_y + begin, n, parent, &best)) {
       split = by_y;
       std::swap(chosen, other);
     }
@@ -119,7 +135,7 @@ void split_subtree(const Build& b, CellTreeNode* node, uint32_t begin, uint32_t 
       other = b.by_x;
     }
     for (uint32_t i = 0; i < n; ++i) b.low_side[chosen[begin + i]] = i < split ? 1 : 0;
-    partition(b, other + begin, n);
+    partition(b, begin, other + begin, n);
     CellTreeNode* low = new_node(box_of(b.boxes, chosen + begin, split));
     CellTreeNode* high = new_node(box_of(b.boxes, chosen + begin + split, n - split));
     const bool right_smaller = n - split < split;
@@ -127,7 +143,19 @@ void split_subtree(const Build& b, CellTreeNode* node, uint32_t begin, uint32_t 
     node->second = right_smaller ? low : high;
     const uint32_t first_begin = right_smaller ? begin + split : begin;
     const uint32_t first_n = right_smaller ? n - split : split;
-    split_subtree(b, node->first, first_begin, first_n, chosen);
+    if (threads > 0 && first_n >= kItemsForAThread) {
+      const int given = threads / 2;
+      try {
+        beside.emplace_back([&b, first = node->first, first_begin, first_n, chosen, given] {
+          split_subtree(b, first, first_begin, first_n, chosen, given);
+        });
+        threads -= given + 1;
+      } catch (const std::system_error&) {
+        split_subtree(b, node->first, first_begin, first_n, chosen, 0);
+      }
+    } else {
+      split_subtree(b, node->first, first_begin, first_n, chosen, 0);
+    }
     begin = right_smaller ? begin : begin + split;
     n = n - first_n;
     node = node->second;
@@ -179,7 +207,7 @@ CellTreeNode* celltree_build(const AxisBox* boxes, uint32_t n, const uint32_t* w
   sort_by_key(arena, by_y, n, [boxes](uint32_t item) { return boxes[item].max_y; });
   CellTreeNode* root = new_node(box_of(boxes, by_x, n));
   const Build build{boxes, weights, weight_limit, area_limit, by_x, by_y, spare, low_side, prefix, suffix};
-  split_subtree(build, root, 0, n, nullptr);
+  split_subtree(build, root, 0, n, nullptr, kSplitThreads);
   for (void* block : {static_cast<void*>(suffix), static_cast<void*>(prefix), static_cast<void*>(low_side),
                       static_cast<void*>(spare), static_cast<void*>(by_y), static_cast<void*>(by_x)}) {
     scratch_release(arena, block);

@@ -10,7 +10,8 @@ struct ScratchArena;
 // A binary tree over the ground boxes of a track's static items (scenery meshes, shadows, ground
 // and road surfaces), split until each leaf is small on the ground and carries few enough vertices;
 // each leaf becomes one cell of a batch, drawn with one draw call. Built once per track load, walked
-// every frame to skip what the camera cannot see. Main thread only.
+// every frame to skip what the camera cannot see. Main thread only (a large tree's build splits its
+// subtrees on a few threads of its own).
 
 constexpr uint32_t kCellTreeMaxItems = 65536;  // item indices are u16
 

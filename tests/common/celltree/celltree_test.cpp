@@ -52,39 +52,45 @@ TEST_F(CellTree, OneItemIsARootLeaf) {
 }
 
 TEST_F(CellTree, EveryItemLandsInExactlyOneLeaf) {
-  std::mt19937 random(7);
-  std::uniform_real_distribution<float> place(0.0f, 2000.0f);
-  std::uniform_real_distribution<float> extent(0.5f, 30.0f);
-  std::uniform_int_distribution<uint32_t> vertices(4, 3000);
-  std::vector<AxisBox> boxes;
-  std::vector<uint32_t> weights;
-  for (int i = 0; i < 3000; ++i) {
-    float x = place(random);
-    float y = place(random);
-    boxes.push_back({x, y, x + extent(random), y + extent(random)});
-    weights.push_back(vertices(random));
-  }
-  const float limit = area_limit(120);
-  std::vector<CellTreeNode*> leaves = build(boxes, weights, 33000, limit);
-  std::vector<int> seen(boxes.size(), 0);
-  for (const CellTreeNode* leaf : leaves) {
-    ASSERT_FALSE(leaf->items.empty());
-    uint32_t weight = 0;
-    for (uint16_t item : leaf->items) {
-      ++seen[item];
-      weight += weights[item];
-      EXPECT_LE(leaf->box.min_x, boxes[item].min_x);
-      EXPECT_GE(leaf->box.max_y, boxes[item].max_y);
+  // A few thousand items, and a forest's worth whose large subtrees split on threads of their own.
+  for (const int count : {3000, 40000}) {
+    SCOPED_TRACE(count);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> place(0.0f, 2000.0f);
+    std::uniform_real_distribution<float> extent(0.5f, 30.0f);
+    std::uniform_int_distribution<uint32_t> vertices(4, 3000);
+    std::vector<AxisBox> boxes;
+    std::vector<uint32_t> weights;
+    for (int i = 0; i < count; ++i) {
+      float x = place(random);
+      float y = place(random);
+      boxes.push_back({x, y, x + extent(random), y + extent(random)});
+      weights.push_back(vertices(random));
     }
-    // A leaf of several items is small and light enough to be one cell.
-    if (leaf->items.size > 1) {
-      float w = leaf->box.max_x - leaf->box.min_x;
-      float h = leaf->box.max_y - leaf->box.min_y;
-      EXPECT_LT(static_cast<float>(M_PI) * (w * w + h * h) / 4.0f, limit);
-      EXPECT_LE(weight, 33000u);
+    const float limit = area_limit(120);
+    std::vector<CellTreeNode*> leaves = build(boxes, weights, 33000, limit);
+    std::vector<int> seen(boxes.size(), 0);
+    for (const CellTreeNode* leaf : leaves) {
+      ASSERT_FALSE(leaf->items.empty());
+      uint32_t weight = 0;
+      for (uint16_t item : leaf->items) {
+        ++seen[item];
+        weight += weights[item];
+        EXPECT_LE(leaf->box.min_x, boxes[item].min_x);
+        EXPECT_GE(leaf->box.max_y, boxes[item].max_y);
+      }
+      // A leaf of several items is small and light enough to be one cell.
+      if (leaf->items.size > 1) {
+        float w = leaf->box.max_x - leaf->box.min_x;
+        float h = leaf->box.max_y - leaf->box.min_y;
+        EXPECT_LT(static_cast<float>(M_PI) * (w * w + h * h) / 4.0f, limit);
+        EXPECT_LE(weight, 33000u);
+      }
     }
+    for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], 1) << "item " << i;
+    celltree_free(root_);
+    root_ = nullptr;
   }
-  for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], 1) << "item " << i;
 }
 
 TEST_F(CellTree, LeafTestAtItsLimits) {
