@@ -123,6 +123,15 @@ void use(ShaderProgram& program) {
 
 void ui_gl_use_program() { use(ui_gl_program().program); }
 
+Mat4 ui_gl_points_projection(Size size) {
+  Mat4 projection = mat4_identity();
+  projection.m[0] = 2.0f / size.width;
+  projection.m[5] = -2.0f / size.height;
+  projection.m[12] = -1;
+  projection.m[13] = 1;
+  return projection;
+}
+
 void ui_gl_use_mask_program() { use(ui_gl_program().mask); }
 
 void ui_gl_use_colour_program() {

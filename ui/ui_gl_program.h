@@ -2,6 +2,8 @@
 
 #include "common/gfx/shader_programs.h"
 #include "common/gfx/vertex_layout.h"
+#include "common/model/mat4.h"
+#include "ui/geometry.h"
 
 // The program the view tree is composited with: a unit quad placed by u_model and
 // u_projection_view, showing u_texture0 (premultiplied) times u_color. It is not one of the engine's
@@ -30,6 +32,9 @@ UiGlProgram& ui_gl_program();
 void ui_gl_use_program();
 void ui_gl_use_mask_program();
 void ui_gl_use_colour_program();
+
+// Points of a frame of this size to clip space, y downwards, as views are placed.
+Mat4 ui_gl_points_projection(Size size);
 
 // The vertex layout of the unit quad: two floats of position.
 const VertexLayout* ui_quad_layout();

@@ -176,12 +176,7 @@ void ViewCompositor::draw(View& root, Size size, float scale, bool drawGLViews,
   gl.GetIntegerv(GL_VIEWPORT, frame.viewport);
   UiGlProgram& ui = ui_gl_program();
   ui_gl_use_program();
-  // Window points to clip space, y downwards.
-  Mat4 projection = mat4_identity();
-  projection.m[0] = 2.0f / size.width;
-  projection.m[5] = -2.0f / size.height;
-  projection.m[12] = -1;
-  projection.m[13] = 1;
+  const Mat4 projection = ui_gl_points_projection(size);
   gl.UniformMatrix4fv(ui.projection, 1, GL_FALSE, projection.m);
   frame.projection = projection;
   current_projection_ = projection;

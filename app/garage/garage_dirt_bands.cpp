@@ -20,12 +20,7 @@ GarageDirtBands::~GarageDirtBands() {
 void GarageDirtBands::draw(Size size) {
   UiGlProgram& ui = ui_gl_program();
   ui_gl_use_program();
-  // Points to clip space, y downwards, as the compositor places views.
-  Mat4 projection = mat4_identity();
-  projection.m[0] = 2.0f / size.width;
-  projection.m[5] = -2.0f / size.height;
-  projection.m[12] = -1;
-  projection.m[13] = 1;
+  const Mat4 projection = ui_gl_points_projection(size);
   gl.UniformMatrix4fv(ui.projection, 1, GL_FALSE, projection.m);
   gl.Uniform4f(ui.color, 1, 1, 1, 1);
   gfx_set_render_state(BLEND_PREMULTIPLIED);

@@ -1009,6 +1009,20 @@ std::vector<uint8_t> read_frame() {
   return pixels;
 }
 
+// Pixels of two read frames that differ within a rectangle of points (rows counted from the bottom).
+int pixels_differing_within(const std::vector<uint8_t>& drawn, const std::vector<uint8_t>& expected,
+                            const Rect& within) {
+  int differing = 0;
+  for (int y = kTestDrawableHeight - static_cast<int>(within.maxY()); y < kTestDrawableHeight - within.minY();
+       ++y) {
+    for (int x = static_cast<int>(within.minX()); x < within.maxX(); ++x) {
+      const size_t at = (static_cast<size_t>(y) * kTestDrawableWidth + x) * 4;
+      differing += !std::equal(&drawn[at], &drawn[at + 4], &expected[at]);
+    }
+  }
+  return differing;
+}
+
 }  // namespace
 
 // A large picture under an opaque one (a card's shadow and colour under its photo, the photo clipped
@@ -1136,15 +1150,7 @@ TEST_F(ViewCompositorGlTest, AStillBackdropIsCopiedAndAChangedOneDrawnAgain) {
     const std::vector<uint8_t> expected = read_frame();
     // Within the region (rows from the bottom), the same bytes as a fresh drawing.
     const Rect within = c.region.value_or(rect_make(0, 0, size.width, size.height));
-    int differing = 0;
-    for (int y = kTestDrawableHeight - static_cast<int>(within.maxY());
-         y < kTestDrawableHeight - within.minY(); ++y) {
-      for (int x = static_cast<int>(within.minX()); x < within.maxX(); ++x) {
-        const size_t at = (static_cast<size_t>(y) * kTestDrawableWidth + x) * 4;
-        differing += !std::equal(&drawn[at], &drawn[at + 4], &expected[at]);
-      }
-    }
-    EXPECT_EQ(differing, 0) << c.what;
+    EXPECT_EQ(pixels_differing_within(drawn, expected, within), 0) << c.what;
   }
 }
 
@@ -1330,15 +1336,7 @@ TEST_F(ViewCompositorGlTest, AStillScenesFrameAndTheVeilsOverItAreCopied) {
     fresh.draw(*s.root, size, 1);
     const std::vector<uint8_t> expected = read_frame();
     const Rect within = c.region.value_or(rect_make(0, 0, size.width, size.height));
-    int differing = 0;
-    for (int y = kTestDrawableHeight - static_cast<int>(within.maxY());
-         y < kTestDrawableHeight - within.minY(); ++y) {
-      for (int x = static_cast<int>(within.minX()); x < within.maxX(); ++x) {
-        const size_t at = (static_cast<size_t>(y) * kTestDrawableWidth + x) * 4;
-        differing += !std::equal(&drawn[at], &drawn[at + 4], &expected[at]);
-      }
-    }
-    EXPECT_EQ(differing, 0) << c.what;
+    EXPECT_EQ(pixels_differing_within(drawn, expected, within), 0) << c.what;
   }
 }
 
