@@ -1,8 +1,7 @@
 #include "tools/catalogue_pack/catalogue_source.h"
 
-#include <nlohmann/json.hpp>
-
 #include "common/utils/lz4_pack.h"
+#include "platform/base/json.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/base/json.h"
 #include "tools/car_content/car_bodies.h"
 #include "tools/car_content/car_mesh.h"
 #include "tools/car_content/paint_atlas.h"

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "common/resources/game_resources.h"
 #include "common/texture/image_file.h"
 #include "common/utils/files.h"
+#include "platform/base/json.h"
 #include "platform/base/paths.h"
 #include "platform/gl/gl_context.h"
 

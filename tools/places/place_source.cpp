@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <tuple>
 
+#include "platform/base/json.h"
 #include "platform/foundation/json_fwd.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 
 #include "common/road/road.h"
 #include "common/road/road_json.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "tools/stagegen/stage_layout.h"
 #include "tools/stagegen/stage_targets.h"

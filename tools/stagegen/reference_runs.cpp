@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "platform/base/json.h"
 #include "tools/stagegen/stage_targets.h"
 
 namespace {

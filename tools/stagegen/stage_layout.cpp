@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <numbers>
 #include <optional>
 #include <vector>
 
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "tools/trackwriter/track_drivability.h"
 #include "tools/trackwriter/track_source.h"

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "common/road/road.h"
 #include "common/road/road_json.h"
+#include "platform/base/json.h"
 
 namespace {
 

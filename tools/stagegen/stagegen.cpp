@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
+#include "platform/base/json.h"
 #include "tools/stagegen/career_stages.h"
 #include "tools/stagegen/reference_runs.h"
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "common/road/road.h"
 #include "common/road/road_json.h"
 #include "common/utils/text.h"
+#include "platform/base/json.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "tools/trackwriter/track_source.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "common/road/road_json.h"
 #include "common/track_document/track_document.h"
 #include "common/vegetation/vegetation_grid.h"
+#include "platform/base/json.h"
 #include "platform/base/log.h"
 
 namespace {

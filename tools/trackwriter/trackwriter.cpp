@@ -3,9 +3,9 @@
 // under "track_data").
 #include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/base/json.h"
 #include "tools/trackwriter/track_source.h"
 
 int main(int argc, char** argv) {

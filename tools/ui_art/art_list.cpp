@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/base/json.h"
 #include "tools/ui_art/art_flag.h"
 
 namespace {

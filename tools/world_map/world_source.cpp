@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 
+#include "platform/base/json.h"
 #include "tools/world_map/date_line.h"
 
 namespace {
