@@ -5,7 +5,8 @@
 # make run-online: the game server, then the game pointed at it; the game's end or Ctrl-C stops both.
 # make soak: the online tracks' walk repeated against the test server with faults for SOAK_MINUTES.
 # make fuzz: clang build of the fuzz targets, then each runs FUZZ_SECONDS (FUZZ_JOBS side by side).
-# make fuzz-build: the clang build of one fuzz target only, unoptimised (CI: the clang build stays sound).
+# make clang-check: clang's front end over every unit of one fuzz target, the game's libraries (CI: what
+#   only clang refuses shows).
 # PRESET picks the build (dev, ci, release); ARGS are passed to the game.
 
 PRESET ?= dev
@@ -19,7 +20,7 @@ SOAK_MINUTES ?= 20
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run server run-online test soak bench fuzz fuzz-build format clean
+.PHONY: deps configure build run server run-online test soak bench fuzz clang-check format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -59,10 +60,10 @@ fuzz:
 	cmake --build --preset fuzz -j $(JOBS) --target fuzz_all soundgen
 	bash tests/fuzz/run_fuzz.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
-fuzz-build:
+clang-check:
 	@bash scripts/install-deps.sh fuzz
-	cmake --preset fuzz-check
-	cmake --build --preset fuzz-check -j $(JOBS) --target fuzz_player_save
+	cmake --preset clang-check
+	bash scripts/clang-check.sh build/clang-check fuzz_player_save $(JOBS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
