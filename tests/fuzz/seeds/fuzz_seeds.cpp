@@ -189,7 +189,7 @@ void texture_seeds() {
 void wav_seeds() {
   AudioSample tone;
   tone.rate = 22050;
-  for (int i = 0; i < 200; ++i) tone.frames.push_back(0.8f * std::sin(0.2f * float(i)));
+  for (int i = 0; i < 200; ++i) tone.frames.push_back(int16_t(26000 * std::sin(0.2f * float(i))));
   put("wav", "tone.wav", audio_wav_encode(tone));
   tone.frames.resize(3);
   tone.rate = 44100;

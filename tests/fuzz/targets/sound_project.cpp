@@ -1,4 +1,6 @@
 // A sound project file, beside one valid sample ("a.wav") its layers and tracks may name.
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "platform/audio/audio_project.h"
@@ -10,9 +12,11 @@ namespace {
 const std::string& project_folder() {
   static const std::string folder = [] {
     std::string path = fuzz_scratch_folder() + "/";
+    // Four periods of a sine at half of full scale: the samples are 16-bit values, not fractions.
     AudioSample tone;
     tone.rate = 22050;
-    tone.frames.assign(64, 0.25f);
+    for (int i = 0; i < 64; ++i)
+      tone.frames.push_back(int16_t(16384 * std::sin(2 * std::numbers::pi * i / 16)));
     std::string wav = audio_wav_encode(tone);
     fuzz_write_file(path + "a.wav", reinterpret_cast<const uint8_t*>(wav.data()), wav.size());
     return path;
