@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/base/json.h"
 #include "platform/base/json_read.h"
@@ -23,6 +24,8 @@ namespace {
 // the game writing the same store right now.
 constexpr double kStaleTemporaryAge = 60.0;
 
+std::string size_text(size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
 }  // namespace
 
 JsonStoreFile::JsonStoreFile(std::string path, std::string what)
@@ -34,6 +37,11 @@ std::optional<Json> JsonStoreFile::read() {
   last_read_ = file_signature(path_);
   writable_ = true;
   if (!last_read_.exists) return Json::object();
+  // Not even read: parsing a file of that size would hold up the game for seconds.
+  if (static_cast<uint64_t>(last_read_.size) > kJsonStoreMaxBytes) {
+    if (!setAside("larger than " + size_text(kJsonStoreMaxBytes))) return std::nullopt;
+    return Json::object();
+  }
   std::string text;
   if (!path_read_file(path_, &text)) {
     LOG("%s file %s cannot be read (%s); changes will not be saved", what_.c_str(), path_.c_str(),
@@ -84,6 +92,13 @@ bool JsonStoreFile::write(const Json& values) {
   }
   // Texts from outside may hold broken UTF-8; they are saved with replacement characters
   // instead of failing the whole write. No indentation: its size grows with the square of the depth.
+  const std::string text = values.dump(-1, ' ', false, Json::error_handler_t::replace);
+  // A store that large would be set aside at its next reading: the file keeps what it holds.
+  if (text.size() > kJsonStoreMaxBytes) {
+    LOG("%s not saved: %s would be larger than %s", what_.c_str(), path_.c_str(),
+        size_text(kJsonStoreMaxBytes).c_str());
+    return false;
+  }
   // The stores hold the player's save and server key: the file is the owner's alone.
-  return path_write_file_atomic(path_, values.dump(-1, ' ', false, Json::error_handler_t::replace), 0600);
+  return path_write_file_atomic(path_, text, 0600);
 }

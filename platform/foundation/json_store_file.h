@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,13 +20,16 @@ FileSignature file_signature(const std::string& path);
 
 // Settings and cloud values are shallow; a file nested deeper than this is damaged.
 inline constexpr int kJsonStoreMaxDepth = 32;
+// No real store comes near this size (a whole career played leaves about 16 KB of settings); reading
+// a file of hundreds of megabytes held up every launch for many seconds.
+inline constexpr size_t kJsonStoreMaxBytes = 8u << 20;
 
 // The JSON file that holds one key-value store: a dictionary, written whole, compact and atomically.
 // Opening it removes the temporary files that crashed writes of it left behind.
-// A file that is not a JSON dictionary (or nests deeper than kJsonStoreMaxDepth) is never
-// overwritten: it is renamed aside (with the suffix ".damaged-<unix time>") and reported, and the
-// store starts empty. When it cannot even be set aside, or cannot be read, the store refuses to
-// write so the file is not lost, until a later read succeeds.
+// A file that is not a JSON dictionary (or nests deeper than kJsonStoreMaxDepth, or is larger than
+// kJsonStoreMaxBytes) is never overwritten: it is renamed aside (with the suffix ".damaged-<unix time>") and
+// reported, and the store starts empty. When it cannot even be set aside, or cannot be read, the store
+// refuses to write so the file is not lost, until a later read succeeds.
 class JsonStoreFile {
  public:
   // `what` names the store in log lines ("settings", "cloud store").
@@ -34,7 +38,8 @@ class JsonStoreFile {
   // The dictionary on disk; an empty one when the file is missing or was damaged and set aside. No
   // value when the file cannot be read or cannot be set aside: the caller keeps what it has.
   std::optional<Json> read();
-  // Writes the dictionary; false (and logged) when it cannot.
+  // Writes the dictionary; false (and logged) when it cannot, or when its text would be larger than
+  // kJsonStoreMaxBytes (the file keeps what it holds).
   bool write(const Json& values);
 
   const std::string& path() const { return path_; }
