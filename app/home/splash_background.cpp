@@ -1,8 +1,10 @@
 #include "app/home/splash_background.h"
 
 #include <cairo.h>
+#include <zlib.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -53,20 +55,41 @@ std::shared_ptr<UIImage> draw_art(const UIImage& art, Size points, Size scale, i
 }
 
 // The copy keeps the picture's own pixels, premultiplied ARGB32 words of this machine row after row,
-// so a later launch reads them straight into a picture with nothing to decode. Null unless the file
-// holds exactly a picture of that size.
+// so a later launch reads them straight into a picture with nothing to decode. A header before them
+// names the copy and its size and holds the pixels' checksum: a copy written over, cut short or
+// made by something else is drawn again from the art rather than shown.
+struct CopyHeader {
+  char magic[4] = {'D', 'S', 'B', '1'};
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t checksum = 0;
+};
+
+uint32_t add_to_checksum(uint32_t checksum, const unsigned char* bytes, size_t length) {
+  return static_cast<uint32_t>(crc32_z(checksum, bytes, length));
+}
+
+// Null unless the file holds exactly a picture of that size whose pixels check.
 std::shared_ptr<UIImage> read_copy(const std::string& path, int width, int height, float scale) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return nullptr;
+  CopyHeader header;
+  const CopyHeader expected{.width = static_cast<uint32_t>(width), .height = static_cast<uint32_t>(height)};
+  bool whole = std::fread(&header, sizeof header, 1, file) == 1 &&
+               std::memcmp(header.magic, expected.magic, sizeof header.magic) == 0 &&
+               header.width == expected.width && header.height == expected.height;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  bool whole = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  whole = whole && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   const size_t row = static_cast<size_t>(width) * 4;
+  uint32_t checksum = add_to_checksum(0, nullptr, 0);
   for (int y = 0; whole && y < height; ++y) {
-    whole = std::fread(data + static_cast<size_t>(y) * stride, 1, row, file) == row;
+    unsigned char* pixels = data + static_cast<size_t>(y) * stride;
+    whole = std::fread(pixels, 1, row, file) == row;
+    checksum = add_to_checksum(checksum, pixels, row);
   }
-  whole = whole && std::fgetc(file) == EOF;
+  whole = whole && std::fgetc(file) == EOF && checksum == header.checksum;
   std::fclose(file);
   if (!whole) {
     cairo_surface_destroy(surface);
@@ -90,12 +113,17 @@ class CopyKeeper {
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const size_t row = static_cast<size_t>(width) * 4;
-    std::string pixels(row * height, '\0');
+    CopyHeader header{.width = static_cast<uint32_t>(width), .height = static_cast<uint32_t>(height)};
+    std::string copy(sizeof header + row * height, '\0');
     for (int y = 0; y < height; ++y) {
-      std::memcpy(&pixels[static_cast<size_t>(y) * row], data + static_cast<size_t>(y) * stride, row);
+      std::memcpy(&copy[sizeof header + static_cast<size_t>(y) * row], data + static_cast<size_t>(y) * stride,
+                  row);
     }
-    worker_ = std::thread([pixels = std::move(pixels), path = std::move(path)] {
-      if (path_make_dirs(path_cache_dir())) path_write_file_atomic(path, pixels);
+    worker_ = std::thread([copy = std::move(copy), header, path = std::move(path)]() mutable {
+      const auto* pixels = reinterpret_cast<const unsigned char*>(copy.data() + sizeof header);
+      header.checksum = add_to_checksum(add_to_checksum(0, nullptr, 0), pixels, copy.size() - sizeof header);
+      std::memcpy(copy.data(), &header, sizeof header);
+      if (path_make_dirs(path_cache_dir())) path_write_file_atomic(path, copy);
     });
   }
 

@@ -19,8 +19,9 @@ class SplashBackground : public View {
 };
 
 // The pixels a view of `points` draws at `scale` pixels per point, the art stretched over it: from
-// the cache folder when a copy for that size and the same bundle picture is there, else drawn from the
-// bundle picture and kept there (written on a thread of its own). Null without the bundle picture.
+// the cache folder when a copy for that size and the same bundle picture is there and its pixels check,
+// else drawn from the bundle picture and kept there (written on a thread of its own). Null without the
+// bundle picture.
 std::shared_ptr<UIImage> splash_background_picture(Size points, Size scale);
 
 // Starts making those pixels on a thread of its own, so the art is decoded beside the rest of the

@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -65,14 +66,28 @@ TEST(SplashBackground, ShowsTheArtStretchedOnAFirstAndALaterLaunchAtEachSize) {
   }
   EXPECT_EQ(cached_files(cache), 2u);
 
-  // A damaged copy is drawn again from the art and replaced.
+  // A damaged copy is drawn again from the art and replaced: one cut short, and noise of exactly the
+  // copy's size (a copy checked by its size alone shows it as static at every launch).
   const float window = 720.0f / 375;
   const std::string name = splash_background_cache_name(phone.size, {window, window});
-  cache.write(name, "not a picture");
-  SplashBackground damaged(phone);
-  EXPECT_EQ(rasterise(damaged, window), art_stretched(phone, window));
-  splash_background_wait_for_copy();
-  EXPECT_GT(std::filesystem::file_size(cache.path(name)), 100u);
+  const std::vector<unsigned char> art = art_stretched(phone, window);
+  const size_t copy_size = std::filesystem::file_size(cache.path(name));
+  std::string noise(copy_size, '\0');
+  uint32_t state = 12345;
+  for (char& byte : noise) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<char>(state >> 24);
+  }
+  for (const std::string& damage : {std::string("not a picture"), noise}) {
+    SCOPED_TRACE(damage.size());
+    cache.write(name, damage);
+    SplashBackground damaged(phone);
+    EXPECT_EQ(rasterise(damaged, window), art);
+    splash_background_wait_for_copy();
+    EXPECT_EQ(std::filesystem::file_size(cache.path(name)), copy_size);
+    SplashBackground later(phone);
+    EXPECT_EQ(rasterise(later, window), art) << "the copy made again";
+  }
 }
 
 TEST(SplashBackground, PixelsMadeAheadShowTheArtStretchedOnlyAtTheirSize) {
