@@ -9,6 +9,7 @@
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
+#include "app/results/unpaid_rally_alert.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
@@ -103,6 +104,7 @@ void CareerScreen::showWithEvent(const Json& event, bool showUnlock) {
   shell_answer(&AppShell::hideTransition);
   shell_answer(&AppShell::showStatusBarAnimated, true);
   updateSeasonsWithUnlockEvent(openDueChampionships(event));
+  offer_unpaid_rally();
 }
 
 Json CareerScreen::openDueChampionships(const Json& event) {

@@ -20,7 +20,8 @@ class UIImage;
 // asks for its event screen, on a locked season championship for the season's qualification screen,
 // on anything else locked for an alert saying what unlocks it. Shown with an event it opens that
 // event's season scrolled to it and, when asked, announces it 0.3 s later; every showing first opens
-// the championships whose season is done. The root controller keeps the screen between visits, so
+// the championships whose season is done, and offers the completed view of a rally the game left
+// before paying it (unpaid_rally_alert.h). The root controller keeps the screen between visits, so
 // the level and the season survive a visit to the event screen.
 //
 // The screen writes the annotations "in_progress", "new", "index", "completed" and "best_result"

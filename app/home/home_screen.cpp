@@ -3,6 +3,7 @@
 #include "app/online/rating_prompt.h"
 #include "app/player/database.h"
 #include "app/player/td_player.h"
+#include "app/results/unpaid_rally_alert.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
@@ -168,6 +169,7 @@ void HomeScreen::show() {
   }
   loadTOD();
   if (root()) root()->homeShownTermsCheck();
+  offer_unpaid_rally();
 }
 
 std::shared_ptr<View> HomeScreen::preferredFocusedView() { return careerButton_; }

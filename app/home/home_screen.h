@@ -18,7 +18,8 @@ class TDBlurredButton;
 // Above the row it offers up to two panels: on the left the rally in progress or, to a player who
 // never finished the first career event, the career's start (both through the garage into the
 // stage's race); on the right the track of the day from the server's featured tracks
-// (home_offers.cpp). Home does not handle the back action. Main thread only.
+// (home_offers.cpp). Each show also offers the completed view of a rally the game left before paying
+// it (unpaid_rally_alert.h). Home does not handle the back action. Main thread only.
 class HomeScreen : public TDScreen {
  public:
   explicit HomeScreen(const Rect& frame);

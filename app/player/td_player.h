@@ -373,6 +373,9 @@ class TDPlayer {
   Json getRallyBestResult(const std::string& eventKey) const;
   // The first result whose rewards are not claimed yet (its place, points and rewards); null when none.
   Json unclaimedRallyResult(const std::string& eventKey) const;
+  // The first career event with such a result whose rally is not under way again (a game that ended
+  // between the rally's end and its credit); none when every rally is paid.
+  std::optional<std::string> unpaidRallyEvent() const;
   // The rewards of the first unclaimed result; null when none.
   Json rewardsForFinishedRally(const std::string& eventKey) const;
   // Marks the unclaimed results claimed; whether the claimed one is the best position so far.

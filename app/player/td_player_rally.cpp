@@ -315,6 +315,16 @@ Json TDPlayer::unclaimedRallyResult(const std::string& eventKey) const {
   return Json();
 }
 
+std::optional<std::string> TDPlayer::unpaidRallyEvent() const {
+  const Json* records = json_member(*career_, "events");
+  if (!records || !records->is_object()) return std::nullopt;
+  const std::optional<std::string> inProgress = getRallyEventInProgress();
+  for (const auto& [eventKey, record] : records->items()) {
+    if (eventKey != inProgress && !unclaimedRallyResult(eventKey).is_null()) return eventKey;
+  }
+  return std::nullopt;
+}
+
 Json TDPlayer::rewardsForFinishedRally(const std::string& eventKey) const {
   const Json result = unclaimedRallyResult(eventKey);
   return result.is_null() ? Json() : result["rewards"];
@@ -356,8 +366,11 @@ bool TDPlayer::setRewardsClaimedForFinishedRally(const std::string& eventKey) {
     claimed.push_back(std::move(result));
   }
   json_object_member(rally_records(*career_), eventKey)["completed"] = std::move(claimed);
-  career_->erase(kEventInProgressKey);
-  career_->erase(kStageInProgressKey);
+  // Another event's rally under way (its results paid from home or the career) goes on.
+  if (getRallyEventInProgress() == eventKey) {
+    career_->erase(kEventInProgressKey);
+    career_->erase(kStageInProgressKey);
+  }
   savePlayerDataAndSyncToCloud(true);
   return improved;
 }

@@ -203,6 +203,38 @@ TEST(Rally, AClaimImprovesOnlyOnAStrictlyBetterPosition) {
   }
 }
 
+// A rally recorded whose rewards were never claimed (the game ended before its completed view paid)
+// is found to be offered, unless that event's rally is under way again; claiming it keeps another
+// event's rally in progress.
+TEST(Rally, TheUnpaidRallyIsFoundAndItsClaimKeepsAnotherRallyInProgress) {
+  RallyWorld rally;
+  TDPlayer& player = rally.player;
+  EXPECT_EQ(player.unpaidRallyEvent(), std::nullopt);
+  rally.drive("E1", e1_times(6000));
+  EXPECT_EQ(player.unpaidRallyEvent(), std::nullopt) << "still driven";
+  player.finishRallyInProgressPosition(1, true);
+  EXPECT_EQ(player.unpaidRallyEvent(), "E1");
+
+  player.startRallyEvent("E2");
+  player.startRallyStage("E2S1");
+  EXPECT_EQ(player.unpaidRallyEvent(), "E1");
+  const int cash = player.getCash();
+  EXPECT_FALSE(player.claimRewardsForFinishedRally("E1").is_null());
+  EXPECT_GT(player.getCash(), cash);
+  EXPECT_EQ(player.unpaidRallyEvent(), std::nullopt);
+  EXPECT_EQ(player.getRallyEventInProgress(), "E2");
+  EXPECT_EQ(player.getRallyStageInProgress(), "E2S1");
+  player.quitRallyInProgress();
+
+  // Under way again, the race's own results pay it.
+  rally.drive("E1", e1_times(6000));
+  player.finishRallyInProgressPosition(1, true);
+  player.startRallyEvent("E1");
+  EXPECT_EQ(player.unpaidRallyEvent(), std::nullopt);
+  EXPECT_FALSE(player.claimRewardsForFinishedRally("E1").is_null());
+  EXPECT_EQ(player.getRallyEventInProgress(), std::nullopt);
+}
+
 TEST(Rally, BestResultPrefersTheLowerTotalAndUntimedLast) {
   const struct {
     Json history;

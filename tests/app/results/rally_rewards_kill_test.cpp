@@ -19,9 +19,13 @@
 #include <string>
 #include <thread>
 
+#include "app/career/career_screen.h"
+#include "app/home/home_screen.h"
 #include "app/player/td_player.h"
 #include "app/results/race_rally_completed_view.h"
 #include "app/results/race_rally_post_race_view.h"
+#include "app/results/unpaid_rally_alert.h"
+#include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "platform/foundation/notification_center.h"
 #include "tests/support/child_process.h"
@@ -203,6 +207,49 @@ class RallyRewardsKillTest : public testing::Test {
     end_rally(results, false);
   }
 
+  // A restart that shows home or the career: the rally's completed view is offered over it when its
+  // rewards are still pending, pays once, and CONTINUE closes it; the screen shown again offers nothing.
+  void showScreenAfterRestart(const std::string& root, const std::string& screen, bool pending) {
+    ScopedDevice phone("iPhone8,1");
+    RallyResultsWorld results([](Json&) {}, root);
+    FakeAppShell& shell = results.shell();
+    shell.root = results.root->view();
+    ASSERT_EQ(figures_of(results.rally.player).pending, pending);
+    ASSERT_FALSE(figures_of(results.rally.player).inProgress);
+    std::shared_ptr<TDScreen> shown;
+    if (screen == "home") {
+      shown = std::make_shared<HomeScreen>(results.root->screen_view()->frame());
+    } else {
+      shown = std::make_shared<CareerScreen>(results.root->screen_view()->frame(), results.settings,
+                                             results.rally.world.center);
+    }
+    results.root->screen_view()->addSubview(shown);
+    const auto offers = [&shell] {
+      return std::count_if(shell.alertViews.begin(), shell.alertViews.end(), [](const auto& alert) {
+        return std::dynamic_pointer_cast<UnpaidRallyAlert>(alert) != nullptr;
+      });
+    };
+    shown->show();
+    results.advance(0.5);
+    ASSERT_EQ(offers(), pending ? 1 : 0);
+    if (pending) {
+      auto offer = std::static_pointer_cast<UnpaidRallyAlert>(shell.alertViews.back());
+      EXPECT_TRUE(figures_of(results.rally.player).pending) << "paid before its view showed it";
+      EXPECT_EQ(offer->completedView()->eventCaption()->text(), "EVENT E1");
+      results.advance(4.0);
+      EXPECT_FALSE(figures_of(results.rally.player).pending);
+      offer->completedView()->continueButton()->sendActionsForControlEvents(kControlEventTouchUpInside);
+      results.advance(1.0);
+      EXPECT_FALSE(offer->superview()) << "CONTINUE closes it";
+      EXPECT_EQ(shell.count("showChampionshipsScreen") + shell.count("showCareer"), 1);
+      shown->show();
+      results.advance(0.5);
+      EXPECT_EQ(offers(), 1) << "offered once";
+    }
+    results.rally.settle();
+    write_figures(root + "/end.json", figures_of(results.rally.player));
+  }
+
   TempDir saved{"rally_kill_saved_"};
   TempDir folder{"rally_kill_runs_"};
   Figures start;
@@ -220,6 +267,26 @@ TEST_F(RallyRewardsKillTest, KilledAfterEachStepTheRewardsAreCreditedOnceAtTheNe
     EXPECT_FALSE(end.pending);
     EXPECT_FALSE(end.inProgress);
     EXPECT_EQ(end.results, 1u) << "the rally recorded once";
+  }
+}
+
+// Killed after END RALLY recorded and saved the rally, as its completed view began to pay: the next
+// launch's home, or career, offers that view, which pays the rewards once; the launch after offers
+// nothing.
+TEST_F(RallyRewardsKillTest, KilledBeforeTheCompletedViewPaidHomeOrTheCareerOffersItAndPaysOnce) {
+  for (const std::string screen : {"home", "career"}) {
+    SCOPED_TRACE(screen);
+    const std::string root = copy("offer_" + screen);
+    ASSERT_EQ(run_child([&] { runKilledAfter(root, 2); }), ChildEnd::Killed) << "the run was not killed";
+    for (int launch = 0; launch < 2; ++launch) {
+      SCOPED_TRACE(launch);
+      ASSERT_TRUE(run_in_child([&] { showScreenAfterRestart(root, screen, launch == 0); }));
+      const Figures end = read_figures(root + "/end.json");
+      EXPECT_TRUE(same_currencies(end, final));
+      EXPECT_FALSE(end.pending);
+      EXPECT_FALSE(end.inProgress);
+      EXPECT_EQ(end.results, 1u);
+    }
   }
 }
 
