@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/options/country_names.h"
 #include "app/player/td_player.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr const char* kCellIdentifier = "cpCell";
 constexpr float kRowHeight = 40;
+// The flag's room above and below it in a row, and between it and the name.
+constexpr float kFlagMargin = 9;
+constexpr float kFlagGap = 12;
 // The veil of the dark blur over the backdrop.
 const Color kDarkVeil = Color::white(0.11f, 0.73f);
 
@@ -73,7 +77,11 @@ class CountryPicker::Rows final : public ListViewDataSource, public ListViewDele
   float heightForRowAtIndexPath(ListView&, IndexPath) override { return kRowHeight * picker_.ips(); }
   std::shared_ptr<ListCell> cellForItemAtIndexPath(ListView& list, IndexPath path) override {
     auto cell = list.dequeueReusableCell<CountryPickerCell>(kCellIdentifier);
+    const float ips = picker_.ips();
     cell->button->setTitle(picker_.titleOfRow(path.item), kControlStateNormal);
+    cell->button->setImage(picker_.flagOfRow(path.item), kControlStateNormal);
+    cell->button->setImageEdgeInsets({kFlagMargin * ips, 0, kFlagMargin * ips, 0});
+    cell->button->setTitleEdgeInsets({0, 2 * kFlagGap * ips, 0, 0});
     cell->onSelect = [this, row = path.item] { picker_.selectRow(row); };
     return cell;
   }
@@ -137,6 +145,11 @@ CountryPicker::~CountryPicker() = default;
 std::string CountryPicker::titleOfRow(int row) const {
   if (row <= 0 || row > static_cast<int>(countries_.size())) return kNoCountryName;
   return countries_[static_cast<size_t>(row - 1)].name;
+}
+
+std::shared_ptr<UIImage> CountryPicker::flagOfRow(int row) const {
+  if (row <= 0 || row > static_cast<int>(countries_.size())) return country_flag_image(kNoCountryCode);
+  return country_flag_image(countries_[static_cast<size_t>(row - 1)].code);
 }
 
 void CountryPicker::selectRow(int row) {

@@ -8,6 +8,7 @@
 
 class Button;
 class ListView;
+class UIImage;
 
 // Posted (no object) after the picker stored and saved a new country for the player.
 inline constexpr const char* kCountryChangedNotification = "kGameCountryChangedNotification";
@@ -15,7 +16,8 @@ inline constexpr const char* kCountryChangedNotification = "kGameCountryChangedN
 inline constexpr const char* kNoCountryCode = "xx";
 inline constexpr const char* kNoCountryName = "Dustrek Nation";
 
-// The full-screen list of countries, headed by the row for no country. Choosing a row stores the
+// The full-screen list of countries, each with its flag before its name, headed by the row for no
+// country. Choosing a row stores the
 // country in the player record, saves it, announces it and closes as dismissed; the close button
 // closes without a choice. Built fresh for each opening.
 class CountryPicker : public TDAlert {
@@ -32,6 +34,8 @@ class CountryPicker : public TDAlert {
   int numberOfRows() const { return static_cast<int>(countries_.size()) + 1; }
   const std::vector<Country>& countries() const { return countries_; }
   std::string titleOfRow(int row) const;
+  // The flag shown before the row's name: the nation's on row 0, else the country's.
+  std::shared_ptr<UIImage> flagOfRow(int row) const;
   // The row the list opened on: the stored country's, else row 0.
   int focusedRow() const { return focusedRow_; }
   void selectRow(int row);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "tools/cairo_shapes/rounded_rectangle.h"
@@ -246,28 +247,45 @@ bool write_jpeg(cairo_surface_t* surface, const std::string& path) {
 
 }  // namespace
 
-cairo_surface_t* art_draw(const ArtImage& image, int scale) {
+cairo_surface_t* art_draw(const ArtImage& image, int scale, const ArtFlag* flag) {
   const int width = static_cast<int>(std::lround(image.width * scale));
   const int height = static_cast<int>(std::lround(image.height * scale));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, scale, scale);
+  bool drawn = true;
   if (image.draw == "button") {
     draw_button(cr, image);
-  } else if (image.draw == "glyph" || image.draw == "flag") {
+  } else if (image.draw == "glyph") {
     draw_shapes(cr, image.shapes);
+  } else if (image.draw == "flag") {
+    drawn = flag && flag->draw(cr, image.width, image.height);
   } else {
     draw_background(cr, image);
   }
   cairo_destroy(cr);
+  if (!drawn) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
   if (image.draw == "background") add_noise(surface, image, scale);
   return surface;
 }
 
-bool art_write(const ArtImage& image, const std::string& dir, std::string* error) {
+bool art_write(const ArtImage& image, const std::string& dir, const std::string& flags_dir,
+               std::string* error) {
+  std::unique_ptr<ArtFlag> flag;
+  if (image.draw == "flag") {
+    flag = ArtFlag::load(art_flag_file(flags_dir, image.name), error);
+    if (!flag) return false;
+  }
   for (int scale : {1, 2}) {
     const std::string path = dir + "/" + art_file_name(image, scale);
-    cairo_surface_t* surface = art_draw(image, scale);
+    cairo_surface_t* surface = art_draw(image, scale, flag.get());
+    if (!surface) {
+      *error = image.name + ": the flag set's drawing could not be drawn";
+      return false;
+    }
     const bool written = image.format == "jpg"
                              ? write_jpeg(surface, path)
                              : cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;

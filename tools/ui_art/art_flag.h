@@ -1,14 +1,31 @@
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "tools/ui_art/art_list.h"
+typedef struct _cairo cairo_t;
+typedef struct _RsvgHandle RsvgHandle;
 
-// A flag of our own for a two-letter country code: a layout (stripes, cross, disc, diagonal,
-// canton, hoist triangle) and three different colours of a flag palette, all chosen from the code,
-// so every code has a steady picture and neighbouring codes differ. Shapes fill (width, height).
-std::vector<ArtShape> art_flag_shapes(const std::string& code, double width, double height);
+// The SVG file of a country's flag (a lower-case two-letter code) in the flag set's folder.
+std::string art_flag_file(const std::string& flags_dir, const std::string& code);
 
-// Whether a name can be a flag's: two lower-case letters.
-bool art_flag_code(const std::string& name);
+// A country's flag of the flag set, read once from its SVG file and drawn at any size.
+class ArtFlag {
+ public:
+  // None, with the reason, when the file cannot be read as an SVG picture of some size.
+  static std::unique_ptr<ArtFlag> load(const std::string& file, std::string* error);
+  ~ArtFlag();
+  ArtFlag(const ArtFlag&) = delete;
+  ArtFlag& operator=(const ArtFlag&) = delete;
+
+  // Stretched over (width, height) from the origin, the flag set's 4:3 drawing on the picture's own
+  // shape, with a thin edge that keeps a white flag apart from a white screen. False when the
+  // drawing could not be drawn whole.
+  bool draw(cairo_t* cr, double width, double height) const;
+
+ private:
+  ArtFlag(RsvgHandle* handle, double width, double height);
+
+  RsvgHandle* handle_;
+  double width_, height_;  // the drawing's own size
+};

@@ -7,13 +7,17 @@
 #include <set>
 
 #include "platform/base/json.h"
-#include "tools/ui_art/art_flag.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
 constexpr size_t kMaxNameLength = 63;
+
+// Whether a name can be a flag's: two lower-case letters.
+bool flag_code(const std::string& name) {
+  return name.size() == 2 && name[0] >= 'a' && name[0] <= 'z' && name[1] >= 'a' && name[1] <= 'z';
+}
 
 // Reads one entry's fields, reporting what is wrong with them.
 class EntryReader {
@@ -271,8 +275,7 @@ std::optional<std::vector<ArtImage>> art_read_list(const std::string& text,
       read_background(in, image);
     } else if (image.draw == "flag") {
       read_size(in, image);
-      if (!art_flag_code(name)) in.fault("a flag's name is a two-letter lower-case country code");
-      image.shapes = art_flag_shapes(name, image.width, image.height);
+      if (!flag_code(name)) in.fault("a flag's name is a two-letter lower-case country code");
     } else {
       in.fault("\"draw\" is not \"button\", \"glyph\", \"background\" or \"flag\"");
     }

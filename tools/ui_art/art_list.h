@@ -33,8 +33,8 @@
 //   "background"  "size", a gradient of "stops" [[offset, colour], ...] running "down" (default),
 //                 "right" or "radial", with "noise" (0..1, strength) in blotches of "noise_cell"
 //                 points (1: a fine grain) from "seed".
-//   "flag"        a country's flag of our own design, chosen from the name (the lower-case two-letter
-//                 code, see art_flag.h), at "size"; drawn as a glyph.
+//   "flag"        a country's flag, named by its lower-case two-letter code, at "size": the flag set's
+//                 drawing of that country (art_flag.h), stretched over the size.
 
 struct ArtColor {
   double r = 0, g = 0, b = 0, a = 1;

@@ -3,6 +3,9 @@
 // as the player sees it opened on Germany.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "app/options/country_names.h"
 #include "app/options/country_picker.h"
 #include "app/player/td_player.h"
 #include "app/shell/torvanda_controller.h"
@@ -159,6 +162,40 @@ TEST_P(CountryPickerTest, ThePictureShowsTheTitleAndGermanyInTheMiddle) {
   EXPECT_GT(ink(*image, row, light).count, 40) << "its name";
   const Rect close = pixels_of(*picker->closeButton(), root);
   EXPECT_GT(ink(*image, close, light).count, 10) << "the close cross";
+}
+
+TEST_P(CountryPickerTest, EveryRowShowsItsCountrysFlagBeforeItsName) {
+  auto picker = open("GB");
+  for (int row = 0; row < picker->numberOfRows(); ++row) {
+    const std::string code = row == 0 ? "xx" : picker->countries()[static_cast<size_t>(row - 1)].code;
+    EXPECT_TRUE(picker->flagOfRow(row)) << code;
+    EXPECT_EQ(picker->flagOfRow(row), country_flag_image(code)) << code;
+  }
+  std::shared_ptr<UIImage> image = draw(*controller->view(), "country_picker_flags");
+  ASSERT_TRUE(image);
+  const View& root = *controller->view();
+  const auto blue = [](const UIImage::Pixel& p) { return p.b > 80 && p.r < 60 && p.g < 100; };
+  const auto red = [](const UIImage::Pixel& p) { return p.r > 150 && p.g < 80 && p.b < 90; };
+  const auto whiteish = [](const UIImage::Pixel& p) { return p.r > 220 && p.g > 220 && p.b > 220; };
+  // The thin stripes of a small flag blend with the white between them.
+  const auto reddish = [](const UIImage::Pixel& p) { return p.r > 150 && p.r > p.g + 50 && p.r > p.b + 40; };
+  const auto yellow = [](const UIImage::Pixel& p) { return p.r > 200 && p.g > 170 && p.b < 80; };
+  const struct {
+    const char* code;
+    std::vector<PixelTest> colours;
+  } rows[] = {{"GB", {blue, red, whiteish}}, {"US", {blue, reddish}}, {"UA", {blue, yellow}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.code);
+    std::shared_ptr<Button> button = rowButton(*picker, rowOf(*picker, row.code));
+    ASSERT_TRUE(button) << "in sight";
+    ASSERT_EQ(button->imageView()->image(), country_flag_image(row.code));
+    const Rect flag = pixels_of(*button->imageView(), root);
+    EXPECT_GT(flag.size.width, 20);
+    EXPECT_LT(flag.maxX(), pixels_of(*button->titleLabel(), root).minX()) << "before the name";
+    const int area = static_cast<int>(flag.size.width * flag.size.height);
+    for (size_t i = 0; i < row.colours.size(); ++i)
+      EXPECT_GT(ink(*image, flag, row.colours[i]).count, area / 20) << "colour " << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CountryPickerTest, testing::Values("iPhone8,1", "iPad7,5"),

@@ -20,11 +20,12 @@
 
 namespace {
 
-// Runs the tool on `list` in the bundle folder; what it printed on standard error.
+// Runs the tool on `list` in the bundle folder, which holds the flag drawings too; what it printed on
+// standard error.
 ProgramOutput run_uiart(const TempBundle& bundle, const std::string& list) {
   bundle.write("list.json", list);
-  return program_output(std::string(DUSTREK_UIART) + " " + bundle.dir() + "/list.json " + bundle.dir() +
-                        " 2>&1");
+  return program_output(std::string(DUSTREK_UIART) + " " + bundle.dir() + "/list.json " + bundle.dir() + " " +
+                        bundle.dir() + " 2>&1");
 }
 
 std::shared_ptr<UIImage> drawn(const TempBundle& bundle, const std::string& file, float scale) {
@@ -164,27 +165,51 @@ TEST(UiArt, AFaultyListWritesNothingAndNamesItsFaults) {
   EXPECT_NE(twice.printed.find("a: named twice"), std::string::npos) << twice.printed;
 }
 
-TEST(UiArt, AFlagIsSteadyForItsCodeAndCodesDiffer) {
+TEST(UiArt, AFlagIsItsDrawingStretchedOverItsSize) {
   TempBundle bundle;
-  ProgramOutput run = run_uiart(bundle, R"({"images": [
-    {"name": "de", "draw": "flag", "size": [45, 30]}, {"name": "fr", "draw": "flag", "size": [45, 30]},
-    {"name": "jp", "draw": "flag", "size": [45, 30]}]})");
+  // A 4:3 drawing: a red band over the upper quarter, a blue disc in the middle, white elsewhere.
+  bundle.write("zz.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 640 480">
+    <path fill="#fff" d="M0 0h640v480H0z"/><path fill="#f00" d="M0 0h640v120H0z"/>
+    <circle cx="320" cy="300" r="100" fill="#00f"/></svg>)");
+  ProgramOutput run = run_uiart(bundle, R"({"images": [{"name": "zz", "draw": "flag", "size": [45, 30]}]})");
   ASSERT_EQ(run.exit_code, 0) << run.printed;
-  auto pixels = [&](const char* code) {
-    return drawn(bundle, std::string(code) + "@2x.png", 2)->rgbaPixels();
-  };
-  const std::vector<uint8_t> de = pixels("de");
-  ASSERT_EQ(de.size(), 90u * 60u * 4u);
-  EXPECT_NE(de, pixels("fr"));
-  EXPECT_NE(de, pixels("jp"));
-  EXPECT_NE(pixels("fr"), pixels("jp"));
-  // Opaque all over but the thin edge, and drawn the same again.
-  const std::shared_ptr<UIImage> flag = drawn(bundle, "de@2x.png", 2);
-  EXPECT_EQ(flag->pixelAt(45, 30).a, 255);
-  TempBundle again;
-  ASSERT_EQ(run_uiart(again, R"({"images": [{"name": "de", "draw": "flag", "size": [45, 30]}]})").exit_code,
-            0);
-  EXPECT_EQ(drawn(again, "de@2x.png", 2)->rgbaPixels(), de);
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    const std::shared_ptr<UIImage> flag =
+        drawn(bundle, scale == 2 ? "zz@2x.png" : "zz.png", static_cast<float>(scale));
+    ASSERT_TRUE(flag);
+    EXPECT_EQ(flag->pixelWidth(), 45 * scale);
+    EXPECT_EQ(flag->pixelHeight(), 30 * scale);
+    const auto at = [&](float x, float y) {
+      return flag->pixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
+    };
+    // The band spans the whole width and a quarter of the height; the disc stays in the middle.
+    EXPECT_TRUE(near(at(2, 3), 255, 0, 0));
+    EXPECT_TRUE(near(at(43, 6), 255, 0, 0));
+    EXPECT_TRUE(near(at(43, 8.5f), 255, 255, 255));
+    EXPECT_TRUE(near(at(22.5f, 19), 0, 0, 255));
+    EXPECT_TRUE(near(at(33, 19), 255, 255, 255));
+  }
+  // A thin dark edge keeps a white flag apart from a white screen.
+  const UIImage::Pixel edge = drawn(bundle, "zz@2x.png", 2)->pixelAt(89, 40);
+  EXPECT_LT(edge.r, 220);
+  EXPECT_EQ(edge.a, 255);
+
+  // A flag the set has no drawing of, or whose drawing is no picture, is a fault; nothing is written.
+  const struct {
+    const char* svg;
+    const char* fault;
+  } broken[] = {{nullptr, "yy: the flag set has no"}, {"<svg", "yy.svg"}};
+  for (const auto& row : broken) {
+    TempBundle other;
+    if (row.svg) other.write("yy.svg", row.svg);
+    other.write("zz.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 3"/>)");
+    ProgramOutput failed = run_uiart(other, R"({"images": [{"name": "zz", "draw": "flag", "size": [45, 30]},
+      {"name": "yy", "draw": "flag", "size": [45, 30]}]})");
+    EXPECT_NE(failed.exit_code, 0);
+    EXPECT_NE(failed.printed.find(row.fault), std::string::npos) << failed.printed;
+    EXPECT_FALSE(path_exists(other.dir() + "/yy.png"));
+  }
 }
 
 // The game's pictures: every name of the insets table is a button of the list whose caps are its
@@ -246,11 +271,14 @@ TEST_F(GameArtwork, EveryCountryHasAFlagAndEveryCareerDriverAPortrait) {
   EXPECT_TRUE(missedImages.empty());
 }
 
-TEST_F(GameArtwork, FlagsDrawnPlainlyShowTheirCountrysDesign) {
+TEST_F(GameArtwork, FlagsShowTheirCountrysDesign) {
   // Points of the 45 x 30 flag and the colour each must have there.
-  const auto red = [](const UIImage::Pixel& p) { return p.r > 180 && p.g < 70 && p.b < 70; };
+  const auto red = [](const UIImage::Pixel& p) { return p.r > 150 && p.g < 80 && p.b < 90; };
+  const auto white = [](const UIImage::Pixel& p) { return p.r > 220 && p.g > 220 && p.b > 220; };
   const auto black = [](const UIImage::Pixel& p) { return p.r < 50 && p.g < 50 && p.b < 50; };
-  const auto blue = [](const UIImage::Pixel& p) { return p.b > 120 && p.r < 60 && p.g < 140; };
+  const auto blue = [](const UIImage::Pixel& p) { return p.b > 80 && p.r < 60 && p.g < 100; };
+  const auto sky = [](const UIImage::Pixel& p) { return p.b > 200 && p.g > 160 && p.r > 80 && p.r < 140; };
+  const auto green = [](const UIImage::Pixel& p) { return p.g > 110 && p.r < 80 && p.b < 110; };
   const auto yellow = [](const UIImage::Pixel& p) { return p.r > 200 && p.g > 160 && p.b < 80; };
   const struct {
     const char* code;
@@ -260,14 +288,48 @@ TEST_F(GameArtwork, FlagsDrawnPlainlyShowTheirCountrysDesign) {
   } points[] = {
       {"al", "red field, hoist top", 3, 3, red},
       {"al", "red field, fly bottom", 42, 27, red},
-      {"al", "eagle's body", 22.5f, 15, black},
-      {"al", "left wing", 15, 12, black},
-      {"al", "right wing", 30, 12, black},
+      {"al", "eagle's body", 22, 15, black},
+      {"al", "left wing", 18, 11, black},
+      {"al", "right wing", 27, 11, black},
       {"se", "blue field, hoist top", 3, 3, blue},
       {"se", "blue field, fly bottom", 42, 27, blue},
       {"se", "upright of the cross", 17, 4, yellow},
       {"se", "arm of the cross", 38, 15, yellow},
       {"se", "crossing", 17, 15, yellow},
+      {"gb", "red crossing", 22.5f, 15, red},
+      {"gb", "red upright", 22.5f, 2, red},
+      {"gb", "red arm", 43, 15, red},
+      {"gb", "blue between the crosses, hoist top", 12, 2, blue},
+      {"gb", "blue between the crosses, fly bottom", 33, 28, blue},
+      {"au", "blue field, fly top", 44, 1, blue},
+      {"au", "blue field, hoist bottom", 2, 28, blue},
+      {"au", "red crossing of the canton", 11.25f, 7.5f, red},
+      {"au", "Commonwealth star", 11.25f, 22.5f, white},
+      {"fi", "white field, hoist top", 2, 2, white},
+      {"fi", "white field, fly bottom", 44, 28, white},
+      {"fi", "blue crossing", 17, 15, blue},
+      {"fi", "blue upright", 17, 3, blue},
+      {"fi", "blue arm", 40, 15, blue},
+      {"fj", "light blue field, hoist bottom", 2, 28, sky},
+      {"fj", "light blue field, fly top", 44, 2, sky},
+      {"fj", "red crossing of the canton", 11.25f, 7.5f, red},
+      {"fj", "red cross of the shield", 33, 19.5f, red},
+      {"us", "red top stripe", 40, 1, red},
+      {"us", "white second stripe", 40, 3.5f, white},
+      {"us", "red bottom stripe", 40, 29, red},
+      {"us", "blue canton between stars", 4.3f, 1.5f, blue},
+      {"us", "white stripe under the canton", 5, 17.3f, white},
+      {"jp", "white field, hoist top", 3, 3, white},
+      {"jp", "white above the disc", 22.5f, 3, white},
+      {"jp", "red disc's centre", 22.5f, 15, red},
+      {"jp", "red disc towards the fly", 30, 15, red},
+      {"br", "green field", 2, 2, green},
+      {"br", "yellow rhombus", 22.5f, 5, yellow},
+      {"br", "blue globe", 19, 11, blue},
+      {"za", "red band", 40, 3, red},
+      {"za", "green band", 40, 15, green},
+      {"za", "blue band", 40, 27, blue},
+      {"za", "black triangle", 2, 15, black},
   };
   for (const auto& point : points) {
     SCOPED_TRACE(std::string(point.code) + ": " + point.part);
