@@ -67,7 +67,7 @@ void EditorBrowserCell::setTrack(const Json& track, int index) {
 
   look_.fitTab(*titleLabel_, 50, 80, colors);
   look_.fitTab(*dateLabel_, 50, 40, colors);
-  numberLabel_->setTextColor(colors.titleBgColor);
+  numberLabel_->setTextColor(track_card_ink(number));
 
   const std::optional<Json> roads = track_info_roads(json_member(track, "road_data"));
   previewView_->setHidden(!roads);

@@ -45,8 +45,9 @@ TrackBrowserCell::TrackBrowserCell()
       phone_ ? 2 : 4);
   previewView_->setDelegate(this);
   v_->addSubview(previewView_);
+  // Five stars whose last stays clear of the NEW ribbon across the corner.
   rating_ =
-      std::make_shared<View>(phone_ ? rect_make(90 * u, 10 * u, 0, 0) : rect_make(200 * u, 20 * u, 0, 0));
+      std::make_shared<View>(phone_ ? rect_make(78 * u, 10 * u, 0, 0) : rect_make(200 * u, 20 * u, 0, 0));
   rating_->setUserInteractionEnabled(false);
   v_->addSubview(rating_);
   buildBadge();
@@ -60,7 +61,7 @@ void TrackBrowserCell::buildLabels() {
     return gui.labelWithFrame(phone_ ? phone : tablet, font,
                               static_cast<int>(phone_ ? phoneSize : tabletSize), white, 0);
   };
-  numberLabel_ = label(rect_make(10 * u, 5 * u, 90 * u, 18 * u), rect_make(30 * u, 20 * u, 100 * u, 40 * u),
+  numberLabel_ = label(rect_make(10 * u, 5 * u, 64 * u, 18 * u), rect_make(30 * u, 20 * u, 100 * u, 40 * u),
                        3, 16 * u, 30 * u);
   titleLabel_ = label(rect_make(10 * u, 25 * u, 150 * u, 20 * u), rect_make(30 * u, 80 * u, 350 * u, 50 * u),
                       3, 12 * u, 35 * u);
@@ -125,17 +126,18 @@ void TrackBrowserCell::setTrack(const TrackInfo& track, int index) {
   look_.fitTab(*titleLabel_, 50, 80, colors);
   look_.fitTab(*authorLabel_, 30, 40, colors);
   TDGUIHelper::sharedInstance().addStrokeToView(*bg_, phone_ ? 4 : 10, colors.titleBgColor);
-  for (const auto& label : {detailsLabel_, lengthLabel_, numberLabel_, locationLabel_}) {
-    label->setTextColor(colors.titleBgColor);
-  }
-  // Metres to kilometres in single precision.
-  lengthLabel_->setText(
-      utils_format_string("%.1fkm", static_cast<double>(track_info_metres(track) * 0.001f)));
+  for (const auto& label : {lengthLabel_, numberLabel_, locationLabel_})
+    label->setTextColor(track_card_ink(theme));
+  // Low on the card, where every theme's picture is dark.
+  detailsLabel_->setTextColor(colors.titleBgColor);
   locationLabel_->setText(location_text(track));
   flag_->setImage(country_flag_image(text_of(track, "country")));
   detailsLabel_->setText("");
   fillPreview(track);
-  fillStars(json_int32(json_member(track, "rating")), colors.titleBgColor);
+  // Metres to kilometres in single precision; no figure until there is a length to show.
+  const std::optional<float> metres = track_info_metres(track, previewView_->drivenLength());
+  lengthLabel_->setText(metres ? utils_format_string("%.1fkm", static_cast<double>(*metres * 0.001f)) : "");
+  fillStars(json_int32(json_member(track, "rating")), theme);
   const Json* visited = json_member(track, "visited");
   const bool seen = visited && visited->is_boolean() && visited->get<bool>();
   newBg_->setHidden(seen);
@@ -154,7 +156,7 @@ void TrackBrowserCell::fillPreview(const TrackInfo& track) {
   previewView_->updateRoad(*roads, track_listing_theme_name(theme));
 }
 
-void TrackBrowserCell::fillStars(int rating, const Color& lit) {
+void TrackBrowserCell::fillStars(int rating, int theme) {
   while (!rating_->subviews().empty()) rating_->subviews().back()->removeFromSuperview();
   if (rating <= 0) return;
   std::shared_ptr<UIImage> star = TDImage::imageNamed("icon_star");
@@ -165,7 +167,7 @@ void TrackBrowserCell::fillStars(int rating, const Color& lit) {
   for (int i = 0; i < kStarCount; ++i) {
     auto view = std::make_shared<ImageView>(rect_make(step * static_cast<float>(i), 0, size, size));
     view->setImage(star);
-    view->setTintColor(i < rating ? lit : Color::rgba(0, 0, 0, 0.9f));
+    view->setTintColor(i < rating ? track_card_ink(theme) : track_card_unlit_star(theme));
     rating_->addSubview(view);
   }
 }

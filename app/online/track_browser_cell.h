@@ -51,7 +51,8 @@ class TrackBrowserCell : public ListCell, public PreviewViewDelegate {
   void buildLabels();
   void buildBadge();
   void fillPreview(const TrackInfo& track);
-  void fillStars(int rating, const Color& lit);
+  // The rating's stars in the colours of the theme's card.
+  void fillStars(int rating, int theme);
 
   TrackCardLook look_;
   bool phone_ = true;

@@ -90,3 +90,12 @@ const char* track_card_background(int theme) {
   if (theme == 2) return "track_cell_bg_winter";
   return "track_cell_bg_forest";
 }
+
+Color track_card_ink(int theme) {
+  const ThemeColors& colors = TDGUIHelper::sharedInstance().colorsForTheme(theme);
+  return theme == 3 ? colors.titleTextColor : colors.titleBgColor;
+}
+
+Color track_card_unlit_star(int theme) {
+  return theme == 3 ? Color::white(1, 0.55f) : Color::rgba(0, 0, 0, 0.9f);
+}

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ui/color.h"
 #include "ui/geometry.h"
 
 class ImageView;
@@ -36,3 +37,10 @@ struct TrackCardLook {
 
 // The card picture of a theme number: 3 outback, 2 winter, any other forest.
 const char* track_card_background(int theme);
+
+// The colour of what a card of the theme writes straight on the upper part of its picture (its
+// number, place, length and lit stars): the theme's tab colour, but on the outback's light sand its
+// dark text colour.
+Color track_card_ink(int theme);
+// The colour of a card's unlit star: dark, but light where the lit ones are dark.
+Color track_card_unlit_star(int theme);

@@ -126,11 +126,10 @@ void TrackDetailScreen::buildInformation() {
   detailsLabel_->setLeftPadding(10 * s);
   detailsLabel_->setNumberOfLines(0);
   detailsLabel_->setBackgroundColor(shade);
-  lengthLine_ = utils_format_string("%.1f km", static_cast<double>(track_info_metres(*trackInfo_)) / 1000.0);
-  detailsLabel_->setText(lengthLine_);
   addSubview(detailsLabel_);
 
   buildPreview();
+  showLength();
 
   titleLabel_ =
       gui.labelWithFrame(rect_make(20 * s, 40 * s, 0, 40 * s), 3, whole(22 * s), colors_->titleTextColor, 0);
@@ -241,8 +240,32 @@ bool TrackDetailScreen::trackCached() const {
          json_text(json_member(Database::sharedDatabase().getCachedTrackForId(trackId_), "data")).has_value();
 }
 
+void TrackDetailScreen::showLength() {
+  const std::optional<float> metres = track_info_metres(*trackInfo_, previewView_->drivenLength());
+  lengthLine_ = metres ? utils_format_string("%.1f km", static_cast<double>(*metres) / 1000.0) : "";
+  fillDetails();
+}
+
+void TrackDetailScreen::fillDetails() {
+  std::string text = lengthLine_;
+  for (const std::string& share : materials_) text = text.empty() ? share : text + "\n" + share;
+  detailsLabel_->setText(text);
+}
+
+void TrackDetailScreen::takeCachedRoads() {
+  if (previewView_->drivenLength()) return;
+  const std::optional<TrackInfo> cached =
+      track_info_from_cache_row(Database::sharedDatabase().getCachedTrackForId(trackId_));
+  const std::optional<Json> roads =
+      cached ? track_info_roads(json_member(*cached, "road_data")) : std::nullopt;
+  if (!roads) return;
+  previewView_->updateRoad(*roads, track_listing_theme_name(json_member(*cached, "theme")));
+  showLength();
+}
+
 void TrackDetailScreen::loadTrackFromServer() {
   if (trackCached()) {
+    takeCachedRoads();
     startButton_->setEnabled(true);
     showToolbar();
     return;
@@ -290,6 +313,7 @@ void TrackDetailScreen::trackArrived(const ServerReply& reply) {
     LOG("updating normal record");
     updatePlayerRecord(*download.record, kForwardDirection);
   }
+  takeCachedRoads();
   startButton_->setEnabled(true);
   hideLoader();
 }
@@ -436,9 +460,7 @@ void TrackDetailScreen::startRace() {
 }
 
 void TrackDetailScreen::previewViewAddMaterials(const std::vector<std::string>& materials) {
-  // Every drawing pass reports the whole list: the details are its length and this list.
-  std::string text = lengthLine_;
-  for (const std::string& share : materials)
-    text = utils_format_string("%s\n%s", text.c_str(), share.c_str());
-  detailsLabel_->setText(text);
+  // Every drawing pass reports the whole list.
+  materials_ = materials;
+  fillDetails();
 }

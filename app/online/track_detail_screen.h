@@ -19,7 +19,8 @@ struct ServerReply;
 struct ThemeColors;
 
 // The full screen of one published track (screen id 20): title, author, place with its flag, length
-// and surface shares, the road outline and the player's best time, over the picture of its theme,
+// (as listed, else measured from the roads once they are there: the listing's or the downloaded
+// track's) and surface shares, the road outline and the player's best time, over the picture of its theme,
 // with a toolbar sliding in from the bottom to report the track, mark it as a favourite, rate it, open
 // its leaderboard and START NOW. The track is raced from the local track cache: a track not cached
 // yet is downloaded once ("track/get") behind a "Loading track details..." panel, checked whole,
@@ -99,6 +100,12 @@ class TrackDetailScreen : public TDScreen, private PreviewViewDelegate {
   void updatePlayerRecord(const Json& values, int direction);
   bool trackCached() const;
   void slideToolbar(float centreY);
+  // The length line: the listed length, else the one measured from the roads, else none.
+  void showLength();
+  // The details: the length line over the surface shares the outline reported last.
+  void fillDetails();
+  // The cached track's roads in the outline, where the outline has none to measure.
+  void takeCachedRoads();
 
   std::shared_ptr<const TrackInfo> trackInfo_;
   std::string trackId_;
@@ -110,6 +117,7 @@ class TrackDetailScreen : public TDScreen, private PreviewViewDelegate {
   std::string backgroundName_;
   std::string barName_;
   std::string lengthLine_;
+  std::vector<std::string> materials_;
 
   std::shared_ptr<ImageView> background_;
   std::shared_ptr<Label> titleLabel_;

@@ -65,8 +65,14 @@ int track_info_theme_number(const Json* theme) {
   return json_int32(theme);
 }
 
-float track_info_metres(const TrackInfo& track) {
-  return static_cast<float>(figure_of(json_member(track, "length"), kMaxTrackMetres).value_or(0));
+std::optional<float> track_info_metres(const TrackInfo& track, std::optional<float> measured) {
+  const auto length = [](std::optional<double> metres) -> std::optional<float> {
+    if (!metres || !(*metres > 0) || *metres > kMaxTrackMetres) return std::nullopt;
+    return static_cast<float>(*metres);
+  };
+  if (std::optional<float> listed = length(figure_of(json_member(track, "length"), kMaxTrackMetres)))
+    return listed;
+  return length(measured);
 }
 
 std::optional<TrackInfo> track_info_from_entry(const Json& entry) {

@@ -19,9 +19,10 @@ constexpr size_t kTrackInfoRoadTextCap = 2u << 20;
 // The theme number of a "theme": "theme2" 2, "theme3" 3, any other text 1; a number its whole value.
 int track_info_theme_number(const Json* theme);
 
-// "length" in metres, as a number or its decimal text; 0 for anything else, and for a figure that
-// is not finite or lies beyond 1000 km.
-float track_info_metres(const TrackInfo& track);
+// The length a card or a detail shows (metres): "length", as a number or its decimal text, else
+// `measured`, the length of the track's roads where they are there; none when neither is a length
+// above 0 and up to 1000 km.
+std::optional<float> track_info_metres(const TrackInfo& track, std::optional<float> measured);
 
 // A listed entry as it can be shown and opened; none unless it is an object with an "id" (number or
 // text) whose other keys the cards and the detail screen read hold their types ("title", "author",

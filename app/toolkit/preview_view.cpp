@@ -185,6 +185,11 @@ const Json& PreviewView::roadData() const {
   return roadData_ ? *roadData_ : none;
 }
 
+std::optional<float> PreviewView::drivenLength() const {
+  if (!roads_ || roads_->secondary || !(roads_->driven_length > 0)) return std::nullopt;
+  return roads_->driven_length;
+}
+
 void PreviewView::updateRoad(const Json& road, const std::string& theme) {
   if (road.is_object()) {
     roadData_ = std::make_shared<Json>(Json::array({road}));

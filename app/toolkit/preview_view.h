@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ class PreviewView : public View {
   void updateRoad(const Json& road, const std::string& theme);
 
   const Json& roadData() const;
+  // The main road's length from its start to its finish (metres) of the roads last given; none
+  // without roads, and for a main road that does not load, is a secondary one or has no length between
+  // its gates.
+  std::optional<float> drivenLength() const;
   const std::string& reqTheme() const { return reqTheme_; }
 
   // 0 normal, 1 white, 2 grey: the icon images and the checkpoint colour.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -49,16 +50,16 @@ TEST_F(TrackBrowserTest, ACardShowsWhatItsTrackInfoHolds) {
        2, 5, 3, "1.2km", "OSLO, NO", true, true, "theme2", true},
       {"winter by number, road as text",
        {{"id", 2}, {"theme", 2}, {"rating", 7}, {"road_data", road_points().dump()}, {"visited", true}},
-       2, 5, 5, "0.0km", "", false, true, "theme2", false},
+       2, 5, 5, "", "", false, true, "theme2", false},
       {"unknown theme text, no stars, unknown country",
        {{"id", 3}, {"theme", "theme7"}, {"rating", 0}, {"length", "2460"}, {"city", "Nowhere"}, {"country", "ZZ"}},
        1, 0, 0, "2.5km", "NOWHERE, ZZ", false, false, "", true},
       {"outback, array of roads", {{"id", 4}, {"theme", 3}, {"road_data", roads}},
-       3, 0, 0, "0.0km", "", false, true, "theme3", true},
+       3, 0, 0, "", "", false, true, "theme3", true},
       {"road text that is not roads", {{"id", 5}, {"theme", 1}, {"road_data", "[1"}},
-       1, 0, 0, "0.0km", "", false, false, "", true},
+       1, 0, 0, "", "", false, false, "", true},
       {"road text over the size cap", {{"id", 6}, {"theme", 1}, {"road_data", tooLong}},
-       1, 0, 0, "0.0km", "", false, false, "", true},
+       1, 0, 0, "", "", false, false, "", true},
   };
   // clang-format on
   makeScreen();
@@ -77,9 +78,9 @@ TEST_F(TrackBrowserTest, ACardShowsWhatItsTrackInfoHolds) {
     EXPECT_TRUE(cell.bg()->image());
     EXPECT_EQ(cell.titleLabel()->backgroundColor(), colors.titleBgColor);
     EXPECT_EQ(cell.titleLabel()->textColor(), colors.titleTextColor);
-    EXPECT_EQ(cell.lengthLabel()->textColor(), colors.titleBgColor);
+    EXPECT_EQ(cell.lengthLabel()->textColor(), track_card_ink(c.theme));
     EXPECT_EQ(cell.rating()->subviews().size(), c.stars);
-    EXPECT_EQ(lit_stars(cell, colors.titleBgColor), c.lit);
+    EXPECT_EQ(lit_stars(cell, track_card_ink(c.theme)), c.lit);
     EXPECT_EQ(cell.lengthLabel()->text(), c.length);
     EXPECT_EQ(cell.locationLabel()->text(), c.location);
     EXPECT_EQ(cell.flag()->image() != nullptr, c.flag);
@@ -94,6 +95,32 @@ TEST_F(TrackBrowserTest, ACardShowsWhatItsTrackInfoHolds) {
   }
   EXPECT_EQ(cell.titleLabel()->text(), "") << "a missing title leaves its tab empty";
   EXPECT_EQ(cell.newLabel()->text(), "NEW");
+}
+
+TEST_F(TrackBrowserTest, ALengthThatIsNoneShowsNoFigureUntilTheRoadsMeasureIt) {
+  // A straight road of 1.5 km from its start to its finish.
+  const Json road = {{"pts", {{0, 0}, {1500, 0}}}, {"start", 0}, {"finish", 1}};
+  const Json lengths[] = {1e30, 1.7e308, std::nan(""), "NaN", -1200, 0, "1e30", Json(), "far"};
+  makeScreen();
+  TrackBrowserCell cell;
+  for (const Json& length : lengths) {
+    SCOPED_TRACE(length.dump());
+    Json track = {{"id", 1}, {"theme", 3}, {"length", length}};
+    cell.prepareForReuse();
+    cell.setTrack(track, 0);
+    EXPECT_EQ(cell.lengthLabel()->text(), "") << "no roads to measure";
+    track["road_data"] = road;
+    cell.prepareForReuse();
+    cell.setTrack(track, 0);
+    EXPECT_EQ(cell.lengthLabel()->text(), "1.5km") << "measured from the roads";
+    track["road_data"] = road.dump();
+    cell.prepareForReuse();
+    cell.setTrack(track, 0);
+    EXPECT_EQ(cell.lengthLabel()->text(), "1.5km") << "measured from the roads' text";
+  }
+  // A listed length that is one wins over the roads'.
+  cell.setTrack({{"id", 2}, {"theme", 3}, {"length", 2460}, {"road_data", road}}, 0);
+  EXPECT_EQ(cell.lengthLabel()->text(), "2.5km");
 }
 
 TEST_F(TrackBrowserTest, TheSurfaceSharesOfThePreviewAreJoinedInItsOrder) {

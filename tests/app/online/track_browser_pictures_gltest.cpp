@@ -87,6 +87,76 @@ TEST_P(TrackBrowserPicturesTest, TheFeaturedListShowsThreeCardsInTheirThemes) {
   EXPECT_GT(ink(*again, details, pale).count, ink(*image, details, pale).count + 20);
 }
 
+// The average colour of the area.
+UIImage::Pixel mean_colour(const UIImage& image, const Rect& area) {
+  long r = 0, g = 0, b = 0, n = 0;
+  for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y) {
+    for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x) {
+      const UIImage::Pixel p = image.pixelAt(x, y);
+      r += p.r, g += p.g, b += p.b, ++n;
+    }
+  }
+  if (n == 0) return {};
+  return {static_cast<uint8_t>(r / n), static_cast<uint8_t>(g / n), static_cast<uint8_t>(b / n), 255};
+}
+
+// A test for pixels that stand apart from the colour: more than 120 apart over the three channels.
+PixelTest apart_from(const UIImage::Pixel& colour) {
+  return [colour](const UIImage::Pixel& p) {
+    return std::abs(p.r - colour.r) + std::abs(p.g - colour.g) + std::abs(p.b - colour.b) > 120;
+  };
+}
+
+TEST_P(TrackBrowserPicturesTest, ADesertCardsNumberAndStarsStandOutAndClearTheRibbon) {
+  world.shell->featured =
+      Json::array({featured_track(1, "Red Dust", 3, 4), featured_track(2, "Pine Run", 1, 5)}).dump();
+  screen->show();
+  loop.advance(0.7);
+  screen->colView()->layoutIfNeeded();
+  std::shared_ptr<UIImage> image = draw(*root, "track_browser_desert");
+  ASSERT_TRUE(image);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "desert" : "forest");
+    auto cell =
+        std::dynamic_pointer_cast<TrackBrowserCell>(screen->colView()->cellForItemAtIndexPath({0, i}));
+    ASSERT_TRUE(cell);
+    const Rect card = clipped(*image, pixelsOf(*cell->bg()));
+    ASSERT_GT(card.size.width, 0);
+    // The sand, grass or snow the number and the stars stand on: the card's picture between them.
+    const Rect number = pixelsOf(*cell->numberLabel());
+    const UIImage::Pixel ground =
+        mean_colour(*image, rect_make(card.minX() + card.size.width * 0.3f, number.minY(),
+                                      card.size.width * 0.1f, number.size.height));
+    EXPECT_GT(ink(*image, number, apart_from(ground)).count, 20) << "the place number";
+    const auto& stars = cell->rating()->subviews();
+    ASSERT_EQ(stars.size(), 5u);
+    const int lit = i == 0 ? 4 : 5;
+    for (int star = 0; star < lit; ++star) {
+      EXPECT_GT(ink(*image, pixelsOf(*stars[static_cast<size_t>(star)]), apart_from(ground)).count, 10)
+          << "lit star " << star;
+    }
+    // Nothing of the ribbon within a point of the fifth star.
+    const float point = static_cast<float>(image->pixelWidth()) / static_cast<float>(TorvandaController::w());
+    const Rect fifth = pixelsOf(*stars[4]);
+    const Rect around = rect_make(fifth.minX() - point, fifth.minY() - point, fifth.size.width + 2 * point,
+                                  fifth.size.height + 2 * point);
+    EXPECT_EQ(
+        ink(*image, clipped(*image, around), [](const UIImage::Pixel& p) { return near(p, 0xFFC62B, 40); })
+            .count,
+        0)
+        << "the NEW ribbon";
+  }
+  // The desert's unlit star looks unlike its lit ones.
+  auto desert =
+      std::dynamic_pointer_cast<TrackBrowserCell>(screen->colView()->cellForItemAtIndexPath({0, 0}));
+  const auto& stars = desert->rating()->subviews();
+  const UIImage::Pixel litStar = mean_colour(*image, pixelsOf(*stars[0]));
+  const UIImage::Pixel unlitStar = mean_colour(*image, pixelsOf(*stars[4]));
+  EXPECT_GT(std::abs(litStar.r - unlitStar.r) + std::abs(litStar.g - unlitStar.g) +
+                std::abs(litStar.b - unlitStar.b),
+            40);
+}
+
 TEST_P(TrackBrowserPicturesTest, TheOpenMenuMarksTheFeaturedRowOverADimmedList) {
   showFeatured();
   std::shared_ptr<UIImage> before = draw(*root, "track_browser_before_menu");

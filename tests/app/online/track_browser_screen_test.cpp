@@ -253,11 +253,12 @@ TEST_F(TrackBrowserTest, FiguresAsTextAndNullsKeepTheTrackAndAbsurdFiguresReadAs
     std::string length;
     Json rating;  // null: none kept
   };
+  // An absurd length shows no figure: the entries have no roads to measure.
   const Shown expected[] = {{"Ann", "1.8km", 4},
                             {"", "2.5km", nullptr},
-                            {"Ann", "0.0km", 3},
-                            {"Ann", "0.0km", nullptr},
-                            {"Ann", "0.0km", nullptr}};
+                            {"Ann", "", 3},
+                            {"Ann", "", nullptr},
+                            {"Ann", "", nullptr}};
   for (size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);
     const Json& track = screen->filteredTracks()->at(i);

@@ -17,6 +17,7 @@
 #include "app/player/database.h"
 #include "app/player/player_json.h"
 #include "app/toolkit/td_loader_view.h"
+#include "app/toolkit/td_padded_label.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "common/race/replay.h"
 #include "tests/app/editor/editor_browser_fixture.h"
@@ -292,6 +293,38 @@ TEST_F(TrackDetailTest, ABadRecordIsDroppedAloneAndTheTrackIsCached) {
     EXPECT_TRUE(screen->startButton()->isEnabled());
     EXPECT_TRUE(errorsShown().empty());
   }
+}
+
+TEST_F(TrackDetailTest, ALengthThatIsNoneShowsNoFigureUntilTheDownloadedRoadsMeasureIt) {
+  // The published track's road runs straight for 1.5 km from its start to its finish.
+  Json published = published_track();
+  published["metadata"]["length"] = 1e30;
+  published["track_data"]["road"] = {{{"pts", {{0, 0}, {1500, 0}}}, {"start", 0}, {"finish", 1}}};
+  server.setReplyFields("track/get", {{"data", published}});
+  const Json lengths[] = {1e30, 1.7e308, "NaN", -1200, Json()};
+  int id = 40;
+  for (const Json& length : lengths) {
+    SCOPED_TRACE(length.dump());
+    Json track = track_info(++id);
+    track["length"] = length;
+    track.erase("road_data");
+    open(track);
+    EXPECT_EQ(screen->detailsLabel()->text(), "") << "no roads yet";
+    settle();
+    ASSERT_TRUE(screen->startButton()->isEnabled());
+    EXPECT_EQ(screen->detailsLabel()->text().substr(0, 6), "1.5 km") << "measured from the downloaded roads";
+    // Cached: measured as the screen opens.
+    open(track);
+    EXPECT_EQ(screen->detailsLabel()->text().substr(0, 6), "1.5 km");
+  }
+  // Roads listed with the track are measured before any download.
+  server.script("GET", "track/get", {ScriptedAnswer::Kind::Delay, 0, 0.3});
+  Json listed = track_info(++id);
+  listed["length"] = 1e30;
+  listed["road_data"] = published["track_data"]["road"].dump();
+  open(listed);
+  EXPECT_EQ(screen->detailsLabel()->text(), "1.5 km");
+  leave();
 }
 
 TEST_F(TrackDetailTest, LeavingCancelsOnlyThisScreensDownload) {
