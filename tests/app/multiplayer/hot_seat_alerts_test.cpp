@@ -157,8 +157,8 @@ TEST_F(HotSeatAlertsTest, TheFieldTakesNoEmojiAndAtMostSixteenCharacters) {
 
 TEST_F(HotSeatAlertsTest, ANewPlayerStartsOnClassicAndFiveTapsComeBackToIt) {
   std::shared_ptr<HotSeatPlayerAlert> dialog = openPlayerDialog(nullptr);
-  const std::vector<std::string> schemes = {"Touch buttons", "Arrow buttons",  "Tilt to steer",
-                                            "Auto throttle", "Steering wheel", "Touch buttons"};
+  const std::vector<std::string> schemes = {"Traditional",   "Oldschool",      "Tilt Steering",
+                                            "Full Throttle", "Steering Wheel", "Traditional"};
   std::vector<std::string> shown = {dialog->controlsButton()->titleForState(kControlStateNormal)};
   std::vector<int> indexes = {dialog->controlsIndex()};
   for (int tap = 0; tap < 5; ++tap) {
@@ -173,7 +173,7 @@ TEST_F(HotSeatAlertsTest, ANewPlayerStartsOnClassicAndFiveTapsComeBackToIt) {
   addPlayers({"Ace"});
   (*party->players()[0])["controls_type"] = 4;
   EXPECT_EQ(openPlayerDialog(party->players()[0])->controlsButton()->titleForState(kControlStateNormal),
-            "Steering wheel");
+            "Steering Wheel");
 }
 
 TEST_F(HotSeatAlertsTest, DeletingAPlayerAsksFirstAndRenumbersTheParty) {

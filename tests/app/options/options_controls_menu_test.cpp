@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/options/controls/control_settings.h"
+#include "app/options/controls/pick_controls_item.h"
 #include "app/options/game_controller_alert.h"
 #include "app/options/options_steering_sensitivity.h"
 #include "app/shell/default_control_layouts.h"
@@ -22,6 +23,7 @@
 #include "tests/app/shell/root_controller_fixture.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
+#include "ui/text_layout.h"
 
 namespace {
 
@@ -65,17 +67,17 @@ class ControlsPanelTest : public RootControllerTest {
 
 TEST_F(ControlsPanelTest, EachStepStoresAndAnnouncesOnceWrappingAtBothEnds) {
   auto menu = panel();
-  EXPECT_EQ(shownName(*menu), "Touch buttons");
+  EXPECT_EQ(shownName(*menu), "Traditional");
   const struct {
     bool plus;
     int shown;
     std::string name;
     bool sensitivity;
   } steps[] = {
-      {false, 4, "Steering wheel", false}, {true, 0, "Touch buttons", true},
-      {true, 1, "Arrow buttons", true},    {true, 2, "Tilt to steer", false},
-      {true, 3, "Auto throttle", true},    {true, 4, "Steering wheel", false},
-      {true, 0, "Touch buttons", true},
+      {false, 4, "Steering Wheel", false}, {true, 0, "Traditional", true},
+      {true, 1, "Oldschool", true},        {true, 2, "Tilt Steering", false},
+      {true, 3, "Full Throttle", true},    {true, 4, "Steering Wheel", false},
+      {true, 0, "Traditional", true},
   };
   int announced = 0;
   for (const auto& step : steps) {
@@ -96,12 +98,23 @@ TEST_F(ControlsPanelTest, EachStepStoresAndAnnouncesOnceWrappingAtBothEnds) {
   EXPECT_TRUE(missedImages.empty());
 }
 
+TEST_F(ControlsPanelTest, EachSchemeHasTheNameOfItsPickerCard) {
+  auto menu = panel();
+  for (int scheme = 0; scheme < OptionsControlsMenu::kSchemeCount - 1; ++scheme) {
+    SCOPED_TRACE(scheme);
+    // The card sets its title in capitals.
+    EXPECT_EQ(text_uppercase(shownName(*menu)), PickControlsItem(scheme).title()->text());
+    tap(menu->typeSelect()->plusButton());
+  }
+  EXPECT_EQ(shownName(*menu), "Steering Wheel") << "the picker leaves the wheel to the options";
+}
+
 TEST_F(ControlsPanelTest, WithoutATiltSensorTiltSaysItIsNotAvailableAndIsNeverStored) {
   defaults().setInteger(1, kControlTypeSetting);
   auto menu = panel(false);
   tap(menu->typeSelect()->plusButton());
   EXPECT_EQ(menu->controlsType(), 2);
-  EXPECT_EQ(shownName(*menu), "Tilt to steer");
+  EXPECT_EQ(shownName(*menu), "Tilt Steering");
   EXPECT_FALSE(menu->unavailableNote()->isHidden());
   EXPECT_NE(menu->unavailableNote()->text().find("NOT AVAILABLE"), std::string::npos);
   EXPECT_FALSE(menu->adjustButton()->isEnabled()) << "no layout of a scheme it cannot use";
@@ -133,7 +146,7 @@ TEST_F(ControlsPanelTest, AStoredSchemeOutsideTheFiveShowsAndStepsAsClassicStore
     schemes = 0;
     auto menu = panel();
     EXPECT_EQ(menu->controlsType(), 0);
-    EXPECT_EQ(shownName(*menu), "Touch buttons");
+    EXPECT_EQ(shownName(*menu), "Traditional");
     EXPECT_EQ(storedType(), stored) << "not stored by showing";
     EXPECT_EQ(schemes, 0);
     tap(menu->typeSelect()->plusButton());
