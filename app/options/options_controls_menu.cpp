@@ -54,10 +54,19 @@ OptionsControlsMenu::OptionsControlsMenu(const Rect& frame, bool tiltAvailable)
   typeSelect_->setDelegate(std::shared_ptr<TDSelectDelegate>(alive_, static_cast<TDSelectDelegate*>(this)));
   addSubview(typeSelect_);
 
-  typeImage_ = std::make_shared<ImageView>(is_ipad() ? rect_make(0, top + 60, 200, 170)
-                                                     : rect_make(0, top + 50 * ips, 200 * ips, 150 * ips));
+  // The picture, CUSTOMIZE LAYOUT and ADJUST SENSITIVITY one under the other with room between
+  // them and below: the picture gives up height (keeping its shape) where the panel is short.
+  const Size button = {200 * ips, 36 * ips};
+  const float gap = 10 * ips;
+  const Rect largest =
+      is_ipad() ? rect_make(0, top + 60, 200, 170) : rect_make(0, top + 50 * ips, 200 * ips, 150 * ips);
+  const float bottomMargin = gap;
+  const float room = height - bottomMargin - 2 * (button.height + gap) - largest.minY();
+  const float shrink = std::clamp(room / largest.size.height, 0.0f, 1.0f);
+  const Size picture = {largest.size.width * shrink, largest.size.height * shrink};
+  typeImage_ = std::make_shared<ImageView>(
+      rect_make((width - picture.width) / 2, largest.minY(), picture.width, picture.height));
   typeImage_->setTintColor(Color::white(1, 1));
-  typeImage_->setCenter({width / 2, typeImage_->center().y});
   addSubview(typeImage_);
 
   // Over the lower part of the picture, where it cannot be missed.
@@ -72,16 +81,13 @@ OptionsControlsMenu::OptionsControlsMenu(const Rect& frame, bool tiltAvailable)
   unavailableNote_->setHidden(true);
   addSubview(unavailableNote_);
 
-  const Size button = {200 * ips, 36 * ips};
-  const float adjustY = typeImage_->frame().maxY() + 16 * ips;
   adjustButton_ = addButton(
       "CUSTOMIZE LAYOUT",
-      rect_make((width - button.width) / 2, adjustY - button.height / 2, button.width, button.height),
+      rect_make((width - button.width) / 2, typeImage_->frame().maxY() + gap, button.width, button.height),
       &OptionsControlsMenu::showHud);
-  const float sensitivityY = adjustButton_->frame().maxY() + 20 * ips;
   sensitivityButton_ = addButton(
       "ADJUST SENSITIVITY",
-      rect_make((width - button.width) / 2, sensitivityY - button.height / 2, button.width, button.height),
+      rect_make((width - button.width) / 2, adjustButton_->frame().maxY() + gap, button.width, button.height),
       &OptionsControlsMenu::showSensitivity);
   if (is_ipad()) {
     const float controllerWidth = 150 * ips;

@@ -20,8 +20,10 @@
 namespace {
 
 constexpr int kWarningConfirm = 2;
-constexpr float kFlagWidth = 64;
-constexpr float kFlagHeight = 48;
+// The flag in the panel's scale, with room to the country button above and LOGIN below.
+constexpr float kFlagWidth = 45;
+constexpr float kFlagHeight = 30;
+constexpr float kFlagCentreY = 167;
 
 TorvandaController* root() { return TorvandaController::sharedInstance(); }
 
@@ -156,8 +158,8 @@ void OptionsPlayerMenu::buildSignedOut() {
   countryButton_->addTarget(
       WeakOwner(), [this](Control&) { showCountryPicker(); }, kControlEventTouchUpInside);
 
-  flag_ = std::make_shared<ImageView>(rect_make(0, 0, kFlagWidth, kFlagHeight));
-  flag_->setCenter({W / 2, countryButton_->center().y + 50 * ips});
+  flag_ =
+      std::make_shared<ImageView>(centred(kFlagWidth * ips, kFlagHeight * ips, {W / 2, kFlagCentreY * ips}));
   addSubview(flag_);
 
   const std::string stored = player.country().value_or("");

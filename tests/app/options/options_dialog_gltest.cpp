@@ -106,6 +106,16 @@ TEST_P(OptionsDialogPicturesTest, TheControlsPanelShowsTheSchemeItsPictureAndIts
   }
   EXPECT_FALSE(dialog_overlap(panel->controllerButton()->frame(), panel->adjustButton()->frame()));
   EXPECT_FALSE(dialog_overlap(panel->controllerButton()->frame(), panel->sensitivityButton()->frame()));
+  // Room of at least four points between the picture's white and CUSTOMIZE LAYOUT and between the two
+  // buttons, of eight below ADJUST SENSITIVITY to the screen's bottom edge.
+  const View& root = *controller->view();
+  const float gap = 4 * static_cast<float>(image->pixelWidth()) / static_cast<float>(TorvandaController::w());
+  const Ink picture = ink(*image, pixels_of(*panel->typeImage(), root), dialog_white);
+  const Rect adjust = pixels_of(*panel->adjustButton(), root);
+  const Rect sensitivity = pixels_of(*panel->sensitivityButton(), root);
+  EXPECT_LE(static_cast<float>(picture.y1) + gap, adjust.minY()) << "the picture over CUSTOMIZE LAYOUT";
+  EXPECT_LE(adjust.maxY() + gap, sensitivity.minY());
+  EXPECT_LE(sensitivity.maxY() + 2 * gap, static_cast<float>(image->pixelHeight())) << "ADJUST SENSITIVITY";
   EXPECT_TRUE(missedImages.empty());
 }
 

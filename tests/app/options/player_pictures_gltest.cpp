@@ -157,6 +157,31 @@ TEST_P(PlayerPicturesTest, PanelSignedOutShowsAliasNationFlagAndHint) {
   EXPECT_TRUE(missedImages.empty());
 }
 
+TEST_P(PlayerPicturesTest, PanelWithLoginShowsTheCountrysFlagClearOfItsButtons) {
+  gameCenter.signIn("Dusty Rider");
+  TDPlayer::currentPlayer().setCountry("GB");
+  std::shared_ptr<OptionsPlayerMenu> panel = openPanel();
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(panel->loginButton());
+  std::shared_ptr<UIImage> image = draw(*controller->view(), "player_panel_login");
+  ASSERT_TRUE(image);
+  const View& root = *controller->view();
+  const Rect flag = pixels_of(*panel->flag(), root);
+  const int area = static_cast<int>(flag.size.width * flag.size.height);
+  // The Union Flag's blue and red.
+  EXPECT_GT(ink(*image, flag, [](const UIImage::Pixel& p) { return p.b > 80 && p.r < 40 && p.g < 60; }).count,
+            area / 10);
+  EXPECT_GT(
+      ink(*image, flag, [](const UIImage::Pixel& p) { return p.r > 150 && p.g < 60 && p.b < 80; }).count,
+      area / 20);
+  // A clear gap of at least four points above and below.
+  const float gap = 4 * static_cast<float>(image->pixelWidth()) / static_cast<float>(TorvandaController::w());
+  EXPECT_GE(flag.minY(), pixels_of(*panel->countryButton(), root).maxY() + gap) << "the country button";
+  EXPECT_LE(flag.maxY() + gap, pixels_of(*panel->loginButton(), root).minY()) << "LOGIN";
+  EXPECT_GT(inkOf(*image, *panel->loginButton()->titleLabel(), player_white), 30) << "LOGIN's title";
+  EXPECT_TRUE(missedImages.empty());
+}
+
 TEST_P(PlayerPicturesTest, PanelSignedInShowsTheRoundPictureAliasAndSignOut) {
   graph.servePicture("graph/1001/picture", player_red_picture_bytes(64));
   world.social.signIn("1001", "tok-1");
