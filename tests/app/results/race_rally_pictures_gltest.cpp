@@ -29,6 +29,10 @@ namespace rally_pictures {
 // The outback theme's title colour (0xF3C769) of the fixture's events.
 bool title_gold(const UIImage::Pixel& p) { return p.r > 200 && p.g > 160 && p.b < 150 && p.r > p.b + 60; }
 bool white_text(const UIImage::Pixel& p) { return p.r > 205 && p.g > 205 && p.b > 205; }
+// A standings row's names and times (white at 0.8): light grey, unlike the flags' colours.
+bool row_grey(const UIImage::Pixel& p) {
+  return p.r > 150 && p.g > 150 && p.b > 150 && std::abs(p.r - p.g) < 12 && std::abs(p.g - p.b) < 12;
+}
 // The player's row (0x2FCCFF) and the quote handles (0x32D1FF).
 bool light_blue(const UIImage::Pixel& p) { return p.r < 120 && p.g > 170 && p.b > 200; }
 // The driver's name (0x32D1FF at alpha 0.7) and a quote's small white letters.
@@ -108,7 +112,7 @@ TEST_P(RallyPicturesTest, TheRallyBoardShowsTheStandingsTheQuotesAndTheButtons) 
     const float s = tablet() ? TorvandaController::ipad_scale() : TorvandaController::iphone_scale();
     if (ink(*image, rect_make(row.minX(), row.minY(), 25 * s, row.size.height), light_blue).count > 10)
       ++playerRows;
-    EXPECT_GT(ink(*image, row, white_text).count + ink(*image, row, light_blue).count, 30) << "row text";
+    EXPECT_GT(ink(*image, row, row_grey).count + ink(*image, row, light_blue).count, 30) << "row text";
   }
   EXPECT_GE(rows, 6);
   EXPECT_EQ(playerRows, 1) << "the player's row in blue";
