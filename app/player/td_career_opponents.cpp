@@ -1,39 +1,12 @@
 // The computer drivers of a rally and the times they drive.
 #include <algorithm>
-#include <array>
 
+#include "app/player/catalogue_math/career_math.h"
 #include "app/player/catalogue_values.h"
 #include "app/player/player_json.h"
 #include "app/player/td_career.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
-
-namespace {
-
-struct SeasonPace {
-  double gold;
-  double bronze;
-  // Per slot 0..6; 0 for none.
-  std::array<double, 7> slotFactors;
-};
-
-// Early seasons spread the field wider behind the gold time.
-SeasonPace season_pace(int seasonIndex) {
-  switch (seasonIndex) {
-    case 0:
-      return {1.05, 1.15, {0, 0, 0, 1.03, 1.05, 1.09, 1.15}};
-    case 1:
-      return {1.03, 1.1, {0, 0, 0, 0, 1.02, 1.05, 1.09}};
-    case 2:
-      return {1.01, 1.06, {0, 0, 0, 0, 1.01, 1.03, 1.04}};
-    default:
-      return {1.0, 1.0, {}};
-  }
-}
-
-int32_t scaled(int64_t time, double factor) { return saturate_int32(static_cast<double>(time) * factor); }
-
-}  // namespace
 
 const Json* TDCareer::opponentForKey(const std::string& opponentKey) const {
   return json_member(*opponents_, opponentKey);
@@ -68,26 +41,12 @@ std::vector<std::string> TDCareer::generateOpponents(int count) {
 
 Json TDCareer::generateTimesForStage(const Json& stage, int count) {
   const Json& targets = catalogue_member(stage, "target_times");
-  int64_t gold = catalogue_int(catalogue_member(targets, "gold"), "time");
-  int64_t bronze = catalogue_int(catalogue_member(targets, "bronze"), "time");
-  SeasonPace pace = season_pace(seasonIndexOfEvent(catalogue_text(stage, "event_key")));
-  gold = scaled(gold, pace.gold);
-  bronze = scaled(bronze, pace.bronze);
-  Json times = Json::array();
-  if (count <= 0) return times;
-  int64_t step = (bronze - gold) / count;
-  int64_t jitter = step / count;
-  int64_t previous = gold;
-  for (int slot = 0; slot < count; ++slot) {
-    int64_t coin = services_.random() % 2;
-    int64_t time = previous + step + jitter * (1 + coin);
-    if (slot < static_cast<int>(pace.slotFactors.size()) && pace.slotFactors[slot] != 0)
-      time = scaled(time, pace.slotFactors[slot]);
-    time = saturate_int32(time);
-    times.push_back(time);
-    previous = time;
-  }
-  return times;
+  const std::vector<int32_t> times =
+      career_opponent_times(catalogue_int(catalogue_member(targets, "gold"), "time"),
+                            catalogue_int(catalogue_member(targets, "bronze"), "time"),
+                            seasonIndexOfEvent(catalogue_text(stage, "event_key")), count,
+                            [this] { return static_cast<int64_t>(services_.random() % 2); });
+  return Json(times);
 }
 
 Json TDCareer::generateTimesForEvent(const std::string& eventKey, int count) {

@@ -76,7 +76,7 @@ RaceHarness::RaceHarness(const std::shared_ptr<const Json>& track, const RaceScr
                                                           "racePrepareCompleted") != host_->calls.end();
   if (!result_.prepared) return;
   race_apply_control_type();
-  if (script.reference_driver) driver_.emplace();
+  if (script.reference_driver) driver_.emplace(0, script.driver_style);
   race_start();
   feed_input();
   race_set_step_observer(race_harness_after_step, this);
@@ -114,7 +114,7 @@ void RaceHarness::run_frame() {
 void RaceHarness::restart() {
   race_full_restart();
   step_ = 0;
-  if (driver_) driver_.emplace();
+  if (driver_) driver_.emplace(0, script_.driver_style);
   feed_input();
 }
 

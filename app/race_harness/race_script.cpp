@@ -22,13 +22,22 @@ bool flag(const Json& object, const char* key) {
   throw ScriptError{std::string("\"") + key + "\" must be 0, 1, true or false"};
 }
 
-float reading(const Json& object, const char* key, float low, float high) {
-  if (!object.contains(key)) return 0.0f;
+float reading(const Json& object, const char* key, float low, float high, float absent = 0.0f) {
+  if (!object.contains(key)) return absent;
   const Json& value = object[key];
   if (!value.is_number() || value.get<double>() < low || value.get<double>() > high) {
     throw ScriptError{std::string("\"") + key + "\" must be a number in its range"};
   }
   return value.get<float>();
+}
+
+// 1 when absent.
+int32_t one_two_or_three(const Json& object, const char* key) {
+  if (!object.contains(key)) return 1;
+  const Json& value = object[key];
+  if (!value.is_number_integer() || value.get<int64_t>() < 1 || value.get<int64_t>() > 3)
+    throw ScriptError{std::string("\"") + key + "\" must be 1, 2 or 3"};
+  return value.get<int32_t>();
 }
 
 RaceControllerInput parse_controller(const Json& object) {
@@ -103,6 +112,11 @@ RaceScript parse(const Json& json) {
     script.reference_driver = true;
     script.steer_along_road = false;
   }
+  ReferenceDriverStyle& style = script.driver_style;
+  style.bend_yaw_share = reading(json, "bend_yaw_share", 0.1f, 1.0f, style.bend_yaw_share);
+  style.gas_slip = reading(json, "gas_slip", 0.01f, 1.5f, style.gas_slip);
+  script.daytime = one_two_or_three(json, "daytime");
+  script.weather = one_two_or_three(json, "weather");
   script.repeat = flag(json, "repeat");
   if (json.contains("phases")) {
     const Json& phases = json["phases"];

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/race_harness/reference_driver_style.h"
 #include "common/utils/json_fwd.h"
 
 // The script of a headless race: the frame length, how many frames at most, the car, and the driver's
@@ -12,8 +13,10 @@
 // after the start) until the next phase. A phase gives the on-screen controls' flags or a connected
 // game controller's readings. With "steer": "road" a fixed rule steers along road 0 instead of the
 // phases' left and right (or analog steering). With "driver": "reference" the reference driver drives
-// through an analog game controller and the phases are not read. With "repeat": true a reported race
-// starts over at once, as a player holding restart would, until the frames run out.
+// through an analog game controller and the phases are not read; "bend_yaw_share" (0.1 to 1) and
+// "gas_slip" (radians, 0.01 to 1.5) set its style (ReferenceDriverStyle). With "repeat": true a
+// reported race starts over at once, as a player holding restart would, until the frames run out.
+// "daytime" (1 day, 2 dusk, 3 night) and "weather" (1 clear, 2 rain or snow, 3 fog) set the race's.
 //
 //   {"frame": 0.01666666753590107, "max_frames": 12000, "car": "T1C2", "race_type": 1, "steer": "road",
 //    "phases": [{"from": 0, "gas": 1},
@@ -38,6 +41,8 @@ struct RaceScript {
   int32_t race_type = 1;
   bool steer_along_road = true;
   bool reference_driver = false;
+  ReferenceDriverStyle driver_style;
+  int32_t daytime = 1, weather = 1;
   bool repeat = false;
   std::vector<RacePhase> phases;  // ascending "from"; none means no input
 };

@@ -14,9 +14,6 @@ namespace {
 
 constexpr float kSampleMetres = 1.0f;
 constexpr float kRunIn = 30.0f;  // metres of road kept before the start and past the finish
-// The share of the car's yaw that the bends may ask for at speed: the rest is left for sliding and for
-// getting back on the line.
-constexpr float kYawShare = 0.5f;
 // Bridges and gates are narrow: bends on them and just before them are taken slower.
 constexpr float kNarrowShare = 0.75f;
 constexpr float kNarrowReach = 25.0f;  // metres before a bridge or gate that count as narrow
@@ -32,8 +29,6 @@ constexpr float kSpeedBand = 0.01f;   // metres per step under the limit left to
 constexpr float kBrakeBand = 0.05f;   // metres per step over the limit before braking
 constexpr float kWheelSlack = 0.06f;  // how far the wheel may ease back before it is set again
 constexpr float kWheelDeadZone = 0.02f;
-// Gas while the wheel turns makes the car slide more each step; up to this slide it is still worth it.
-constexpr float kSlideForGas = 10.0f;
 constexpr float kSearchBack = 10.0f, kSearchAhead = 40.0f;  // metres around the last place
 constexpr float kLookMin = 7.0f, kLookPerSpeed = 22.0f;     // metres, and metres per (metre per step)
 constexpr float kBackingLook = 10.0f;
@@ -66,11 +61,12 @@ float full_yaw(const CarDynamics& car, float speed) {
          curve3_eval(YawRateCurve, std::min(std::fabs(speed) / car.speed_max_undamaged, 1.0f));
 }
 
-// The fastest the car may take a bend of curvature k (1/metre), metres per step.
+// The fastest the car may take a bend of curvature k (1/metre) turning with the share of its yaw,
+// metres per step.
 float bend_speed(const CarDynamics& car, float curvature, float share) {
   constexpr float kSlowest = 0.02f, kStep = 0.005f;
   for (float v = car.speed_max; v > kSlowest; v -= kStep) {
-    if (curvature * v <= share * kYawShare * full_yaw(car, v)) return v;
+    if (curvature * v <= share * full_yaw(car, v)) return v;
   }
   return kSlowest;
 }
@@ -126,7 +122,7 @@ void ReferenceDriver::learn_road(const RaceState& race) {
     const float span = static_cast<float>(b - a) * kSampleMetres;
     const float curvature =
         std::fabs(wrap(angle_of(road_[b].direction) - angle_of(road_[a].direction))) / span;
-    const float share = next_narrow - i <= reach ? kNarrowShare : 1.0f;
+    const float share = style_.bend_yaw_share * (next_narrow - i <= reach ? kNarrowShare : 1.0f);
     float limit =
         std::min(bend_speed(car, curvature, share), rise_speed(height[a], height[i], height[b], span / 2));
     if (i + 1 < count) limit = std::min(limit, road_[i + 1].speed_limit + kSlowing * kSampleMetres);
@@ -170,9 +166,9 @@ DriverCommand ReferenceDriver::forward(const CarDynamics& car, Vec2 at, float he
   if (std::fabs(wheel) < kWheelDeadZone) wheel = 0.0f;
 
   // Gas with a turning wheel makes the car slide, and braking with one too: the wheel is set in steps
-  // of their own and let go, turning on while it eases back; the gas joins it only while the car
-  // slides little, the brake never. The car counts the wheel as turning for the step after it was let
-  // go.
+  // of their own and let go, turning on while it eases back; the gas joins it only while the car's
+  // course keeps close to its heading, the brake never. The car counts the wheel as turning for the
+  // step after it was let go.
   DriverCommand command;
   const bool set_wheel = wheel != 0.0f && ((wheel > 0) != (car.steering > 0) ||
                                            std::fabs(car.steering) < std::fabs(wheel) - kWheelSlack);
@@ -180,7 +176,7 @@ DriverCommand ReferenceDriver::forward(const CarDynamics& car, Vec2 at, float he
   const bool turning = set_wheel || car.steering_active;
   const float limit = road_[std::min(here_ + 2, road_.size() - 1)].speed_limit;
   if (speed < limit - kSpeedBand) {
-    if (!turning || car.slide < kSlideForGas) command.throttle = 1.0f;
+    if (!turning || car.slip_angle < style_.gas_slip) command.throttle = 1.0f;
   } else if (speed > limit + kBrakeBand && !turning) {
     command.brake = std::clamp((speed - limit) / kBrakeBand, 0.2f, 1.0f);
   }

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "app/race_harness/race_script.h"
+#include "app/race_harness/reference_driver_style.h"
 #include "common/geometry/vec2.h"
 
-// The reference driver: a steady, careful driver for content checks and tests, not an opponent. It
-// follows the centre line of road 0 from the start to the finish, looks ahead along the spline and
-// slows for what it sees there (bends by what the car can turn at speed, bridges, gates), and when
-// the car stops making headway it backs off in reverse and tries again.
+// The reference driver: a steady driver for content checks and tests, not an opponent. It follows the
+// centre line of road 0 from the start to the finish, looks ahead along the spline and slows for what
+// it sees there (bends by what the car can turn at speed, bridges, gates), and when the car stops
+// making headway it backs off in reverse and tries again. Its style says how hard it takes the bends
+// and how far it lets the car slide under gas.
 //
 // It reads only the race state and writes nothing: each fixed step it answers the pedals and the
 // steering the car should get, which a caller hands to the race through a game controller (see
@@ -29,7 +31,7 @@ struct DriverCommand {
 
 class ReferenceDriver {
  public:
-  explicit ReferenceDriver(uint32_t slot = 0) : slot_(slot) {}
+  explicit ReferenceDriver(uint32_t slot = 0, ReferenceDriverStyle style = {}) : slot_(slot), style_(style) {}
 
   // The command for the next fixed step of the race as it stands. Before the start and after the
   // finish it holds the car still; a race without a loaded road 0 or car gets an empty command.
@@ -55,6 +57,7 @@ class ReferenceDriver {
   void watch_headway(Vec2 at);
 
   uint32_t slot_;
+  ReferenceDriverStyle style_;
   std::vector<RoadSample> road_;
   size_t here_ = 0;  // the car's sample
   size_t best_ = 0;  // the furthest sample reached

@@ -49,7 +49,11 @@ std::unique_ptr<ScriptedRaceHost::Car> fleet_car(const std::string& key) {
 }  // namespace
 
 ScriptedRaceHost::ScriptedRaceHost(const RaceScript& script)
-    : steer_along_road(script.steer_along_road), race_type_(script.race_type), car_(fleet_car(script.car)) {}
+    : steer_along_road(script.steer_along_road),
+      race_type_(script.race_type),
+      daytime_(script.daytime),
+      weather_(script.weather),
+      car_(fleet_car(script.car)) {}
 
 ScriptedRaceHost::~ScriptedRaceHost() = default;
 
@@ -68,11 +72,11 @@ int32_t ScriptedRaceHost::getRaceDirection() {
 }
 int32_t ScriptedRaceHost::daytime() {
   record("daytime");
-  return 1;
+  return daytime_;
 }
 int32_t ScriptedRaceHost::weather() {
   record("weather");
-  return 1;
+  return weather_;
 }
 Json ScriptedRaceHost::getActiveCar() {
   record("getActiveCar");

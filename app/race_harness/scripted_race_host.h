@@ -91,6 +91,7 @@ class ScriptedRaceHost : public RaceHost {
   void record(std::string call) { calls.push_back(std::move(call)); }
 
   int32_t race_type_;
+  int32_t daytime_, weather_;
   std::unique_ptr<Car> car_;
   float damage_ = 0;
 };

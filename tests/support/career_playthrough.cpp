@@ -44,8 +44,9 @@ std::string event_name(const std::string& key) {
 }  // namespace
 
 CareerPlaythrough::Driver CareerPlaythrough::goldTimes() {
-  return
-      [](const Json& stage, const Json&) { return integer(stage.at("target_times").at("gold").at("time")); };
+  return [](const Json& stage, const Json&, int) {
+    return integer(stage.at("target_times").at("gold").at("time"));
+  };
 }
 
 CareerPlaythrough::Driver CareerPlaythrough::referenceTimes() {
@@ -53,13 +54,26 @@ CareerPlaythrough::Driver CareerPlaythrough::referenceTimes() {
   std::stringstream read;
   read << file.rdbuf();
   auto runs = std::make_shared<const Json>(Json::parse(read.str()));
-  return [runs](const Json& stage, const Json&) {
+  return [runs](const Json& stage, const Json&, int) {
     return integer(runs->at(text(stage, "stage_key")).at("time"));
   };
 }
 
+CareerPlaythrough::Driver CareerPlaythrough::places(int place) {
+  return [place](const Json&, const Json& opponentTimes, int replay) {
+    const int wanted = std::max(place - replay, 1);
+    const int ahead = wanted - 1;  // opponents faster than the player
+    const int count = static_cast<int>(opponentTimes.size());
+    if (ahead == 0) return integer(opponentTimes.at(0)) - kOpponentSlowerBy;
+    if (ahead >= count) return integer(opponentTimes.at(static_cast<size_t>(count - 1))) + kOpponentSlowerBy;
+    return (integer(opponentTimes.at(static_cast<size_t>(ahead - 1))) +
+            integer(opponentTimes.at(static_cast<size_t>(ahead)))) /
+           2;
+  };
+}
+
 CareerPlaythrough::Driver CareerPlaythrough::lastPlaces() {
-  return [](const Json&, const Json& opponentTimes) {
+  return [](const Json&, const Json& opponentTimes, int) {
     int slowest = 0;
     for (const Json& time : opponentTimes) slowest = std::max(slowest, integer(time));
     return slowest + kOpponentSlowerBy;
@@ -87,30 +101,33 @@ void CareerPlaythrough::play() {
     player->saveCareerMilestone("gotFunds");
     welcome_funds = kWelcomeFunds;
   }
-  for (const std::string& key : career.sorted_event_keys()) {
-    const Json& event = *career.event(key);
-    if (!event.value("unlocked", false) && !player->isEventUnlocked(key)) {
-      stopped = whyLocked(key);
-      return;
-    }
+  const std::vector<std::string> keys = career.sorted_event_keys();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string& key = keys[i];
+    stopped = whyLocked(key);
+    if (!stopped.empty()) return;
     EventPay pay{key, career.seasonIndexOfEvent(key),
                  static_cast<int>(career.sortedStagesForEventKey(key).size())};
     if (!takeCarFor(key, pay)) return;
     const int cash = player->getCash(), coins = player->getCoins();
-    playRally(key, pay);
-    if (medals_and_missions_) {
-      meetDuelObjectives(key);
-      claimMissions(key);
+    for (int replay = 0;; ++replay) {
+      playRally(key, replay, pay);
+      if (medals_and_missions_) {
+        meetDuelObjectives(key);
+        claimMissions(key);
+      }
+      openWhatTheCareerUnlocks();
+      loop.advance(0.0);
+      world.now += kBetweenEvents;
+      if (i + 1 == keys.size() || whyLocked(keys[i + 1]).empty() || replay == kMaxReplays) break;
+      ++pay.replays;
     }
-    openWhatTheCareerUnlocks();
-    loop.advance(0.0);
     pay.cash = player->getCash() - cash;
     pay.coins = player->getCoins() - coins;
     pay.cash_after = player->getCash();
     pay.fame_after = player->getFame();
     pay.level_after = player->getPlayerLevel() + 1;
     played.push_back(pay);
-    world.now += kBetweenEvents;
   }
 }
 
@@ -146,21 +163,37 @@ bool CareerPlaythrough::takeCarFor(const std::string& event_key, EventPay& pay) 
   return false;
 }
 
-void CareerPlaythrough::playRally(const std::string& event_key, EventPay& pay) {
+int CareerPlaythrough::medalForTime(const Json& stage, int time) {
+  const Json& targets = stage.at("target_times");
+  int medal = 0;
+  for (const char* key : {"bronze", "silver", "gold"}) {
+    if (time <= integer(targets.at(key).at("time"))) ++medal;
+  }
+  return medal;
+}
+
+void CareerPlaythrough::playRally(const std::string& event_key, int replay, EventPay& pay) {
   const std::vector<const Json*> stages = TDCareer::career().sortedStagesForEventKey(event_key);
   player->startRallyEvent(event_key);
   int overall = 0;
+  pay.medals.clear();
   for (size_t i = 0; i < stages.size(); ++i) {
     const Json& stage = *stages[i];
     const std::string stage_key = text(stage, "stage_key");
     player->startRallyStage(stage_key);
-    const int time = driver_(stage, player->loadRallyTimes(event_key).at("stage_times").at(stage_key));
-    // As the race screen at a valid finish: a new record keeps the stage's medal, and the rally takes
-    // the time.
+    const int time =
+        driver_(stage, player->loadRallyTimes(event_key).at("stage_times").at(stage_key), replay);
+    // As the race screen at a valid finish: a new record keeps the stage's best medal, and the rally
+    // takes the time. A medal once won stays.
+    const int earned = medalForTime(stage, time);
+    pay.medals += "-BSG"[earned];
     const int record = player->getRecordForStageKey(stage_key);
-    if (record == 0 || time < record)
-      player->saveMedal(player->getMedalForStageKey(stage_key), time, stage_key);
-    if (medals_and_missions_) player->saveMedal(3, time, stage_key);
+    const int medal = medals_and_missions_ ? 3 : std::max(player->getMedalForStageKey(stage_key), earned);
+    if (record == 0 || time < record) {
+      player->saveMedal(medal, time, stage_key);
+    } else if (medal != player->getMedalForStageKey(stage_key)) {
+      player->saveMedal(medal, record, stage_key);
+    }
     player->savePlayerTimeOnStageInProgress(stage_key, time);
     const Json standings = player->getRallyStandings(player->loadRallyTimes(event_key), false);
     const int position = integer(standings.at("player_positions").value(stage_key, Json(7)));
@@ -216,6 +249,7 @@ void CareerPlaythrough::openWhatTheCareerUnlocks() {
 std::string CareerPlaythrough::whyLocked(const std::string& event_key) const {
   TDCareer& career = TDCareer::career();
   const Json& event = *career.event(event_key);
+  if (event.value("unlocked", false) || player->isEventUnlocked(event_key)) return {};
   const std::string locked = event_name(event_key) + " stays locked: ";
   if (text(event, "type") == "CH") {
     const int season = career.seasonIndexOfEvent(event_key);
@@ -242,16 +276,24 @@ std::string CareerPlaythrough::whyLocked(const std::string& event_key) const {
 }
 
 std::string CareerPlaythrough::table() const {
-  std::string lines = utils_format_string("%-4s %-24s %-5s %-22s %-5s %10s %6s %5s\n", "", "event", "class",
-                                          "car", "place", "cash", "fame", "level");
+  std::string lines =
+      utils_format_string("%-4s %-24s %-5s %-21s %-5s %-6s %7s %8s %8s %5s %5s\n", "", "event", "class",
+                          "car", "place", "medals", "replays", "paid", "cash", "fame", "level");
   for (const EventPay& pay : played) {
     const Json& event = *TDCareer::career().event(pay.event_key);
     const std::string car = (pay.bought ? "bought " : "") + pay.car;
-    lines += utils_format_string("%-4s %-24s %-5s %-22s %-5s %10d %6d %5d\n", pay.event_key.c_str(),
-                                 text(event, "title").c_str(), text(event, "car_class_allowed").c_str(),
-                                 car.c_str(), ordinal(pay.place).c_str(), pay.cash_after, pay.fame_after,
-                                 pay.level_after);
+    lines +=
+        utils_format_string("%-4s %-24s %-5s %-21s %-5s %-6s %7d %8d %8d %5d %5d\n", pay.event_key.c_str(),
+                            text(event, "title").c_str(), text(event, "car_class_allowed").c_str(),
+                            car.c_str(), ordinal(pay.place).c_str(), pay.medals.c_str(), pay.replays,
+                            pay.cash, pay.cash_after, pay.fame_after, pay.level_after);
   }
   lines += stopped.empty() ? "every event played\n" : "stopped: " + stopped + "\n";
   return lines;
+}
+
+std::vector<int> CareerPlaythrough::replaysBySeason() const {
+  std::vector<int> replays(TDCareer::career().seasons().size(), 0);
+  for (const EventPay& pay : played) replays.at(static_cast<size_t>(pay.season)) += pay.replays;
+  return replays;
 }

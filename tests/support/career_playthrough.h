@@ -12,23 +12,33 @@
 // as the career, garage, race and results screens make them: the welcome funds of the garage's first
 // visit; before each event the car of its class (one owned, else the cheapest the garage sells the
 // player: its level reached and its price paid), made active; each rally, duel and championship raced
-// stage by stage in the times a driver gives, each time saved as the race screen saves it, the rally
-// finished in its overall place and the achievements evaluated as the stage results do, its rewards
-// credited as the rally-completed view credits them; then the events the career unlocks and the
-// championships whose season qualifies opened as the launch and the career screen open them. Events
-// are played in the career's order, each once, until one stays locked or no car of its class can be
-// bought. Between two events the clock runs on three hours, so that no perk won by a mission lasts
-// into the next event. The catalogues are the bundle's own (career.data and fleet.data as the build
-// made them); the profile is signed out of a fake game centre and keeps its achievements in its save.
+// stage by stage in the times a driver gives, each time saved as the race screen saves it with the
+// medal the time earns against the stage's medal times (a medal once won stays), the rally finished
+// in its overall place and the achievements evaluated as the stage results do, its rewards credited
+// as the rally-completed view credits them; then the events the career unlocks and the championships
+// whose season qualifies opened as the launch and the career screen open them. Events are played in
+// the career's order. An event that leaves the next one locked (a duel not beaten on every stage, a
+// championship finished below its place) is driven again, at most kMaxReplays times, the driver
+// trying harder each time; the career stops where an event stays locked or no car of its class can be
+// bought, and says why. Between two events the clock runs on three hours, so that no perk won by a
+// mission lasts into the next event. The catalogues are the bundle's own (career.data and fleet.data
+// as the build made them); the profile is signed out of a fake game centre and keeps its achievements
+// in its save.
 class CareerPlaythrough {
  public:
-  // The time (hundredths) the player drives on a stage, from the stage and its opponents' times.
-  using Driver = std::function<int(const Json& stage, const Json& opponentTimes)>;
+  static constexpr int kMaxReplays = 3;
+
+  // The time (hundredths) the player drives on a stage, from the stage, its opponents' times (fastest
+  // first) and how many times the event was driven before.
+  using Driver = std::function<int(const Json& stage, const Json& opponentTimes, int replay)>;
   // Each stage's gold time.
   static Driver goldTimes();
   // The reference driver's time on each stage, from the runs the medal times were taken from.
   static Driver referenceTimes();
-  // A second slower than the slowest opponent.
+  // Between the opponents around the place (1 to 8) on every stage: in it, one place better for each
+  // time the event was driven before.
+  static Driver places(int place);
+  // A second slower than the slowest opponent, however often.
   static Driver lastPlaces();
 
   // `medalsAndMissions`: besides, every stage driven keeps the gold medal, each duel's objectives are
@@ -40,15 +50,18 @@ class CareerPlaythrough {
 
   void play();
 
-  // One event played: its car, the overall place, what the event paid (the rally's rewards, missions
-  // and level-ups; a car bought before it is not counted) and the profile after it.
+  // One event played: its car, the overall place and the stages' medals of its last drive, how often
+  // it was driven again, what the event paid over all its drives (the rallies' rewards, missions and
+  // level-ups; a car bought before it is not counted) and the profile after it.
   struct EventPay {
     std::string event_key;
     int season = 0;
     int stages = 0;
     std::string car;  // the car's title
     bool bought = false;
-    int place = 0;                                        // overall, from 1
+    int place = 0;       // overall, from 1
+    std::string medals;  // one letter a stage: G, S, B, or - for none
+    int replays = 0;
     int cash = 0, coins = 0;                              // paid by the event
     int cash_after = 0, fame_after = 0, level_after = 0;  // level as shown, from 1
   };
@@ -56,9 +69,11 @@ class CareerPlaythrough {
   int welcome_funds = 0;
   // Where and why the career stopped; empty when every event was played.
   std::string stopped;
-  // The played events, one line each: key, title, class, car (bought or owned), place, cash, fame,
-  // level; then where the career stopped.
+  // The played events, one line each: key, title, class, car (bought or owned), place, medals,
+  // replays, paid cash, cash, fame, level; then where the career stopped.
   std::string table() const;
+  // The replays of each season, by season index.
+  std::vector<int> replaysBySeason() const;
 
   ManualClockLoop loop;
   PlayerWorld world{loop};
@@ -69,11 +84,13 @@ class CareerPlaythrough {
   // The car of the event's class the player races, bought when none is owned; false (with `stopped`
   // set) when the garage sells the player none.
   bool takeCarFor(const std::string& event_key, EventPay& pay);
-  void playRally(const std::string& event_key, EventPay& pay);
+  void playRally(const std::string& event_key, int replay, EventPay& pay);
+  // The stage's medal value for the time: 3 gold, 2 silver, 1 bronze, 0 none.
+  static int medalForTime(const Json& stage, int time);
   void meetDuelObjectives(const std::string& event_key);
   void claimMissions(const std::string& event_key);
   void openWhatTheCareerUnlocks();
-  // Why the event is still locked.
+  // Why the event is still locked; empty when it is open.
   std::string whyLocked(const std::string& event_key) const;
 
   Driver driver_;

@@ -63,7 +63,8 @@ Json career_with_stage_tracks(const Json& source, const Json& runs, const StageT
   for (auto& [event_key, event] : career.at("events").items()) {
     if (!event.contains("stages")) continue;
     const auto season = seasons.find(event_key);
-    const int32_t run_cash = season == seasons.end() ? 0 : cash.at(season->second).get<int32_t>();
+    const int season_index = season == seasons.end() ? 0 : static_cast<int>(season->second);
+    const int32_t sixth_place_cash = season == seasons.end() ? 0 : cash.at(season->second).get<int32_t>();
     for (auto& [stage_key, stage] : event["stages"].items()) {
       if (!stage.contains("track_seed"))
         FATAL("career source: stage %s has no \"track_seed\"", stage_key.c_str());
@@ -89,7 +90,7 @@ Json career_with_stage_tracks(const Json& source, const Json& runs, const StageT
         LOG("stage %s has no reference run: its times are guessed; drive the stages again",
             stage_key.c_str());
       }
-      stage_set_targets(stage, run, run_cash);
+      stage_set_targets(stage, run, season_index, sixth_place_cash);
       sink(file, document);
     }
   }

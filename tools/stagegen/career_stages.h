@@ -14,7 +14,7 @@ using StageTrackSink = std::function<void(const std::string& file, const Json& d
 // the road's "length" in metres, the stage's "title" and the "author_alias") handed to `sink`, and
 // the stage gets that track's roads as "road_data", the road's measured "length", and its medal
 // times, challenge values and cash limit from its run and the source's "economy" (its
-// "stage_time_cash": the cash the reference time earns on a stage of each season). "track_seed" and
+// "stage_time_cash": the cash a sixth place's time earns on a stage of each season). "track_seed" and
 // the "economy" are dropped. A run with its driven line ships it in the track as the "ghosts" of every
 // medal and as the track's "author_record", so the stage's opponents race as ghosts. A stage without a
 // run gets times guessed from its length, and a log line asks for the runs to be made again. A stage

@@ -1,7 +1,8 @@
 // The contact sheet of the career's stage outlines, for review: every stage's main road seen from
 // above in its own box, two events to a row in play order, each box with the stage's key, title,
-// length and theme; crests drawn thicker, bridges red, the start green, the checkpoints blue and the
-// finish black.
+// length, road surface, daytime and weather (a dusk box greyed, a night box dark), and its gold time
+// (the reference driver's clean run) with that run's average speed; crests drawn thicker, bridges
+// red, the start green, the checkpoints blue and the finish black.
 //   stagesheet CAREER.json OUT.png   (CAREER.json: the completed career stagegen writes)
 #include <cairo.h>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kBoxWidth = 230, kBoxHeight = 200, kCaption = 34, kPadding = 14;
+constexpr int kBoxWidth = 230, kBoxHeight = 210, kCaption = 46, kPadding = 14;
 constexpr int kBoxesPerEvent = 4, kEventsPerRow = 2;
 
 struct Rgb {
@@ -28,6 +29,21 @@ Rgb theme_colour(const std::string& theme) {
   if (theme == "theme1") return {0.86, 0.93, 0.84};
   if (theme == "theme2") return {0.86, 0.91, 0.97};
   return {0.97, 0.89, 0.80};
+}
+
+// The paper darkened for the stage's daytime.
+Rgb paper_colour(const Json& stage) {
+  const Rgb theme = theme_colour(stage.value("theme", ""));
+  const std::string daytime = stage.value("daytime", "");
+  const double light = daytime == "night" ? 0.55 : daytime == "dusk" ? 0.8 : 1.0;
+  return {theme.r * light, theme.g * light, theme.b * light};
+}
+
+// "day" or the stage's daytime, and its weather when it has one.
+std::string conditions(const Json& stage) {
+  std::string text = stage.value("daytime", "day");
+  if (stage.contains("weather")) text += ", " + stage["weather"].get<std::string>();
+  return text;
 }
 
 // Where a road point lands in the box: the whole road fitted into it, its aspect kept, with y up as
@@ -76,7 +92,7 @@ void dot(cairo_t* cr, const Road& road, const Fit& fit, float t, double radius, 
 }
 
 void draw_stage(cairo_t* cr, const std::string& key, const Json& stage, double left, double top) {
-  const Rgb paper = theme_colour(stage.value("theme", ""));
+  const Rgb paper = paper_colour(stage);
   cairo_rectangle(cr, left + 3, top + 3, kBoxWidth - 6, kBoxHeight - 6);
   cairo_set_source_rgb(cr, paper.r, paper.g, paper.b);
   cairo_fill(cr);
@@ -85,14 +101,6 @@ void draw_stage(cairo_t* cr, const std::string& key, const Json& stage, double l
   cairo_set_font_size(cr, 12);
   cairo_move_to(cr, left + 10, top + 17);
   cairo_show_text(cr, (key + "  " + stage.value("title", "")).c_str());
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 10);
-  char facts[64];
-  std::snprintf(facts, sizeof facts, "%.2f km, %s", stage.value("length", 0.0),
-                stage.value("theme", "").c_str());
-  cairo_move_to(cr, left + 10, top + 30);
-  cairo_show_text(cr, facts);
-
   const Json& roads = stage["road_data"];
   Road road;
   if (!roads.is_array() || roads.empty() || !road_load_main_json(roads[0], &road)) {
@@ -100,6 +108,20 @@ void draw_stage(cairo_t* cr, const std::string& key, const Json& stage, double l
     cairo_show_text(cr, "no road");
     return;
   }
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 10);
+  const double km = stage.value("length", 0.0);
+  const int gold = stage.value("target_times", Json::object()).value("gold", Json::object()).value("time", 0);
+  char facts[96];
+  std::snprintf(facts, sizeof facts, "%.2f km %s, %s", km,
+                road.segments.size ? road.segments[0].road_type : "", conditions(stage).c_str());
+  cairo_move_to(cr, left + 10, top + 30);
+  cairo_show_text(cr, facts);
+  std::snprintf(facts, sizeof facts, "gold %.1f s, %.0f km/h", gold / 100.0,
+                gold > 0 ? km * 360000.0 / gold : 0.0);
+  cairo_move_to(cr, left + 10, top + 42);
+  cairo_show_text(cr, facts);
+
   const Fit fit = fit_road(road, left + kPadding, top + kCaption + 4, kBoxWidth - 2 * kPadding,
                            kBoxHeight - kCaption - 4 - kPadding);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);

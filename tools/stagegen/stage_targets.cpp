@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/player/catalogue_math/career_math.h"
 #include "platform/base/json.h"
 
 namespace {
 
 // Times are written in tenths of a second.
 int32_t rounded(double hundredths) { return static_cast<int32_t>(std::lround(hundredths / 10.0)) * 10; }
+int32_t rounded_up(int32_t hundredths) { return static_cast<int32_t>(std::ceil(hundredths / 10.0)) * 10; }
+
+constexpr int kOpponents = 7;
 
 // Challenges that ask for a time a little slower than a medal: with a given car, or with a car of a
 // rating at most.
@@ -47,15 +51,21 @@ std::string starter_car_of_class(const Json& fleet, const std::string& car_class
   return found;
 }
 
-void stage_set_targets(Json& stage, const ReferenceRun& run, int32_t run_cash) {
-  const int32_t gold = rounded(run.time * kGoldShare);
+int32_t sixth_place_time(int32_t gold, int32_t bronze, int season) {
+  // Every coin up: the slowest field the season draws.
+  return career_opponent_times(gold, bronze, season, kOpponents, [] { return int64_t{1}; })[kDuelSlot];
+}
+
+void stage_set_targets(Json& stage, const ReferenceRun& run, int season, int32_t sixth_place_cash) {
+  const int32_t gold = rounded_up(static_cast<int32_t>(std::ceil(run.time * kGoldShare)));
   const int32_t silver = rounded(run.time * kSilverShare);
   const int32_t bronze = rounded(run.time * kBronzeShare);
+  const int32_t sixth = sixth_place_time(gold, bronze, season);
   Json& targets = stage["target_times"];
   targets["gold"]["time"] = gold;
   targets["silver"]["time"] = silver;
   targets["bronze"]["time"] = bronze;
-  if (targets.contains("duel")) targets["duel"]["time"] = rounded(run.time * kDuelShare);
+  if (targets.contains("duel")) targets["duel"]["time"] = rounded_up(sixth);
   if (targets.contains("time_trial")) targets["time_trial"]["time"] = gold;
 
   for (Json& challenge : stage["challenges"]) {
@@ -68,8 +78,8 @@ void stage_set_targets(Json& stage, const ReferenceRun& run, int32_t run_cash) {
       challenge["value"] = static_cast<int>(run.top_speed * kSpeedShare / kSpeedStep) * kSpeedStep;
   }
 
-  const int64_t k = cash_factor(run.time);
+  const int64_t k = cash_factor(sixth);
   const int64_t margin =
-      k > 0 ? static_cast<int64_t>(std::ceil(run_cash / (0.2 * static_cast<double>(k)))) : 0;
-  stage["cash_limit"] = std::max<int64_t>(run.time + margin, rounded(bronze * kCashOverBronze));
+      k > 0 ? static_cast<int64_t>(std::ceil(sixth_place_cash / (0.2 * static_cast<double>(k)))) : 0;
+  stage["cash_limit"] = std::max<int64_t>(sixth + margin, rounded(bronze * kCashOverBronze));
 }

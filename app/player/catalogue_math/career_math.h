@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 // A season's progress between 0 and 1 in single precision: half for the share of its `event_count`
 // events that are open and have a best result (`finished`), half for their `points` against 10 per
@@ -10,3 +12,11 @@ float career_season_completion(int finished, int64_t points, int event_count);
 // The fuel of a rally of `stage_count` stages in cars of a class whose energy cost is `energy_cost`:
 // 0.8 of their product, truncated toward zero.
 int career_rally_fuel_price(int energy_cost, int stage_count);
+
+// The times (hundredths) of `count` computer drivers on a stage with the gold and bronze times, in the
+// season of that index, slot 0 fastest: the season widens both times (early seasons the most), the
+// field steps evenly from the widened gold to the widened bronze, each step with a jitter by a coin
+// (`coin` answers 0 or 1, asked once per slot in turn), and the early seasons slow the last slots
+// further. Each time saturates to 32 bits.
+std::vector<int32_t> career_opponent_times(int64_t gold, int64_t bronze, int season, int count,
+                                           const std::function<int64_t()>& coin);

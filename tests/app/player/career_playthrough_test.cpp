@@ -1,8 +1,10 @@
 // The bundle's career played by a new profile through its own calls. At gold: every event opens in
 // turn, every kind of mission objective is met and its rewards claimed, the podium achievement is won,
 // and the money keeps the economy that the career source states as its rule. At the reference driver's
-// places, in the middle of each field: the player buys a car of each event's class when the event
-// opens and reaches every event and championship. Always last: the career stops at the first duel.
+// pace, and in fourth and in sixth place of eight on every stage, each stage's medal taken from its
+// time: the player buys a car of each event's class when the event opens and reaches every event and
+// championship, in the middle of the field with at most a few replays a season. Always last: the
+// career stops at the first duel and says why.
 #include "tests/support/career_playthrough.h"
 
 #include <gtest/gtest.h>
@@ -138,21 +140,34 @@ TEST(CareerPlaythrough, TheMoneyOfACareerWonAtGoldKeepsTheEconomyOfTheCareerSour
       per_stage[2], per_stage[3]);
 }
 
-TEST(CareerPlaythrough, AtTheReferenceDriversPlacesThePlayerBuysEachEventsCarAndReachesEveryEvent) {
-  CareerPlaythrough career(CareerPlaythrough::referenceTimes(), false);
-  LogCapture log;
-  career.play();
-  std::printf("The career at the reference driver's places:\n%s", career.table().c_str());
-  EXPECT_EQ(career.stopped, "");
-  EXPECT_EQ(career.played.size(), TDCareer::career().sorted_event_keys().size());
-  std::set<std::string> classes;
-  for (const CareerPlaythrough::EventPay& pay : career.played) {
-    // The middle of a field of eight, never on top.
-    EXPECT_GE(pay.place, 2) << pay.event_key;
-    EXPECT_LE(pay.place, 6) << pay.event_key;
-    if (pay.bought) classes.insert(TDCareer::career().event(pay.event_key)->at("car_class_allowed"));
+TEST(CareerPlaythrough,
+     AtTheReferencePaceAndInTheMiddleOfTheFieldThePlayerBuysEachEventsCarAndReachesEveryEvent) {
+  constexpr int kFewReplaysASeason = 2;
+  struct Pace {
+    const char* name;
+    CareerPlaythrough::Driver driver;
+    int best_place, worst_place;  // overall, of every event's last drive: the totals mix the places
+  };
+  const Pace paces[] = {{"at the reference driver's pace", CareerPlaythrough::referenceTimes(), 1, 3},
+                        {"in fourth place", CareerPlaythrough::places(4), 3, 5},
+                        {"in sixth place", CareerPlaythrough::places(6), 4, 7}};
+  for (const Pace& pace : paces) {
+    SCOPED_TRACE(pace.name);
+    CareerPlaythrough career(pace.driver, false);
+    LogCapture log;
+    career.play();
+    std::printf("The career %s:\n%s", pace.name, career.table().c_str());
+    EXPECT_EQ(career.stopped, "");
+    EXPECT_EQ(career.played.size(), TDCareer::career().sorted_event_keys().size());
+    std::set<std::string> classes;
+    for (const CareerPlaythrough::EventPay& pay : career.played) {
+      EXPECT_GE(pay.place, pace.best_place) << pay.event_key;
+      EXPECT_LE(pay.place, pace.worst_place) << pay.event_key;
+      if (pay.bought) classes.insert(TDCareer::career().event(pay.event_key)->at("car_class_allowed"));
+    }
+    EXPECT_EQ(classes, (std::set<std::string>{"A", "B", "C", "D", "R"})) << "one car bought for each class";
+    for (int replays : career.replaysBySeason()) EXPECT_LE(replays, kFewReplaysASeason);
   }
-  EXPECT_EQ(classes, (std::set<std::string>{"A", "B", "C", "D", "R"})) << "one car bought for each class";
 }
 
 TEST(CareerPlaythrough, APlayerAlwaysLastStopsAtTheFirstDuelAndSaysWhy) {

@@ -141,6 +141,37 @@ TEST_F(FleetCatalogueContent, UpgradesChainWithinTheirGroupAndAreSoldInOneCurren
   }
 }
 
+TEST_F(FleetCatalogueContent, TheUpgradeStepsLevelsAndPricesRiseInTheOrderTheGarageSellsThem) {
+  for (const Json* car : fleet().sortedCars()) {
+    const std::string key = (*car)["car_key"];
+    SCOPED_TRACE(key);
+    const Json& groups = fleet().upgradeGroupsOnCar(key);
+    const int steps = static_cast<int>(groups.size());
+    for (int g = 0; g < steps; ++g) {
+      // Each part of a step asks for the step's level.
+      for (const Json& upgrade : groups[g]["keys"])
+        EXPECT_EQ(fleet().requiredLevelForUpgrade(fleet().upgrades()[upgrade.get<std::string>()], key),
+                  groups[g]["required_level"])
+            << upgrade;
+      if (g == 0) continue;
+      EXPECT_GE(groups[g]["required_level"], groups[g - 1]["required_level"]) << "step " << g + 1;
+      EXPECT_GT(fleet().priceOfUpgradeGroup(g, key), fleet().priceOfUpgradeGroup(g - 1, key))
+          << "step " << g + 1;
+    }
+    // The garage sells the steps in order: "NEW AVAILABLE!" (a step not bought that the level allows)
+    // then shows exactly when the next step can be bought, at every level and with any steps bought.
+    for (int bought = 0; bought <= steps; ++bought) {
+      for (int level = 1; level <= 30; ++level) {
+        bool allowed = false;
+        for (int g = bought; g < steps; ++g)
+          allowed = allowed || groups[g]["required_level"].get<int>() <= level;
+        EXPECT_EQ(allowed, bought < steps && groups[bought]["required_level"].get<int>() <= level)
+            << bought << " steps bought at level " << level;
+      }
+    }
+  }
+}
+
 TEST_F(FleetCatalogueContent, EveryCarAndEveryUpgradeStepHasTheCashPriceTheGarageCharges) {
   // The garage sells cars and upgrade steps for cash only, and refuses a price of nothing.
   for (const Json* car : fleet().sortedCars()) {

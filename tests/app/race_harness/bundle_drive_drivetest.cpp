@@ -1,7 +1,8 @@
 // The reference driver on every track of the bundle, with the starter car of the event's class (the
-// class A starter on the default track and the editor's three): it finishes each without a wreck, and
-// on each career stage in a time between the stage's gold and bronze. The cases run in shards side by
-// side (see tests/CMakeLists.txt).
+// class A starter on the default track and the editor's three), at a career stage's daytime and
+// weather: it finishes each without a wreck, and on each career stage in a time between the stage's
+// gold (the fastest of its styles' clean runs, written rounded up to tenths) and bronze. The cases run in
+// shards side by side (see tests/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "tests/support/bundle_career.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/game_resources_fixture.h"
+#include "tools/stagegen/reference_runs.h"
 #include "tools/stagegen/stage_targets.h"
 
 namespace {
@@ -28,6 +30,7 @@ struct BundleTrack {
   std::string file;       // in the bundle
   std::string car_class;  // of the stage's event; "A" for the other tracks
   bool editor_track;      // the document lies under "track_data"
+  int daytime = 1, weather = 1;
 };
 void PrintTo(const BundleTrack& track, std::ostream* out) { *out << track.name; }
 
@@ -38,7 +41,8 @@ std::vector<BundleTrack> bundle_tracks() {
   for (const auto& [event_key, event] : career.at("events").items()) {
     const Json stages = event.value("stages", Json::object());
     for (const auto& [stage_key, stage] : stages.items())
-      tracks.push_back({stage_key, stage.at("file"), event.at("car_class_allowed"), false});
+      tracks.push_back({stage_key, stage.at("file"), event.at("car_class_allowed"), false,
+                        stage_daytime_code(stage), stage_weather_code(stage)});
   }
   tracks.push_back({"default_track", "default_track.json", "A", false});
   for (const char* editor : {"track1", "track2", "track3"})
@@ -61,8 +65,13 @@ TEST_P(BundleDrive, TheReferenceDriverFinishesWithoutAWreckBetweenGoldAndBronze)
   Json document = test_read_bundle_json(track.file);
   if (track.editor_track) document = document.at("track_data");
   std::string error;
-  const std::optional<RaceScript> script = race_script_parse(
-      Json{{"max_frames", kMaxFrames}, {"driver", "reference"}, {"car", car}}.dump(), error);
+  const std::optional<RaceScript> script = race_script_parse(Json{{"max_frames", kMaxFrames},
+                                                                  {"driver", "reference"},
+                                                                  {"car", car},
+                                                                  {"daytime", track.daytime},
+                                                                  {"weather", track.weather}}
+                                                                 .dump(),
+                                                             error);
   ASSERT_TRUE(script) << error;
 
   const RaceHarnessResult race = race_harness_run(std::make_shared<const Json>(document), *script);
@@ -82,7 +91,8 @@ TEST_P(BundleDrive, TheReferenceDriverFinishesWithoutAWreckBetweenGoldAndBronze)
   }
   const int gold = stage->at("target_times").at("gold").at("time");
   const int bronze = stage->at("target_times").at("bronze").at("time");
-  EXPECT_GE(race.finish_time, gold);
+  constexpr int kTenth = 10;
+  EXPECT_GT(race.finish_time, gold - kTenth);
   EXPECT_LE(race.finish_time, bronze);
   std::printf("%s with %s: %d, %.3f of gold\n", track.name.c_str(), car.c_str(), race.finish_time,
               static_cast<double>(race.finish_time) / gold);

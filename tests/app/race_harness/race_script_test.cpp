@@ -44,6 +44,19 @@ TEST(RaceScript, TheReferenceDriverTakesTheWheelFromTheRoadRule) {
   ASSERT_TRUE(script) << error;
   EXPECT_TRUE(script->reference_driver);
   EXPECT_FALSE(script->steer_along_road);
+  // Careful by default, on a clear day.
+  EXPECT_EQ(script->driver_style.bend_yaw_share, ReferenceDriverStyle{}.bend_yaw_share);
+  EXPECT_EQ(script->driver_style.gas_slip, ReferenceDriverStyle{}.gas_slip);
+  EXPECT_EQ(script->daytime, 1);
+  EXPECT_EQ(script->weather, 1);
+  const auto styled = race_script_parse(
+      R"({"driver": "reference", "bend_yaw_share": 0.7, "gas_slip": 0.15, "daytime": 3, "weather": 2})",
+      error);
+  ASSERT_TRUE(styled) << error;
+  EXPECT_FLOAT_EQ(styled->driver_style.bend_yaw_share, 0.7f);
+  EXPECT_FLOAT_EQ(styled->driver_style.gas_slip, 0.15f);
+  EXPECT_EQ(styled->daytime, 3);
+  EXPECT_EQ(styled->weather, 2);
 }
 
 TEST(RaceScript, ScriptsOutsideTheirRangesAreRefusedWithTheReason) {
@@ -61,6 +74,10 @@ TEST(RaceScript, ScriptsOutsideTheirRangesAreRefusedWithTheReason) {
       {R"({"steer": "wild"})", "\"steer\" must be \"road\" or \"script\""},
       {R"({"driver": "me"})", "\"driver\" must be \"reference\""},
       {R"({"repeat": "yes"})", "\"repeat\" must be 0, 1, true or false"},
+      {R"({"bend_yaw_share": 0})", "\"bend_yaw_share\" must be a number in its range"},
+      {R"({"gas_slip": 2})", "\"gas_slip\" must be a number in its range"},
+      {R"({"daytime": 4})", "\"daytime\" must be 1, 2 or 3"},
+      {R"({"weather": 1.5})", "\"weather\" must be 1, 2 or 3"},
       {R"({"phases": [{"from": 5}, {"from": 5}]})", "phases must start at ascending steps"},
       {R"({"phases": [{"from": -1}]})", "\"from\" must be a step number"},
       {R"({"phases": [{"gas": 2}]})", "\"gas\" must be 0, 1, true or false"},

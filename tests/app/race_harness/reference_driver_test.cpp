@@ -87,16 +87,21 @@ TEST_F(ReferenceDriverTest, GivesFullGasOnTheCentreLineOfAStraight) {
   EXPECT_FALSE(command.reverse);
 }
 
-TEST_F(ReferenceDriverTest, SteersBackToTheCentreLineAndGasesOnlyWhileTheCarSlidesLittle) {
+TEST_F(ReferenceDriverTest, SteersBackToTheCentreLineAndGasesOnlyWhileTheCarsCourseKeepsToItsHeading) {
   driver_.drive(race_);
   put(80, 204, kAlongX, 0.3f);  // 4 m left of the centre line
   DriverCommand command = driver_.drive(race_);
   EXPECT_GT(command.steering, 0.0f);  // to the right
   EXPECT_EQ(command.throttle, 1.0f);
-  car_.dynamics.slide = 12.0f;
+  // Sliding 0.2 rad off its heading: the careful style lets the gas go while it turns, a style that
+  // lets the car slide more keeps it.
+  car_.dynamics.slip_angle = 0.2f;
   command = driver_.drive(race_);
   EXPECT_GT(command.steering, 0.0f);
   EXPECT_EQ(command.throttle, 0.0f);
+  ReferenceDriver sliding(0, {.bend_yaw_share = 0.5f, .gas_slip = 0.3f});
+  sliding.drive(race_);
+  EXPECT_EQ(sliding.drive(race_).throttle, 1.0f);
 }
 
 TEST_F(ReferenceDriverTest, LetsOffForTheHairpinAheadAndBrakesWhenFarTooFast) {
@@ -116,6 +121,20 @@ TEST_F(ReferenceDriverTest, LetsOffForTheHairpinAheadAndBrakesWhenFarTooFast) {
   }
   EXPECT_EQ(far.throttle, 0.0f);
   EXPECT_GT(far.brake, 0.0f);
+}
+
+TEST_F(ReferenceDriverTest, AStyleThatTakesTheBendsHarderLetsOffLaterForTheHairpin) {
+  // The last point along the straight at 130 km/h where each style still gives gas.
+  auto last_gas = [&](ReferenceDriverStyle style) {
+    ReferenceDriver driver(0, style);
+    float last = 0;
+    for (float x = 60; x <= 330; x += 5) {
+      put(x, 200, kAlongX, 0.6f);
+      if (driver.drive(race_).throttle > 0) last = x;
+    }
+    return last;
+  };
+  EXPECT_LT(last_gas({}), last_gas({.bend_yaw_share = 1.0f, .gas_slip = 0.1f}));
 }
 
 TEST_F(ReferenceDriverTest, BacksOffWhenStuckThenTriesAgainBesideTheCentreLine) {

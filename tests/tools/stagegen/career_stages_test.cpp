@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/player/catalogue_math/career_math.h"
 #include "tools/stagegen/stage_targets.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST(CareerStages, EachStageCarriesTheRoadsAndLengthOfItsOwnTrackAndTheTimesOfIt
   EXPECT_GE(first["length"].get<double>(), 1.4 * 0.85);
   EXPECT_LE(first["length"].get<double>(), 1.4 * 1.2);
   // The run's times; the stage without a run has its times guessed from its length.
-  EXPECT_EQ(first["target_times"]["gold"]["time"], 8300);
+  EXPECT_EQ(first["target_times"]["gold"]["time"], 10000);
   EXPECT_EQ(first["challenges"][1]["value"], 115);
   EXPECT_GT(career["events"]["E1"]["stages"]["E1S2"]["target_times"]["gold"]["time"], 5000);
   EXPECT_EQ(career["events"]["E2"], (Json{{"title", "No stages"}}));
@@ -114,22 +115,47 @@ TEST(StageTargets, TheMedalTimesChallengesAndCashLimitFollowTheRun) {
                      {{"type", "time_rating"}, {"int_param", 120}},
                      {{"type", "speed"}},
                      {{"type", "medal"}, {"value", 3}}};
-  stage_set_targets(s, {12345, 148.9f}, 600);
+  stage_set_targets(s, {12345, 148.9f}, 3, 600);
   const Json& t = s["target_times"];
-  // Gold 0.83, silver 0.94, bronze 1.05 of the run, in tenths; the duel 1.02 of the run, which the
-  // reference driver beats.
-  EXPECT_EQ(t["gold"], (Json{{"driver", "a"}, {"time", 10250}}));
-  EXPECT_EQ(t["silver"]["time"], 11600);
-  EXPECT_EQ(t["bronze"]["time"], 12960);
-  EXPECT_EQ(t["duel"]["time"], 12590);
-  const std::vector<int> values = {11600, 12960, 11800, 13260, 130, 3};
+  // Gold the run, silver 1.17 and bronze 1.26 of it, in tenths: the run itself earns gold.
+  EXPECT_EQ(t["gold"], (Json{{"driver", "a"}, {"time", 12350}}));
+  stage_set_targets(s, {12341, 148.9f}, 3, 600);
+  EXPECT_EQ(t["gold"]["time"], 12350);
+  stage_set_targets(s, {12345, 148.9f}, 3, 600);
+  EXPECT_EQ(t["silver"]["time"], 14440);
+  EXPECT_EQ(t["bronze"]["time"], 15550);
+  const std::vector<int> values = {14440, 15550, 14640, 15850, 130, 3};
   for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(s["challenges"][i]["value"], values[i]) << i;
-  // k = 41 for the run's 12345: the limit lies ceil(60000 / (0.2 x 41)) = 7318 over the run, whose time
-  // so earns the cash; with little cash it still lies over bronze.
-  stage_set_targets(s, {12345, 148.9f}, 60000);
-  EXPECT_EQ(s["cash_limit"], 12345 + 7318);
-  stage_set_targets(s, {12345, 148.9f}, 100);
-  EXPECT_EQ(s["cash_limit"], 13610);
+  // The limit lies so far over the sixth place's time that this earns the season's cash through the
+  // profile's rule, k x 0.2 x (limit - time) with k the time over 300; with little cash it still lies
+  // 5 % over bronze.
+  const int sixth = sixth_place_time(12350, 15550, 3);
+  stage_set_targets(s, {12345, 148.9f}, 3, 60000);
+  const int limit = s["cash_limit"];
+  EXPECT_GE(sixth / 300 * 0.2 * (limit - sixth), 60000);
+  EXPECT_LT(sixth / 300 * 0.2 * (limit - 10 - sixth), 60000) << "no further than it takes";
+  stage_set_targets(s, {12345, 148.9f}, 3, 10);
+  EXPECT_EQ(s["cash_limit"], 16330);
+}
+
+TEST(StageTargets, ThePlayerBeatsTheDuelInEverySeasonWhereHeWouldPlaceSixthOrBetter) {
+  for (int season = 0; season < 4; ++season) {
+    SCOPED_TRACE(season);
+    Json s = stage("a.json", 1, 1.0);
+    s["target_times"]["duel"] = {{"driver", "d"}};
+    stage_set_targets(s, {12345, 148.9f}, season, 600);
+    const Json& t = s["target_times"];
+    const int duel = t["duel"]["time"];
+    // Every draw of the season's field: its sixth opponent is no slower than the duel, its seventh
+    // slower.
+    for (int draw = 0; draw < 128; ++draw) {
+      int slot = 0;
+      const std::vector<int32_t> field = career_opponent_times(
+          t["gold"]["time"], t["bronze"]["time"], season, 7, [&] { return int64_t{(draw >> slot++) & 1}; });
+      EXPECT_LE(field[5], duel) << draw;
+      EXPECT_GT(field[6], duel) << draw;
+    }
+  }
 }
 
 TEST(StageTargets, TheStarterCarOfAClassIsItsCheapestThatThePlayerCanBuy) {
