@@ -7,8 +7,10 @@
 #include "app/player/player_json.h"
 #include "app/prerace/rally_racer_look.h"
 #include "app/shell/td_gui_helper.h"
+#include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_zooming_button.h"
+#include "common/race_car_effects/rain_effect.h"
 #include "common/utils/device.h"
 #include "common/utils/json.h"
 #include "platform/base/json.h"
@@ -127,6 +129,13 @@ PreRaceLayout::PreRaceLayout(const Rect& frame) : View(frame) {
   previewView_->setStyle(1);
   previewView_->setDelegate(this);
 
+  // Where a user track's options button stands; the icon of the environment dialog's button.
+  conditionsIcon_ = std::make_shared<ImageView>(rect_make(W / 2 - 35 * s, 10 * s, 26 * s, 26 * s));
+  if (std::shared_ptr<UIImage> icon = TDImage::imageNamed("race_weather_icon"))
+    conditionsIcon_->setImage(icon->imageWithRenderingMode(ImageRenderingMode::Template));
+  conditionsIcon_->setTintColor(grey);
+  conditionsIcon_->setHidden(true);
+
   addSubview(eventCaption_);
   addSubview(stageNumber_);
   addSubview(stageCaption_);
@@ -136,6 +145,7 @@ PreRaceLayout::PreRaceLayout(const Rect& frame) : View(frame) {
   previewContainer_->addSubview(flag_);
   previewContainer_->addSubview(locationLabel_);
   previewContainer_->addSubview(infoLabel_);
+  previewContainer_->addSubview(conditionsIcon_);
   tableContainer_->addSubview(tableCaption_);
 
   startButton_ = gui.buttonWithStyle(1, buttonScale, buttonWidth);
@@ -180,9 +190,24 @@ void PreRaceLayout::stopListeningForBack() {
 }
 
 void PreRaceLayout::previewViewAddMaterials(const std::vector<std::string>& materials) {
+  showInfo(materials);
+}
+
+void PreRaceLayout::showInfo(const std::vector<std::string>& materials) {
   std::string text = lengthText_;
   for (const std::string& material : materials) text += " / " + material;
+  if (!conditionsText_.empty()) text += " / " + conditionsText_;
   infoLabel_->setText(text);
+}
+
+std::string PreRaceLayout::stageConditions(const Json& stage) {
+  const std::string daytime = textOf(stage, "daytime"), weather = textOf(stage, "weather");
+  std::string text = daytime == "dusk" ? "DUSK" : daytime == "night" ? "NIGHT" : "";
+  const char* sky = weather == "rain"  ? (textOf(stage, "theme") == kSnowThemeName ? "SNOW" : "RAIN")
+                    : weather == "fog" ? "FOG"
+                                       : "";
+  if (*sky) text += (text.empty() ? "" : " / ") + std::string(sky);
+  return text;
 }
 
 std::string PreRaceLayout::placeText(const std::string& city, const std::string& countryCode) {
@@ -208,6 +233,8 @@ void PreRaceLayout::fillStage(const Json& stage, const Json& event) {
   const Json* length = json_member(stage, "length");
   const std::string road = textOf(stage, "road_data");
   const std::optional<Json> parsed = road.empty() ? std::nullopt : utils_json_from_string(road);
+  conditionsText_ = stageConditions(stage);
+  conditionsIcon_->setHidden(conditionsText_.empty());
   fillLengthAndOutline(length && length->is_number() ? length->get<double>() : 0.0,
                        parsed ? &*parsed : nullptr, textOf(stage, "theme"));
 }
@@ -216,7 +243,7 @@ void PreRaceLayout::fillLengthAndOutline(double kilometres, const Json* road, co
   char text[32];
   std::snprintf(text, sizeof text, "%.1f km", kilometres);
   lengthText_ = text;
-  infoLabel_->setText(lengthText_);
+  showInfo({});
   if (road && (road->is_object() || road->is_array())) previewView_->updateRoad(*road, theme);
 }
 

@@ -16,7 +16,9 @@ class TDZoomingButton;
 // The frame every pre-race view of the race screen shares: the event caption, the stage number and
 // the large stage caption at the top left; below them two half-width panels, black at 0.6, that turn
 // in with a perspective: on the left the flag, the location, the outline of the stage's road and
-// the info label (length, then the surface shares); on the right a caption over what the view lists.
+// the info label (length, the surface shares, then a career stage's light and weather, which the
+// environment's icon marks in the panel's corner, where a user track's options button stands); on the
+// right a caption over what the view lists.
 // The start button ("START NOW") starts invisible and disabled, yet takes the keys' and controllers'
 // first highlight from the start, so that nothing else is pressed while it fades in. Layout by the root
 // controller's metrics, phone or tablet by the device classes. Main thread only.
@@ -45,6 +47,7 @@ class PreRaceLayout : public View, public PreviewViewDelegate {
   const std::shared_ptr<ImageView>& flag() const { return flag_; }
   const std::shared_ptr<Label>& locationLabel() const { return locationLabel_; }
   const std::shared_ptr<Label>& infoLabel() const { return infoLabel_; }
+  const std::shared_ptr<ImageView>& conditionsIcon() const { return conditionsIcon_; }
   const std::shared_ptr<Label>& tableCaption() const { return tableCaption_; }
   const std::shared_ptr<TDZoomingButton>& startButton() const { return startButton_; }
   // Keys and game controllers start at the start button.
@@ -57,9 +60,13 @@ class PreRaceLayout : public View, public PreviewViewDelegate {
   static bool isSmallPhone();
 
  protected:
-  // The stage's title, flag, location, length and outline: a stage's "country" (else its event's) as
-  // a two-letter code names the flag image and the country; "length" is shown as it is, in km.
+  // The stage's title, flag, location, length, outline, light and weather: a stage's "country" (else
+  // its event's) as a two-letter code names the flag image and the country; "length" is shown as it
+  // is, in km; its "daytime" and "weather" as the race reads them (stageConditions).
   void fillStage(const Json& stage, const Json& event);
+  // A career stage's light and weather as the race shows them: "DUSK" or "NIGHT", then "RAIN" ("SNOW"
+  // in the winter theme) or "FOG", joined by " / "; empty on a clear day.
+  static std::string stageConditions(const Json& stage);
   // The info label's length ("%.1f km") and, when `road` is a road (dictionary or array), its
   // outline in the theme; the shares each drawing pass reports follow the length.
   void fillLengthAndOutline(double kilometres, const Json* road, const std::string& theme);
@@ -87,6 +94,7 @@ class PreRaceLayout : public View, public PreviewViewDelegate {
   std::shared_ptr<ImageView> flag_;
   std::shared_ptr<Label> locationLabel_;
   std::shared_ptr<Label> infoLabel_;
+  std::shared_ptr<ImageView> conditionsIcon_;  // hidden on a clear day
   std::shared_ptr<Label> tableCaption_;
   std::shared_ptr<TDZoomingButton> startButton_;
 
@@ -96,6 +104,10 @@ class PreRaceLayout : public View, public PreviewViewDelegate {
   static NotificationCenter& backCenter();
 
  private:
+  // The info label's text: the length, the shares, the conditions, each shown after the ones before.
+  void showInfo(const std::vector<std::string>& materials);
+
   std::string lengthText_;
+  std::string conditionsText_;
   bool listensForBack_ = false;
 };

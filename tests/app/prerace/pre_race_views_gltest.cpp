@@ -281,6 +281,39 @@ TEST_F(RallyStageViewTest, TheInfoLabelHoldsTheLengthAndOnlyTheLatestShares) {
   EXPECT_EQ(view->infoLabel()->text(), "2.5 km / 60% GRAVEL / 40% ASPHALT");
 }
 
+TEST_F(RallyStageViewTest, AStagesLightAndWeatherFollowTheSharesAndTheEnvironmentsIconMarksThem) {
+  auto clear = rallyView(stage("E1", "E1S1"));
+  EXPECT_EQ(clear->infoLabel()->text(), "2.5 km");
+  EXPECT_TRUE(clear->conditionsIcon()->isHidden()) << "a clear day is the career's own";
+  clear->hide();
+  const struct {
+    const char* daytime;
+    const char* weather;
+    const char* theme;
+    const char* shown;
+  } cases[] = {{"night", "rain", "theme1", "NIGHT / RAIN"},
+               {"dusk", nullptr, "theme3", "DUSK"},
+               {nullptr, "rain", "theme2", "SNOW"},
+               {"day", "fog", "theme1", "FOG"}};
+  for (const auto& c : cases) {
+    Json dark = stage("E1", "E1S1");
+    if (c.daytime) dark["daytime"] = c.daytime;
+    if (c.weather) dark["weather"] = c.weather;
+    dark["theme"] = c.theme;
+    auto view = rallyView(dark);
+    EXPECT_EQ(view->infoLabel()->text(), std::string("2.5 km / ") + c.shown);
+    view->previewViewAddMaterials({"100% GRAVEL"});
+    EXPECT_EQ(view->infoLabel()->text(), std::string("2.5 km / 100% GRAVEL / ") + c.shown);
+    EXPECT_FALSE(view->conditionsIcon()->isHidden()) << c.shown;
+    EXPECT_TRUE(view->conditionsIcon()->image()) << c.shown;
+    view->hide();
+  }
+  // The single race of such a stage shows them too.
+  Json night = stage("E1", "E1S1");
+  night["daytime"] = "night";
+  EXPECT_EQ(singleView(night)->infoLabel()->text(), "2.5 km / NIGHT");
+}
+
 TEST_F(RallyStageViewTest, CountriesShowTheirNameAndFlagOnlyForTwoLetterCodes) {
   Json known = stage("E1", "E1S1");
   known["city"] = "Harrowgate";
@@ -989,6 +1022,28 @@ TEST_P(RallyStagePicturesTest, ThePlaceIsWrittenWholeWhereThePanelHasRoomForIt) 
           [](const UIImage::Pixel& p) { return p.r > 150 && p.g > 150 && p.b > 150; });
   EXPECT_GT(text.width(), whole - 4) << "\"" << place.text() << "\" cut short";
   keep_picture("prerace_rally_place_" + std::string(GetParam()), *picture);
+}
+
+TEST_P(RallyStagePicturesTest, ANightStageShowsTheEnvironmentsIconInThePanelsCornerAndADayStageNone) {
+  for (const char* daytime : {"day", "night"}) {
+    SCOPED_TRACE(daytime);
+    Json dark = stage("E1", "E1S1");
+    dark["daytime"] = daytime;
+    auto view = rallyView(dark);
+    advance(1);
+    std::shared_ptr<UIImage> picture = view_render_to_image(*view, 1);
+    ASSERT_TRUE(picture);
+    // The icon's corner of the panel, clear of the place and the outline: light where the icon is.
+    const Ink icon = ink(*picture, rect_in(*view, *view->conditionsIcon()),
+                         [](const UIImage::Pixel& p) { return p.r > 150 && p.g > 150 && p.b > 150; });
+    if (std::string(daytime) == "night") {
+      EXPECT_GT(icon.count, 40) << "the icon";
+      keep_picture("prerace_rally_night_" + std::string(GetParam()), *picture);
+    } else {
+      EXPECT_EQ(icon.count, 0) << "no icon on a clear day";
+    }
+    view->hide();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, RallyStagePicturesTest, testing::Values(kPhone, kTablet));
