@@ -3,7 +3,9 @@
 //     seed, writes the track documents into TRACK_DIR under the stages' file names and the career with
 //     each stage's roads, medal times and rewards (from the reference runs in RUNS) into CAREER.json.
 //   stagegen --drive GAME CAREER_SOURCE BUNDLE_DIR RUNS: drives every stage's track in BUNDLE_DIR with
-//     the reference driver of GAME's headless race and writes the runs into RUNS.
+//     the reference driver of GAME's headless race, in each of its styles at the stage's daytime and
+//     weather, and writes each stage's fastest clean run into RUNS; with a stage that has no clean run
+//     it names the stage and what went wrong, writes nothing and fails.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
