@@ -124,13 +124,13 @@ TEST_F(ChampionshipsScreenTest, QualifiedOnArrivalTheChampionshipIsUnlockedOnceA
   open(1, "E9");
   EXPECT_EQ(shown->nqLabel()->text(), Screen::kRequirementsText);
   EXPECT_EQ(shown->ralliesCaption()->text(), "COMPLETE 4 EVENTS");
-  EXPECT_EQ(shown->pointsCaption()->text(), "COLLECT 12 POINTS");
+  EXPECT_EQ(shown->pointsCaption()->text(), "COLLECT 3 POINTS");
 
   loop.advance(Screen::kFadeInSeconds + 0.01);
   EXPECT_FLOAT_EQ(shown->ralliesProgress()->progress(), 1);
   EXPECT_FLOAT_EQ(shown->pointsProgress()->progress(), 1);
   EXPECT_EQ(shown->ralliesLabel()->text(), "4/4");
-  EXPECT_EQ(shown->pointsLabel()->text(), "30/12");
+  EXPECT_EQ(shown->pointsLabel()->text(), "30/3");
   EXPECT_FLOAT_EQ(shown->pointsLabel()->kerning(), 0.5f);
   EXPECT_EQ(shown->nqLabel()->text(), Screen::kRequirementsText) << "the rings fill first";
   EXPECT_FALSE(player.isEventUnlocked("E10"));
@@ -171,8 +171,8 @@ TEST_F(ChampionshipsScreenTest, ShortOfEventsOrPointsNothingIsUnlocked) {
     const char* events;
     const char* points;
   } cases[] = {
-      {"every event, too few points", 4, true, "4/4", "3/12"},
-      {"the points, an event missing", 0, false, "3/4", "30/12"},
+      {"every event, too few points", 5, true, "4/4", "0/3"},
+      {"the points, an event missing", 0, false, "3/4", "30/3"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
