@@ -1,6 +1,7 @@
 // What the player sees of the race's menus and the UI helper's images, drawn with GL on a phone and a
-// tablet: a paused race behind its overlay and dirt, the tilted hold-to-restart bar, name tags (the
-// cache file, its size, its icon and objective badge), the greyscale copy and the opponent portrait.
+// tablet: a career stage at night and in the rain against the same stage at a clear day, a paused race
+// behind its overlay and dirt, the tilted hold-to-restart bar, name tags (the cache file, its size, its
+// icon and objective badge), the greyscale copy and the opponent portrait.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "app/multiplayer/party_play.h"
 #include "app/options/controls/control_settings.h"
@@ -32,6 +34,7 @@
 #include "common/race_view/race_touch_controls.h"
 #include "common/utils/files.h"
 #include "platform/foundation/user_defaults.h"
+#include "tests/support/bundle_files.h"
 #include "tests/support/device_pictures_test.h"
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/gl_test_context.h"
@@ -143,11 +146,13 @@ class RacePicturesTest : public DevicePicturesTest {
     DevicePicturesTest::TearDown();
   }
 
-  // A running race of the default track on the device's screen.
-  void openRunningRace() {
+  // A running race of the options' track (the default track's) on the device's screen.
+  void openRunningRace(const Json& options = {{"race_type", 2},
+                                              {"track_type", 1},
+                                              {"race_direction", 1},
+                                              {"data_file", "default_track.json"}}) {
     frames = std::make_unique<FrameLoop>(test_gl_context(), loop);
-    race = RaceViewController::create(
-        {{"race_type", 2}, {"track_type", 1}, {"race_direction", 1}, {"data_file", "default_track.json"}});
+    race = RaceViewController::create(options);
     frames->setRootViewController(race);
     show(kTick);
     ASSERT_TRUE(press_start(*race));
@@ -193,6 +198,58 @@ TEST_P(RacePicturesTest, APausedRaceIsDarkenedAndDirtiedBehindItsMenu) {
   const Rect caption = pixels_of(*race->pauseMenu()->caption(), root);
   EXPECT_GT(ink(*paused, resume, bright).count, 100) << "RESUME";
   EXPECT_GT(ink(*paused, caption, bright).count, 100) << "GAME PAUSED";
+}
+
+// The race options of the bundle's first career stage whose `key` ("daytime" or "weather") is `value`
+// and which sets nothing else of its light and weather, as the career hands the stage to the race;
+// `asClearDay` leaves its light and weather out.
+Json career_stage_race(const std::string& key, const std::string& value, bool asClearDay) {
+  const std::string other = key == "daytime" ? "weather" : "daytime";
+  const Json career = test_read_bundle_json("career.json");
+  for (const auto& [event_key, event] : career.at("events").items()) {
+    const Json stages = event.value("stages", Json::object());
+    for (const auto& [stage_key, stage] : stages.items()) {
+      if (stage.value(key, "") != value || stage.contains(other)) continue;
+      Json dict = stage;
+      dict["stage_key"] = stage_key;
+      dict["event_key"] = event_key;
+      if (asClearDay) dict.erase(key);
+      return {{"race_type", 2},
+              {"track_type", 1},
+              {"race_direction", 1},
+              {"data_file", stage.at("file")},
+              {"career_stage", dict}};
+    }
+  }
+  ADD_FAILURE() << "no career stage has only " << key << " " << value;
+  return Json::object();
+}
+
+TEST_P(RacePicturesTest, ACareerStageAtNightOrInTheRainIsDrawnSoAndNotAsAClearDay) {
+  // The night darkens the scene to under half the day's light, the headlights' cone no sharper than
+  // the day; the rain's overcast and haze take more than a sixth of the light and of its contrast.
+  const struct {
+    const char *key, *value;
+    double light, contrast;  // the most of the clear day's the stage keeps
+  } cases[] = {{"daytime", "night", 0.5, 1.0}, {"weather", "rain", 0.85, 0.85}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    // The scene above the speed and between the side buttons: road, ground and sky ahead of the car.
+    const Rect ahead = rect_make(w() * 0.25f, h() * 0.2f, w() * 0.5f, h() * 0.4f);
+    double light[2], contrast[2];
+    for (bool clearDay : {false, true}) {
+      openRunningRace(career_stage_race(c.key, c.value, clearDay));
+      std::shared_ptr<UIImage> image =
+          draw(*race->view(), std::string("race_career_") + c.value + (clearDay ? "_as_day" : ""));
+      ASSERT_TRUE(image);
+      light[clearDay] = mean_of(*image, ahead).total();
+      contrast[clearDay] = spread_of(*image, ahead);
+      race->cleanup();
+      race.reset();
+    }
+    EXPECT_LT(light[0], c.light * light[1]) << "drawn as bright as a clear day";
+    EXPECT_LT(contrast[0], c.contrast * contrast[1]) << "drawn as sharp as a clear day";
+  }
 }
 
 TEST_P(RacePicturesTest, EveryTouchSchemeShowsItsButtonsOverTheRunningRace) {
