@@ -76,31 +76,28 @@ TEST_P(GaragePanelPicturesTest, TheUpgradeColumnOnAStepOnOfferAndOnALockedStep) 
   EXPECT_GT(ink(*image, accel, blue).count, 20) << "stock";
   EXPECT_GT(ink(*image, accel, green).count, 3) << "with the step";
 
-  panel->moveDown();
-  settle();
-  ASSERT_EQ(panel->displayedIndex(), 2);
-  image = shot("garage_upgrade_locked");
-  auto& locked = dynamic_cast<GarageUpgradeStepView&>(*panel->pages()[2]);
-  EXPECT_EQ(locked.noteLabel()->text(), "PURCHASE STEP 1\nFIRST");
-  EXPECT_GT(ink(*image, of(*locked.iconView()), light).count, 60) << "the lock badge";
-  EXPECT_GT(ink(*image, of(*locked.noteLabel()), light).count, 40) << "the note";
+  // The next step down, one the player cannot buy yet: its lock badge and note, and no button.
+  const auto lockedStep = [&](int index, const char* name, const char* note) -> GarageUpgradeStepView& {
+    panel->moveDown();
+    settle();
+    EXPECT_EQ(panel->displayedIndex(), index);
+    image = shot(name);
+    auto& step = dynamic_cast<GarageUpgradeStepView&>(*panel->pages()[static_cast<size_t>(index)]);
+    EXPECT_EQ(step.noteLabel()->text(), note);
+    EXPECT_GT(ink(*image, of(*step.iconView()), light).count, 60) << "the lock badge";
+    EXPECT_GT(ink(*image, of(*step.noteLabel()), light).count, 40) << "the note";
+    EXPECT_LT(ink(*image, of(*step.actionButton()), blue).count, 10) << "no button";
+    return step;
+  };
+  const GarageUpgradeStepView& locked = lockedStep(2, "garage_upgrade_locked", "PURCHASE STEP 1\nFIRST");
   EXPECT_GT(ink(*image, of(*locked.priceLabel()), white).count, 20) << "the price";
-  EXPECT_LT(ink(*image, of(*locked.actionButton()), blue).count, 10) << "no button";
   EXPECT_EQ(garage->perfNormalLabel()->text(), "STEP 1");
   EXPECT_EQ(garage->perfUpgradeLabel()->text(), "STEP 2");
   EXPECT_GT(ink(*image, of(*garage->perfNormalLabel()), light).count, 40) << "both step names";
   EXPECT_GT(ink(*image, of(*garage->perfUpgradeLabel()), yellow).count, 40);
 
   // The steps' levels rise in their order: the next one asks for a level the player has not reached.
-  panel->moveDown();
-  settle();
-  ASSERT_EQ(panel->displayedIndex(), 3);
-  image = shot("garage_upgrade_level");
-  auto& later = dynamic_cast<GarageUpgradeStepView&>(*panel->pages()[3]);
-  EXPECT_EQ(later.noteLabel()->text(), "REQUIRED\nPLAYER LEVEL 2 ");
-  EXPECT_GT(ink(*image, of(*later.iconView()), light).count, 60) << "the lock badge";
-  EXPECT_GT(ink(*image, of(*later.noteLabel()), light).count, 40) << "the level note";
-  EXPECT_LT(ink(*image, of(*later.actionButton()), blue).count, 10) << "no button";
+  lockedStep(3, "garage_upgrade_level", "REQUIRED\nPLAYER LEVEL 2 ");
 }
 
 TEST_P(GaragePanelPicturesTest, ThePaintColumnOnALockedBonusPaint) {
