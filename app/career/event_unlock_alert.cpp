@@ -275,3 +275,5 @@ void EventUnlockAlert::close() {
         if (std::shared_ptr<TDAlertDelegate> delegate = alert->delegate()) delegate->alertDismissed(*alert);
       });
 }
+
+std::shared_ptr<Control> EventUnlockAlert::escapeButton() const { return closeButton_; }

@@ -21,6 +21,8 @@ struct EmitterCell;
 // Opening it lowers the music for 4 s. Used once. Main thread only.
 class EventUnlockAlert : public TDAlert {
  public:
+  // Escape and B press SUPER!, once it shows.
+  std::shared_ptr<Control> escapeButton() const override;
   static constexpr const char* kFanfareSound = "{98744419-598b-4dea-8f91-ae84ca74c3f4}";
   static constexpr double kFadeSeconds = 0.23;
   static constexpr double kStepSeconds = 0.3;

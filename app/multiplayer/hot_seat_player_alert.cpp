@@ -184,3 +184,5 @@ void HotSeatPlayerAlert::alertConfirmed(TDAlert&) {
 void HotSeatPlayerAlert::alertDismissed(TDAlert&) {
   if (TorvandaController* root = TorvandaController::sharedInstance()) root->alertHidden();
 }
+
+std::shared_ptr<Control> HotSeatPlayerAlert::escapeButton() const { return closeButton_; }

@@ -18,6 +18,8 @@ class TextField;
 // refused one is explained in an alert over the dialog, which stays open. It opens silently.
 class HotSeatPlayerAlert : public TDAlert, public TDAlertDelegate {
  public:
+  // Escape and B press the X.
+  std::shared_ptr<Control> escapeButton() const override;
   static constexpr int kMaxAliasLength = 16;
   static constexpr const char* kEmptyAliasMessage = "Nickname must be at least one letter long";
   static constexpr const char* kTakenAliasMessage = "Nicknames must be unique";

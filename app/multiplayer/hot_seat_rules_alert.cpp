@@ -97,3 +97,5 @@ void HotSeatRulesAlert::update() {
   restCheckButton_->setSelected(party.getRestartRule() == PartyPlay::kRestartToCheckpoint);
   restForbiddenButton_->setSelected(party.getRestartRule() == PartyPlay::kRestartsForbidden);
 }
+
+std::shared_ptr<Control> HotSeatRulesAlert::escapeButton() const { return confirmRulesButton_; }

@@ -12,6 +12,8 @@ class TDZoomingButton;
 // Each tap is saved at once and CONFIRM only closes it. It opens silently.
 class HotSeatRulesAlert : public TDAlert {
  public:
+  // Escape and B press CONFIRM, which only closes it.
+  std::shared_ptr<Control> escapeButton() const override;
   explicit HotSeatRulesAlert(const Rect& frame);
 
   // Sets the rule of the tapped button, then update.

@@ -193,3 +193,5 @@ void RandomStageAlert::previewViewAddMaterials(const std::vector<std::string>& m
   if (stage_->is_null()) return;
   detailsLabel_->setText(hot_seat_stage_details(fixedDetails_, materials));
 }
+
+std::shared_ptr<Control> RandomStageAlert::escapeButton() const { return closeButton_; }

@@ -28,6 +28,8 @@ class RandomStageAlertDelegate {
 // says so. Made anew for each opening.
 class RandomStageAlert : public TDAlert, private PreviewViewDelegate {
  public:
+  // Escape and B press the X.
+  std::shared_ptr<Control> escapeButton() const override;
   static constexpr double kSlideOutSeconds = 0.2;
   static constexpr double kSlideInSeconds = 0.35;
   static constexpr const char* kNoStageText = "No stage is unlocked yet";

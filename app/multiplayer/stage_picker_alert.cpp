@@ -205,3 +205,5 @@ void StagePickerAlert::race() {
     delegate->stagePickerAlertStartStage(*stage_);
   close();
 }
+
+std::shared_ptr<Control> StagePickerAlert::escapeButton() const { return closeButton_; }

@@ -56,6 +56,8 @@ class StagePickerAlert : public TDAlert,
                          public ListViewDelegate,
                          private PreviewViewDelegate {
  public:
+  // Escape and B press the X.
+  std::shared_ptr<Control> escapeButton() const override;
   static constexpr double kDetailFadeSeconds = 0.2;
   static constexpr const char* kNoStageText = "No stage is unlocked yet";
 

@@ -153,3 +153,5 @@ void FacebookUpsellAlert::close() {
         shell_answer(&AppShell::alertHidden);
       });
 }
+
+std::shared_ptr<Control> FacebookUpsellAlert::escapeButton() const { return closeButton_; }

@@ -11,11 +11,13 @@ class TDZoomingButton;
 
 // The full-screen invitation to sign in with a social account: a picture, the caption, three lines
 // on what the sign-in brings (revealed one after another), a privacy note, and "CANCEL" and
-// "SIGN IN". Only its buttons close it (back does not): "SIGN IN" starts the root controller's
-// sign-in, "CANCEL" also signs the social account out. Added to the alert layer by the root
-// controller, which then shows it. Main thread only.
+// "SIGN IN". Only its buttons close it (the back action does not; Escape and B press CANCEL): "SIGN IN"
+// starts the root controller's sign-in, "CANCEL" also signs the social account out. Added to the alert layer
+// by the root controller, which then shows it. Main thread only.
 class FacebookUpsellAlert : public TDAlert {
  public:
+  // Escape and B press CANCEL.
+  std::shared_ptr<Control> escapeButton() const override;
   static constexpr double kFadeSeconds = 0.3;
   static constexpr double kLineSeconds = 0.2;
   static constexpr double kNoteSeconds = 0.6;

@@ -367,3 +367,5 @@ std::shared_ptr<ListCell> LeaderboardAlert::cellForItemAtIndexPath(ListView& lis
 }
 
 float LeaderboardAlert::heightForRowAtIndexPath(ListView&, IndexPath) { return 32 * ips_; }
+
+std::shared_ptr<Control> LeaderboardAlert::escapeButton() const { return closeButton_; }

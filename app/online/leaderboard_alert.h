@@ -25,6 +25,8 @@ class TDZoomingButton;
 // answer that comes after the dialog died is dropped. Main thread only.
 class LeaderboardAlert : public TDAlert, private ListViewDataSource, private ListViewDelegate {
  public:
+  // Escape and B press the X.
+  std::shared_ptr<Control> escapeButton() const override;
   // The bottom panel's slide.
   static constexpr double kPanelSeconds = 0.3;
 

@@ -173,3 +173,5 @@ void RatingPromptAlert::reportEventWithResponse(const std::string& response) {
   shell_answer(&AppShell::logNamedEvent, std::string("Rate App"), std::string("Rate App Reponse"), response,
                variables);
 }
+
+std::shared_ptr<Control> RatingPromptAlert::escapeButton() const { return laterButton_; }

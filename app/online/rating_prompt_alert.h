@@ -11,10 +11,12 @@ class TDZoomingButton;
 
 // The full-screen question whether the player would rate the game: a picture, a thank-you caption,
 // the question and "NEVER", "LATER" and "RATE NOW", which come in one after another. Only its
-// buttons close it (back does not); each reports the answer with the trigger it was shown for.
-// Main thread only.
+// buttons close it (the back action does not; Escape and B press LATER); each reports the answer with the
+// trigger it was shown for. Main thread only.
 class RatingPromptAlert : public TDAlert {
  public:
+  // Escape and B press LATER.
+  std::shared_ptr<Control> escapeButton() const override;
   static constexpr double kStepSeconds = 0.3;
 
   RatingPromptAlert();

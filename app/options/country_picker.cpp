@@ -166,3 +166,5 @@ std::shared_ptr<View> CountryPicker::preferredFocusedView() {
   auto cell = std::dynamic_pointer_cast<CountryPickerCell>(table_->cellForItemAtIndexPath({0, focusedRow_}));
   return cell ? std::static_pointer_cast<View>(cell->button) : nullptr;
 }
+
+std::shared_ptr<Control> CountryPicker::escapeButton() const { return closeButton_; }

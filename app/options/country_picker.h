@@ -22,6 +22,8 @@ inline constexpr const char* kNoCountryName = "Dustrek Nation";
 // closes without a choice. Built fresh for each opening.
 class CountryPicker : public TDAlert {
  public:
+  // Escape and B press the X.
+  std::shared_ptr<Control> escapeButton() const override;
   struct Country {
     std::string code;  // upper-case region code
     std::string name;

@@ -317,7 +317,8 @@ class RaceViewController : public GLViewController,
   void releaseControllers();
   bool controllerConnected() const { return controllerConnected_; }
   // The player's input (race_view_controller_input.cpp): keys and game controllers drive the car,
-  // the back press pauses and resumes, touches press the race's on-screen controls.
+  // the back press pauses and resumes (before and after the race it is the status bar's back arrow),
+  // touches press the race's on-screen controls.
   void pressesBegan() override;
   void keyDown(int scancode) override;
   void keyUp(int scancode) override;

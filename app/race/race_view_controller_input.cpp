@@ -6,6 +6,7 @@
 #include "app/options/controls/control_settings.h"
 #include "app/player/player_json.h"
 #include "app/race/race_view_controller.h"
+#include "app/shell/app_shell.h"
 #include "app/shell/settings_keys.h"
 #include "common/car/car_dynamics.h"
 #include "common/race/race_loop.h"
@@ -71,6 +72,11 @@ bool has_extended_pad() {
 }  // namespace
 
 void RaceViewController::pressesBegan() {
+  // The views before and after the race answer the status bar's back arrow, and so the press.
+  if (displayedOverlay_ && displayedOverlay_ != pauseMenu_) {
+    shell_answer(&AppShell::pressStatusBarBack);
+    return;
+  }
   if (!isPreloaded_) return;
   // The back press resumes from the pause menu and pauses a race under way.
   if (pauseMenu_ && displayedOverlay_ == pauseMenu_) {

@@ -196,3 +196,5 @@ void LevelupAlert::showUpgrades() {
 }
 
 void LevelupAlert::close() { hide(false); }
+
+std::shared_ptr<Control> LevelupAlert::escapeButton() const { return closeButton_; }

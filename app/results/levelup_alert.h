@@ -38,6 +38,8 @@ class LevelupNumber : public View {
 // only once it has faded in. Main thread only.
 class LevelupAlert : public TDAlert {
  public:
+  // Escape and B press SUPER!, once it shows.
+  std::shared_ptr<Control> escapeButton() const override;
   static constexpr double kStepSeconds = 0.3;
   static constexpr const char* kLevelUpSound = "{0a25298c-1a6f-4581-b011-6b76e8fc0705}";
 

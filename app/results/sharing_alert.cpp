@@ -191,3 +191,5 @@ void SharingAlert::hide() {
         if (TorvandaController* root = TorvandaController::sharedInstance()) root->alertHidden();
       });
 }
+
+std::shared_ptr<Control> SharingAlert::escapeButton() const { return closeButton_; }

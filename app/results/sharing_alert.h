@@ -16,6 +16,8 @@ class ImageView;
 // and CLOSE, which lets the panel sink and removes the alert. Main thread only.
 class SharingAlert : public TDAlert {
  public:
+  // Escape and B press CLOSE.
+  std::shared_ptr<Control> escapeButton() const override;
   static constexpr double kRiseSeconds = 0.3;
   static constexpr double kSinkSeconds = 0.25;
 

@@ -86,6 +86,9 @@ class AppShell {
   // The status bar's back button (a shell without one ignores it).
   virtual void showStatusBarBack() {}
   virtual void hideStatusBarBack() {}
+  // A tap on the status bar's back button where the bar shows it (the back press of the views that
+  // answer it); false where it does not.
+  virtual bool pressStatusBarBack() { return false; }
   // The status bar's counters run to the player's figures.
   virtual void updateStatusBarAnimated() {}
   // Lowers the music for a jingle of that many seconds.

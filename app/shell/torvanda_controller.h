@@ -158,10 +158,12 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   // The back action: to the topmost alert, the garage or the active screen first, then back to the
   // screen before; nothing during a switch or a race.
   void back();
-  // The platform's back press (Escape, a controller's B): the topmost dialog's cancel button where it
+  // The platform's back press (Escape, a controller's B): the topmost dialog's close button where it
   // has one; the race's and the editor's own; where the status bar shows its back, that back;
   // nothing anywhere else (at home) and during a switch.
   void pressesBegan() override;
+  // The status bar's back arrow as a tap on it, where the bar shows it; false where it does not.
+  bool pressStatusBarBack();
   // The first focus of a controller or the keyboard: the one the active screen names (during a race,
   // what the race's view names).
   std::shared_ptr<View> preferredFocusedView() override;

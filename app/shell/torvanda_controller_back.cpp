@@ -1,4 +1,7 @@
 // The back action and the platform's back press.
+#include <algorithm>
+#include <vector>
+
 #include "app/career/career_event_screen.h"
 #include "app/career/championships_qualification_screen.h"
 #include "app/editor/editor_browser_screen.h"
@@ -7,12 +10,11 @@
 #include "app/online/track_detail_screen.h"
 #include "app/options/options_view.h"
 #include "app/shell/alert_back_target.h"
+#include "app/shell/escapable_dialog.h"
 #include "app/shell/gl_screen_controller.h"
 #include "app/shell/torvanda_controller.h"
-#include "app/toolkit/td_alert.h"
 #include "app/toolkit/td_screen.h"
 #include "app/toolkit/td_status_bar.h"
-#include "app/toolkit/td_zooming_button.h"
 #include "ui/control.h"
 #include "ui/focus_navigation.h"
 
@@ -20,6 +22,13 @@ namespace {
 
 bool holds_alert(const std::shared_ptr<View>& alerts) {
   return alerts && !alerts->isHidden() && !alerts->subviews().empty();
+}
+
+// Whether a tap could reach the button of the dialog now: enabled, shown and not covered.
+bool takes_tap(View& dialog, const Control& button) {
+  const std::vector<std::shared_ptr<Control>> reachable = focus_candidates(dialog);
+  return std::any_of(reachable.begin(), reachable.end(),
+                     [&](const std::shared_ptr<Control>& control) { return control.get() == &button; });
 }
 
 }  // namespace
@@ -71,12 +80,11 @@ std::shared_ptr<View> TorvandaController::preferredFocusedView() {
 void TorvandaController::pressesBegan() {
   if (transitionActive_) return;
   if (holds_alert(alertsView_)) {
-    // The topmost dialog closes as a tap on its cancel button closes it; one without stays.
-    if (auto* alert = dynamic_cast<TDAlert*>(alertsView_->subviews().back().get())) {
-      const std::shared_ptr<TDZoomingButton>& cancel = alert->cancelButton();
-      if (cancel && cancel->superview() && !cancel->isHidden() && cancel->isEnabled()) {
-        cancel->sendActionsForControlEvents(kControlEventTouchUpInside);
-      }
+    // The topmost dialog closes as a tap on its close button closes it; one without stays.
+    View& top = *alertsView_->subviews().back();
+    if (auto* dialog = dynamic_cast<EscapableDialog*>(&top)) {
+      const std::shared_ptr<Control> button = dialog->escapeButton();
+      if (button && takes_tap(top, *button)) button->sendActionsForControlEvents(kControlEventTouchUpInside);
     }
     return;
   }
@@ -98,7 +106,13 @@ void TorvandaController::pressesBegan() {
   }
   // Elsewhere it is the status bar's back wherever the bar shows one (the garage's too); home shows
   // none, so there it does nothing.
-  if (status_bar_ && status_bar_->isShown() && !status_bar_->backButton()->isHidden()) status_bar_->back();
+  pressStatusBarBack();
+}
+
+bool TorvandaController::pressStatusBarBack() {
+  if (!status_bar_ || !status_bar_->isShown() || status_bar_->backButton()->isHidden()) return false;
+  status_bar_->back();
+  return true;
 }
 
 void TorvandaController::keyDown(int scancode) {

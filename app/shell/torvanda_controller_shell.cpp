@@ -32,6 +32,7 @@ class TorvandaShell : public AppShell {
   void hideStatusBarBack() override {
     if (controller_.status_bar()) controller_.status_bar()->hideBack();
   }
+  bool pressStatusBarBack() override { return controller_.pressStatusBarBack(); }
   void updateStatusBarAnimated() override { controller_.updateStatusBarAnimated(); }
   void muteMusicForTime(float seconds) override { controller_.muteMusicForTime(seconds); }
   void showCareer() override { controller_.showCareer(); }

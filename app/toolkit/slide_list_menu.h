@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/shell/escapable_dialog.h"
 #include "ui/button.h"
 
 // An entry of a list menu: restyles itself when pressed and when it is the current list (disabled,
@@ -18,8 +19,8 @@ class SlideListMenuButton : public Button {
 
 // The list menu of a browser screen: a panel sliding in from the right edge over a dark overlay, one
 // entry per list stacked over the screen's height. It lies above every screen while it is open; a tap
-// on the overlay closes it, a tap on an entry chooses that list and closes it.
-class SlideListMenu : public View {
+// on the overlay closes it (so do Escape and B), a tap on an entry chooses that list and closes it.
+class SlideListMenu : public View, public EscapableDialog {
  public:
   struct Item {
     std::string title;
@@ -35,6 +36,8 @@ class SlideListMenu : public View {
   // Slides out, leaves its superview and tells the shell.
   void hide();
   void buttonTap(const Button& button);
+  // The overlay.
+  std::shared_ptr<Control> escapeButton() const override { return overlay_; }
 
   const std::vector<Item>& menuItems() const { return menuItems_; }
   const std::shared_ptr<View>& container() const { return container_; }

@@ -314,3 +314,5 @@ void TDAlert::cancel() {
 void TDAlert::back() {
   if (isDisplayed_) hide(false);
 }
+
+std::shared_ptr<Control> TDAlert::escapeButton() const { return cancelButton_; }

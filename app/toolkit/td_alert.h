@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/shell/alert_back_target.h"
+#include "app/shell/escapable_dialog.h"
 #include "ui/view.h"
 
 class Button;
@@ -32,7 +33,7 @@ class TDAlertDelegate {
 //
 // Alerts are shown through the root controller, which adds them to its alert container and sends
 // show; the back action reaches the topmost one. Main thread only.
-class TDAlert : public View, public AlertBackTarget {
+class TDAlert : public View, public AlertBackTarget, public EscapableDialog {
  public:
   // The message alert's content; an empty text leaves its element out (an empty cancel label
   // leaves the cancel button without a title). The overlay opacity, when not given, follows the
@@ -75,6 +76,8 @@ class TDAlert : public View, public AlertBackTarget {
   virtual void cancel();
   void back() override;
   virtual void specialAction() {}
+  // The cancel button; dialogs that close through another button name it.
+  std::shared_ptr<Control> escapeButton() const override;
 
   std::shared_ptr<TDAlertDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TDAlertDelegate> delegate) { delegate_ = std::move(delegate); }

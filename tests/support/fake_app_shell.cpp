@@ -190,6 +190,11 @@ void FakeAppShell::showTrackDetail(const Json& track) { record("showTrackDetail"
 void FakeAppShell::editorBrowserStartEditorWithAreaWidth(int width, int height, const std::string& theme) {
   record("editorBrowserStartEditorWithAreaWidth", Json{width, height, theme}.dump());
 }
+bool FakeAppShell::pressStatusBarBack() {
+  record("pressStatusBarBack");
+  return true;
+}
+
 void FakeAppShell::showStatusBarBack() { record("showStatusBarBack"); }
 void FakeAppShell::showFacebookUpsell() { record("showFacebookUpsell"); }
 

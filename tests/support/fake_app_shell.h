@@ -66,6 +66,7 @@ class FakeAppShell : public AppShell {
   void editorBrowserStartEditorWithAreaWidth(int width, int height, const std::string& theme) override;
   void showStatusBarBack() override;
   void hideStatusBarBack() override;
+  bool pressStatusBarBack() override;
   void updateStatusBarAnimated() override;
   void muteMusicForTime(float seconds) override;
   void showLeaderboard(const Json& leaderboard, const Json& event) override;

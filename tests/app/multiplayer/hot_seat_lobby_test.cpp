@@ -9,7 +9,10 @@
 #include "app/multiplayer/hot_seat_player_alert.h"
 #include "app/multiplayer/hot_seat_rules_alert.h"
 #include "app/multiplayer/hot_seat_view_cells.h"
+#include "app/multiplayer/random_stage_alert.h"
+#include "app/multiplayer/stage_picker_alert.h"
 #include "app/toolkit/td_blurred_button.h"
+#include "app/toolkit/td_icon_button.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "common/sound/sound.h"
 #include "tests/app/multiplayer/hot_seat_lobby_fixture.h"
@@ -58,6 +61,27 @@ class LobbyTest : public HotSeatLobbyTest {
       settle();
     }
     return opened;
+  }
+  // The lobby's dialogs: how each opens, the one opened last and its close button (an X, or the
+  // rules' CONFIRM, which only closes them).
+  struct DialogKind {
+    const char* name;
+    std::function<void()> open;
+    std::function<std::shared_ptr<TDAlert>()> last;
+    std::function<std::shared_ptr<Control>()> closeButton;
+  };
+  std::vector<DialogKind> dialogKinds() {
+    HotSeatView* page = &lobby();
+    return {
+        {"add player", [page] { page->showAddPlayer(); }, [page] { return page->playerAlert(); },
+         [page] { return page->playerAlert()->closeButton(); }},
+        {"rules", [page] { page->showRules(); }, [page] { return page->rulesAlert(); },
+         [page] { return page->rulesAlert()->confirmRulesButton(); }},
+        {"stage list", [page] { page->showEvents(); }, [page] { return page->stagePickerAlert(); },
+         [page] { return page->stagePickerAlert()->closeButton(); }},
+        {"random stage", [page] { page->showRandom(); }, [page] { return page->randomStageAlert(); },
+         [page] { return page->randomStageAlert()->closeButton(); }},
+    };
   }
   void setScores(std::initializer_list<int> scores) {
     size_t i = 0;
@@ -190,18 +214,7 @@ TEST_F(LobbyTest, EightPlayersAreTheMostAndTheResetConfirmationResetsTheTable) {
 TEST_F(LobbyTest, ASecondTapWhileADialogOfThatKindIsOnScreenDoesNothing) {
   addPlayers({"Ace", "Bo"});
   openScreen();
-  HotSeatView& page = lobby();
-  const struct {
-    const char* name;
-    std::function<void()> open;
-    std::function<std::shared_ptr<TDAlert>()> last;
-  } kinds[] = {
-      {"add player", [&] { page.showAddPlayer(); }, [&] { return page.playerAlert(); }},
-      {"rules", [&] { page.showRules(); }, [&] { return page.rulesAlert(); }},
-      {"stage list", [&] { page.showEvents(); }, [&] { return page.stagePickerAlert(); }},
-      {"random stage", [&] { page.showRandom(); }, [&] { return page.randomStageAlert(); }},
-  };
-  for (const auto& kind : kinds) {
+  for (const DialogKind& kind : dialogKinds()) {
     SCOPED_TRACE(kind.name);
     kind.open();
     std::shared_ptr<TDAlert> first = kind.last();
@@ -221,6 +234,28 @@ TEST_F(LobbyTest, ASecondTapWhileADialogOfThatKindIsOnScreenDoesNothing) {
     kind.last()->hide(false);
     settle();
   }
+}
+
+TEST_F(LobbyTest, EscapeClosesEachDialogThroughItsOwnCloseButton) {
+  addPlayers({"Ace", "Bo"});
+  openScreen();
+  for (const DialogKind& kind : dialogKinds()) {
+    SCOPED_TRACE(kind.name);
+    kind.open();
+    loop.advance(0.5);
+    std::shared_ptr<TDAlert> dialog = kind.last();
+    ASSERT_TRUE(dialog);
+    int taps = 0;
+    kind.closeButton()->addTarget(
+        {}, [&taps](Control&) { ++taps; }, kControlEventTouchUpInside);
+    window->pressBack();
+    EXPECT_EQ(taps, 1) << "a tap on its close button";
+    loop.advance(1);
+    EXPECT_EQ(dialog->superview(), nullptr);
+    EXPECT_EQ(alertCount(), 0);
+  }
+  EXPECT_EQ(party->players().size(), 2u) << "nothing saved";
+  EXPECT_TRUE(screen->superview()) << "the lobby stays";
 }
 
 TEST_F(LobbyTest, AChosenStageStartsAHotSeatRaceThroughTheGarageWithSixOptions) {

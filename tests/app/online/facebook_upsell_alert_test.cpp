@@ -17,15 +17,8 @@
 namespace {
 namespace facebook_upsell {
 
-class FacebookUpsellAlertTest : public ReachableRootTest {
+class FacebookUpsellAlertTest : public GameCentreRootTest {
  protected:
-  void SetUp() override {
-    ReachableRootTest::SetUp();
-    PlayerServices services = world.services();
-    services.gameCenter = &gameCenter;
-    TDPlayer::installCurrentPlayerForTesting(services);
-    gameCenter.signIn("Ace");
-  }
   std::shared_ptr<FacebookUpsellAlert> offer() {
     controller->showFacebookUpsell();
     start = loop.now();
@@ -34,7 +27,6 @@ class FacebookUpsellAlertTest : public ReachableRootTest {
   void at(double seconds) { loop.advance(start + seconds - loop.now()); }
   static float alpha(const std::shared_ptr<Label>& label) { return label->presentation().alpha; }
 
-  FakeGameCenter gameCenter{world.center};
   double start = 0;
 };
 

@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "app/player/td_player.h"
 #include "app/toolkit/td_alert.h"
 #include "common/sound/sound.h"
 #include "tests/app/shell/root_controller_fixture.h"
+#include "tests/support/fake_game_center.h"
 #include "tests/support/fake_reachability.h"
 
 // The root controller of RootControllerTest with the game server's reachability in the test's hand
@@ -60,6 +62,20 @@ class ReachableRootTest : public RootControllerTest {
 
   bool reachable = true;
   FakeReachability* reachability = nullptr;
+};
+
+// ReachableRootTest whose player has the test's game centre, signed in as "Ace".
+class GameCentreRootTest : public ReachableRootTest {
+ protected:
+  void SetUp() override {
+    ReachableRootTest::SetUp();
+    PlayerServices services = world.services();
+    services.gameCenter = &gameCenter;
+    TDPlayer::installCurrentPlayerForTesting(services);
+    gameCenter.signIn("Ace");
+  }
+
+  FakeGameCenter gameCenter{world.center};
 };
 
 // Counts what a dialog tells its delegate.

@@ -359,6 +359,30 @@ TEST_F(RaceFinishTest, ARallyStageStoresTheTimeInTheRallyAndShowsItsPlace) {
   cloud.waitIdle();
 }
 
+// Escape and B on the results of each kind do what the status bar's back arrow there does (the
+// results answer the arrow); the race does not pause under them.
+TEST_F(RaceFinishTest, TheBackPressOnTheResultsIsTheStatusBarsBackArrow) {
+  player->startRallyEvent("E1");
+  party.addPlayer("Ann", 0, 0);
+  party.startRaceSession();
+  const struct {
+    const char* what;
+    Json options;
+  } rows[] = {{"rally stage", stage_race(8)}, {"single race", user_track()}, {"hot seat", stage_race(6)}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto race = RaceViewController::create(row.options);
+    finish(*race, 5000);
+    const std::shared_ptr<View> results = race->displayedOverlay();
+    ASSERT_TRUE(results);
+    const int presses = world.shell->count("pressStatusBarBack");
+    race->pressesBegan();
+    EXPECT_EQ(world.shell->count("pressStatusBarBack"), presses + 1);
+    EXPECT_EQ(race->displayedOverlay(), results) << "no pause menu over them";
+  }
+  cloud.waitIdle();
+}
+
 // The career's stage files carry the stage's facts: a run on one records the stage's length, title
 // and average speed, and its distance counts for the car's statistics and the distance achievements.
 TEST_F(RaceFinishTest, ACareerStageRunRecordsItsLengthAndTitleAndDrivesTheDistanceOn) {
