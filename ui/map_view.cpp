@@ -17,6 +17,12 @@
 
 namespace {
 
+// The value kept between low and high; where the world is smaller than the open part (low above
+// high), the middle, so that the world shows in the middle of it.
+double kept_within(double value, double low, double high) {
+  return low <= high ? std::clamp(value, low, high) : (low + high) / 2;
+}
+
 // Wheel steps of this many points zoom by kWheelZoomStep.
 constexpr float kWheelPoints = 40;
 
@@ -108,14 +114,25 @@ void MapView::setPlaces(std::shared_ptr<const std::vector<GeoPlace>> places) {
   setNeedsDisplay();
 }
 
+void MapView::setObscuredInsets(const EdgeInsets& insets) {
+  const CoordinateRegion shown = region();
+  obscured_ = insets;
+  setRegion(shown, false);
+}
+
 MapView::Camera MapView::clamped(Camera camera) const {
   const double w = std::max(1.0f, bounds().size.width), h = std::max(1.0f, bounds().size.height);
-  const double most = std::min(180 / h, 360 / w);
-  const double least = std::min(kMinimumLatitudeSpan / h, most);
+  const Size open = openSize();
+  const double most = std::min(180.0 / open.height, 360.0 / open.width);
+  const double least = std::min(kMinimumLatitudeSpan / open.height, most);
   camera.degreesPerPoint = std::clamp(camera.degreesPerPoint, least, most);
-  const double halfLatitude = h / 2 * camera.degreesPerPoint, halfLongitude = w / 2 * camera.degreesPerPoint;
-  camera.center.latitude = std::clamp(camera.center.latitude, -90 + halfLatitude, 90 - halfLatitude);
-  camera.center.longitude = std::clamp(camera.center.longitude, -180 + halfLongitude, 180 - halfLongitude);
+  // The open part's edges' distances from the view's centre.
+  const double up = (h / 2 - obscured_.top) * camera.degreesPerPoint;
+  const double down = (h / 2 - obscured_.bottom) * camera.degreesPerPoint;
+  const double left = (w / 2 - obscured_.left) * camera.degreesPerPoint;
+  const double right = (w / 2 - obscured_.right) * camera.degreesPerPoint;
+  camera.center.latitude = kept_within(camera.center.latitude, -90 + down, 90 - up);
+  camera.center.longitude = kept_within(camera.center.longitude, -180 + left, 180 - right);
   return camera;
 }
 
@@ -130,16 +147,33 @@ MapView::Camera MapView::camera() const {
   return clamped(step);
 }
 
+Size MapView::openSize() const {
+  return {std::max(1.0f, bounds().size.width - obscured_.left - obscured_.right),
+          std::max(1.0f, bounds().size.height - obscured_.top - obscured_.bottom)};
+}
+
+Point MapView::openCentreOffset() const {
+  return {(obscured_.left - obscured_.right) / 2, (obscured_.top - obscured_.bottom) / 2};
+}
+
 CoordinateRegion MapView::region() const {
   const Camera now = camera();
-  return {now.center,
-          {bounds().size.height * now.degreesPerPoint, bounds().size.width * now.degreesPerPoint}};
+  const Point offset = openCentreOffset();
+  const Size open = openSize();
+  return {{now.center.latitude - offset.y * now.degreesPerPoint,
+           now.center.longitude + offset.x * now.degreesPerPoint},
+          {open.height * now.degreesPerPoint, open.width * now.degreesPerPoint}};
 }
 
 void MapView::setRegion(const CoordinateRegion& region, bool animated) {
-  const double w = std::max(1.0f, bounds().size.width), h = std::max(1.0f, bounds().size.height);
-  const Camera target =
-      clamped({region.center, std::max(region.span.latitudeDelta / h, region.span.longitudeDelta / w)});
+  const Size open = openSize();
+  // The scale within its limits first: the open part's centre lies that many points off the view's.
+  Camera target = clamped(
+      {{0, 0}, std::max(region.span.latitudeDelta / open.height, region.span.longitudeDelta / open.width)});
+  const Point offset = openCentreOffset();
+  target.center = {region.center.latitude + offset.y * target.degreesPerPoint,
+                   region.center.longitude - offset.x * target.degreesPerPoint};
+  target = clamped(target);
   if (!animated) {
     show(target);
     return;

@@ -7,6 +7,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/services/geo_places.h"
 #include "ui/map_annotation_view.h"
+#include "ui/ui_image.h"
 #include "ui/view.h"
 
 class PanGestureRecognizer;
@@ -64,8 +65,16 @@ class MapView : public View {
   void setPlaces(std::shared_ptr<const std::vector<GeoPlace>> places);
   std::shared_ptr<MapViewDelegate> delegate() const { return delegate_.lock(); }
 
-  // The region shown now (while an animation runs, its current step). A new region is fitted in
-  // whole (its larger share of the view decides the scale), then kept within the limits.
+  // The edges of the view other views cover (a bar along the bottom): the limits keep the world within
+  // the rest, the open part, so its edges can be brought out from under them, and at its widest the
+  // map shows the whole world there. Regions are those of the open part. None at first; a change
+  // keeps the region shown.
+  void setObscuredInsets(const EdgeInsets& insets);
+  const EdgeInsets& obscuredInsets() const { return obscured_; }
+
+  // The region the open part shows now (while an animation runs, its current step). A new region is
+  // fitted in whole (its larger share of the open part decides the scale), then kept within the
+  // limits.
   CoordinateRegion region() const;
   void setRegion(const CoordinateRegion& region, bool animated);
   GeoCoordinate centerCoordinate() const { return region().center; }
@@ -100,6 +109,9 @@ class MapView : public View {
   };
   Camera camera() const;
   Camera clamped(Camera camera) const;
+  // The open part's size, and its centre from the view's centre, in points.
+  Size openSize() const;
+  Point openCentreOffset() const;
   // Shows the camera at once (ending any animation).
   void show(const Camera& camera);
   void placeAnnotationViews();
@@ -113,6 +125,7 @@ class MapView : public View {
                                  AnnotationViewDragState oldState);
 
   std::weak_ptr<MapViewDelegate> delegate_;
+  EdgeInsets obscured_;
   std::shared_ptr<const WorldShapes> shapes_;
   std::shared_ptr<const std::vector<GeoPlace>> places_;
   Camera camera_;

@@ -23,7 +23,7 @@ constexpr float kInfoFontSize = 12;
 constexpr float kInfoShadowRadius = 15;
 constexpr float kInfoShadowAlpha = 0.8f;
 
-// Modes 0 to 10 by key of the "Editor" table; 11 to 13 in fixed words.
+// Modes 0 to 10 by key of the "Editor" table; 11 to 15 in fixed words, but the tutorial's (14).
 constexpr const char* kModeKeys[] = {
     "ContextHelpRoadEdit",        "ContextHelpRoadProperties",  "ContextHelpSceneryEdit",
     "ContextHelpRoadSurfaceEdit", "ContextHelpRoadAddStraight", "ContextHelpRoadRemoveStraight",
@@ -32,7 +32,8 @@ constexpr const char* kModeKeys[] = {
 constexpr const char* kFixedTexts[] = {
     "Select segments and use buttons to add/remove bridge or adjust road elevation",
     "Select segments that you want to be displayed on race minimap",
-    "Choose surface material and draw with your finger"};
+    "Choose surface material and draw with your finger", nullptr,
+    "Slide to turn the sun; the shadows follow it"};
 constexpr int kModeKeyCount = static_cast<int>(std::size(kModeKeys));
 constexpr int kFixedTextCount = static_cast<int>(std::size(kFixedTexts));
 
@@ -57,7 +58,7 @@ TorvandaEditorContextHelpView::TorvandaEditorContextHelpView(const Rect& frame, 
 
 std::optional<std::string> TorvandaEditorContextHelpView::textForMode(int mode, const Bundle& bundle) {
   if (mode >= 0 && mode < kModeKeyCount) return bundle.localizedStringForKey(kModeKeys[mode], "", "Editor");
-  if (mode >= kModeKeyCount && mode < kModeKeyCount + kFixedTextCount)
+  if (mode >= kModeKeyCount && mode < kModeKeyCount + kFixedTextCount && kFixedTexts[mode - kModeKeyCount])
     return kFixedTexts[mode - kModeKeyCount];
   return std::nullopt;
 }

@@ -171,6 +171,10 @@ class EditorTutorial {
   virtual void startTutorial() = 0;
   // Shows the bubble (made the first time) or hides it where it is.
   virtual void showView() = 0;
+  // Shows the bubble, at the test race's steps over the middle of the area of the screen (the
+  // test race's road outline, so that it covers neither its caption and title nor START NOW and the
+  // record).
+  virtual void showViewOver(const Rect& area) = 0;
   virtual void hideView() = 0;
   // Asks the player whether to quit (the root controller's alert 972, whose YES ends the tutorial).
   virtual void quitTutorial() = 0;

@@ -335,6 +335,7 @@ void TorvandaEditorSubmenu::runTool(Tool tool, TorvandaEditorGUI& gui) {
       editor_set_mode_minimap_segments();
       break;
     case kSun:
+      editor_set_mode_sun();
       gui.sunMenu()->show();
       break;
     case kSurfaceBoth:

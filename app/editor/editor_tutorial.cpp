@@ -1,6 +1,7 @@
 #include "app/editor/editor_tutorial.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/editor/editor_gui.h"
@@ -165,14 +166,14 @@ void EditorTutorialView::update() {
   char progress[64];
   std::snprintf(progress, sizeof progress, "STEPS COMPLETED %d / %d", step, max_step);
   progressLabel_->setText(progress);
-  const float x = static_cast<float>(tutorial->viewPositionForCurrentStep());
+  const Point place = tutorial->viewCenterForCurrentStep();
   std::weak_ptr<View> weak = weak_from_this();
   View::animateWithDuration(
       kUpdateSeconds,
-      [this, share, x] {
+      [this, share, place] {
         label_->setAlpha(0);
         label_->setCenter({labelHome_.x - kTextSlide, labelHome_.y});
-        setCenter({x, center().y});
+        setCenter(place);
         Rect bar = progressView_->frame();
         bar.size.width = static_cast<float>(kBubbleWidth * share);
         progressView_->setFrame(bar);
@@ -203,14 +204,14 @@ void TorvandaEditorTutorial::setStep(int step) {
 void TorvandaEditorTutorial::startTutorial() {
   if (step_ != 0) return;
   step_ = 1;
+  testRaceArea_.reset();
   showView();
 }
 
 void TorvandaEditorTutorial::showView() {
   if (!view_) {
     view_ = std::make_shared<EditorTutorialView>(weak_from_this());
-    const float half_height = kBubbleHeight * (on_phone() ? kPhoneScale : 1) / 2;
-    view_->setCenter({static_cast<float>(viewPositionForCurrentStep()), editor_gui_trunc(half_height)});
+    view_->setCenter(viewCenterForCurrentStep());
     view_->setAlpha(0);
     if (std::shared_ptr<View> root = shell_answer(&AppShell::rootView)) {
       root->addSubview(view_);
@@ -221,6 +222,11 @@ void TorvandaEditorTutorial::showView() {
   std::shared_ptr<EditorTutorialView> bubble = view_;
   View::animateWithDuration(kShowSeconds, [bubble] { bubble->setAlpha(1); });
   view_->update();
+}
+
+void TorvandaEditorTutorial::showViewOver(const Rect& area) {
+  testRaceArea_ = area;
+  showView();
 }
 
 void TorvandaEditorTutorial::hideView() {
@@ -256,10 +262,20 @@ std::string TorvandaEditorTutorial::getTextForCurrentStep() const {
   return kStepTexts[step_ - 1];
 }
 
-int TorvandaEditorTutorial::viewPositionForCurrentStep() const {
-  const float width = kBubbleWidth * (on_phone() ? kPhoneScale : 1);
+Point TorvandaEditorTutorial::viewCenterForCurrentStep() const {
+  const float shown = on_phone() ? kPhoneScale : 1;
+  const float width = kBubbleWidth * shown;
+  const float top = editor_gui_trunc(kBubbleHeight * shown / 2);
   const int w = shell_answer(&AppShell::w);
-  if (step_ == kMaxStep - 1 || step_ == kMaxStep)
-    return static_cast<int>(static_cast<float>(w / 2) - width / 2);
-  return static_cast<int>(static_cast<float>(w) - width / 2 - kFromRight * editor_gui_scale());
+  if (step_ == kMaxStep - 1 || step_ == kMaxStep) {
+    // Over the middle of the area, but never past the screen's left edge (a small phone's outline is
+    // narrower than the bubble).
+    if (testRaceArea_)
+      return {editor_gui_trunc(std::max(testRaceArea_->midX(), std::ceil(width / 2))),
+              editor_gui_trunc(testRaceArea_->midY())};
+    return {static_cast<float>(static_cast<int>(static_cast<float>(w / 2) - width / 2)), top};
+  }
+  return {static_cast<float>(
+              static_cast<int>(static_cast<float>(w) - width / 2 - kFromRight * editor_gui_scale())),
+          top};
 }

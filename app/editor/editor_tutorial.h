@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/editor/editor_screens.h"
@@ -55,19 +56,22 @@ class TorvandaEditorTutorial final : public EditorTutorial,
   void setStep(int step) override;
   void startTutorial() override;
   void showView() override;
+  void showViewOver(const Rect& area) override;
   void hideView() override;
   void quitTutorial() override;
   void endTutorial() override;
 
   // "none" at step 0, "fallback text" outside 0 to 32.
   std::string getTextForCurrentStep() const;
-  // The bubble's centre x: 60 points (times the scale) in from the right edge, at the test race's
-  // steps (31, 32) with its right edge on the screen's centre line.
-  int viewPositionForCurrentStep() const;
+  // The bubble's centre: at the top, 60 points (times the scale) in from the right edge; at the test
+  // race's steps (31, 32) the middle of the area the test race named, or without one at the top
+  // with its right edge on the screen's centre line.
+  Point viewCenterForCurrentStep() const;
   // Null until the first showView and again from endTutorial on.
   const std::shared_ptr<EditorTutorialView>& view() const { return view_; }
 
  private:
   int step_ = 0;
+  std::optional<Rect> testRaceArea_;
   std::shared_ptr<EditorTutorialView> view_;
 };

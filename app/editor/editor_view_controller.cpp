@@ -162,11 +162,13 @@ std::shared_ptr<View> test_button(EditorGUI& gui) { return gui.rightMenu().testB
 
 constexpr int kAnyMode = -1;
 
+constexpr int kCheckpointTapStep = 28;
+
 const TutorialRow kTapRows[] = {
     {14, EDITOR_MODE_OBJECTS, 15, nullptr, object_button},
     {16, EDITOR_MODE_OBJECTS, 17, main_menu, surface_button},
     {21, EDITOR_MODE_GROUND_PAINTING, 22, main_menu, race_button},
-    {28, EDITOR_MODE_CHECKPOINTS, 29, nullptr, nullptr},
+    {kCheckpointTapStep, EDITOR_MODE_CHECKPOINTS, 29, nullptr, nullptr},
 };
 
 const TutorialRow kPanRows[] = {
@@ -441,8 +443,9 @@ void EditorViewController::didReceiveMemoryWarning() { LOG("did receive memory w
 
 void EditorViewController::handleSingleTap(GestureRecognizer& recognizer) {
   useViewForEngine();
+  const uint32_t checkpoints = editor_state.checkpoints.size();
   editor_single_tap(vec(recognizer.locationInView(glView().get())));
-  tutorialAfterSingleTap();
+  tutorialAfterSingleTap(editor_state.checkpoints.size() > checkpoints);
 }
 
 void EditorViewController::handleDoubleTap(GestureRecognizer& recognizer) {
@@ -509,7 +512,10 @@ void EditorViewController::tutorialAfterTwoFingers() {
   highlight(gui_->mainMenu().roadButton());
 }
 
-void EditorViewController::tutorialAfterSingleTap() {
+void EditorViewController::tutorialAfterSingleTap(bool placedCheckpoint) {
+  // The checkpoint step asks for a gate: a tap that leaves none (beside the road, too near a gate, or
+  // beyond the race's ends, where the edit's end drops the gate it made) keeps the step.
+  if (tutorial_step() == kCheckpointTapStep && !placedCheckpoint) return;
   if (gui_) apply_tutorial_rows(kTapRows, *gui_);
 }
 

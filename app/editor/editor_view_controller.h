@@ -137,11 +137,11 @@ class EditorViewController : public GLViewController, public EditorDelegate, pub
   // The first update found no track to open: an error alert and the way out.
   void startFailed();
   void addGestureRecognizers();
-  // The tutorial rows of two fingers (lifted, or the desktop's wheel or right-drag), a single tap, an
-  // ended pan, a segment-selection change, a chosen road type
+  // The tutorial rows of two fingers (lifted, or the desktop's wheel or right-drag), a single tap
+  // (whether it placed a checkpoint), an ended pan, a segment-selection change, a chosen road type
   // and a chosen surface.
   void tutorialAfterTwoFingers();
-  void tutorialAfterSingleTap();
+  void tutorialAfterSingleTap(bool placedCheckpoint);
   void tutorialAfterPanEnded();
   void tutorialAfterSelectionChange();
   void tutorialAfterRoadType();

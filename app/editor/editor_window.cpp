@@ -12,6 +12,7 @@
 #include "app/editor/torvanda_editor_screens.h"
 #include "common/resources/theme.h"
 #include "platform/base/json.h"
+#include "ui/control.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr int kWindowAreaHeight = 2;
 
 using Tool = TorvandaEditorSubmenu::Tool;
 
-enum class KeyAction { MainMode, Tool, NextHouse, SelectAll, SelectNone, Undo, TestRace };
+enum class KeyAction { MainMode, Tool, RoadSurface, NextHouse, SelectAll, SelectNone, Undo, TestRace };
 
 struct EditorKey {
   SDL_Scancode key;
@@ -33,7 +34,7 @@ constexpr EditorKey kEditorKeys[] = {
     {SDL_SCANCODE_1, KeyAction::MainMode, kEditorModeRoad},
     {SDL_SCANCODE_R, KeyAction::Tool, Tool::kRoadDraw},
     {SDL_SCANCODE_3, KeyAction::Tool, Tool::kObject},
-    {SDL_SCANCODE_4, KeyAction::Tool, Tool::kSurfaceBoth},
+    {SDL_SCANCODE_4, KeyAction::RoadSurface, 0},
     {SDL_SCANCODE_5, KeyAction::Tool, Tool::kRoadProperties},
     {SDL_SCANCODE_6, KeyAction::Tool, Tool::kStart},
     {SDL_SCANCODE_7, KeyAction::Tool, Tool::kFinish},
@@ -79,6 +80,9 @@ void EditorWindowController::keyDown(int scancode) {
       case KeyAction::Tool:
         chooseTool(key.value, *gui);
         break;
+      case KeyAction::RoadSurface:
+        roadSurface(*gui);
+        break;
       case KeyAction::NextHouse:
         nextHouse(*gui);
         break;
@@ -119,6 +123,12 @@ void EditorWindowController::nextHouse(TorvandaEditorGUI& gui) {
   const auto& houses = current_theme->house_objects;
   objectsPickerDidSelectObject(houses[house_index_ % houses.size].name);
   ++house_index_;
+}
+
+void EditorWindowController::roadSurface(TorvandaEditorGUI& gui) {
+  if (!chooseTool(Tool::kRoadProperties, gui)) return;
+  if (auto button = std::dynamic_pointer_cast<Control>(gui.roadPropertiesMenuView()->surfaceButton()))
+    button->sendActionsForControlEvents(kControlEventTouchUpInside);
 }
 
 void EditorWindowController::testRace(TorvandaEditorGUI& gui) {

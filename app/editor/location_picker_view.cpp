@@ -64,6 +64,8 @@ LocationPickerView::LocationPickerView(const Rect& frame, LocationPickerServices
   bg_->setUserInteractionEnabled(true);
   gui.addGradientBackgroundToView(*bg_, Color::white(0.1f, 0.95f), Color::white(0.3f, 0.95f));
   addSubview(bg_);
+  // The far south can be brought up from under the bar.
+  map_->setObscuredInsets({0, 0, bg_->frame().size.height, 0});
 
   const Bundle& bundle = Bundle::mainBundle();
   caption_ = gui.labelWithFrame(rect_make(15 * s, 10 * s, 200 * s, 20 * s), 3, static_cast<int>(16 * s),

@@ -85,6 +85,8 @@ class LocationPickerView : public View, public AlertBackTarget, public MapViewDe
   void back() override {}
 
   const std::shared_ptr<MapView>& map() const { return map_; }
+  // The bar along the bottom: caption, instructions, place and DONE.
+  const std::shared_ptr<ImageView>& bar() const { return bg_; }
   const std::shared_ptr<TDZoomingButton>& confirmButton() const { return confirmButton_; }
   const std::shared_ptr<Label>& locationLabel() const { return locationLabel_; }
   const std::shared_ptr<TrackAnnotation>& trackAnnotation() const { return trackAnnotation_; }

@@ -79,8 +79,9 @@ void RaceEditorRaceView::update() {
   recordLabel_->setText(record >= 1 ? utils_make_time_string(record) : "N/A");
   if (std::shared_ptr<EditorTutorial> tutorial = EditorTutorial::sharedInstance();
       tutorial && tutorial->isActive()) {
-    tutorial->showView();
     if (tutorial->getStep() == 30) tutorial->setStep(31);
+    // Over the road's outline: the view covers the screen from its top left corner.
+    tutorial->showViewOver(previewContainer_->frame());
   }
   const Json* document = json_member(*track_, "track_data");
   const std::string theme = document ? textOf(*document, "theme") : "";

@@ -1,5 +1,6 @@
 #include "common/editor/editor_draw.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/editor/editor_camera.h"
@@ -12,6 +13,7 @@
 #include "common/gfx/gfx_state.h"
 #include "common/gfx/render_target.h"
 #include "common/ground/ground_draw.h"
+#include "common/mesh/mesh.h"
 #include "common/mesh/shape.h"
 #include "common/model/mat4.h"
 #include "common/resources/theme.h"
@@ -29,6 +31,8 @@ constexpr float kGroundTextureUnits = 8.0f;
 constexpr float kBatchedTreesDistance = 200.0f;
 constexpr float kTranslucent = 0.3f;
 constexpr float kWireWidth = 2;
+// Border fence pieces less deep than this many pixels get their line.
+constexpr float kFenceLinePixels = 2;
 constexpr const char* kBackground = "transition_bg.jpg";
 
 // Every program the editor's frame draws with takes the camera; the full-screen stencil quad keeps
@@ -128,10 +132,28 @@ void draw_trees(const AxisBox& visible) {
   for (const EditorSceneryObject* tree : trees) editor_draw_object(tree);
 }
 
-void draw_border_posts(const AxisBox& visible) {
-  for (const EditorSceneryObject* post : editor_state.area_bound_objects) {
-    if (boxes_meet(post->footprint.box, visible)) editor_draw_object(post);
+// The border fence, and where its pieces are under two pixels deep (their rails, thinner than one,
+// would come and go as the view moves or zooms) a line a pixel wide along each piece, halfway up.
+void draw_border_fence(const EditorCamera& camera, const AxisBox& visible) {
+  const float scale = gfx_state.content_scale > 0 ? gfx_state.content_scale : 1.0f;
+  const float pixel = editor_camera_ground_length(camera, 1 / scale);
+  Shape lines;
+  lines.mode = GL_LINES;
+  for (const EditorSceneryObject* piece : editor_state.area_bound_objects) {
+    if (!boxes_meet(piece->footprint.box, visible)) continue;
+    editor_draw_object(piece);
+    const Mesh* mesh = piece->mesh;
+    if (!mesh || mesh->bounds_2d[3] - mesh->bounds_2d[1] >= kFenceLinePixels * pixel) continue;
+    const float y = (mesh->bounds_2d[1] + mesh->bounds_2d[3]) / 2, z = (mesh->z_min + mesh->z_max) / 2;
+    for (const float x : {mesh->bounds_2d[0], mesh->bounds_2d[2]}) {
+      const float* m = piece->model_matrix;
+      lines.points.append({m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+                           m[2] * x + m[6] * y + m[10] * z + m[14]});
+    }
   }
+  if (lines.points.empty()) return;
+  gfx_set_line_width(1);
+  gfx_draw_shape(&lines, DEPTH_LESS, res_require_current_theme("editor border fence").electric_wires_color);
 }
 
 void draw_wires() {
@@ -192,7 +214,7 @@ void editor_draw() {
   if (editor_state.mode == EDITOR_MODE_DRAW_ROAD) editor_draw_road_ends();
   draw_objects(objects, conflicts);
   draw_trees(visible);
-  draw_border_posts(visible);
+  draw_border_fence(camera, visible);
   draw_wires();
   if (editor_state.minimap_shown) editor_draw_minimap_overlay();
 }

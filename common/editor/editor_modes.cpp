@@ -75,3 +75,5 @@ void editor_set_mode_minimap_segments() { set_mode(EDITOR_MODE_MINIMAP_SEGMENTS)
 void editor_set_mode_ground_surface() { set_mode(EDITOR_MODE_GROUND_PAINTING); }
 
 void editor_set_mode_tutorial() { set_mode(EDITOR_MODE_TUTORIAL); }
+
+void editor_set_mode_sun() { set_mode(EDITOR_MODE_SUN); }

@@ -21,3 +21,4 @@ void editor_set_mode_segment_select();
 void editor_set_mode_minimap_segments();
 void editor_set_mode_ground_surface();
 void editor_set_mode_tutorial();
+void editor_set_mode_sun();  // nothing selected, and taps and drags edit nothing: the panel turns the sun

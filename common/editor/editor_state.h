@@ -36,6 +36,7 @@ enum EditorMode : int32_t {
   EDITOR_MODE_MINIMAP_SEGMENTS = 12,
   EDITOR_MODE_GROUND_PAINTING = 13,
   EDITOR_MODE_TUTORIAL = 14,
+  EDITOR_MODE_SUN = 15,
 };
 
 // What the engine tells its controller, each right after the change; every call defaults to nothing.

@@ -227,11 +227,11 @@ double walk_build_and_publish_track(GameWalk& walk, double at, const std::string
   constexpr int kPreRaceBackX = 40, kPreRaceBackY = 30;
   constexpr int kToEditorX = 426;
   // The own track's detail: its title, location and type fields and PUBLISH; the map at Stockholm
-  // (the whole world shown) and its DONE; the type dialog's second type and CLOSE; the checklist's
-  // and the consent's PUBLISH.
+  // (the whole world shown, the equator in the middle of the map above the bar) and its DONE; the
+  // type dialog's second type and CLOSE; the checklist's and the consent's PUBLISH.
   constexpr int kFieldX = 490, kTitleY = 177, kLocationY = 269, kTypeY = 346;
   constexpr int kPublishX = 414, kPublishY = 622;
-  constexpr int kStockholmX = 710, kStockholmY = 128;
+  constexpr int kStockholmX = 704, kStockholmY = 48;
   constexpr int kMapDoneX = 1047, kMapDoneY = 622;
   constexpr int kSecondTypeY = 297, kTypeCloseY = 621;
   constexpr int kConfirmPublishX = 850, kConfirmPublishY = 630;

@@ -70,13 +70,13 @@ constexpr int kRaceButtonX = 1145, kRaceButtonY = 641;
 constexpr int kBackX = 40, kBackY = 30;
 constexpr int kToEditorX = 426, kToEditorY = 645;
 // The detail screen's title, location and type fields and PUBLISH; the location picker's map at
-// Stockholm (the whole world shown) and DONE; the type dialog's second type and CLOSE; the
-// checklist's PUBLISH.
+// Stockholm (the whole world shown, the equator in the middle of the map above the bar) and DONE; the
+// type dialog's second type and CLOSE; the checklist's PUBLISH.
 constexpr int kTitleX = 490, kTitleY = 177;
 constexpr int kLocationX = 490, kLocationY = 269;
 constexpr int kTypeX = 490, kTypeY = 346;
 constexpr int kPublishX = 414, kPublishY = 622;
-constexpr int kStockholmX = 710, kStockholmY = 128;
+constexpr int kStockholmX = 704, kStockholmY = 48;
 constexpr int kDoneX = 1047, kDoneY = 622;
 constexpr int kSecondTypeX = 640, kSecondTypeY = 297;
 constexpr int kTypeCloseX = 640, kTypeCloseY = 621;

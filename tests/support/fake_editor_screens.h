@@ -44,6 +44,7 @@ class FakeEditorTutorial : public EditorTutorial {
   void setStep(int new_step) override;
   void startTutorial() override { log_->push_back("tutorial.startTutorial()"); }
   void showView() override { log_->push_back("tutorial.showView()"); }
+  void showViewOver(const Rect&) override { log_->push_back("tutorial.showViewOver()"); }
   void hideView() override { log_->push_back("tutorial.hideView()"); }
   void quitTutorial() override { log_->push_back("tutorial.quitTutorial()"); }
   void endTutorial() override {

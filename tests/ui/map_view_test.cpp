@@ -134,6 +134,29 @@ TEST_F(MapViewTest, ADragMovesTheMapWithTheFingerUntilTheEdgeOfTheWorld) {
   EXPECT_NEAR(map->region().center.latitude, 85, kTolerance);
 }
 
+TEST_F(MapViewTest, ABarOverTheBottomLetsTheSouthPoleComeOutAboveIt) {
+  map->setObscuredInsets({0, 0, 60, 0});
+  // At its widest the world's whole height fills the 240 points above the bar, the equator in their
+  // middle: the region is the open part's.
+  EXPECT_NEAR(map->region().span.latitudeDelta, 180, kTolerance);
+  expect_near(map->centerCoordinate(), {0, 0});
+  EXPECT_NEAR(map->convertCoordinateToPoint({90, 0}).y, 0, 1e-3);
+  EXPECT_NEAR(map->convertCoordinateToPoint({-90, 0}).y, 240, 1e-3);
+  // A region asked for is centred above the bar.
+  map->setRegion({{45, 10}, {10, 10}}, false);
+  EXPECT_NEAR(map->convertCoordinateToPoint({45, 10}).y, 120, 1e-3);
+  EXPECT_NEAR(map->region().span.latitudeDelta, 10, kTolerance);
+
+  // Closer, dragged far up: the south pole stops at the bar's top edge, not the view's bottom.
+  map->setRegion({{-60, 10}, {10, 10}}, false);
+  for (int64_t finger = 1; finger < 8; ++finger) drag(finger, {200, 290}, {200, 10});
+  EXPECT_NEAR(map->convertCoordinateToPoint({-90, 10}).y, 240, 1e-2);
+  EXPECT_NEAR(map->region().span.latitudeDelta, 10, kTolerance);
+  // The north keeps the view's top edge.
+  for (int64_t finger = 8; finger < 30; ++finger) drag(finger, {200, 10}, {200, 290});
+  EXPECT_NEAR(map->convertCoordinateToPoint({90, 10}).y, 0, 1e-2);
+}
+
 TEST_F(MapViewTest, ThePinchZoomsAboutTheFingersAndTheWheelAboutThePointer) {
   map->setRegion({{45, 10}, {10, 10}}, false);
   // The fingers' centre when the pinch begins: the first finger has moved 10 points out.

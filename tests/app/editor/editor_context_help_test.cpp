@@ -72,10 +72,11 @@ TEST_F(EditorContextHelpTest, ModesTakeTheirTextByKeyOrFixedWordsAndAMissingKeyS
       {11, "Select segments and use buttons to add/remove bridge or adjust road elevation"},
       {12, "Select segments that you want to be displayed on race minimap"},
       {13, "Choose surface material and draw with your finger"},
+      {15, "Slide to turn the sun; the shadows follow it"},
       // The tutorial's mode and anything else keep the text.
       {14, std::nullopt},
       {-1, std::nullopt},
-      {15, std::nullopt},
+      {16, std::nullopt},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(TorvandaEditorContextHelpView::textForMode(row.mode, bundle), row.text) << "mode " << row.mode;

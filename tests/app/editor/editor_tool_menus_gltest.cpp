@@ -109,12 +109,12 @@ TEST_F(EditorToolMenusTest, EachToolSetsItsModeAndShowsItsPanels) {
       EXPECT_EQ(editor_state.forest_kind, vegetation_groups[0].id);
     }
   }
-  // The sun keeps the engine's mode.
+  // The sun leaves the gate tools' mode: no gate stays selected (nor glows), and a drag moves none.
   chooseMode(kEditorModeRace);
-  tap(*submenu().button(Tool::kMinimap));
+  tap(*submenu().button(Tool::kStart));
   tap(*submenu().button(Tool::kSun));
   loop.advance(0.5);
-  EXPECT_EQ(editor_state.mode, 12);
+  EXPECT_EQ(editor_state.mode, EDITOR_MODE_SUN);
   EXPECT_EQ(panelsUp(), std::vector<std::string>{"sun"});
 }
 

@@ -110,7 +110,7 @@ struct BubblePlace {
 
 class EditorTutorialPlaces : public EditorTutorialTest, public testing::WithParamInterface<BubblePlace> {};
 
-TEST_P(EditorTutorialPlaces, TheBubbleSits60PointsFromTheRightAndAtTheTestRaceLeftOfTheMiddle) {
+TEST_P(EditorTutorialPlaces, TheBubbleSits60PointsFromTheRightAndAtTheTestRaceOverTheNamedArea) {
   const BubblePlace& place = GetParam();
   ScopedDevice device(place.device);
   shell->width = place.width;
@@ -128,6 +128,16 @@ TEST_P(EditorTutorialPlaces, TheBubbleSits60PointsFromTheRightAndAtTheTestRaceLe
   }
   EXPECT_LE(bubble.frame().maxX(), static_cast<float>(place.width / 2) + 1)
       << "right edge on the centre line";
+
+  // The test race names the area its road's outline fills: the bubble sits over its middle.
+  const Rect outline = rect_make(0, 240, static_cast<float>(place.width / 2), 400);
+  tutorial->showViewOver(outline);
+  loop.advance(0.6);
+  EXPECT_FLOAT_EQ(bubble.presentation().center.x, outline.midX());
+  EXPECT_FLOAT_EQ(bubble.presentation().center.y, outline.midY());
+  tutorial->setStep(32);
+  loop.advance(0.6);
+  EXPECT_FLOAT_EQ(bubble.presentation().center.y, outline.midY()) << "at the last step too";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, EditorTutorialPlaces,

@@ -23,6 +23,7 @@
 #include "app/editor/editor_window.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/toolkit/td_status_bar.h"
+#include "common/editor/editor_camera.h"
 #include "common/editor/editor_modes.h"
 #include "common/editor/editor_state.h"
 #include "common/editor/undo_stack.h"
@@ -152,6 +153,18 @@ class EditorTutorialWalkTest : public EditorScreenTest {
     loop.advance(0.5);
   }
 
+  // The view point over a ground point, by the editor's straight-down camera.
+  static Point viewPointOf(Vec2 ground) {
+    const EditorCamera camera = editor_camera();
+    const Vec2 middle = camera.view_size * 0.5f;
+    const Vec2 under = editor_camera_ground_point(camera, middle);
+    const float ground_per_point = editor_camera_ground_point(camera, {middle.x + 1, middle.y}).x - under.x;
+    const float flip =
+        editor_camera_ground_point(camera, {middle.x, middle.y + 1}).y < under.y ? -1.0f : 1.0f;
+    return {middle.x + (ground.x - under.x) / ground_per_point,
+            middle.y + flip * (ground.y - under.y) / ground_per_point};
+  }
+
   // The control points of every road.
   static uint32_t roadPoints() {
     uint32_t n = 0;
@@ -194,7 +207,7 @@ TEST_F(EditorTutorialWalkTest, FromTheStartToStep32WithTheMouseWheelAndKeys) {
   // 3: the road mode, drawing.
   // Every road tool's key begins with the road mode's button, which this step takes.
   expectWrongInputsRefused({mainMenu().modeButton(kEditorModeRoad).get()},
-                           {SDL_SCANCODE_1, SDL_SCANCODE_R, SDL_SCANCODE_5});
+                           {SDL_SCANCODE_1, SDL_SCANCODE_R, SDL_SCANCODE_4, SDL_SCANCODE_5});
   click(*mainMenu().modeButton(kEditorModeRoad));
   ASSERT_EQ(tutorial->getStep(), 4);
   EXPECT_EQ(submenu().selectedButton(), submenu().button(Tool::kRoadDraw));
@@ -211,7 +224,8 @@ TEST_F(EditorTutorialWalkTest, FromTheStartToStep32WithTheMouseWheelAndKeys) {
   ASSERT_EQ(tutorial->getStep(), 6);
   dragTrack();
   ASSERT_EQ(tutorial->getStep(), 7);
-  expectWrongInputsRefused({submenu().button(Tool::kRoadProperties).get()}, {SDL_SCANCODE_5});
+  // 4 begins with the properties tool too (then opens its SURFACE), so this step takes it as well.
+  expectWrongInputsRefused({submenu().button(Tool::kRoadProperties).get()}, {SDL_SCANCODE_4, SDL_SCANCODE_5});
   key(SDL_SCANCODE_5);
   ASSERT_EQ(tutorial->getStep(), 8);
 
@@ -223,19 +237,23 @@ TEST_F(EditorTutorialWalkTest, FromTheStartToStep32WithTheMouseWheelAndKeys) {
   ASSERT_EQ(tutorial->getStep(), 8);
   key(SDL_SCANCODE_A);
   ASSERT_EQ(tutorial->getStep(), 9);
-  expectWrongInputsRefused({});
+  // 4 is the panel's SURFACE button the step asks for.
+  expectWrongInputsRefused({}, {SDL_SCANCODE_4});
   EditorRoadPropertiesMenu2& properties = *gui().roadPropertiesMenuView();
-  click(*properties.surfaceButton());
+  ASSERT_TRUE(properties.roadTypePicker()->isHidden());
+  key(SDL_SCANCODE_4);
   loop.advance(0.5);
+  ASSERT_FALSE(properties.roadTypePicker()->isHidden()) << "the road type picker opened";
   auto& types = static_cast<TorvandaEditorRoadTypePicker&>(*properties.roadTypePicker());
   click(*types.list().buttons()[1]);
   loop.advance(1);
   ASSERT_EQ(tutorial->getStep(), 10);
   EXPECT_EQ(glowing(), mainMenu().sceneryButton());
 
-  // 10 to 12: the scenery mode with the forest, then the houses by O skip 13.
+  // 10 to 12: the scenery mode with the forest, then the houses by O skip 13. The properties panel
+  // stays up until then, and 4 opens its SURFACE again as a click on it would.
   expectWrongInputsRefused({mainMenu().modeButton(kEditorModeScenery).get()},
-                           {SDL_SCANCODE_3, SDL_SCANCODE_9, SDL_SCANCODE_O});
+                           {SDL_SCANCODE_3, SDL_SCANCODE_4, SDL_SCANCODE_9, SDL_SCANCODE_O});
   click(*mainMenu().modeButton(kEditorModeScenery));
   ASSERT_EQ(tutorial->getStep(), 11);
   EXPECT_EQ(editor_state.mode, EDITOR_MODE_FOREST);
@@ -260,8 +278,7 @@ TEST_F(EditorTutorialWalkTest, FromTheStartToStep32WithTheMouseWheelAndKeys) {
   EXPECT_EQ(glowing(), mainMenu().surfaceButton());
 
   // 17 to 21: the surface mode, an edge surface, then painting by its key.
-  expectWrongInputsRefused({mainMenu().modeButton(kEditorModeSurface).get()},
-                           {SDL_SCANCODE_4, SDL_SCANCODE_0});
+  expectWrongInputsRefused({mainMenu().modeButton(kEditorModeSurface).get()}, {SDL_SCANCODE_0});
   click(*mainMenu().modeButton(kEditorModeSurface));
   ASSERT_EQ(tutorial->getStep(), 18);
   EXPECT_EQ(editor_state.mode, EDITOR_MODE_ROAD_SURFACE);
@@ -307,7 +324,22 @@ TEST_F(EditorTutorialWalkTest, FromTheStartToStep32WithTheMouseWheelAndKeys) {
   expectWrongInputsRefused({submenu().button(Tool::kCheckpoints).get()}, {SDL_SCANCODE_8});
   click(*submenu().button(Tool::kCheckpoints));
   ASSERT_EQ(tutorial->getStep(), 28);
+  // A tap on the race road beyond the finish leaves no checkpoint (only the stretch between the
+  // gates keeps them): the step waits for one that stays.
+  const Road& race = *editor_state.roads[0];
+  const float finish = editor_state.finish_gate->road_param;
+  ASSERT_LT(editor_state.start_gate->road_param, finish);
+  const float beyond = (finish + static_cast<float>(race.points.size - 1)) / 2;
+  const Vec2 apart = race.eval(beyond) - race.eval(finish);
+  ASSERT_GT(vec2_dot(apart, apart), 1.0f) << "road beyond the finish to tap";
+  const Point past = viewPointOf(race.eval(beyond));
+  ASSERT_TRUE(rect_make(0, 0, kW, kH).contains(past));
+  const uint32_t checkpoints = editor_state.checkpoints.size();  // the default track's own
+  clickTrack(past);
+  ASSERT_EQ(editor_state.checkpoints.size(), checkpoints);
+  EXPECT_EQ(tutorial->getStep(), 28) << "no checkpoint kept";
   clickTrack();
+  ASSERT_EQ(editor_state.checkpoints.size(), checkpoints + 1);
   ASSERT_EQ(tutorial->getStep(), 29);
   dragTrack();
   ASSERT_EQ(tutorial->getStep(), 30);

@@ -675,7 +675,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "mainMenu.show()"},
         TutorialRow{"PanStart24", Hook::PanEnded, 24, EDITOR_MODE_START, 25, "sub.finish", nullptr},
         TutorialRow{"PanFinish26", Hook::PanEnded, 26, EDITOR_MODE_FINISH, 27, "sub.checkpoints", nullptr},
-        TutorialRow{"TapCheckpoints28", Hook::SingleTap, 28, EDITOR_MODE_CHECKPOINTS, 29, nullptr, nullptr},
+        // The tap lies off the road: it places no checkpoint, which the step waits for (the walk
+        // of the whole tutorial places one).
+        TutorialRow{"TapNoCheckpoint28", Hook::SingleTap, 28, EDITOR_MODE_CHECKPOINTS, 28, nullptr, nullptr},
         TutorialRow{"PanCheckpoints29", Hook::PanEnded, 29, EDITOR_MODE_CHECKPOINTS, 30, "right.test",
                     "rightMenu.show()"},
         // A tap at step 28 in mode 7 makes it 29, which the tap's own rows do not take further.

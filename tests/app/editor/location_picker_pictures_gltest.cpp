@@ -169,7 +169,7 @@ TEST_P(LocationPickerPicturesTest, AnAnswerZoomsOntoThePinAndNamesItsPlaceInTheB
   const Ink pin = ink(*image, map, pin_red);
   EXPECT_GT(pin.count, 150);
   EXPECT_NEAR((pin.x0 + pin.x1) / 2.0f, w() / 2, 6);
-  EXPECT_NEAR(pin.y1, h() / 2, 4);
+  EXPECT_NEAR(pin.y1, map.midY(), 4) << "its point in the middle of the map above the bar";
   // The place's name at the bar's right edge.
   EXPECT_EQ(picker->locationLabel()->text(), "Prague, CZ");
   const Ink name = ink(*image, pixelsOf(*picker->locationLabel()), white_text);

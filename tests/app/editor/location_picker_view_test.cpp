@@ -186,6 +186,16 @@ TEST_F(LocationPickerTest, ATapAndTheEndOfADragBothMoveThePinRememberItAndLookIt
   EXPECT_EQ(geocoder->lookups.size(), 3u);
 }
 
+TEST_F(LocationPickerTest, TheFarSouthComesOutFromUnderTheBar) {
+  makePicker().showWithLatitude(-75, 0);
+  loop.advance(kSlideUp);
+  const float barTop = picker->bar()->frame().minY();
+  ASSERT_LT(barTop, kH);
+  for (int i = 0; i < 6; ++i) drag({kW / 2, barTop - 10}, {kW / 2, 10});
+  EXPECT_NEAR(picker->map()->convertCoordinateToPoint({-90, 0}).y, barTop, 0.01f)
+      << "the south pole stops at the bar's top edge";
+}
+
 // The answer keeps the pin's region in view, close enough to tell its land from its sea, never closer.
 TEST_F(LocationPickerTest, AnAnswerZoomsInOnlyFromASpanOverThirtyDegrees) {
   const struct {

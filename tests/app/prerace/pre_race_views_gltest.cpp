@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/editor/editor_screens.h"
+#include "app/editor/editor_tutorial.h"
 #include "app/player/race_times_loader.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
@@ -87,6 +88,19 @@ Rect rect_in(const View& view, const View& child) {
   const Point a = child.convertPointToView({0, 0}, &view);
   const Point b = child.convertPointToView({child.bounds().size.width, child.bounds().size.height}, &view);
   return rect_make(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// The part of the child a player sees, in the view's points: a label's text where it is drawn, any
+// other view whole.
+Rect drawn_rect(const View& view, const View& child) {
+  const Rect whole = rect_in(view, child);
+  const auto* label = dynamic_cast<const Label*>(&child);
+  if (!label) return whole;
+  const float width = std::min(whole.size.width, label->sizeThatFits(whole.size).width);
+  const float left = label->textAlignment() == TextAlignment::Center  ? whole.midX() - width / 2
+                     : label->textAlignment() == TextAlignment::Right ? whole.maxX() - width
+                                                                      : whole.minX();
+  return rect_make(left, whole.minY(), width, whole.size.height);
 }
 
 // The stage's light outline in its panel and the blue start button, faded in.
@@ -384,6 +398,7 @@ class FakeTutorial : public EditorTutorial {
   void setStep(int next) override { step = next; }
   void startTutorial() override {}
   void showView() override { bubbleShown = true; }
+  void showViewOver(const Rect&) override { bubbleShown = true; }
   void hideView() override { bubbleShown = false; }
   void quitTutorial() override {}
   void endTutorial() override { step = 0; }
@@ -456,6 +471,38 @@ TEST_P(EditorRaceViewTest, TheTutorialAtStepThirtyMovesOnAndOtherStepsStay) {
     EXPECT_FALSE(tutorial->bubbleShown) << "the run hides the bubble";
     advance(0.5);
   }
+}
+
+// At the test race the tutorial's bubble sits over the road's outline: it covers neither the caption
+// and the title, nor START NOW, the record and the road's length.
+TEST_P(EditorRaceViewTest, TheTutorialsBubbleSitsOverTheOutlineClearOfTheTextsAndStartNow) {
+  auto tutorial = std::make_shared<TorvandaEditorTutorial>();
+  EditorTutorial::setSharedInstance(tutorial);
+  tutorial->startTutorial();
+  tutorial->setStep(30);
+  auto view = testRaceView("theme1");
+  advance(1);
+  ASSERT_EQ(tutorial->getStep(), 31);
+  ASSERT_TRUE(tutorial->view() && tutorial->view()->superview());
+  const Rect bubble = rect_in(*root->view(), *tutorial->view());
+  const struct {
+    const char* what;
+    const View* view;
+  } clear[] = {{"caption", view->eventCaption().get()},  {"title", view->stageCaption().get()},
+               {"START NOW", view->startButton().get()}, {"record caption", view->tableCaption().get()},
+               {"record", view->recordLabel().get()},    {"length", view->infoLabel().get()}};
+  for (const auto& c : clear) {
+    const Rect other = drawn_rect(*root->view(), *c.view);
+    EXPECT_TRUE(bubble.maxX() <= other.minX() || other.maxX() <= bubble.minX() ||
+                bubble.maxY() <= other.minY() || other.maxY() <= bubble.minY())
+        << c.what;
+  }
+  const Rect outline = rect_in(*root->view(), *view->previewContainer());
+  EXPECT_NEAR(bubble.midY(), outline.midY(), 1);
+  EXPECT_NEAR(bubble.midX(), std::max(outline.midX(), bubble.size.width / 2), 1)
+      << "over the outline's middle, but wholly on the screen";
+  EXPECT_GE(bubble.minX(), 0);
+  tutorial->hideView();
 }
 
 TEST_P(EditorRaceViewTest, ATrackWithoutRoadShowsNoOutlineAndTheLengthAlone) {

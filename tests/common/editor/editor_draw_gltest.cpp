@@ -14,12 +14,14 @@
 #include "common/editor/editor_draw.h"
 #include "common/editor/editor_draw_steps.h"
 #include "common/editor/editor_lifecycle.h"
+#include "common/editor/editor_modes.h"
 #include "common/editor/editor_state.h"
 #include "common/editor/hit_tests.h"
 #include "common/editor/object_drawing.h"
 #include "common/editor/segment_drawing.h"
 #include "common/editor/visible_segments.h"
 #include "common/mesh/mesh.h"
+#include "common/resources/track_area.h"
 #include "common/road/road.h"
 #include "common/texture/texture_cache.h"
 #include "common/vegetation/vegetation_grid.h"
@@ -140,6 +142,36 @@ TEST_F(EditorDraw, ASmallTrackShowsGroundRoadsObjectsTreesAndWires) {
   const Vec2 hill = race_road().eval(7.5f);
   ASSERT_NE(race_road().segments[7].level, 0);
   EXPECT_FALSE(greenish(at(hill.x, hill.y)));  // the hill road
+}
+
+// The border fence runs along y = -20 under the area; its rails are thinner than a pixel from the
+// editor's height, and yet they show as an unbroken line however far out or wherever the view is.
+TEST_F(EditorDraw, TheBorderFencesRailsShowAsAnUnbrokenLineAtEveryZoomAndPlace) {
+  open_default_track();
+  const float distances[] = {150, 260, 400};
+  const float offsets[] = {0, 0.37f, 0.81f};
+  for (float distance : distances) {
+    for (float offset : offsets) {
+      SCOPED_TRACE(testing::Message() << "distance " << distance << ", offset " << offset);
+      const float width = static_cast<float>(area_width) * kAreaCell;
+      look_at(width / 2 + offset, -20 + offset / 3, distance);
+      draw("editor-border-fence");
+      // Each column of the frame over the fence: its row against the ground six rows off it.
+      const AxisBox v = editor_visible_rect(editor_camera());
+      int broken = 0;
+      for (int x = 0; x < kW; ++x) {
+        const float ground_x = v.min_x + (static_cast<float>(x) + 0.5f) / kW * (v.max_x - v.min_x);
+        if (ground_x < 2 || ground_x > width - 2) continue;
+        const int row = kH / 2;
+        int strongest = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          strongest =
+              std::max(strongest, colour_distance(test_read_pixel(x, row + dy), test_read_pixel(x, row + 6)));
+        broken += strongest < 30;
+      }
+      EXPECT_EQ(broken, 0) << "columns without the fence";
+    }
+  }
 }
 
 TEST_F(EditorDraw, TheBackdropShowsOnlyWhereTheViewLeavesTheArea) {
@@ -398,6 +430,23 @@ TEST_F(EditorDraw, GlowAndGizmoReachAtLeastThePickRadiusAroundASmallObject) {
   editor_draw();
   EXPECT_GT(colour_distance(gizmo, at(200 + pick, 300)), 60);
   EXPECT_GT(glow.r - at(200 - 0.5f * pick, 300).r, 10);
+}
+
+TEST_F(EditorDraw, TheStartGateGlowsInTheStartModeAndNotOnceTheSunIsChosen) {
+  open_straight_track();
+  const EditorSceneryObject& gate = *editor_state.start_gate;
+  look_at(gate.position[0], gate.position[1], 150);
+  // Beside the gate, inside its glow.
+  const float x = gate.position[0] + 0.6f * editor_pick_radius(), y = gate.position[1];
+  editor_set_mode_forest();
+  draw("editor-gate-plain");
+  const Rgba plain = at(x, y);
+  editor_set_mode_start();
+  draw("editor-gate-glowing");
+  EXPECT_GT(colour_distance(at(x, y), plain), 20);
+  editor_set_mode_sun();
+  draw("editor-gate-under-the-sun");
+  EXPECT_LE(colour_distance(at(x, y), plain), 3);
 }
 
 TEST_F(EditorDraw, ASelectionPartlyOutsideTheAreaWhatItMeetsAndPendingObjectsAndCheckpointsAreTranslucent) {

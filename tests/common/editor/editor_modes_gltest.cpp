@@ -66,6 +66,7 @@ TEST_F(EditorModes, EachSetterSetsItsModeAndSendsItsCallbacks) {
       {editor_set_mode_minimap_segments, EDITOR_MODE_MINIMAP_SEGMENTS, &kModeOnly},
       {editor_set_mode_ground_surface, EDITOR_MODE_GROUND_PAINTING, &kModeOnly},
       {editor_set_mode_tutorial, EDITOR_MODE_TUTORIAL, &kModeOnly},
+      {editor_set_mode_sun, EDITOR_MODE_SUN, &kModeOnly},
   };
   Road& road = *editor_state.roads[0];
   road.segments[2].selected = 1;

@@ -266,7 +266,7 @@ TEST_F(EditorPans, NothingHappensWhileTheEditorHoldsNoTrack) {
   Json refused = build_track_document(BuilderTrack{});
   ASSERT_FALSE(editor_load_track(refused));
   const uint32_t count = editor_undo_count();
-  for (int32_t m = EDITOR_MODE_ROAD_SHAPE; m <= EDITOR_MODE_TUTORIAL; ++m) {
+  for (int32_t m = EDITOR_MODE_ROAD_SHAPE; m <= EDITOR_MODE_SUN; ++m) {
     mode(m);
     editor_test_pan({{100, 100}, {120, 120}});
   }

@@ -349,7 +349,7 @@ TEST_F(EditorTaps, NothingHappensWhileTheEditorHoldsNoTrack) {
   refused.erase("road");
   ASSERT_FALSE(editor_load_track(refused));
   const uint32_t count = editor_undo_count();
-  for (int32_t m = EDITOR_MODE_ROAD_SHAPE; m <= EDITOR_MODE_TUTORIAL; ++m) {
+  for (int32_t m = EDITOR_MODE_ROAD_SHAPE; m <= EDITOR_MODE_SUN; ++m) {
     mode(m);
     editor_single_tap({100, 100});
     editor_double_tap({100, 100});
