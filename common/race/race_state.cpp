@@ -91,6 +91,8 @@ void race_prepare(const std::weak_ptr<RaceHost>& host, const std::shared_ptr<con
 
   race_state.paused = 0;
   race_state.frame_clock = 0;
+  race_state.warm_up_steps = 0;
+  race_state.warm_up_road_views = 0;
   race_state.accumulator = 0;  // no frame time owed from an earlier race
   race_state.race_type = race_state.host.call(&RaceHost::getRaceType);
   race_state.speed_challenge = race_state.host.call(&RaceHost::isSpeedChallenge);

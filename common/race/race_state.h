@@ -99,6 +99,10 @@ struct RaceState {
   float hud_projection[16] = {};
   RaceSceneBatches scene_batches;
   GhostDrawList* ghost_draw_lists[2] = {};  // per player slot, only while there are ghosts
+  // The drawing rehearsed before the start (race_warm_up.h): its steps drawn so far, and its views
+  // along the road, counted by its first step.
+  uint32_t warm_up_steps = 0;
+  uint32_t warm_up_road_views = 0;
 };
 
 extern RaceState race_state;

@@ -184,8 +184,12 @@ void race_minimap_viewport(uint32_t slot, int32_t viewport[4]) {
 }
 
 void race_draw_minimap(uint32_t slot) {
+  if (race_state.state_code == RACE_COUNTDOWN || race_state.state_code == RACE_RUNNING)
+    race_draw_minimap_in_any_state(slot);
+}
+
+void race_draw_minimap_in_any_state(uint32_t slot) {
   if (!race_state.minimap) return;
-  if (race_state.state_code != RACE_COUNTDOWN && race_state.state_code != RACE_RUNNING) return;
   int32_t viewport[4];
   race_minimap_viewport(slot, viewport);
   GLint saved[4] = {};

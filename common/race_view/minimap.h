@@ -56,3 +56,5 @@ void race_minimap_viewport(uint32_t slot, int32_t viewport[4]);
 // viewport by device class and race type, the minimap projection of the slot and the car's heading and
 // drawn position. Main (GL) thread only.
 void race_draw_minimap(uint32_t slot);
+// The same in any state of the race: the warm-up before the countdown draws it too.
+void race_draw_minimap_in_any_state(uint32_t slot);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "common/font/font.h"
 #include "common/gfx/gfx_state.h"
@@ -242,6 +244,22 @@ void hud_draw(RaceHud* hud, const float projection[16]) {
   draw(hud->speed_label);
   draw(hud->controls_group);
   for (const HudRef& digit : hud->countdown_digits) draw(digit);
+}
+
+void hud_draw_every_node(RaceHud* hud, const float projection[16]) {
+  std::vector<std::pair<HudNode*, uint8_t>> hidden;
+  auto show = [&hidden](auto& self, HudNode* node) -> void {
+    hidden.emplace_back(node, node->hidden);
+    node->hidden = 0;
+    for (uint32_t i = 0; i < node->child_count; ++i) self(self, node->children[i].get());
+  };
+  show(show, hud->root.get());
+  for (const HudRef& gear : hud->gear_sprites) show(show, gear.get());
+  show(show, hud->speed_label.get());
+  show(show, hud->controls_group.get());
+  for (const HudRef& digit : hud->countdown_digits) show(show, digit.get());
+  hud_draw(hud, projection);
+  for (const auto& [node, was_hidden] : hidden) node->hidden = was_hidden;
 }
 
 char* hud_format_label(char* text, const char* format, ...) {

@@ -49,6 +49,9 @@ void hud_update(RaceHud* hud, int32_t race_state, const RaceTouchControls* contr
 // Draws the HUD with the projection of its slot: HUD points to the viewport, turned in a two-player
 // race.
 void hud_draw(RaceHud* hud, const float projection[16]);
+// The same with every node shown, hidden ones too (the countdown's digits, the gears, the on-screen
+// controls, the pressed buttons), each hidden again afterwards as it was.
+void hud_draw_every_node(RaceHud* hud, const float projection[16]);
 
 // The HUD slides up out of view (the finish).
 void hud_slide_out(RaceHud* hud);

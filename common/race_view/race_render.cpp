@@ -26,6 +26,7 @@
 #include "common/race_view/pause_blur.h"
 #include "common/race_view/race_hud.h"
 #include "common/race_view/race_scene_target.h"
+#include "common/race_view/race_warm_up.h"
 #include "common/resources/daytime.h"
 #include "common/resources/daytime_config.h"
 #include "common/road/road.h"
@@ -286,8 +287,10 @@ bool race_render() {
   if (!drawable) return false;
   GLint viewport[4] = {};
   gl.GetIntegerv(GL_VIEWPORT, viewport);
-  // Under a menu: the captured picture fading to its blur, without drawing the race.
+  // Under a menu: the captured picture fading to its blur, without drawing the race. Under the view
+  // before the start, once the picture has faded, the race's drawing is rehearsed beneath it.
   if (pause_blur_active() && !pause_blur_begin(viewport[2], viewport[3])) {
+    if (!pause_blur_fading() && race_warm_up_pending()) race_warm_up_step(viewport);
     pause_blur_draw();
     return false;
   }
@@ -309,7 +312,7 @@ bool race_render() {
 
 bool race_needs_frame() {
   if (!race_drawable()) return false;
-  return pause_blur_active() ? pause_blur_fading() : !race_state.paused;
+  return pause_blur_active() ? pause_blur_fading() || race_warm_up_pending() : !race_state.paused;
 }
 
 RaceImage race_take_snapshot(int width, int height) {

@@ -39,7 +39,8 @@ bool race_render();
 
 // Whether race_render would draw a picture other than its last one: always while a loaded race goes
 // on; under its pause picture (paused, or finished under its results), which it draws alone, only
-// until that is captured and faded. A screen draws no new frame while this is false.
+// until that is captured and faded, and before the start until the warm-up's steps are drawn beneath
+// it once it has faded (race_warm_up.h). A screen draws no new frame while this is false.
 bool race_needs_frame();
 
 // An RGBA picture, first row on top, alpha 255.
