@@ -30,6 +30,7 @@
   X(SDL_GameControllerSetPlayerIndex)      \
   X(SDL_GameControllerUpdate)              \
   X(SDL_GetClipboardText)                  \
+  X(SDL_GetCurrentAudioDriver)             \
   X(SDL_GetCurrentVideoDriver)             \
   X(SDL_GetDisplayOrientation)             \
   X(SDL_GetError)                          \

@@ -46,10 +46,13 @@ bool output_open_device(AudioOutput* output) {
   wanted.userdata = output;
   SDL_AudioSpec obtained{};
   output->device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  const char* driver_used = SDL_GetCurrentAudioDriver();
   if (output->device == 0) {
-    LOG("no audio device: %s; sound runs silent", SDL_GetError());
+    LOG("no audio device on SDL's %s audio driver: %s; sound runs silent", driver_used ? driver_used : "?",
+        SDL_GetError());
     return false;
   }
+  LOG("sound plays through SDL's %s audio driver at %d Hz", driver_used ? driver_used : "?", obtained.freq);
   output->rate = obtained.freq;
   output->scratch.assign(size_t(obtained.samples) * 4, 0.0f);
   return true;

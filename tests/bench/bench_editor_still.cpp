@@ -1,9 +1,10 @@
-// The track editor left alone: `dustrek --headless --editor` on the theme's default track from a
-// first launch, nothing touched, its display refreshed at 60 Hz as a window's would be. Once the
-// editor has shown itself and its opening slides have settled (12 s), the process's CPU time is read
-// from the kernel over the next 10 s: "core_percent" is that share of one core. "frames_drawn" counts
-// the whole run's frames (the opening ones included), "opening_core_percent" the share over the
-// settling time. Min, median and max of the repetitions.
+// The track editor left alone: `dustrek --editor` on the theme's default track from a first launch,
+// nothing touched, its display refreshed at 60 Hz; in a window with its sound where a display is there
+// (see bench_in_window; the label says which), else headless. Once the editor has shown itself and its
+// opening slides have settled (12 s), the process's CPU time is read from the kernel over the next
+// 10 s: "core_percent" is that share of one core. "frames_drawn" and "sound_updates" count the whole
+// run's (the opening ones included), "opening_core_percent" the share over the settling time. Min,
+// median and max of the repetitions.
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/bench_each_call.h"
 #include "tests/support/bench_program.h"
@@ -46,31 +48,44 @@ double process_cpu_seconds(pid_t pid) {
   return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The frames the program counts in its last line ("run ended after 1.23 s: 45 frames drawn, ...").
-std::optional<double> frames_drawn(const std::string& printed) {
+// The frames and sound updates the program counts in its last line ("run ended after 1.23 s: 45
+// frames drawn, 37 sound updates").
+struct RunCounts {
+  double frames = 0, sound_updates = 0;
+};
+std::optional<RunCounts> run_counts(const std::string& printed) {
   const size_t line = printed.find("run ended after ");
   if (line == std::string::npos) return std::nullopt;
   const size_t count = printed.find("s: ", line);
   if (count == std::string::npos) return std::nullopt;
-  return bench_printed_number(printed.substr(count), "s: ");
+  const std::string counts = printed.substr(count);
+  const std::optional<double> frames = bench_printed_number(counts, "s: ");
+  const std::optional<double> updates = bench_printed_number(counts, "drawn, ");
+  if (!frames || !updates) return std::nullopt;
+  return RunCounts{*frames, *updates};
 }
 
 struct StillRun {
   double opening_cpu = 0, still_cpu = 0;
-  std::optional<double> frames;
+  RunCounts counts;
+  std::string shown;  // how the run showed its frames and played its sound
 };
 
 std::optional<StillRun> run_still_editor() {
   TempDir home("bench_home_");
   const std::string output = home.path() + "/output.txt";
+  bench_prepare_display_and_sound();
   const pid_t child = fork();
   if (child == 0) {
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
       setenv(name, home.path().c_str(), 1);
     }
     if (!freopen(output.c_str(), "w", stdout) || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(127);
-    execl(DUSTREK_PROGRAM, DUSTREK_PROGRAM, "--headless", "--editor", "--frames", kRefreshes,
-          static_cast<char*>(nullptr));
+    bench_release_display_and_sound();
+    std::vector<const char*> arguments = {DUSTREK_PROGRAM, "--editor", "--frames", kRefreshes};
+    if (!bench_in_window()) arguments.push_back("--headless");
+    arguments.push_back(nullptr);
+    execv(DUSTREK_PROGRAM, const_cast<char* const*>(arguments.data()));
     _exit(127);
   }
   if (child < 0) return std::nullopt;
@@ -91,8 +106,11 @@ std::optional<StillRun> run_still_editor() {
   run.opening_cpu = settled - shown;
   int status = 0;
   waitpid(child, &status, 0);
-  run.frames = frames_drawn(read_file(output));
-  if (!run.frames) return std::nullopt;
+  const std::string printed = read_file(output);
+  const std::optional<RunCounts> counts = run_counts(printed);
+  if (!counts) return std::nullopt;
+  run.counts = *counts;
+  run.shown = bench_shown_label(printed);
   return run;
 }
 
@@ -103,7 +121,9 @@ void BM_StillEditor(benchmark::State& state) {
     state.SetIterationTime(run->still_cpu);
     state.counters["core_percent"] = run->still_cpu / kStillSeconds * 100.0;
     state.counters["opening_core_percent"] = run->opening_cpu / kSettleSeconds * 100.0;
-    state.counters["frames_drawn"] = *run->frames;
+    state.counters["frames_drawn"] = run->counts.frames;
+    state.counters["sound_updates"] = run->counts.sound_updates;
+    state.SetLabel(run->shown);
   }
 }
 BENCHMARK(BM_StillEditor)->Apply(bench_min_median_max)->UseManualTime()->Repetitions(5);

@@ -16,16 +16,18 @@
 //    process had used by then, every thread's (the splash's frames drawn by the rasteriser among it);
 //  - RacePeakMemory: the peak resident memory of a race on the default track, the editor-made large
 //    track and the largest legal track: started from its pre-race view and driven by the reference
-//    driver, 10 seconds from the pre-race view on;
+//    driver, 10 seconds from the pre-race view on; in a window with its sound where a display is there
+//    (see bench_in_window), the label saying which;
 //  - HomeToRaceFrame: a player with a rally in progress launches the game, taps home's rally panel,
 //    RACE in the garage and RACE NOW on the pre-race view; the time from the tap at home to the race's
 //    first frame, less the player's waits between RACE and START becoming usable and their presses;
 //  - ScreenFrames: the walk through every screen of bench_screen_walk.h on the stepped clock (1/30 s a
-//    step), each frame logged with its step's wall and CPU time and the pixels composited: per screen
-//    the median and worst frame, wall and CPU (every thread's, the rasteriser's among them), the median
-//    pixels filled and the frames drawn (a screen draws only while something on it moves); a step the
-//    walk missed, and those after it, report the miss, the steps before it their figures;
-//  - WalkPeakMemory: the peak resident memory of that walk.
+//    step), each frame logged with its step's wall and CPU time (the window's hand-off among it where
+//    a display is there) and the pixels composited: per screen and walk the median and worst frame,
+//    wall and CPU (every thread's, the rasteriser's among them), the median pixels filled and the
+//    frames drawn (a screen draws only while something on it moves); a step a walk missed, and those
+//    after it, report the miss, the steps before it their figures. kWalks walks, one a repetition;
+//  - WalkPeakMemory: the peak resident memory of each walk.
 // Min, median and max of the repetitions.
 
 #include <benchmark/benchmark.h>
@@ -189,12 +191,13 @@ void BM_RacePeakMemory(benchmark::State& state) {
                         << R"(, {"at": 3, "type": "pad_driver"}])";
   for (auto _ : state) {
     const ProgramRun run = bench_run_program(
-        DUSTREK_PROGRAM, "--headless --frames 600 --setting iTorvandaControlType=0 --race '" + track +
-                             "' --input-script '" + script + "'");
+        DUSTREK_PROGRAM, bench_shown_argument() + " --frames 600 --setting iTorvandaControlType=0 --race '" +
+                             track + "' --input-script '" + script + "'");
     if (!bench_printed_number(run.printed, "first race frame drawn ")) {
       return state.SkipWithError("the race was not started");
     }
     report(state, run);
+    state.SetLabel(bench_shown_label(run.printed));
   }
 }
 BENCHMARK(BM_RacePeakMemory)->DenseRange(0, 2)->Apply(bench_min_median_max)->UseManualTime()->Repetitions(3);
@@ -267,7 +270,9 @@ void BM_HomeToRaceFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HomeToRaceFrame)->Apply(bench_min_median_max)->UseManualTime()->Repetitions(5);
 
-// The walk, run once for the screens' frames and the peak memory.
+// The walks, each run the first time a benchmark asks for it.
+constexpr int kWalks = 3;
+
 struct WalkRun {
   ProgramRun run;
   std::vector<BenchLoggedFrame> frames;
@@ -277,45 +282,55 @@ struct WalkRun {
   size_t steps_reached = 0;
 };
 
-const WalkRun& walk_run() {
-  static const WalkRun walked = [] {
-    WalkRun walked;
-    const BenchWalk& walk = bench_screen_walk();
-    TempDir home("bench_home_");
-    const std::string script = home.path() + "/walk.json";
-    std::ofstream(script) << walk.script;
-    const int frames = static_cast<int>((walk.seconds + 1) * 30);
-    walked.run = bench_run_program(DUSTREK_PROGRAM,
-                                   "--headless --frame-step 0.0333333 --frame-times --frames " +
-                                       std::to_string(frames) +
-                                       " --setting iTorvandaControlType=0 --input-script '" + script + "'",
-                                   home.path());
-    const std::optional<double> first = bench_printed_number(walked.run.printed, "first frame shown ");
-    if (!walked.run.ok || !first) {
-      walked.fault = "the program failed";
-      return walked;
-    }
-    walked.first_frame = *first;
-    walked.frames = bench_logged_frames(walked.run.printed);
-    for (const BenchWalkStep& step : walk.steps) {
-      if (!bench_walk_step_reached(walked.run.printed, step, *first)) {
-        walked.fault = "the walk missed " + step.name;
-        break;
-      }
-      ++walked.steps_reached;
-    }
+WalkRun run_walk() {
+  WalkRun walked;
+  const BenchWalk& walk = bench_screen_walk();
+  TempDir home("bench_home_");
+  const std::string script = home.path() + "/walk.json";
+  std::ofstream(script) << walk.script;
+  const int frames = static_cast<int>((walk.seconds + 1) * 30);
+  walked.run = bench_run_program(DUSTREK_PROGRAM,
+                                 bench_shown_argument() + " --frame-step 0.0333333 --frame-times --frames " +
+                                     std::to_string(frames) +
+                                     " --setting iTorvandaControlType=0 --input-script '" + script + "'",
+                                 home.path());
+  const std::optional<double> first = bench_printed_number(walked.run.printed, "first frame shown ");
+  if (!walked.run.ok || !first) {
+    walked.fault = "the program failed";
     return walked;
-  }();
+  }
+  walked.first_frame = *first;
+  walked.frames = bench_logged_frames(walked.run.printed);
+  for (const BenchWalkStep& step : walk.steps) {
+    if (!bench_walk_step_reached(walked.run.printed, step, *first)) {
+      walked.fault = "the walk missed " + step.name;
+      break;
+    }
+    ++walked.steps_reached;
+  }
   return walked;
+}
+
+const WalkRun& walk_run(int walk) {
+  static std::vector<std::optional<WalkRun>> walks(kWalks);
+  if (!walks[walk]) walks[walk] = run_walk();
+  return *walks[walk];
+}
+
+// The walk a benchmark's next repetition reads: each repetition the next one, counted per benchmark.
+int next_walk(std::vector<int>& taken, size_t benchmark) {
+  if (taken.size() <= benchmark) taken.resize(benchmark + 1, 0);
+  return taken[benchmark]++ % kWalks;
 }
 
 // Arg: the walk's step.
 void BM_ScreenFrames(benchmark::State& state) {
-  const BenchWalkStep& step = bench_screen_walk().steps[state.range(0)];
-  state.SetLabel(step.name);
-  const WalkRun& walked = walk_run();
-  if (static_cast<size_t>(state.range(0)) >= walked.steps_reached)
-    return state.SkipWithError(walked.fault.c_str());
+  static std::vector<int> taken;
+  const size_t step_index = static_cast<size_t>(state.range(0));
+  const BenchWalkStep& step = bench_screen_walk().steps[step_index];
+  const WalkRun& walked = walk_run(next_walk(taken, step_index));
+  state.SetLabel(step.name + ", " + bench_shown_label(walked.run.printed));
+  if (step_index >= walked.steps_reached) return state.SkipWithError(walked.fault.c_str());
   const BenchStretch stretch = bench_walk_step_stretch(walked.run.printed, step, walked.first_frame);
   const BenchFrameFigures figures = bench_frame_figures(walked.frames, stretch.from, stretch.to);
   if (figures.frames == 0) return state.SkipWithError("no frame was drawn");
@@ -329,15 +344,17 @@ void BM_ScreenFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenFrames)
     ->DenseRange(0, static_cast<int64_t>(bench_screen_walk().steps.size()) - 1)
-    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench_min_median_max)
     ->UseManualTime()
-    ->Iterations(1);
+    ->Repetitions(kWalks);
 
 void BM_WalkPeakMemory(benchmark::State& state) {
-  const WalkRun& walked = walk_run();
+  static std::vector<int> taken;
+  const WalkRun& walked = walk_run(next_walk(taken, 0));
   if (!walked.fault.empty()) return state.SkipWithError(walked.fault.c_str());
+  state.SetLabel(bench_shown_label(walked.run.printed));
   for (auto _ : state) report(state, walked.run);
 }
-BENCHMARK(BM_WalkPeakMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_WalkPeakMemory)->Apply(bench_min_median_max)->UseManualTime()->Repetitions(kWalks);
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Race frames at 1280x720 on the headless context as the game draws them: the race screen in the
-// frame loop, each frame its update (the engine's step), its GL view's frame (with the multisampling
-// the game chooses for the renderer it finds) and the composite of the screen's views over it,
-// finished on the GPU, on the loop's clock moved a refresh per frame as the display would pace it.
+// Race frames at 1280x720 as the game draws them and shows them: the race screen in the frame loop,
+// each frame its update (the engine's step), its GL view's frame (with the multisampling the game
+// chooses for the renderer it finds) and the composite of the screen's views over it, handed to the
+// window where a display is there (see bench_prepare_frame_game; else on the headless context, the
+// label saying which) and finished on the GPU, on the loop's clock moved a refresh per frame as the
+// display would pace it.
 // START is pressed on the pre-race view; the harness's steering rule drives every car along the road
 // with the gas held up to 90 km/h. The bundle's default track, the editor-made large track (200
 // segments, 2,000 objects, forest rows, painted ground) and the largest legal track (8,192 road
@@ -30,9 +32,7 @@
 #include "app/shell/frame_loop.h"
 #include "app/shell/screen_quality.h"
 #include "app/shell/settings_keys.h"
-#include "common/gfx/gfx_state.h"
 #include "common/race/race_state.h"
-#include "common/resources/game_resources.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/gl/gl_recorder.h"
 #include "tests/support/bench_drive.h"
@@ -40,7 +40,6 @@
 #include "tests/support/bench_gl.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/editor_large_track.h"
-#include "tests/support/headless_env.h"
 #include "tests/support/player_world.h"
 #include "tests/support/race_start.h"
 #include "ui/ui_run_loop.h"
@@ -52,18 +51,6 @@ constexpr int kHeight = 720;
 constexpr int kFrames = 600;
 constexpr double kRefresh = 1.0 / 60;
 constexpr float kCruiseKmh = 90.0f;
-
-GlContext* frame_context() {
-  static GlContext* context = [] {
-    test_setup_headless_environment();
-    GlContext* made = bench_create_gl_context(kWidth, kHeight);
-    if (!made) return made;
-    gfx_set_viewport(kWidth, kHeight, 1);
-    res_load_game_resources();
-    return made;
-  }();
-  return context;
-}
 
 // The race screen's start options. Arg 0: the track (0 the default track, 1 the editor-made large
 // track, 2 the largest legal track); arg 1: the players.
@@ -100,8 +87,8 @@ struct FrameFigures {
 };
 
 void BM_RaceFrames(benchmark::State& state) {
-  GlContext* context = frame_context();
-  if (!context) return state.SkipWithError("no headless GL context");
+  GlContext* context = bench_prepare_frame_game(kWidth, kHeight);
+  if (!context) return state.SkipWithError("no GL context");
   const Json options = race_options(state.range(0), state.range(1));
   RunLoop loop;
   loop.useManualClock(100.0);
@@ -117,7 +104,8 @@ void BM_RaceFrames(benchmark::State& state) {
     if (const char* scale = std::getenv("DUSTREK_BENCH_RENDER_SCALE"))
       world.settings->setFloat(std::strtof(scale, nullptr), kRenderScaleSetting);
     const ScreenQuality quality = screen_quality_apply(context, *world.settings);
-    state.SetLabel(std::string(quality.multisample ? "4x multisampled" : "not multisampled") + ", scene at " +
+    state.SetLabel(std::string(bench_frame_context_kind(context)) + ", " +
+                   (quality.multisample ? "4x multisampled" : "not multisampled") + ", scene at " +
                    std::to_string(quality.scene_scale));
     FrameLoop frames(context, loop);
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "tests/support/bench_program.h"
 
+#include <SDL.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,7 +49,70 @@ struct TrackFolder {
   }
 };
 
+// The text after `label` on its line, empty when no line holds it.
+std::string printed_rest_of_line(const std::string& printed, const std::string& label) {
+  const size_t at = printed.find(label);
+  if (at == std::string::npos) return {};
+  const size_t from = at + label.size();
+  return printed.substr(from, printed.find('\n', from) - from);
+}
+
+const bool kBenchDisplayThere = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+
+// Whether SDL's own choice of audio driver opens a device here (a display without a sound card, as
+// under xvfb, often has none), asked once.
+bool sound_device_there() {
+  static const bool there = [] {
+    const char* set = std::getenv("SDL_AUDIODRIVER");
+    const std::string asked = set ? set : "";
+    unsetenv("SDL_AUDIODRIVER");
+    bool opened = false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec wanted{};
+      wanted.freq = 44100;
+      wanted.format = AUDIO_F32SYS;
+      wanted.channels = 2;
+      wanted.samples = 1024;
+      const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+      opened = device != 0;
+      if (opened) SDL_CloseAudioDevice(device);
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (set) setenv("SDL_AUDIODRIVER", asked.c_str(), 1);
+    return opened;
+  }();
+  return there;
+}
+
 }  // namespace
+
+bool bench_in_window() { return kBenchDisplayThere; }
+
+std::string bench_shown_argument() { return kBenchDisplayThere ? "" : "--headless"; }
+
+void bench_prepare_display_and_sound() {
+  if (kBenchDisplayThere) sound_device_there();
+}
+
+void bench_release_display_and_sound() {
+  if (!kBenchDisplayThere) return;
+  for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "EGL_PLATFORM"}) unsetenv(name);
+  // Without a device the sound is still mixed on SDL's audio thread at the device's pace, as a
+  // player's is, into nothing.
+  if (!sound_device_there()) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  }
+}
+
+std::string bench_shown_label(const std::string& printed) {
+  if (!kBenchDisplayThere) return "headless: no window, no sound";
+  if (const std::string driver = printed_rest_of_line(printed, "sound plays through SDL's "); !driver.empty())
+    return "window, sound through " + driver + (sound_device_there() ? "" : " (no audio device here)");
+  if (const std::string missing = printed_rest_of_line(printed, "no audio"); !missing.empty())
+    return "window, sound silent (no audio" + missing + ")";
+  return "window, sound silent";
+}
 
 ProgramRun bench_run_program(const std::string& program, const std::string& arguments,
                              const std::string& home) {
@@ -60,8 +124,10 @@ ProgramRun bench_run_program(const std::string& program, const std::string& argu
                               " > '" + output + "' 2>&1";
   const auto start = std::chrono::steady_clock::now();
   const std::string report = fresh.path() + "/peak.txt";
+  bench_prepare_display_and_sound();
   const pid_t child = fork();
   if (child == 0) {
+    bench_release_display_and_sound();
     // This fork's peak is this process's memory: the small launcher's own fork measures the program.
     execl(DUSTREK_MEASURED_RUN, "measured_run", report.c_str(), "/bin/sh", "-c", command.c_str(),
           static_cast<char*>(nullptr));

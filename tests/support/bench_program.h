@@ -20,6 +20,22 @@ struct ProgramRun {
 ProgramRun bench_run_program(const std::string& program, const std::string& arguments,
                              const std::string& home = "");
 
+// Where a display is there (DISPLAY or WAYLAND_DISPLAY, e.g. under xvfb-run) the program runs as a
+// player's does: in a window, each frame handed to it, the sound through SDL's audio driver; else
+// headless, without either. The display is read once, before the benchmarks set anything.
+bool bench_in_window();
+// The program's argument for it: "--headless" without a display, else nothing.
+std::string bench_shown_argument();
+// Before forking a child that runs the program: finds out whether SDL opens a sound device here.
+void bench_prepare_display_and_sound();
+// In a child about to run the program: takes away what keeps SDL and EGL off the display and the
+// sound card (set for the benchmarks' own GL), when the program runs in a window. Where SDL opens no
+// sound device its disk driver stands in, writing to /dev/null at a device's pace.
+void bench_release_display_and_sound();
+// How a run showed its frames and played its sound, from what it printed: "window, sound through
+// pulseaudio", "window, sound silent (...)" or "headless: no window, no sound".
+std::string bench_shown_label(const std::string& printed);
+
 // The number of the first line that holds `label` followed by a number ("first frame shown 0.25").
 std::optional<double> bench_printed_number(const std::string& printed, const std::string& label);
 // The last such number before the first line that holds `before` (anywhere, without it).

@@ -4,8 +4,8 @@
 #include <vector>
 
 // A walk through the game's screens as a new player takes it, for the benchmarks that run
-// `dustrek --headless --frame-step S --frame-times` (see bench_program.h): home; each menu screen
-// opened from home's menu row and left by the status bar's back; the options dialog; the career's
+// `dustrek --frame-step S --frame-times`, in a window or headless (see bench_program.h): home; each menu
+// screen opened from home's menu row and left by the status bar's back; the options dialog; the career's
 // start through the garage (welcome funds, the first car bought) into the first stage's pre-race view
 // and its race, driven by the reference driver. Its times count on the stepped clock from the first
 // frame, as the input script's do.
