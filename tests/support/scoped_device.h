@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/device/device_profile.h"
 
 // Presents the program as another device while it lives: the device profile is set and the device
-// classes detected again; the earlier profile and classes come back at the end.
+// classes detected again; the earlier profile and classes (as they were, detected or not) come back
+// at the end.
 class ScopedDevice {
  public:
   explicit ScopedDevice(const DeviceProfile& profile);
@@ -17,4 +20,5 @@ class ScopedDevice {
 
  private:
   DeviceProfile saved_;
+  std::array<uint8_t, 12> saved_classes_;
 };

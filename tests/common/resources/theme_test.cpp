@@ -70,6 +70,7 @@ TEST(ThemeFile, OptionalKeysTakeTheirDefaults) {
 }
 
 TEST(ThemeList, LoadsInOrderAndFindsTheFirstOfAName) {
+  res_release_theme_list();  // a fresh list, whatever an earlier test of the process kept
   {
     ScopedBundle bundle(DUSTREK_FIXTURES_DIR "/theme");
     res_load_theme_list({"minimal.json", "full.json", "minimal.json"});

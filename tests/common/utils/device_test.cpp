@@ -6,6 +6,7 @@
 
 #include "platform/device/device_profile.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/scoped_device.h"
 
 namespace {
 
@@ -34,11 +35,6 @@ void PrintTo(const Flags& f, std::ostream* os) {
 
 class DeviceClassesTest : public testing::Test {
  protected:
-  void TearDown() override {
-    device_profile_set_current(saved_);
-    utils_detect_device();
-  }
-
   Flags detect(const std::string& model, float scale) {
     DeviceProfile profile{model, 667, 375, scale, scale};
     device_profile_set_current(profile);
@@ -46,7 +42,8 @@ class DeviceClassesTest : public testing::Test {
     return read_flags();
   }
 
-  DeviceProfile saved_ = device_profile_current();
+  // The profile and the classes of the run come back after each case.
+  ScopedDevice device_{device_profile_current()};
 };
 
 TEST_F(DeviceClassesTest, ClassifiesModelIdentifiers) {

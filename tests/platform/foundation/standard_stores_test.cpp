@@ -11,9 +11,18 @@
 
 namespace {
 
-// The shared stores live for the whole run, so only a separate process can show where they keep
-// their files and that a normal exit writes what was still pending.
+// Set in the program started again to write through the shared stores.
+constexpr const char* kWriterVariable = "DUSTREK_STANDARD_STORES_WRITER";
+
+// The shared stores live for the whole run, and an earlier test of this process may have made them
+// already: only a fresh process can show where they keep their files and that a normal exit writes
+// what was still pending. The test binary starts itself again, running this test alone.
 TEST(StandardStores, LiveInTheXdgFoldersAndWritePendingChangesAtExit) {
+  if (std::getenv(kWriterVariable)) {
+    UserDefaults::standardUserDefaults().setString("1.0", "kTorvandaVersion");
+    CloudKeyValueStore::defaultStore().setString("checksum", "sgch");
+    std::exit(0);
+  }
   TempDir config_folder("foundation_");
   TempDir data_folder("foundation_");
   const std::string& config = config_folder.path();
@@ -23,9 +32,10 @@ TEST(StandardStores, LiveInTheXdgFoldersAndWritePendingChangesAtExit) {
   if (child == 0) {
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
-    UserDefaults::standardUserDefaults().setString("1.0", "kTorvandaVersion");
-    CloudKeyValueStore::defaultStore().setString("checksum", "sgch");
-    std::exit(0);
+    setenv(kWriterVariable, "1", 1);
+    execl("/proc/self/exe", "standard_stores_writer",
+          "--gtest_filter=StandardStores.LiveInTheXdgFoldersAndWritePendingChangesAtExit", nullptr);
+    _exit(127);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
