@@ -1,8 +1,9 @@
-// The game server on this machine: `dustrek_server [--address A] [--port N] [--data FOLDER]`.
+// The game server on this machine: `dustrek_server [--address A] [--port N] [--data FOLDER] [--help]`.
 // It listens on a loopback address only, over HTTPS with a certificate of the authority it made at
-// its first start, keeps its state in the data folder and prints the settings the game needs.
-// Ctrl-C (or SIGTERM) stops it.
+// its first start, keeps its state in the data folder (the owner's alone) and prints the settings the
+// game needs. Ctrl-C (or SIGTERM) stops it.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,16 +30,30 @@ struct ServerArguments {
   std::string address = "127.0.0.1";
   int port = kDefaultPort;
   std::string data = ServerFolder::defaultRoot();
+  bool help = false;
 };
+
+void print_usage(FILE* to, const char* program) {
+  std::fprintf(to,
+               "usage: %s [--address 127.0.0.1] [--port %d] [--data FOLDER] [--help]\n"
+               "  --address A    listen on this loopback address (127.0.0.0/8, ::1 or localhost)\n"
+               "  --port N       listen on this port, 0 for any free one\n"
+               "  --data FOLDER  keep the server's state there (%s)\n"
+               "  --help         print this usage\n",
+               program, kDefaultPort, ServerFolder::defaultRoot().c_str());
+}
 
 std::optional<ServerArguments> parse_arguments(int argc, char** argv) {
   ServerArguments arguments;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
+    if (flag == "--help" || flag == "-h") {
+      arguments.help = true;
+      return arguments;
+    }
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     if (!value || (flag != "--address" && flag != "--port" && flag != "--data")) {
-      std::fprintf(stderr, "usage: %s [--address 127.0.0.1] [--port %d] [--data FOLDER]\n", argv[0],
-                   kDefaultPort);
+      print_usage(stderr, argv[0]);
       return std::nullopt;
     }
     ++i;
@@ -75,6 +90,10 @@ std::vector<std::string> certificate_names(const std::string& address) {
 int main(int argc, char** argv) {
   std::optional<ServerArguments> arguments = parse_arguments(argc, argv);
   if (!arguments) return kUsage;
+  if (arguments->help) {
+    print_usage(stdout, argv[0]);
+    return EXIT_SUCCESS;
+  }
   // Every thread started from here on leaves the stop signals to the wait below. A shell starts a
   // background job with SIGINT ignored, which would drop the stop before the wait could take it.
   signal(SIGINT, SIG_DFL);
@@ -85,20 +104,26 @@ int main(int argc, char** argv) {
   sigaddset(&stops, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
+  // Everything the server writes from here on is its owner's alone.
+  umask(077);
+
+  // The port first: a server that cannot listen writes nothing. No request is answered before start.
+  std::optional<GameServer> game;
+  LoopbackServer server([&game](const ReceivedRequest& request) { return game->answer(request); }, true);
+  if (!server.bind(arguments->address, arguments->port)) return EXIT_FAILURE;
+
   const ServerFolder folder(arguments->data);
-  std::optional<TlsCredential> authority = folder.make() ? folder.authority() : std::nullopt;
+  std::optional<TlsCredential> authority = folder.makePrivate() ? folder.authority() : std::nullopt;
   if (!authority) return EXIT_FAILURE;
   const TlsCredential certificate =
       TlsCredential::makeServer(*authority, certificate_names(arguments->address), kServerCertificateDays);
   std::optional<GameServerConfig> config = game_server_config_from_bundle(path_bundle_dir());
   GameStore store(folder.database());
   if (!certificate.certificate() || !config || !store.ok()) return EXIT_FAILURE;
-  if (!publish_default_tracks(store, path_bundle_dir(), config->gameName)) return EXIT_FAILURE;
+  if (!publish_default_tracks(store, path_bundle_dir(), *config)) return EXIT_FAILURE;
+  if (!server.present(certificate)) return EXIT_FAILURE;
 
-  GameServer game(store, std::move(*config));
-  LoopbackServer server([&game](const ReceivedRequest& request) { return game.answer(request); },
-                        &certificate);
-  if (!server.bind(arguments->address, arguments->port)) return EXIT_FAILURE;
+  game.emplace(store, std::move(*config));
   server.start();
   const std::string base = server_base_address(arguments->address, server.port());
   std::printf("Dustrek game server at %s, its data in %s\n", base.c_str(), folder.root().c_str());

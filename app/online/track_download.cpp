@@ -6,7 +6,7 @@
 #include "app/player/player_json.h"
 #include "common/race/replay.h"
 #include "common/resources/theme.h"
-#include "common/track_document/track_document.h"
+#include "common/track_document/published_track_check.h"
 #include "common/utils/json.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
@@ -19,37 +19,15 @@ std::optional<Json> unwrapped(const Json& value) {
   return utils_json_from_string(value.get_ref<const std::string&>());
 }
 
-bool document_races(const Json& document) {
-  const std::optional<std::string> theme = track_document_theme(document);
-  if (!theme) return false;
-  if (!res_find_theme(theme->c_str())) {
-    LOG("published track refused: its theme %s is not in the bundle", theme->c_str());
-    return false;
-  }
-  if (!track_document_area(document)) {
-    LOG("published track refused: its \"area\" is not readable");
-    return false;
-  }
-  if (!track_document_roads(document)) {
-    LOG("published track refused: its \"road\" is not a list of roads");
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string> published_track_text(const Json& published) {
-  const Json* document = json_member(published, "track_data");
-  if (!document || !document->is_object()) {
-    LOG("published track refused: no \"track_data\" document");
-    return std::nullopt;
-  }
-  if (!document_races(*document)) return std::nullopt;
   std::optional<std::string> text = utils_json_to_string(published);
-  if (!text) return std::nullopt;
-  if (text->size() > kPublishedTrackMaxBytes) {
-    LOG("published track refused: %zu bytes", text->size());
+  const std::optional<std::string> refusal = published_track_refusal(
+      published, text ? text->size() : 0,
+      [](const std::string& theme) { return res_find_theme(theme.c_str()) != nullptr; });
+  if (refusal) {
+    LOG("published track refused: %s", refusal->c_str());
     return std::nullopt;
   }
   return text;

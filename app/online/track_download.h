@@ -6,16 +6,12 @@
 #include <string>
 
 #include "app/player/server_reply.h"
+#include "common/track_document/published_track_check.h"
 #include "platform/foundation/json_fwd.h"
 
-// The longest published track text that is cached: far above a full track of the largest area with
-// its scenery, far below what would stall the race's loading.
-inline constexpr size_t kPublishedTrackMaxBytes = 6u << 20;
-
 // The text a published track ({"metadata", "track_data": the track document}) is cached as, only when
-// the whole of it can be raced: an object whose "track_data" document has a theme the bundle has
-// loaded, an area and roads the document readers accept, and whose text is at most
-// kPublishedTrackMaxBytes. Absent (logged with the reason) for anything else.
+// published_track_refusal finds nothing against it with the bundle's loaded themes. Absent (logged
+// with the reason) for anything else.
 std::optional<std::string> published_track_text(const Json& published);
 
 // The player's own run that a "track/get" reply brings in "record_normal" ({"time" in hundredths,

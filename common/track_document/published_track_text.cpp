@@ -20,8 +20,9 @@ std::string published_track_text(const Json& document, const PublishedTrackListi
                  {"difficulty", listing.difficulty},
                  {"race_type", listing.raceType},
                  {"length", listing.length},
-                 {"author_alias", listing.authorAlias}}},
-               {"author_record", {{"time", authorTime}, {"ghost", authorGhost}}}};
+                 {"author_alias", listing.authorAlias}}}};
+  // Without a run there is no author to race: a time of 0 would stand first on every list.
+  if (authorTime > 0) text["author_record"] = {{"time", authorTime}, {"ghost", authorGhost}};
   if (buildVersion) text["build_version"] = *buildVersion;
   return text.dump();
 }

@@ -20,7 +20,8 @@ struct PublishedTrackListing {
 };
 
 // The published track text (the "data" of a publish and of a track's download): the track document,
-// the listing as "metadata", the author's record (`authorTime` in hundredths, 0 without a run, and of
-// `ghost` only its "checkpoints", "replay" and "car_data") and, when given, the publishing game's build.
+// the listing as "metadata", the author's record when there is a run (`authorTime` in hundredths above
+// 0, and of `ghost` only its "checkpoints", "replay" and "car_data") and, when given, the publishing
+// game's build.
 std::string published_track_text(const Json& document, const PublishedTrackListing& listing,
                                  int64_t authorTime, const Json& ghost, std::optional<int> buildVersion);

@@ -13,6 +13,25 @@ Json read_bundle_json(const std::string& bundleDir, const char* name) {
   return value.is_object() ? value : Json();
 }
 
+// The themes of the resource list by name, with their server ids; none when one does not read.
+std::optional<std::map<std::string, int>> theme_server_ids(const std::string& bundleDir) {
+  const Json resources = read_bundle_json(bundleDir, "resources.json");
+  const auto files = resources.is_object() ? resources.find("themes") : resources.end();
+  if (files == resources.end() || !files->is_array()) return std::nullopt;
+  std::map<std::string, int> ids;
+  for (const Json& file : *files) {
+    const Json theme =
+        file.is_string() ? read_bundle_json(bundleDir, file.get_ref<const std::string&>().c_str()) : Json();
+    const auto name = theme.is_object() ? theme.find("name") : theme.end();
+    const auto id = theme.is_object() ? theme.find("server_id") : theme.end();
+    if (name == theme.end() || !name->is_string() || id == theme.end() || !id->is_number_integer()) {
+      return std::nullopt;
+    }
+    ids[name->get<std::string>()] = id->get<int>();
+  }
+  return ids;
+}
+
 }  // namespace
 
 std::optional<GameServerConfig> game_server_config_from_bundle(const std::string& bundleDir) {
@@ -25,7 +44,12 @@ std::optional<GameServerConfig> game_server_config_from_bundle(const std::string
     LOG("the bundle in %s lacks the game's name or its career", bundleDir.c_str());
     return std::nullopt;
   }
-  GameServerConfig config{.gameName = name->get<std::string>()};
+  std::optional<std::map<std::string, int>> themes = theme_server_ids(bundleDir);
+  if (!themes || themes->empty()) {
+    LOG("the bundle in %s lacks its themes' names and server ids", bundleDir.c_str());
+    return std::nullopt;
+  }
+  GameServerConfig config{.gameName = name->get<std::string>(), .themeServerIds = std::move(*themes)};
   for (const auto& [eventKey, event] : events->items()) {
     const auto stages = event.find("stages");
     if (stages == event.end() || !stages->is_object()) continue;

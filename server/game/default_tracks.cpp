@@ -11,6 +11,7 @@
 #include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
+#include "server/game/game_server.h"
 #include "server/game/game_store.h"
 
 namespace {
@@ -53,22 +54,22 @@ std::optional<double> race_length(const Json& document) {
   return length;
 }
 
-// The default track's publication, as the editor's publish would send it; none when it cannot be read.
+// The default track's publication, as the editor's publish would send it but without an author's
+// run, which nobody drove; none when it cannot be read.
 std::optional<TrackPublicationRequest> publication(const DefaultTrack& entry, const std::string& bundleDir,
-                                                   const std::string& gameName) {
+                                                   const GameServerConfig& config) {
   std::optional<Json> file = read_json(path_join(bundleDir, entry.file));
   const Json* document = file && file->contains("track_data") ? &(*file)["track_data"]
                          : file                               ? &*file
                                                               : nullptr;
   std::optional<std::string> theme = document ? track_document_theme(*document) : std::nullopt;
-  std::optional<Json> themeFile =
-      theme ? read_json(path_join(bundleDir, "themes/" + *theme + ".json")) : std::nullopt;
+  const auto themeId = theme ? config.themeServerIds.find(*theme) : config.themeServerIds.end();
   std::optional<double> length = document ? race_length(*document) : std::nullopt;
-  if (!themeFile || !themeFile->contains("server_id") || !(*themeFile)["server_id"].is_number_integer() ||
-      !length) {
+  if (themeId == config.themeServerIds.end() || !length) {
     LOG("default track %s cannot be read", entry.file);
     return std::nullopt;
   }
+  const std::string& gameName = config.gameName;
   TrackPublicationRequest track;
   track.title = entry.title;
   track.city = entry.city;
@@ -76,7 +77,7 @@ std::optional<TrackPublicationRequest> publication(const DefaultTrack& entry, co
   track.latitude = entry.latitude;
   track.longitude = entry.longitude;
   track.length = *length;
-  track.theme = (*themeFile)["server_id"].get<int>();
+  track.theme = themeId->second;
   track.authorAlias = gameName;
   track.roadData = document->contains("road") ? (*document)["road"].dump() : "[]";
   PublishedTrackListing listing;
@@ -93,11 +94,12 @@ std::optional<TrackPublicationRequest> publication(const DefaultTrack& entry, co
 
 }  // namespace
 
-bool publish_default_tracks(GameStore& store, const std::string& bundleDir, const std::string& gameName) {
+bool publish_default_tracks(GameStore& store, const std::string& bundleDir, const GameServerConfig& config) {
   if (store.meta(kPublishedKey)) return true;
+  const std::string& gameName = config.gameName;
   std::vector<TrackPublicationRequest> tracks;
   for (const DefaultTrack& entry : kDefaultTracks) {
-    std::optional<TrackPublicationRequest> track = publication(entry, bundleDir, gameName);
+    std::optional<TrackPublicationRequest> track = publication(entry, bundleDir, config);
     if (!track) return false;
     tracks.push_back(std::move(*track));
   }

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "common/track_document/published_track_check.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
 #include "server/game/game_store.h"
@@ -25,6 +26,8 @@ constexpr int kLeaderboardLength = 100;
 constexpr int kMostTimes = 20;
 constexpr size_t kMostListedIds = 500;
 constexpr int64_t kNoRecordTime = 999999;
+// Every publication the game can read fits the listener's limit, each byte percent-encoded.
+static_assert(kLoopbackMaxRequestBytes > 3 * kPublishedTrackMaxBytes + (1u << 20));
 
 std::string hex(const unsigned char* bytes, size_t count) {
   static const char* kDigits = "0123456789abcdef";
@@ -351,10 +354,20 @@ Json GameServer::trackGet(const ReceivedRequest& request) {
 Json GameServer::trackPublish(const ReceivedRequest& request) {
   const std::optional<StoredPlayer> author = request.has("fbt") ? actingPlayer(request) : std::nullopt;
   if (!author) return failure(kReplyUnknownCredentials, "sign in to publish");
-  TrackPublicationRequest track = track_publication_from_request(request);
+  const std::string text = request.value("data");
+  const Json package = Json::parse(text, nullptr, false);
+  TrackPublicationRequest track = track_publication_from_request(request, package);
   track.title = trimmed(track.title);
   if (!acceptable_name(track.title, 1, kLongestTitle)) return failure(kReplyInvalid, "invalid title");
-  if (track.data.empty()) return failure(kReplyInvalid, "the track cannot be read");
+  // Only what the game can race is listed for everyone.
+  const std::optional<std::string> refusal = published_track_refusal(
+      package, text.size(),
+      [this](const std::string& theme) { return config_.themeServerIds.count(theme) > 0; });
+  if (refusal) {
+    LOG("track/publish refused: %s", refusal->c_str());
+    return failure(kReplyTrackUnreadable,
+                   "The track could not be published: the game cannot read it (" + *refusal + ").");
+  }
   if (store_.playerHasTrackTitled(author->id, track.title)) return failure(kReplyTitleTaken, "title taken");
   const std::string alias = author->alias.empty() ? track.authorAlias : author->alias;
   track.authorAlias = alias;

@@ -12,10 +12,12 @@
 class GameStore;
 struct StoredPlayer;
 
-// The game server's own facts: the name it publishes its tracks under and the career stages'
-// server ids by stage key (a stage's records are also the live times of its server id).
+// The game server's own facts: the name it publishes its tracks under, the career stages' server ids
+// by stage key (a stage's records are also the live times of its server id) and the game's themes'
+// server ids by name (a track of another theme cannot be raced).
 struct GameServerConfig {
   std::string gameName;
+  std::map<std::string, int> themeServerIds;
   std::map<std::string, int64_t> stageServerIds;
 };
 

@@ -1,11 +1,26 @@
 #include "server/game/server_folder.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 
 namespace {
 
 constexpr int kAuthorityDays = 3650;
+constexpr auto kPrivateFolder = std::filesystem::perms::owner_all;
+constexpr auto kPrivateFile = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+constexpr unsigned kPrivateFileMode = 0600;
+
+// Sets the mode of the folder or file at `path`; false, logged, when it cannot be set.
+bool set_private(const std::filesystem::path& path, std::filesystem::perms mode) {
+  std::error_code error;
+  std::filesystem::permissions(path, mode, std::filesystem::perm_options::replace, error);
+  if (!error) return true;
+  LOG("cannot make %s the owner's alone: %s", path.c_str(), error.message().c_str());
+  return false;
+}
 
 // The text as one shell word: as it is when it holds only safe characters, else in single quotes.
 std::string shell_word(const std::string& text) {
@@ -22,10 +37,35 @@ std::string shell_word(const std::string& text) {
 
 std::string ServerFolder::defaultRoot() { return path_data_dir() + "-server"; }
 
-bool ServerFolder::make() const {
-  if (path_make_dirs(root_, 0700)) return true;
-  LOG("cannot make the server's data folder %s", root_.c_str());
-  return false;
+bool ServerFolder::makePrivate() const {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::exists(root_, error) && !fs::is_directory(root_, error)) {
+    LOG("the server's data folder %s is not a folder", root_.c_str());
+    return false;
+  }
+  if (!path_make_dirs(root_, 0700)) {
+    LOG("cannot make the server's data folder %s", root_.c_str());
+    return false;
+  }
+  if (!set_private(root_, kPrivateFolder)) return false;
+  // The folder is closed to others first, so nothing in it changes behind this walk.
+  for (fs::recursive_directory_iterator entry(root_, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const fs::file_status status = entry->symlink_status(error);
+    if (error) break;
+    if (fs::is_symlink(status)) {
+      LOG("the server's data folder holds the link %s, which it cannot make the owner's alone; remove it",
+          entry->path().c_str());
+      return false;
+    }
+    if (!set_private(entry->path(), fs::is_directory(status) ? kPrivateFolder : kPrivateFile)) return false;
+  }
+  if (error) {
+    LOG("cannot read the server's data folder %s: %s", root_.c_str(), error.message().c_str());
+    return false;
+  }
+  return true;
 }
 
 std::string ServerFolder::database() const { return path_join(root_, "game_server.sqlite3"); }
@@ -43,7 +83,7 @@ std::optional<TlsCredential> ServerFolder::authority() const {
     return kept;
   }
   TlsCredential made = TlsCredential::makeAuthority("Dustrek game server on this machine", kAuthorityDays);
-  if (!made.writePem(authorityCertificate(), authorityKey())) {
+  if (!made.writePem(authorityCertificate(), authorityKey(), kPrivateFileMode)) {
     LOG("cannot write the certificate authority into %s", root_.c_str());
     return std::nullopt;
   }

@@ -6,8 +6,8 @@
 #include "server/protocol/tls_credential.h"
 
 // The game server's own data folder: its database, and the certificate authority it makes at its
-// first start, whose certificate the game is told to trust. The folder and the authority's key are
-// the owner's alone.
+// first start, whose certificate the game is told to trust. The database holds every player's key, so
+// the folder and everything in it are the owner's alone.
 class ServerFolder {
  public:
   explicit ServerFolder(std::string root) : root_(std::move(root)) {}
@@ -15,8 +15,10 @@ class ServerFolder {
   // "$XDG_DATA_HOME/dustrek-server" (or its default under $HOME).
   static std::string defaultRoot();
 
-  // Creates the folder (0700) when missing; false, logged, when it cannot.
-  bool make() const;
+  // Creates the folder when missing and makes it the owner's alone: the folder and the folders in it
+  // 0700, its files 0600. False, logged with the reason, when it cannot (the path is no folder, a
+  // mode cannot be set, or it holds a link, whose target would stay as it is).
+  bool makePrivate() const;
   const std::string& root() const { return root_; }
   std::string database() const;
   std::string authorityCertificate() const;

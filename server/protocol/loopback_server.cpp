@@ -2,8 +2,13 @@
 
 #include <arpa/inet.h>
 #include <httplib.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
 
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "platform/base/log.h"
@@ -11,8 +16,7 @@
 
 namespace {
 
-// A request body larger than this is refused: a published track with its ghost stays far below.
-constexpr size_t kMaxRequestBytes = 16u << 20;
+constexpr const char* kFormType = "application/x-www-form-urlencoded";
 
 ReceivedRequest received_from(const httplib::Request& request) {
   ReceivedRequest received;
@@ -21,6 +25,12 @@ ReceivedRequest received_from(const httplib::Request& request) {
   for (const auto& [key, value] : request.params) received.params.emplace(key, value);
   received.user_agent = request.get_header_value("User-Agent");
   return received;
+}
+
+bool form_body(const httplib::Request& request) {
+  std::string type = request.get_header_value("Content-Type");
+  for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return type.rfind(kFormType, 0) == 0;
 }
 
 void send_answer(const ServerAnswer& answer, httplib::Response& response) {
@@ -37,6 +47,13 @@ void send_answer(const ServerAnswer& answer, httplib::Response& response) {
                                 });
 }
 
+// Only the address is reused (a restart while old connections linger), never the port: a second
+// server on a port in use is refused instead of sharing its requests.
+void listening_socket_options(int socket) {
+  const int yes = 1;
+  setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
 }  // namespace
 
 bool loopback_address(const std::string& address) {
@@ -49,24 +66,56 @@ bool loopback_address(const std::string& address) {
 
 struct LoopbackServer::State {
   std::unique_ptr<httplib::Server> server;
+  httplib::SSLServer* tls = nullptr;  // the server, when it speaks TLS
   std::thread thread;
 };
 
-LoopbackServer::LoopbackServer(Handler handler, const TlsCredential* tls)
-    : state_(std::make_unique<State>()) {
-  if (tls) {
-    state_->server = std::make_unique<httplib::SSLServer>(tls->certificate(), tls->key());
+LoopbackServer::LoopbackServer(Handler handler, bool https) : state_(std::make_unique<State>()) {
+  if (https) {
+    // The context gets its certificate from present(), after the port is bound.
+    auto server = std::make_unique<httplib::SSLServer>([](SSL_CTX& context) {
+      SSL_CTX_set_options(&context, SSL_OP_NO_COMPRESSION | SSL_OP_NO_SESSION_RESUMPTION_ON_RENEGOTIATION);
+      return SSL_CTX_set_min_proto_version(&context, TLS1_2_VERSION) == 1;
+    });
+    state_->tls = server.get();
+    state_->server = std::move(server);
     https_ = true;
   } else {
     state_->server = std::make_unique<httplib::Server>();
   }
-  auto answer = [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+  auto query = [handler](const httplib::Request& request, httplib::Response& response) {
     send_answer(handler(received_from(request)), response);
   };
-  state_->server->Get(".*", answer);
-  state_->server->Post(".*", answer);
+  // The body is read here rather than by the library, whose own limit for form bodies is far below
+  // the server's: every body up to kLoopbackMaxRequestBytes reads alike.
+  auto form = [handler](const httplib::Request& request, httplib::Response& response,
+                        const httplib::ContentReader& reader) {
+    std::string body;
+    if (!reader([&body](const char* data, size_t length) {
+          body.append(data, length);
+          return true;
+        })) {
+      if (response.status < 400) response.status = 400;
+      return;
+    }
+    ReceivedRequest received = received_from(request);
+    if (form_body(request)) {
+      httplib::Params fields;
+      httplib::detail::parse_query_text(body, fields);
+      for (auto& [key, value] : fields) received.params.emplace(key, std::move(value));
+    }
+    send_answer(handler(received), response);
+  };
+  state_->server->Get(".*", query);
+  state_->server->Post(".*", form);
   state_->server->set_keep_alive_timeout(1);
-  state_->server->set_payload_max_length(kMaxRequestBytes);
+  state_->server->set_payload_max_length(kLoopbackMaxRequestBytes);
+  state_->server->set_socket_options(listening_socket_options);
+}
+
+LoopbackServer::LoopbackServer(Handler handler, const TlsCredential* tls)
+    : LoopbackServer(std::move(handler), tls != nullptr) {
+  if (tls) present(*tls);
 }
 
 LoopbackServer::~LoopbackServer() { stop(); }
@@ -77,13 +126,29 @@ bool LoopbackServer::bind(const std::string& address, int port) {
     return false;
   }
   const std::string host = address == "localhost" ? "127.0.0.1" : address;
+  errno = 0;
   if (port == 0) {
     port_ = state_->server->bind_to_any_port(host);
   } else {
     port_ = state_->server->bind_to_port(host, port) ? port : -1;
   }
   if (port_ <= 0) {
-    LOG("cannot listen on %s port %d", host.c_str(), port);
+    const int error = errno;
+    LOG("cannot listen on %s port %d: %s", host.c_str(), port,
+        error == EADDRINUSE ? "in use"
+        : error             ? std::strerror(error)
+                            : "no such address");
+    return false;
+  }
+  return true;
+}
+
+bool LoopbackServer::present(const TlsCredential& tls) {
+  SSL_CTX* context = state_->tls ? state_->tls->ssl_context() : nullptr;
+  if (!context || !tls.certificate() || !tls.key() ||
+      SSL_CTX_use_certificate(context, tls.certificate()) != 1 ||
+      SSL_CTX_use_PrivateKey(context, tls.key()) != 1 || SSL_CTX_check_private_key(context) != 1) {
+    LOG("the server's certificate and key cannot be used");
     return false;
   }
   return true;

@@ -15,3 +15,5 @@ inline constexpr int kReplyAlreadyRegistered = 108;
 inline constexpr int kReplyInvalid = 109;
 // The track or player asked for is not there.
 inline constexpr int kReplyNotFound = 110;
+// "track/publish": the game could not read the published track, so it is not stored.
+inline constexpr int kReplyTrackUnreadable = 111;

@@ -18,7 +18,6 @@ namespace {
 
 constexpr long kBackdateSeconds = 3600;
 constexpr unsigned kKeyFileMode = 0600;
-constexpr unsigned kCertificateFileMode = 0644;
 
 bool add_extension(X509* cert, X509* issuer, int nid, const std::string& value) {
   X509V3_CTX context;
@@ -142,23 +141,24 @@ TlsCredential::~TlsCredential() {
   EVP_PKEY_free(key_);
 }
 
-bool TlsCredential::writeCertificatePem(const std::string& certificateFile) const {
+bool TlsCredential::writeCertificatePem(const std::string& certificateFile, unsigned mode) const {
   if (!certificate_) return false;
   BIO* bio = BIO_new(BIO_s_mem());
   const bool written = PEM_write_bio_X509(bio, certificate_) == 1;
   const std::string text = bio_text(bio);
   BIO_free(bio);
-  return written && path_write_file_atomic(certificateFile, text, kCertificateFileMode);
+  return written && path_write_file_atomic(certificateFile, text, mode);
 }
 
-bool TlsCredential::writePem(const std::string& certificateFile, const std::string& keyFile) const {
+bool TlsCredential::writePem(const std::string& certificateFile, const std::string& keyFile,
+                             unsigned certificateMode) const {
   if (!key_) return false;
   BIO* bio = BIO_new(BIO_s_mem());
   const bool written = PEM_write_bio_PrivateKey(bio, key_, nullptr, nullptr, 0, nullptr, nullptr) == 1;
   const std::string text = bio_text(bio);
   BIO_free(bio);
   return written && path_write_file_atomic(keyFile, text, kKeyFileMode) &&
-         writeCertificatePem(certificateFile);
+         writeCertificatePem(certificateFile, certificateMode);
 }
 
 bool TlsCredential::validFor(double seconds) const {

@@ -27,10 +27,11 @@ class TlsCredential {
   TlsCredential& operator=(const TlsCredential&) = delete;
   ~TlsCredential();
 
-  // Writes the certificate (readable by all) and the key (readable by the owner only), each
-  // atomically; false when either cannot be written.
-  bool writePem(const std::string& certificateFile, const std::string& keyFile) const;
-  bool writeCertificatePem(const std::string& certificateFile) const;
+  // Writes the certificate (readable by all unless `certificateMode` says otherwise) and the key
+  // (readable by the owner only), each atomically; false when either cannot be written.
+  bool writePem(const std::string& certificateFile, const std::string& keyFile,
+                unsigned certificateMode = 0644) const;
+  bool writeCertificatePem(const std::string& certificateFile, unsigned mode = 0644) const;
   // Whether the certificate is still valid `seconds` from now.
   bool validFor(double seconds) const;
   // Whether the certificate names `name` as one of its addresses or hosts.

@@ -31,7 +31,7 @@ std::string author_ghost(const Json& record, int64_t time) {
 
 }  // namespace
 
-TrackPublicationRequest track_publication_from_request(const ReceivedRequest& request) {
+TrackPublicationRequest track_publication_from_request(const ReceivedRequest& request, const Json& package) {
   TrackPublicationRequest track;
   track.title = request.value("title");
   track.city = request.value("city");
@@ -43,7 +43,6 @@ TrackPublicationRequest track_publication_from_request(const ReceivedRequest& re
   track.length = number_or_zero(request.value("length"));
   track.theme = static_cast<int>(number_or_zero(request.value("theme")));
   track.authorTime = static_cast<int64_t>(number_or_zero(request.value("author_record")));
-  const Json package = Json::parse(request.value("data"), nullptr, false);
   const Json* metadata = member(package, "metadata");
   const Json* alias = metadata ? member(*metadata, "author_alias") : nullptr;
   if (alias && alias->is_string()) track.authorAlias = alias->get<std::string>();

@@ -30,8 +30,9 @@ struct TrackPublicationRequest {
   std::string data;
 };
 
-// Reads the request's parameters and its published track text; a number that does not read is 0.
-TrackPublicationRequest track_publication_from_request(const ReceivedRequest& request);
+// Reads the request's parameters and its published track text ("data"), parsed as `package`; a number
+// that does not read is 0.
+TrackPublicationRequest track_publication_from_request(const ReceivedRequest& request, const Json& package);
 
 // The track as the lists show it (one entry of "tracks"), under `trackId` with the mean `rating`.
 Json track_summary(const TrackPublicationRequest& track, int64_t trackId, double rating);

@@ -7,6 +7,8 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -100,6 +102,90 @@ TEST(ServerProgram, RefusesEveryAddressButLoopback) {
     EXPECT_NE(server.output().find("not a loopback address"), std::string::npos) << server.output();
   }
   EXPECT_FALSE(path_exists(folder.path() + "/authority.pem")) << "refused before anything was made";
+}
+
+TEST(ServerProgram, HelpPrintsTheUsageAndExitsWithoutAnError) {
+  TempDir folder("server_program");
+  ServerProgram server(folder.path() + "/data", 0, {"--help"});
+  EXPECT_FALSE(server.started());
+  EXPECT_EQ(server.wait(), 0);
+  EXPECT_NE(server.output().find("usage: "), std::string::npos) << server.output();
+  EXPECT_NE(server.output().find("--data FOLDER"), std::string::npos) << server.output();
+  EXPECT_FALSE(path_exists(folder.path() + "/data"));
+}
+
+// A second server on the port of a running one is refused before it writes anything, and the
+// running one goes on answering alone: the port is never shared.
+TEST(ServerProgram, APortInUseIsRefusedBeforeAnythingIsWritten) {
+  TempDir folder("server_program");
+  ServerProgram first(folder.path() + "/first", 0);
+  ASSERT_TRUE(first.started()) << first.output();
+  const std::string other = folder.path() + "/other";
+  ServerProgram second(other, first.port());
+  EXPECT_FALSE(second.started());
+  EXPECT_NE(second.wait(), 0);
+  EXPECT_NE(
+      second.output().find("cannot listen on 127.0.0.1 port " + std::to_string(first.port()) + ": in use"),
+      std::string::npos)
+      << second.output();
+  EXPECT_FALSE(path_exists(other)) << "nothing written";
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(ask(first, "GET", "tracks/featured", {}, first.authorityFile())["tracks"].size(), 4u) << i;
+  }
+}
+
+// A data folder made beforehand (as mkdir makes one) and everything in it become the owner's alone
+// at the start, and what the server writes there is too: its database holds every player's key.
+TEST(ServerProgram, TheDataFolderIsMadeTheOwnersAlone) {
+  TempDir folder("server_program");
+  const std::string data = folder.path() + "/data";
+  std::filesystem::create_directories(data + "/old");
+  std::ofstream(data + "/notes.txt") << "kept";
+  std::ofstream(data + "/old/run.log") << "kept";
+  std::filesystem::permissions(data, std::filesystem::perms(0755));
+  std::filesystem::permissions(data + "/old", std::filesystem::perms(0777));
+  std::filesystem::permissions(data + "/notes.txt", std::filesystem::perms(0644));
+  std::filesystem::permissions(data + "/old/run.log", std::filesystem::perms(0666));
+
+  ServerProgram server(data, 0);
+  ASSERT_TRUE(server.started()) << server.output();
+  EXPECT_EQ(mode_of(data), 0700u);
+  EXPECT_EQ(mode_of(data + "/old"), 0700u);
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    EXPECT_EQ(mode_of(entry.path()), 0600u) << entry.path();
+  }
+  EXPECT_GE(files, 5u) << "the notes, the log, the database and the authority's two files";
+  EXPECT_EQ(mode_of(data + "/game_server.sqlite3"), 0600u);
+  EXPECT_EQ(mode_of(data + "/authority.pem"), 0600u);
+  EXPECT_EQ(file_text(data + "/notes.txt"), "kept");
+}
+
+// A data folder the server cannot make its owner's alone stops it, saying why, before it writes.
+TEST(ServerProgram, ADataFolderThatCannotBeMadePrivateStopsTheStart) {
+  TempDir folder("server_program");
+  const std::string file = folder.path() + "/a_file";
+  std::ofstream(file) << "not a folder";
+  const std::string linked = folder.path() + "/linked";
+  std::filesystem::create_directories(linked);
+  std::filesystem::create_symlink(file, linked + "/game_server.sqlite3");
+  std::filesystem::permissions(file, std::filesystem::perms(0644));
+  const struct {
+    std::string data;
+    const char* why;
+  } cases[] = {{file, "is not a folder"}, {linked, "holds the link"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    ServerProgram server(c.data, 0);
+    EXPECT_FALSE(server.started());
+    EXPECT_NE(server.wait(), 0);
+    EXPECT_NE(server.output().find(c.why), std::string::npos) << server.output();
+  }
+  EXPECT_EQ(file_text(file), "not a folder");
+  EXPECT_EQ(mode_of(file), 0644u) << "a linked file is left as it is";
+  EXPECT_FALSE(path_exists(linked + "/authority.pem"));
 }
 
 }  // namespace server_program_test

@@ -99,7 +99,9 @@ Json TestGameServer::State::reply(const ReceivedRequest& request) {
     out["result"] = {{"track_id", next_track_id}};
     Json& listed = published[request.value("player_id")];
     if (!listed.is_array()) listed = Json::array();
-    listed.push_back(track_summary(track_publication_from_request(request), next_track_id++, 0));
+    listed.push_back(track_summary(
+        track_publication_from_request(request, Json::parse(request.value("data"), nullptr, false)),
+        next_track_id++, 0));
   } else if (request.path == "tracks/published") {
     auto found = published.find(request.value("player_id"));
     out["tracks"] = found == published.end() ? Json::array() : found->second;
@@ -168,6 +170,8 @@ ServerAnswer TestGameServer::State::handle(ReceivedRequest received) {
         return {.body = "[0, {\"code\": 0}]"};
       case ScriptedAnswer::Kind::ServerError:
         return {.status = 500, .body = "{\"code\": 0}"};
+      case ScriptedAnswer::Kind::Status:
+        return {.status = answer.code, .contentType = "text/plain"};
       case ScriptedAnswer::Kind::Body:
         return {.body = answer.body};
       case ScriptedAnswer::Kind::Delay:

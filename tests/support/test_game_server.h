@@ -27,6 +27,7 @@ struct ScriptedAnswer {
     NotJson,      // a 200 answer whose body is not JSON
     JsonArray,    // a 200 answer whose body is a JSON array
     ServerError,  // status 500
+    Status,       // an empty answer with the HTTP status `code`
     Delay,        // the usual reply after `delay` seconds
     Drop,         // the connection closes in the middle of the body
     Body,         // a 200 answer whose body is exactly `body`

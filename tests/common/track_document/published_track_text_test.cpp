@@ -25,14 +25,18 @@ TEST(PublishedTrackText, HoldsTheDocumentListingRecordAndBuild) {
   EXPECT_EQ(Json::parse(published_track_text(kDocument, kListing, 6543, ghost, 417)), expected);
 }
 
-TEST(PublishedTrackText, WithoutARunOrBuildHoldsAnEmptyGhostAndNoBuild) {
-  const Json expected = {{"track_data", kDocument},
-                         {"metadata", kMetadata},
-                         {"author_record", {{"time", 0}, {"ghost", Json::object()}}}};
-  for (const Json& ghost : {Json(), Json::array({1, 2}), Json::object()}) {
+// A track without a run publishes no author: a record of time 0 would race as the fastest opponent.
+TEST(PublishedTrackText, WithoutARunOrBuildHoldsNoAuthorRecordAndNoBuild) {
+  const Json expected = {{"track_data", kDocument}, {"metadata", kMetadata}};
+  const Json run = {{"checkpoints", {1200}}, {"replay", {{1, 2}}}};
+  for (const Json& ghost : {Json(), Json::array({1, 2}), Json::object(), run}) {
     EXPECT_EQ(Json::parse(published_track_text(kDocument, kListing, 0, ghost, std::nullopt)), expected)
         << ghost.dump();
   }
+  EXPECT_EQ(
+      Json::parse(published_track_text(kDocument, kListing, 4000, Json(), std::nullopt))["author_record"],
+      (Json{{"time", 4000}, {"ghost", Json::object()}}))
+      << "a time without its run is the author's still; the race finds no run to borrow";
 }
 
 }  // namespace

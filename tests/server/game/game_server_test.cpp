@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/track_document/published_track_check.h"
 #include "server/game/default_tracks.h"
 #include "server/game/game_store.h"
 #include "server/protocol/reply_codes.h"
+#include "tests/support/bundle_files.h"
 #include "tests/support/sqlite_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,17 +19,20 @@ namespace game_server_test {
 
 using Params = std::vector<std::pair<std::string, std::string>>;
 
-// A published track text as the editor's publish sends it, with the author's run when `time` is set.
-std::string published_text(const std::string& title, int64_t time) {
+// A published track as the editor's publish sends it (the editor's forest track), with the author's
+// run when `time` is set.
+Json published_track(const std::string& title, int64_t time) {
   Json ghost = time > 0
                    ? Json{{"checkpoints", {1000}}, {"replay", {{0, 0}}}, {"car_data", {{"model", "T1C2"}}}}
                    : Json::object();
-  return Json{
-      {"track_data", {{"theme", "theme1"}, {"road", {{{"version", 9}, {"first", "x"}, {"rest", "y"}}}}}},
-      {"metadata", {{"title", title}, {"author_alias", "sent alias"}}},
-      {"author_record", {{"time", time}, {"ghost", ghost}}},
-      {"build_version", 1}}
-      .dump();
+  return Json{{"track_data", test_read_bundle_json("track1.json")["track_data"]},
+              {"metadata", {{"title", title}, {"author_alias", "sent alias"}}},
+              {"author_record", {{"time", time}, {"ghost", ghost}}},
+              {"build_version", 1}};
+}
+
+std::string published_text(const std::string& title, int64_t time) {
+  return published_track(title, time).dump();
 }
 
 // A player as the game signs one in: the id and key handed out, a social account and its token.
@@ -108,7 +113,10 @@ class GameServerTest : public testing::Test {
 
   TempDir folder{"game_server"};
   GameStore store{folder.path() + "/server.sqlite3"};
-  GameServer server{store, {.gameName = "Dustrek", .stageServerIds = {{"E1S1", 7100101}}}};
+  GameServerConfig config{.gameName = "Dustrek",
+                          .themeServerIds = {{"theme1", 1}, {"theme2", 2}, {"theme3", 3}},
+                          .stageServerIds = {{"E1S1", 7100101}}};
+  GameServer server{store, config};
 };
 
 // A player registers with a social account; a new device signed in to that account gets the whole
@@ -365,6 +373,48 @@ TEST_F(GameServerTest, AFriendsTrackListShowsTheTracksOfTheFriendsAccounts) {
       << "no social network stands behind the accounts";
 }
 
+// Only a track the game can read is listed for everyone: any other publication is refused with a
+// message for the player and leaves nothing behind.
+TEST_F(GameServerTest, APublicationTheGameCannotReadIsRefusedAndNothingIsStored) {
+  const Player ann = registered("Ann");
+  struct Case {
+    const char* what;
+    std::string data;
+  };
+  Json unknownTheme = published_track("x", 3120);
+  unknownTheme["track_data"]["theme"] = "theme9";
+  Json noArea = published_track("x", 3120);
+  noArea["track_data"].erase("area");
+  Json noRoads = published_track("x", 3120);
+  noRoads["track_data"]["road"] = "none";
+  Json tooLarge = published_track("x", 3120);
+  tooLarge["metadata"]["pad"] = std::string(kPublishedTrackMaxBytes, 'x');
+  const Case cases[] = {
+      {"an empty document", R"({"track_data":{}})"},
+      {"no document", R"({"metadata":{}})"},
+      {"no JSON", "track"},
+      {"a theme the game lacks", unknownTheme.dump()},
+      {"no area", noArea.dump()},
+      {"roads that are no list", noRoads.dump()},
+      {"a text over the game's cap", tooLarge.dump()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Json reply = ask("POST", "track/publish",
+                           signedIn(ann, {{"title", "Quarry Loop"},
+                                          {"length", "2400"},
+                                          {"theme", "1"},
+                                          {"author_record", "3120"},
+                                          {"data", c.data}}));
+    EXPECT_EQ(reply["code"], kReplyTrackUnreadable) << reply.dump();
+    EXPECT_NE(reply.value("message", "").find("the game cannot read it"), std::string::npos) << reply.dump();
+  }
+  SqliteFile file(folder.path() + "/server.sqlite3");
+  EXPECT_EQ(file.value("SELECT COUNT(*) FROM tracks"), "0");
+  EXPECT_EQ(file.value("SELECT COUNT(*) FROM records"), "0");
+  EXPECT_EQ(publish(ann, "Quarry Loop", 3120)["code"], kReplyOk) << "the title is still free";
+}
+
 // A path the protocol lacks, or a method it does not take there, is no reply.
 TEST_F(GameServerTest, RequestsOutsideTheProtocolAnswer404) {
   for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
@@ -374,21 +424,25 @@ TEST_F(GameServerTest, RequestsOutsideTheProtocolAnswer404) {
   }
 }
 
-// The bundle's default tracks are published once, under the game's name, as the featured list.
+// The bundle's default tracks are published once, under the game's name, as the featured list, and
+// without an author's run: nobody drove them, so no opponent of time 0 races on them.
 TEST_F(GameServerTest, TheDefaultTracksArePublishedOnceAsTheFeaturedList) {
-  ASSERT_TRUE(publish_default_tracks(store, DUSTREK_TEST_BUNDLE_DIR, "Dustrek"));
-  ASSERT_TRUE(publish_default_tracks(store, DUSTREK_TEST_BUNDLE_DIR, "Dustrek"));
+  ASSERT_TRUE(publish_default_tracks(store, DUSTREK_TEST_BUNDLE_DIR, config));
+  ASSERT_TRUE(publish_default_tracks(store, DUSTREK_TEST_BUNDLE_DIR, config));
   const Json featured = ask("GET", "tracks/featured", {});
   EXPECT_EQ(titles(featured),
             (std::vector<std::string>{"Dustrek Ring", "Pine Valley", "Frost Hollow", "Red Dust Run"}));
   for (const Json& track : featured["tracks"]) {
     EXPECT_EQ(track["author"], "Dustrek");
     EXPECT_GT(track["length"].get<double>(), 100.0) << track["title"];
-    const Json download = ask("GET", "track/get", {{"track", std::to_string(track["id"].get<int64_t>())}});
+    const std::string id = std::to_string(track["id"].get<int64_t>());
+    const Json download = ask("GET", "track/get", {{"track", id}});
     EXPECT_TRUE(download["data"]["track_data"].contains("road")) << track["title"];
+    EXPECT_FALSE(download["data"].contains("author_record")) << track["title"];
+    EXPECT_EQ(ask("GET", "track/leaderboard", {{"track_id", id}})["track_leaderboard"], Json::array());
   }
   EXPECT_EQ(featured["tracks"][2]["theme"], 2);
-  EXPECT_EQ(publish_default_tracks(store, "/no/bundle", "Dustrek"), true)
+  EXPECT_EQ(publish_default_tracks(store, "/no/bundle", config), true)
       << "published already: nothing to read";
 }
 
