@@ -72,6 +72,9 @@ class Database {
   // `uploaded` column holds them as a negative count, so a row refused n times reads -n and is set
   // aside at -kRecordRefusalsToSetAside; it never reads as uploaded.
   int addRecordRefusal(int32_t id);
+  // Sets a record not uploaded aside at once, as kRecordRefusalsToSetAside refusals would; false when
+  // the row is uploaded, missing or cannot be written.
+  bool setRecordAside(int32_t id);
 
   // Own tracks. [{"id", "title", "date_updated"}] of the unpublished ones, newest first.
   Json getConstructionTracks() const;

@@ -1,5 +1,7 @@
 // Records, own tracks, downloaded tracks, ratings and favourites.
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -165,6 +167,13 @@ int Database::addRecordRefusal(int32_t id) {
              SqlSelectLog::OnFailure,
              [&](const SqlStatement& row) { refusals = static_cast<int>(row.columnInt(0)); });
   return refusals;
+}
+
+bool Database::setRecordAside(int32_t id) {
+  return execUpdateQuery({"UPDATE local_records SET uploaded = ? WHERE id = ? AND uploaded <= 0",
+                          {int64_t{-kRecordRefusalsToSetAside}, id}},
+                         database_) &&
+         sqlite3_changes(database_) > 0;
 }
 
 // Own tracks.

@@ -2,6 +2,7 @@
 
 #include "app/player/database.h"
 #include "app/player/player_json.h"
+#include "app/player/record_refusal.h"
 #include "app/player/server_reply.h"
 #include "app/player/td_career.h"
 #include "app/player/td_player.h"
@@ -98,10 +99,17 @@ void UnsentRecords::sendLast() {
           pending_->erase(pending_->size() - 1);
           sendLast();
         },
-        [this, alive](const HttpError& error) {
+        [this, alive, recordId](const HttpError& error) {
           if (alive.expired()) return;
-          sending_ = false;
           LOG("record upload failed %s", error.reason.c_str());
+          if (record_refused_for_good(error)) {
+            // The server answers; only this record can never pass, so the others go on.
+            record_set_aside(*services_.database, recordId, error);
+            pending_->erase(pending_->size() - 1);
+            sendLast();
+            return;
+          }
+          sending_ = false;
         });
     return;
   }

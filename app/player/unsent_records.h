@@ -26,8 +26,9 @@ struct UnsentRecordsServices {
 
 // Sends the local records the game server has not stored, one at a time from the last row towards
 // the first. The root controller runs it whenever the network becomes reachable and after every
-// social sign-in. A record the server refuses kRecordRefusalsToSetAside times is set aside; transport
-// failures and answers that are no JSON object keep it for the next round.
+// social sign-in. A record the server refuses kRecordRefusalsToSetAside times, or once with a request
+// it will never take (record_refused_for_good), is set aside; transport failures and answers that
+// are no JSON object keep it for the next round.
 class UnsentRecords {
  public:
   explicit UnsentRecords(UnsentRecordsServices services);

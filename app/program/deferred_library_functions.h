@@ -237,6 +237,7 @@
   X(sqlite3_bind_null)         \
   X(sqlite3_bind_text)         \
   X(sqlite3_busy_timeout)      \
+  X(sqlite3_changes)           \
   X(sqlite3_close)             \
   X(sqlite3_column_bytes)      \
   X(sqlite3_column_double)     \

@@ -71,7 +71,13 @@ double RaceGhostRecords::authorTime() const {
 
 Json RaceGhostRecords::authorRun() const {
   const Json* record = json_member(track_, "author_record");
-  return record ? run_at(json_member(*record, "ghost")) : Json();
+  Json run = record ? run_at(json_member(*record, "ghost")) : Json();
+  // A track published without a run carries none to race (once an empty one of time 0).
+  const Json* replay = json_member(run, "replay");
+  if (authorTime() <= 0 || !replay || replay->empty() ||
+      (replay->is_string() && replay->get_ref<const std::string&>().empty()))
+    return nullptr;
+  return run;
 }
 
 bool RaceGhostRecords::hasShippedRuns() const {

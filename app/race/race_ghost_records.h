@@ -34,7 +34,8 @@ class RaceGhostRecords {
   Json carModelAndPaint(int g, int r) const;
 
  private:
-  // Runs as dictionaries (a run stored as text is read); null when missing.
+  // Runs as dictionaries (a run stored as text is read); null when missing. The author's run also
+  // without an author's time above 0 or without a replay.
   Json authorRun() const;
   Json shippedRun(const char* medal) const;
   bool hasShippedRuns() const;

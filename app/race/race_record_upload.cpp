@@ -2,6 +2,7 @@
 
 #include "app/player/database.h"
 #include "app/player/player_json.h"
+#include "app/player/record_refusal.h"
 #include "app/player/server_reply.h"
 #include "app/player/td_player.h"
 #include "app/player/torvanda_client.h"
@@ -35,7 +36,11 @@ void race_upload_record(TorvandaClient& client, Database& database, const Record
             reply.object->dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
         if (rowId >= 0) store->updateRecordWithId(static_cast<int32_t>(rowId), true);
       },
-      [](const HttpError& error) { LOG("record upload failed %s", error.reason.c_str()); });
+      [store, rowId](const HttpError& error) {
+        LOG("record upload failed %s", error.reason.c_str());
+        if (rowId >= 0 && record_refused_for_good(error))
+          record_set_aside(*store, static_cast<int32_t>(rowId), error);
+      });
 }
 
 void race_report_game(TorvandaClient& client, const std::string& alias, const std::string& trackId) {

@@ -16,7 +16,8 @@ std::string race_ghost_text(const Json& record, const Json& carData);
 // A new personal record to the game server ("record"). Nothing while the player is not signed in
 // with the social service. The local row `rowId` (none below 0) is marked uploaded only when the
 // server's answer counts the record stored; a refusal or a failure leaves it for the resend of unsent
-// records. The request goes on when the race screen is gone.
+// records, except a request the server will never take (record_refused_for_good), which sets the row
+// aside. The request goes on when the race screen is gone.
 void race_upload_record(TorvandaClient& client, Database& database, const RecordUpload& upload,
                         int64_t rowId);
 

@@ -172,6 +172,32 @@ TEST_F(UnsentRecordsTest, ARecordRefusedThreeTimesIsSetAsideWhileFailuresKeepIt)
   EXPECT_TRUE(unsentTracks().empty());
 }
 
+// A record the server will never take as sent (too large, malformed) is set aside at the first such
+// answer and the others go on; an answer that may pass later stops the round and keeps them all.
+TEST_F(UnsentRecordsTest, ARecordTheServerWillNeverTakeIsSetAsideAtOnceAndTheOthersGoOn) {
+  signIn("1001");
+  addRecord("41", 5000);
+  const int64_t tooLarge = addRecord("42", 5000);
+  server.script("POST", "record", {ScriptedAnswer::Kind::Status, 503});
+  resend();
+  EXPECT_EQ(sentTracks(), (std::vector<std::string>{"42"}));
+  EXPECT_EQ(unsentTracks().size(), 2u) << "a server that fails for the moment";
+
+  server.clearRequests();
+  server.script("POST", "record", {ScriptedAnswer::Kind::Status, 413});
+  resend();
+  EXPECT_EQ(sentTracks(), (std::vector<std::string>{"42", "41"}));
+  EXPECT_TRUE(
+      log.contains("record " + std::to_string(tooLarge) +
+                   " refused for good by the server (HTTP status 413); set aside, it is not sent again"));
+  EXPECT_TRUE(unsentTracks().empty()) << "each refused for good";
+
+  server.clearRequests();
+  server.script("POST", "record", {ScriptedAnswer::Kind::Code, 0});
+  resend();
+  EXPECT_TRUE(sentTracks().empty()) << "never sent again";
+}
+
 TEST_F(UnsentRecordsTest, NothingGoesWhileUnreachableOrSignedOut) {
   addRecord("41", 5000);
   resend();

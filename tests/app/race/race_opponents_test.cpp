@@ -201,6 +201,32 @@ TEST_F(RaceOpponentsTest, ATrackWithoutAuthorRunListsNoAuthorAndAnUnknownCountry
   EXPECT_EQ(list[2]["image_key"], "de");
 }
 
+// Tracks published without a run (the server's default tracks once carried an empty one of time 0)
+// race no author: no opponent of time 0 on the pre-race view or the results.
+TEST_F(RaceOpponentsTest, AnAuthorRecordWithoutATimeOrWithoutARunListsNoAuthor) {
+  const struct {
+    const char* what;
+    Json record;
+  } cases[] = {
+      {"an empty run of time 0", {{"time", 0}, {"ghost", Json::object()}}},
+      {"a run of time 0",
+       {{"time", 0}, {"ghost", {{"checkpoints", {0}}, {"replay", Json::parse(replay_text(8))}}}}},
+      {"a time without a run", {{"time", 6000}, {"ghost", Json::object()}}},
+      {"a time with an empty replay", {{"time", 6000}, {"ghost", {{"checkpoints", {3000}}, {"replay", ""}}}}},
+  };
+  int track = 600;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string id = std::to_string(++track);
+    const Json text = {{"track_data", {{"theme", "theme1"}}}, {"author_record", c.record}};
+    ASSERT_GE(Database::sharedDatabase().insertCachedTrackWithId(id, text.dump(), "Dustrek", "Ring"), 0);
+    auto race = RaceViewController::createAs<TimesRace>(
+        {{"race_type", 2}, {"track_type", 2}, {"track_id", id}, {"race_direction", 1}});
+    race->live = Json::array({server_time("Known", 900, "3")});
+    EXPECT_EQ(field(race->getOpponents(), "type"), std::vector<std::string>{"\"live\""});
+  }
+}
+
 TEST_F(RaceOpponentsTest, EqualTimesKeepTheirOrderAndUntimedEntriesComeLast) {
   auto race = userTrackRace(4);
   race->live =

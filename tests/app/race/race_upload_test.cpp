@@ -11,7 +11,9 @@
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
 #include "app/race/race_view_controller.h"
+#include "platform/base/paths.h"
 #include "tests/support/online_player.h"
+#include "tests/support/sqlite_file.h"
 #include "tests/support/theme_fixture.h"
 #include "ui/ui_run_loop.h"
 
@@ -141,6 +143,34 @@ TEST_F(RaceUploadTest, OnlyAStoredAnswerMarksTheRowThisFinishStored) {
   const Json unsent = Database::sharedDatabase().getUnsentRecords();
   ASSERT_EQ(unsent.size(), 1u);
   EXPECT_EQ(unsent[0]["record_id"], earlier);
+}
+
+// A server that answers it will never take the record as sent (too large, malformed) ends its
+// retries at once, with a log line; one that may take it later keeps it for the resend.
+TEST_F(RaceUploadTest, ARecordTheServerWillNeverTakeIsSetAsideAndOneThatMayPassLaterIsKept) {
+  signInPlayer();
+  const struct {
+    int status;
+    bool kept;
+  } cases[] = {{413, false}, {400, false}, {503, true}, {429, true}, {408, true}, {403, true}, {404, true}};
+  int time = 9000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    server.script("POST", "record", {ScriptedAnswer::Kind::Status, c.status});
+    finishRace(user_track(), time -= 100);
+    const Json record = Database::sharedDatabase().getRecordOnTrack("314", 2);
+    EXPECT_EQ(SqliteFile(path_data_dir() + "/db.sqlite3")
+                  .value("SELECT uploaded FROM local_records WHERE id = " + record["id"].dump()),
+              c.kept ? "0" : std::to_string(-kRecordRefusalsToSetAside))
+        << "never marked uploaded";
+    EXPECT_EQ(Database::sharedDatabase().getUnsentRecords().size(), c.kept ? 1u : 0u);
+    EXPECT_EQ(log.contains("record " + record["id"].dump() + " refused for good by the server (HTTP status " +
+                           std::to_string(c.status) + "); set aside, it is not sent again"),
+              !c.kept);
+    // A better time on the row makes it unsent afresh.
+    ASSERT_TRUE(
+        Database::sharedDatabase().updateRecordWithId(record["id"].get<int32_t>(), time, "{}", false));
+  }
 }
 
 TEST_F(RaceUploadTest, ASingleRaceOnADownloadedTrackIsReportedAsAGame) {
