@@ -1,8 +1,8 @@
 #include "app/editor/publish_alert.h"
 
-#include <cmath>
 #include <cstdlib>
 
+#include "app/editor/own_track_publication.h"
 #include "app/online/publish_consent_alert.h"
 #include "app/player/database.h"
 #include "app/player/player_json.h"
@@ -13,10 +13,6 @@
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_zooming_button.h"
-#include "common/resources/theme.h"
-#include "common/track_document/published_track_text.h"
-#include "common/track_document/track_document.h"
-#include "common/utils/json.h"
 #include "common/utils/text.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
@@ -35,36 +31,6 @@ constexpr const char* kUnknownThemeMessage =
     "This track's scenery is not available in this version of the game, so it cannot be published.";
 
 float scale() { return TorvandaController::iphone_scale(); }
-
-std::string text_of(const Json& row, const char* key) {
-  const Json* value = json_member(row, key);
-  return value && value->is_string() ? value->get<std::string>() : std::string();
-}
-
-double number_of(const Json& row, const char* key) {
-  const Json* value = json_member(row, key);
-  return value && value->is_number() ? value->get<double>() : 0.0;
-}
-
-// The loaded theme of the document's "theme" name; null when no loaded theme has it.
-const Theme* theme_of_document(const Json& document) {
-  const std::optional<std::string> name = track_document_theme(document);
-  for (uint32_t i = 0; name && i < theme_list.size; ++i) {
-    if (*name == theme_list[i]->name) return theme_list[i];
-  }
-  return nullptr;
-}
-
-// The test-drive ghost as the server takes it: its replay text parsed into the nested array.
-Json author_ghost(const Json& row) {
-  std::optional<Json> ghost = utils_json_from_string(text_of(row, "ghost"));
-  if (!ghost || !ghost->is_object()) return Json::object();
-  if (Json* replay = json_member(*ghost, "replay"); replay && replay->is_string()) {
-    std::optional<Json> parsed = utils_json_from_string(replay->get<std::string>());
-    *replay = parsed ? *parsed : Json::array();
-  }
-  return *ghost;
-}
 
 }  // namespace
 
@@ -212,9 +178,10 @@ void PublishAlert::sendPublication() {
   TorvandaClient* client = player.serverClient();
   const Json row =
       Database::sharedDatabase().getConstructionTrackForId(json_int32(json_member(*trackInfo_, "id")));
-  const std::optional<Json> document = utils_json_from_string(text_of(row, "data"));
-  const Theme* theme = document ? theme_of_document(*document) : nullptr;
-  if (!client || !row.is_object() || !theme) {
+  const int build = std::atoi(Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleVersion").c_str());
+  const std::optional<TrackPublication> track =
+      client ? own_track_publication(row, player.alias().value_or(""), build) : std::nullopt;
+  if (!track) {
     // The server names scenery by its id: a track whose theme this build lacks cannot be listed.
     LOG("publish refused: the track's theme is not one of the loaded themes");
     shell_answer(&AppShell::showAlertView, messageAlert(kUnknownThemeMessage, "OK"), 0);
@@ -222,24 +189,7 @@ void PublishAlert::sendPublication() {
   }
   shell_answer(&AppShell::showModalLoaderWithCaption,
                Bundle::mainBundle().localizedStringForKey("PublishingTrackMessage", "", "EditorBrowser"));
-
-  TrackPublication track;
-  track.title = text_of(row, "title");
-  track.country = text_of(row, "country");
-  track.city = text_of(row, "city");
-  track.latitude = number_of(row, "latitude");
-  track.longitude = number_of(row, "longitude");
-  track.difficulty = json_int32(json_member(row, "difficulty"));
-  track.type = json_int32(json_member(row, "type"));
-  track.authorRecord = static_cast<int64_t>(number_of(row, "time"));
-  track.length = number_of(row, "length");
-  track.theme = theme->server_id;
-  const int build = std::atoi(Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleVersion").c_str());
-  const PublishedTrackListing listing{track.title,    track.country,   track.city,
-                                      track.latitude, track.longitude, track.difficulty,
-                                      track.type,     track.length,    player.alias().value_or("")};
-  track.data = published_track_text(*document, listing, track.authorRecord, author_ghost(row), build);
-  const std::optional<ServerRequest> request = TorvandaClient::trackPublish(player.serverIdentity(), track);
+  const std::optional<ServerRequest> request = TorvandaClient::trackPublish(player.serverIdentity(), *track);
   if (!request) return;
   // The handlers hold the checklist until they have run.
   std::shared_ptr<PublishAlert> held = self();

@@ -127,6 +127,7 @@ RaceHarnessResult RaceHarness::finish() {
   result_.calls = std::move(host_->calls);
   result_.replay_record = std::move(host_->replay_record);
   result_.finish_time = host_->finish_time;
+  result_.checkpoint_times = std::move(host_->checkpoint_times);
   result_.condition = host_->condition();
   return std::move(result_);
 }

@@ -34,6 +34,7 @@ struct RaceHarnessResult {
   std::vector<RaceHarnessSample> samples;           // one per fixed step from the start
   std::string replay_record;                        // of raceFinished
   int32_t finish_time = -1;                         // of raceFinished, hundredths; -1 without
+  std::vector<int32_t> checkpoint_times;            // of raceFinished, hundredths
   float condition = 1;                              // the car's at the end: 1 new .. 0 wrecked
   uint32_t effect_starts[SOUND_EFFECT_COUNT] = {};  // effects started during the run
 };

@@ -220,6 +220,8 @@ void ScriptedRaceHost::raceFinished(int32_t time, const Json& checkpointTimes,
          "," + number(jumpMax) + "," + number(jumpTotal) + "," + (valid ? "1" : "0") + ")");
   replay_record = replayRecord;
   finish_time = time;
+  checkpoint_times.clear();
+  for (const Json& checkpoint : checkpointTimes) checkpoint_times.push_back(checkpoint.get<int32_t>());
 }
 void ScriptedRaceHost::saveSnapshot() { record("saveSnapshot"); }
 void* ScriptedRaceHost::getGLView() { return nullptr; }

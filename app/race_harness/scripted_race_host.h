@@ -79,9 +79,11 @@ class ScriptedRaceHost : public RaceHost {
   void saveSnapshot() override;
   void* getGLView() override;
 
-  // The last raceFinished's record text, empty before, and its time (hundredths, -1 before).
+  // The last raceFinished's record text, empty before, its time (hundredths, -1 before) and its
+  // checkpoint times (hundredths).
   std::string replay_record;
   int32_t finish_time = -1;
+  std::vector<int32_t> checkpoint_times;
   // The car's condition as the damage left it: 1 new .. 0 wrecked.
   float condition() const { return 1.0f - damage_; }
 

@@ -1,5 +1,6 @@
 #include "tests/support/editor_large_track.h"
 
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -58,6 +59,17 @@ Json saved_by_editor(BuilderTrack track, Paint paint) {
   return document;
 }
 
+// A track of the race road, 2,000 objects in lines between its rows, and forest over the whole area.
+Json largest_track(BuilderRoad road) {
+  BuilderTrack track;
+  track.roads.push_back(std::move(road));
+  // A line between each two rows of the road.
+  std::vector<float> lines;
+  for (int row = 0; row < 54; ++row) lines.push_back(110.0f + 20.0f * row);
+  track.objects = scenery(lines);
+  return saved_by_editor(track, [] { vegetation_fill_rect({0, 0, kAreaWidth, kAreaHeight}, 1); });
+}
+
 }  // namespace
 
 Json test_editor_large_track_document() {
@@ -82,11 +94,16 @@ Json test_editor_large_track_document() {
 }
 
 Json test_editor_largest_track_document() {
-  BuilderTrack track;
-  track.roads.push_back(serpentine_race_road(static_cast<int>(kRoadMaxPoints), 150, 10, 20));
-  // A line between each two rows of the road.
-  std::vector<float> lines;
-  for (int row = 0; row < 54; ++row) lines.push_back(110.0f + 20.0f * row);
-  track.objects = scenery(lines);
-  return saved_by_editor(track, [] { vegetation_fill_rect({0, 0, kAreaWidth, kAreaHeight}, 1); });
+  return largest_track(serpentine_race_road(static_cast<int>(kRoadMaxPoints), 150, 10, 20));
+}
+
+Json test_editor_largest_raced_track_document(int finishPoint) {
+  BuilderRoad road = serpentine_race_road(static_cast<int>(kRoadMaxPoints), 150, 10, 20);
+  for (BuilderPoint& point : road.points) {
+    point.level = 0;
+    point.bridge = 0;
+  }
+  road.finish = static_cast<float>(finishPoint);
+  for (int k = 1; k <= 4; ++k) road.checkpoints[k - 1] = std::round(road.finish * static_cast<float>(k) / 5);
+  return largest_track(std::move(road));
 }

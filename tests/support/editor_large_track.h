@@ -14,3 +14,6 @@ Json test_editor_large_track_document();
 // The largest legal track: a race road of 8,192 points (the most a road may have) winding over the
 // whole area, and forest over the whole area.
 Json test_editor_largest_track_document();
+// The same track made to be raced: its road level and without bridges, its finish at the point
+// `finishPoint` (its four checkpoints spread evenly before it).
+Json test_editor_largest_raced_track_document(int finishPoint);
