@@ -272,7 +272,8 @@ void LeaderboardAlert::updateTrackLeaderboard(const Json& rows) {
 void LeaderboardAlert::showPlayerPos(const Json& position, const Json& rows) {
   if (bottomPanel_) return;
   TDPlayer& player = TDPlayer::currentPlayer();
-  const int top = rows.empty() ? 0 : json_int32(json_member(rows[0], "time"));
+  // With no rows there is no leader to trail: no gap.
+  const int top = rows.empty() ? player_record_ : json_int32(json_member(rows[0], "time"));
   auto panel = std::make_shared<LeaderboardRowView>(LeaderboardLine::PlayerPosition);
   panel->setValues(json_int32(json_member(position, "position")),
                    country_flag_name(player.country().value_or("")), player.playerAlias(), player_record_,

@@ -172,6 +172,14 @@ TEST_F(LeaderboardAlertTest, TheRequestAndThePanelFollowTheTrackAndTheReply) {
        "",
        ""},
       {"no rows", kPublished, 0, {{"track_leaderboard", Json::array()}}, {}, false, "", empty},
+      {"no rows but the player's position: no gap to a leader that is not there",
+       stage,
+       3018,
+       {{"track_leaderboard", Json::array()}, {"player_position", {{"position", 1}}}},
+       {{"player_record", "3018"}},
+       true,
+       "",
+       empty},
       {"rows missing", kPublished, 0, Json::object(), {}, false, "", empty},
   };
   for (const Case& c : cases) {
