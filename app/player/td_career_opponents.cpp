@@ -43,7 +43,6 @@ Json TDCareer::generateTimesForStage(const Json& stage, int count) {
   const Json& targets = catalogue_member(stage, "target_times");
   const std::vector<int32_t> times =
       career_opponent_times(catalogue_int(catalogue_member(targets, "gold"), "time"),
-                            catalogue_int(catalogue_member(targets, "bronze"), "time"),
                             seasonIndexOfEvent(catalogue_text(stage, "event_key")), count,
                             [this] { return static_cast<int64_t>(services_.random() % 2); });
   return Json(times);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/player/catalogue_math/career_math.h"
 #include "platform/base/json.h"
@@ -10,7 +11,7 @@ namespace {
 
 // Times are written in tenths of a second.
 int32_t rounded(double hundredths) { return static_cast<int32_t>(std::lround(hundredths / 10.0)) * 10; }
-int32_t rounded_up(int32_t hundredths) { return static_cast<int32_t>(std::ceil(hundredths / 10.0)) * 10; }
+int32_t rounded_up(int64_t hundredths) { return static_cast<int32_t>(std::ceil(hundredths / 10.0)) * 10; }
 
 constexpr int kOpponents = 7;
 
@@ -22,14 +23,20 @@ constexpr int32_t kRatingChallengeMargin = 300;
 constexpr double kSpeedShare = 0.9;
 constexpr int kSpeedStep = 5;
 
-// Every medal pays some cash: the limit lies at least this far over the bronze time.
-constexpr double kCashOverBronze = 1.05;
+// The limit lies at least this far over the end of the field (kCareerFieldShare of gold), so that the
+// economy does not follow the season's medal times.
+constexpr double kCashOverField = 1.05;
 
 // The profile's cash for a time under the cash limit is k × 0.2 × (limit − time), with k the time
 // in hundredths over 300, taken in single precision and truncated.
 int64_t cash_factor(int32_t time) {
   return static_cast<int64_t>(
       static_cast<float>(static_cast<double>(static_cast<float>(time)) * 0.0033333333333333335));
+}
+
+// Every coin up: the slowest field the season draws, each slot at its slowest.
+std::vector<int32_t> slowest_field(int32_t gold, int season) {
+  return career_opponent_times(gold, season, kOpponents, [] { return int64_t{1}; });
 }
 
 }  // namespace
@@ -51,21 +58,19 @@ std::string starter_car_of_class(const Json& fleet, const std::string& car_class
   return found;
 }
 
-int32_t sixth_place_time(int32_t gold, int32_t bronze, int season) {
-  // Every coin up: the slowest field the season draws.
-  return career_opponent_times(gold, bronze, season, kOpponents, [] { return int64_t{1}; })[kDuelSlot];
-}
+int32_t sixth_place_time(int32_t gold, int season) { return slowest_field(gold, season)[kBronzeSlot]; }
 
 void stage_set_targets(Json& stage, const ReferenceRun& run, int season, int32_t sixth_place_cash) {
-  const int32_t gold = rounded_up(static_cast<int32_t>(std::ceil(run.time * kGoldShare)));
-  const int32_t silver = rounded(run.time * kSilverShare);
-  const int32_t bronze = rounded(run.time * kBronzeShare);
-  const int32_t sixth = sixth_place_time(gold, bronze, season);
+  const int32_t gold = rounded_up(run.time);
+  const std::vector<int32_t> field = slowest_field(gold, season);
+  const int32_t silver = rounded_up(field[kSilverSlot]);
+  const int32_t sixth = field[kBronzeSlot];
+  const int32_t bronze = rounded_up(sixth);
   Json& targets = stage["target_times"];
   targets["gold"]["time"] = gold;
   targets["silver"]["time"] = silver;
   targets["bronze"]["time"] = bronze;
-  if (targets.contains("duel")) targets["duel"]["time"] = rounded_up(sixth);
+  if (targets.contains("duel")) targets["duel"]["time"] = bronze;
   if (targets.contains("time_trial")) targets["time_trial"]["time"] = gold;
 
   for (Json& challenge : stage["challenges"]) {
@@ -81,5 +86,5 @@ void stage_set_targets(Json& stage, const ReferenceRun& run, int season, int32_t
   const int64_t k = cash_factor(sixth);
   const int64_t margin =
       k > 0 ? static_cast<int64_t>(std::ceil(sixth_place_cash / (0.2 * static_cast<double>(k)))) : 0;
-  stage["cash_limit"] = std::max<int64_t>(sixth + margin, rounded(bronze * kCashOverBronze));
+  stage["cash_limit"] = std::max<int64_t>(sixth + margin, rounded(gold * kCareerFieldShare * kCashOverField));
 }

@@ -9,7 +9,7 @@ namespace {
 
 struct SeasonPace {
   double gold;
-  double bronze;
+  double slowest;
   // Per slot 0..6; 0 for none.
   std::array<double, 7> slotFactors;
 };
@@ -55,14 +55,14 @@ int career_rally_fuel_price(int energy_cost, int stage_count) {
   return static_cast<int>(static_cast<double>(fuel) * 0.8);
 }
 
-std::vector<int32_t> career_opponent_times(int64_t gold, int64_t bronze, int season, int count,
+std::vector<int32_t> career_opponent_times(int64_t gold, int season, int count,
                                            const std::function<int64_t()>& coin) {
   const SeasonPace pace = season_pace(season);
+  const int64_t slowest = scaled(scaled(gold, kCareerFieldShare), pace.slowest);
   gold = scaled(gold, pace.gold);
-  bronze = scaled(bronze, pace.bronze);
   std::vector<int32_t> times;
   if (count <= 0) return times;
-  const int64_t step = (bronze - gold) / count;
+  const int64_t step = (slowest - gold) / count;
   const int64_t jitter = step / count;
   int64_t previous = gold;
   for (int slot = 0; slot < count; ++slot) {

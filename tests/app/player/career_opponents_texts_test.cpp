@@ -32,9 +32,8 @@ class CareerDrawTest : public ::testing::Test {
     return *career_;
   }
 
-  static Json stage(const char* eventKey, int gold, int bronze) {
-    return {{"event_key", eventKey},
-            {"target_times", {{"gold", {{"time", gold}}}, {"bronze", {{"time", bronze}}}}}};
+  static Json stage(const char* eventKey, int gold) {
+    return {{"event_key", eventKey}, {"target_times", {{"gold", {{"time", gold}}}}}};
   }
 
   std::set<std::string> unlocked_;
@@ -60,40 +59,44 @@ TEST_F(CareerDrawTest, StageTimesFollowTheSeasonsPaceAndSlotFactors) {
     const char* event;  // seasons 0 to 3 of the fixture
     std::vector<int> times;
   } cases[] = {
-      {"E1", {11038, 11576, 12114, 13031, 14247, 16115, 19150}},  // gold 10500, bronze 13799
-      {"E6", {10773, 11246, 11719, 12192, 12918, 14060, 15840}},
-      {"E8", {10527, 10954, 11381, 11808, 12357, 13167, 14137}},
-      {"E9", {10325, 10650, 10975, 11300, 11625, 11950, 12275}},  // step 285, jitter 40
+      {"E1", {11150, 11800, 12450, 13493, 14850, 16895, 20176}},  // from 10500 to 14489
+      {"E6", {10880, 11460, 12040, 12620, 13464, 14746, 16705}},
+      {"E8", {10631, 11162, 11693, 12224, 12882, 13815, 14919}},
+      {"E9", {10424, 10848, 11272, 11696, 12120, 12544, 12968}},  // to 12600: step 371, jitter 53
   };
   TDCareer& c = career(test_random_sequence({0}));
   for (const auto& row : cases) {
     SCOPED_TRACE(row.event);
-    EXPECT_EQ(c.generateTimesForStage(stage(row.event, 10000, 12000), 7), Json(row.times));
+    EXPECT_EQ(c.generateTimesForStage(stage(row.event, 10000), 7), Json(row.times));
   }
+  // The field follows the gold time alone: the stage's silver and bronze are set from it.
+  Json withMedals = stage("E9", 10000);
+  withMedals["target_times"]["bronze"]["time"] = 20000;
+  EXPECT_EQ(c.generateTimesForStage(withMedals, 7), Json(cases[3].times));
 }
 
 TEST_F(CareerDrawTest, EachSlotAddsStepAndOneOrTwoJitters) {
   TDCareer& c = career(test_random_sequence({1, 0, 3, 2, 7, 4, 5}));
-  Json times = c.generateTimesForStage(stage("E9", 10000, 12000), 7);
+  Json times = c.generateTimesForStage(stage("E9", 10000), 7);
   std::vector<int> gaps;
   int previous = 10000;
   for (const Json& time : times) {
     gaps.push_back(time.get<int>() - previous);
     previous = time.get<int>();
   }
-  EXPECT_EQ(gaps, (std::vector<int>{365, 325, 365, 325, 365, 325, 365}));
+  EXPECT_EQ(gaps, (std::vector<int>{477, 424, 477, 424, 477, 424, 477}));
 
-  // Season 0 in the exact jitter: step 471 and jitter 67 before the first factor.
-  Json early = career(test_random_sequence({1})).generateTimesForStage(stage("E1", 10000, 12000), 7);
-  EXPECT_EQ(early[0], 10500 + 471 + 2 * 67);
+  // Season 0 in the exact jitter: step 569 and jitter 81 before the first factor.
+  Json early = career(test_random_sequence({1})).generateTimesForStage(stage("E1", 10000), 7);
+  EXPECT_EQ(early[0], 10500 + 569 + 2 * 81);
 }
 
 TEST_F(CareerDrawTest, NoSlotOrOneSlot) {
   TDCareer& c = career(test_random_sequence({0}));
-  EXPECT_EQ(c.generateTimesForStage(stage("E9", 10000, 12000), 0), Json::array());
-  EXPECT_EQ(c.generateTimesForStage(stage("E9", 10000, 12000), 1), Json::array({14000}));
+  EXPECT_EQ(c.generateTimesForStage(stage("E9", 10000), 0), Json::array());
+  EXPECT_EQ(c.generateTimesForStage(stage("E9", 10000), 1), Json::array({15200}));
   TDCareer& odd = career(test_random_sequence({1}));
-  EXPECT_EQ(odd.generateTimesForStage(stage("E9", 10000, 12000), 1), Json::array({16000}));
+  EXPECT_EQ(odd.generateTimesForStage(stage("E9", 10000), 1), Json::array({17800}));
   EXPECT_EQ(odd.generateTimesForStage(Json::object(), 3), Json::array({0, 0, 0}));
 
   Json none = odd.generateTimesForEvent("E1", 0);

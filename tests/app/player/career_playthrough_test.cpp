@@ -2,9 +2,9 @@
 // turn, every kind of mission objective is met and its rewards claimed, the podium achievement is won,
 // and the money keeps the economy that the career source states as its rule. At the reference driver's
 // pace, and in fourth and in sixth place of eight on every stage, each stage's medal taken from its
-// time: the player buys a car of each event's class when the event opens and reaches every event and
-// championship, in the middle of the field with at most a few replays a season. Always last: the
-// career stops at the first duel and says why.
+// time (gold, silver and bronze at the least): the player buys a car of each event's class when the event
+// opens and reaches every event and championship, in the middle of the field with at most a few replays a
+// season. Always last: the career stops at the first duel and says why.
 #include "tests/support/career_playthrough.h"
 
 #include <gtest/gtest.h>
@@ -147,10 +147,12 @@ TEST(CareerPlaythrough,
     const char* name;
     CareerPlaythrough::Driver driver;
     int best_place, worst_place;  // overall, of every event's last drive: the totals mix the places
+    char worst_medal;             // on every stage: G, S or B
   };
-  const Pace paces[] = {{"at the reference driver's pace", CareerPlaythrough::referenceTimes(), 1, 3},
-                        {"in fourth place", CareerPlaythrough::places(4), 3, 5},
-                        {"in sixth place", CareerPlaythrough::places(6), 4, 7}};
+  const Pace paces[] = {{"at the reference driver's pace", CareerPlaythrough::referenceTimes(), 1, 3, 'G'},
+                        {"in fourth place", CareerPlaythrough::places(4), 3, 5, 'S'},
+                        {"in sixth place", CareerPlaythrough::places(6), 4, 7, 'B'}};
+  const std::string medal_order = "-BSG";
   for (const Pace& pace : paces) {
     SCOPED_TRACE(pace.name);
     CareerPlaythrough career(pace.driver, false);
@@ -163,6 +165,9 @@ TEST(CareerPlaythrough,
     for (const CareerPlaythrough::EventPay& pay : career.played) {
       EXPECT_GE(pay.place, pace.best_place) << pay.event_key;
       EXPECT_LE(pay.place, pace.worst_place) << pay.event_key;
+      for (char medal : pay.medals)
+        EXPECT_GE(medal_order.find(medal), medal_order.find(pace.worst_medal))
+            << pay.event_key << " " << pay.medals;
       if (pay.bought) classes.insert(TDCareer::career().event(pay.event_key)->at("car_class_allowed"));
     }
     EXPECT_EQ(classes, (std::set<std::string>{"A", "B", "C", "D", "R"})) << "one car bought for each class";

@@ -117,41 +117,50 @@ TEST(StageTargets, TheMedalTimesChallengesAndCashLimitFollowTheRun) {
                      {{"type", "medal"}, {"value", 3}}};
   stage_set_targets(s, {12345, 148.9f}, 3, 600);
   const Json& t = s["target_times"];
-  // Gold the run, silver 1.17 and bronze 1.26 of it, in tenths: the run itself earns gold.
+  // Gold the run, in tenths: the run itself earns gold.
   EXPECT_EQ(t["gold"], (Json{{"driver", "a"}, {"time", 12350}}));
   stage_set_targets(s, {12341, 148.9f}, 3, 600);
   EXPECT_EQ(t["gold"]["time"], 12350);
+  // Silver and bronze the slowest fourth and sixth opponents of the last season's field, which steps
+  // from the gold 12350 to 1.26 of it by 458 and two jitters of 65: 12350 + 4 x 588 and + 6 x 588.
   stage_set_targets(s, {12345, 148.9f}, 3, 600);
-  EXPECT_EQ(t["silver"]["time"], 14440);
-  EXPECT_EQ(t["bronze"]["time"], 15550);
-  const std::vector<int> values = {14440, 15550, 14640, 15850, 130, 3};
+  EXPECT_EQ(t["silver"]["time"], 14710);
+  EXPECT_EQ(t["bronze"]["time"], 15880);
+  EXPECT_EQ(t["duel"]["time"], 15880);
+  const std::vector<int> values = {14710, 15880, 14910, 16180, 130, 3};
   for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(s["challenges"][i]["value"], values[i]) << i;
   // The limit lies so far over the sixth place's time that this earns the season's cash through the
   // profile's rule, k x 0.2 x (limit - time) with k the time over 300; with little cash it still lies
-  // 5 % over bronze.
-  const int sixth = sixth_place_time(12350, 15550, 3);
+  // 5 % over the field's end, 1.26 of gold.
+  const int sixth = sixth_place_time(12350, 3);
   stage_set_targets(s, {12345, 148.9f}, 3, 60000);
   const int limit = s["cash_limit"];
   EXPECT_GE(sixth / 300 * 0.2 * (limit - sixth), 60000);
   EXPECT_LT(sixth / 300 * 0.2 * (limit - 10 - sixth), 60000) << "no further than it takes";
   stage_set_targets(s, {12345, 148.9f}, 3, 10);
-  EXPECT_EQ(s["cash_limit"], 16330);
+  EXPECT_EQ(s["cash_limit"], 16340);
 }
 
-TEST(StageTargets, ThePlayerBeatsTheDuelInEverySeasonWhereHeWouldPlaceSixthOrBetter) {
+TEST(StageTargets, FourthPlaceEarnsSilverAndSixthBronzeAndTheDuelInEverySeason) {
   for (int season = 0; season < 4; ++season) {
     SCOPED_TRACE(season);
     Json s = stage("a.json", 1, 1.0);
     s["target_times"]["duel"] = {{"driver", "d"}};
     stage_set_targets(s, {12345, 148.9f}, season, 600);
     const Json& t = s["target_times"];
+    const int silver = t["silver"]["time"];
+    const int bronze = t["bronze"]["time"];
     const int duel = t["duel"]["time"];
-    // Every draw of the season's field: its sixth opponent is no slower than the duel, its seventh
-    // slower.
+    EXPECT_LT(t["gold"]["time"], silver);
+    EXPECT_LT(silver, bronze);
+    // Every draw of the season's field: a player just faster than its fourth opponent earns silver,
+    // one just faster than its sixth bronze and the duel; its seventh opponent would lose the duel.
     for (int draw = 0; draw < 128; ++draw) {
       int slot = 0;
-      const std::vector<int32_t> field = career_opponent_times(
-          t["gold"]["time"], t["bronze"]["time"], season, 7, [&] { return int64_t{(draw >> slot++) & 1}; });
+      const std::vector<int32_t> field =
+          career_opponent_times(t["gold"]["time"], season, 7, [&] { return int64_t{(draw >> slot++) & 1}; });
+      EXPECT_LE(field[3], silver) << draw;
+      EXPECT_LE(field[5], bronze) << draw;
       EXPECT_LE(field[5], duel) << draw;
       EXPECT_GT(field[6], duel) << draw;
     }
