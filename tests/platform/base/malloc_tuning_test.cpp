@@ -15,6 +15,7 @@ namespace {
 // Above the per-thread caches' sizes and below the mapping threshold: a block of the heap itself.
 constexpr std::size_t kBlockBytes = 256 << 10;
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The first and last address of the main thread's heap, from the process's own map (the large pages
 // laid over part of it split it into several entries).
 std::pair<std::uintptr_t, std::uintptr_t> main_heap_range() {
@@ -28,6 +29,7 @@ std::pair<std::uintptr_t, std::uintptr_t> main_heap_range() {
   }
   return {start, end};
 }
+#endif
 
 // A worker's blocks lie in the main thread's heap, where the main thread reuses them once freed, not
 // in an arena of the worker's own. Earlier tests of the process may have left freed blocks anywhere
