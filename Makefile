@@ -5,8 +5,8 @@
 # make run-online: the game server, then the game pointed at it; the game's end or Ctrl-C stops both.
 # make soak: the online tracks' walk repeated against the test server with faults for SOAK_MINUTES.
 # make fuzz: clang build of the fuzz targets, then each runs FUZZ_SECONDS (FUZZ_JOBS side by side).
-# make clang-check: clang's front end over every unit of one fuzz target, the game's libraries (CI: what
-#   only clang refuses shows).
+# make gcc-check: GCC's front end over every unit, warnings as errors (CI builds with clang: what only
+#   GCC warns of shows).
 # PRESET picks the build (dev, ci, release); ARGS are passed to the game.
 
 PRESET ?= dev
@@ -20,7 +20,7 @@ SOAK_MINUTES ?= 20
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run server run-online test soak bench fuzz clang-check format clean
+.PHONY: deps configure build run server run-online test soak bench fuzz gcc-check format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -54,16 +54,14 @@ bench: deps
 	cmake --build --preset release -j $(JOBS) --target benches
 	@for b in build/release/tests/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
-fuzz:
-	@bash scripts/install-deps.sh fuzz
+fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target fuzz_all soundgen
 	bash tests/fuzz/run_fuzz.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
-clang-check:
-	@bash scripts/install-deps.sh fuzz
-	cmake --preset clang-check
-	bash scripts/clang-check.sh build/clang-check fuzz_player_save $(JOBS)
+gcc-check: deps
+	cmake --preset gcc-check
+	bash scripts/front-end-check.sh build/gcc-check all $(JOBS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

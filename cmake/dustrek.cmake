@@ -16,14 +16,15 @@ function(dustrek_target_defaults target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
   if(DUSTREK_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+      $<$<CXX_COMPILER_ID:Clang>:-fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/support/sanitizer_ignore.txt>)
     # At a fixed address: as position-independent programs the sanitizers' millions of relative
     # relocations cost every start of a test or of the game about a second.
     target_link_options(${target} PRIVATE -fsanitize=address,undefined -no-pie)
   endif()
   if(DUSTREK_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
-      -fno-omit-frame-pointer -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/sanitizer_ignore.txt)
+      -fno-omit-frame-pointer -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tests/support/sanitizer_ignore.txt)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the game and the tests need, and the npm packages of the
 # map's world shapes and of the country flags, only when missing.
-# With the argument "fuzz", also clang and its libFuzzer runtime (for `make fuzz` only).
 set -euo pipefail
 
 packages=(
@@ -12,10 +11,8 @@ packages=(
   libcairo2-dev libpango1.0-dev libfreetype-dev libharfbuzz-dev fonts-inter librsvg2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   glslang-tools clang-format
+  clang lld libclang-rt-14-dev
 )
-if [ "${1:-}" = "fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -133,8 +133,11 @@ SocialQuoteView::SocialQuoteView(const Json& quote, int /*index*/) {
   auto text =
       gui.labelWithFrame(rect_make(50 * s, 26 * s, card.size.width - 55 * s, card.size.height - 28 * s),
                          kRegularFont, static_cast<int>(9 * s), Color::white(1, 1), kNoShadow);
-  // As many lines as the card holds; a longer quote is cut at the last of them.
-  text->setNumberOfLines(std::max(1, static_cast<int>(text->frame().size.height / (kQuoteLineHeight * s))));
+  // As many lines as the card holds (one on a screen not measured yet); a longer quote is cut at the
+  // last of them.
+  const float line_height = kQuoteLineHeight * s;
+  text->setNumberOfLines(
+      line_height > 0 ? std::max(1, static_cast<int>(text->frame().size.height / line_height)) : 1);
   text->setLineBreakMode(LineBreakMode::TruncateTail);
   text->setText(text_of(quote, "quote"));
   addSubview(text);

@@ -17,6 +17,12 @@ struct SlotFormat {
   uint8_t format;
 };
 
+// An attribute's address: inside client memory, or with a buffer bound (base null) the offset into
+// it, which GL takes as a pointer.
+const void* offset_pointer(const void* base, uint16_t offset) {
+  return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offset);
+}
+
 VertexLayout make_layout(uint16_t stride, std::initializer_list<SlotFormat> slots) {
   VertexLayout layout{};
   layout.stride = stride;
@@ -62,7 +68,7 @@ void enable_layout(const void* base, const VertexLayout* layout, const SlotLocat
     gl.EnableVertexAttribArray(static_cast<GLuint>(location));
     gl.VertexAttribPointer(static_cast<GLuint>(location), (format & 3) + 1, component_type(format),
                            (format & 64) ? GL_TRUE : GL_FALSE, layout->stride,
-                           static_cast<const char*>(base) + layout->offsets[slot]);
+                           offset_pointer(base, layout->offsets[slot]));
   }
 }
 

@@ -76,8 +76,10 @@ void present_size(float* width, float* height) {
     *height = static_cast<float>(static_cast<uint32_t>(target->height));
     return;
   }
-  *width = static_cast<float>(gfx_state.view_width) / gfx_state.content_scale;
-  *height = static_cast<float>(gfx_state.view_height) / gfx_state.content_scale;
+  // No viewport yet (a race without a GL context): no scale either.
+  const float scale = gfx_state.content_scale > 0 ? gfx_state.content_scale : 1.0f;
+  *width = static_cast<float>(gfx_state.view_width) / scale;
+  *height = static_cast<float>(gfx_state.view_height) / scale;
 }
 
 HudRef atlas_node(const Sprite* sprite, float x, float y, HudNode* parent, bool hidden) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/base/paths.h"
 #include "tools/ui_art/art_list.h"
@@ -227,7 +228,7 @@ class Checker {
       fault("fleet.json: no cars");
       return;
     }
-    for (const auto& car : (*fleet)["cars"].GetObject()) {
+    for (const auto& car : std::as_const((*fleet)["cars"]).GetObject()) {
       const std::string source = std::string("fleet.json: car ") + car.name.GetString();
       const Value* model =
           car.value.IsObject() && car.value.HasMember("model") ? &car.value["model"] : nullptr;

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/base/paths.h"
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
   std::vector<PaintJob> paints;
   std::set<std::string> lamp_pictures;
   bool ok = true;
-  for (const auto& car : fleet["cars"].GetObject()) {
+  for (const auto& car : std::as_const(fleet["cars"]).GetObject()) {
     const std::string key = car.name.GetString();
     const rapidjson::Value& model = car.value["model"];
     ok = ok && read_car(key, model, &bodies);

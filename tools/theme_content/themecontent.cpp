@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/paths.h"
@@ -258,7 +259,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::set<std::string> trimesh;
-  for (const auto& entry : collision.GetObject()) {
+  for (const auto& entry : std::as_const(collision).GetObject()) {
     const auto& type = entry.value["collision"];
     if (type.IsString() && std::string_view(type.GetString()) == "trimesh")
       trimesh.insert(entry.name.GetString());
@@ -274,7 +275,7 @@ int main(int argc, char** argv) {
     for (const auto& border : theme["road_borders"].GetArray())
       files.insert(std::string(border["name"].GetString()) + ".png");
     collect_thumbs(theme, &writer);
-    for (const auto& daytime : theme["daytime"].GetObject()) {
+    for (const auto& daytime : std::as_const(theme["daytime"]).GetObject()) {
       if (!daytime.value.HasMember("veg_shadows_texture")) continue;
       std::string texture = daytime.value["veg_shadows_texture"].GetString();
       shadow_atlases[texture.substr(0, texture.find('|'))] = daytime.value["veg_shadows_uv"].GetString();

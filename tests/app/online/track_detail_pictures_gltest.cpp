@@ -63,7 +63,7 @@ TEST_P(TrackDetailPicturesTest, TheDetailShowsItsFactsBestTimeAndOutlineOverItsT
 
   // The outback picture behind everything, left of the outline and above the toolbar.
   const Rect open = pixelsOf(*screen->pbView());
-  EXPECT_GT(coverage(*image, {open.origin.x, open.maxY() + 3, open.size.width, 8}, orange), 0.6f);
+  EXPECT_GT(coverage(*image, rect_make(open.origin.x, open.maxY() + 3, open.size.width, 8), orange), 0.6f);
   // The title and author tabs: gold plates with dark text; the place and details in gold on black.
   EXPECT_GT(coverage(*image, pixelsOf(*screen->titleLabel()), gold), 0.5f);
   EXPECT_GT(ink(*image, pixelsOf(*screen->titleLabel()), brown).count, 60);
@@ -117,19 +117,19 @@ TEST_P(TrackDetailPicturesTest, TheLoaderPanelRisesAboveTheBottomEdgeWhileTheToo
   EXPECT_NEAR(panel.maxY(),
               static_cast<float>(image->pixelHeight()) - 30 * TorvandaController::iphone_scale(), 1);
   // The caption in white on the dark rounded panel, the spinner at its left end.
-  const Rect caption = {panel.origin.x + panel.size.width * 0.2f, panel.origin.y, panel.size.width * 0.8f,
-                        panel.size.height};
+  const Rect caption = rect_make(panel.origin.x + panel.size.width * 0.2f, panel.origin.y,
+                                 panel.size.width * 0.8f, panel.size.height);
   EXPECT_GT(ink(*image, caption, lit).count, 60);
   EXPECT_GT(ink(*image, caption, shaded).count,
             static_cast<int>(0.3f * caption.size.width * caption.size.height));
-  EXPECT_GT(ink(*image, {panel.origin.x, panel.origin.y, panel.size.height, panel.size.height},
+  EXPECT_GT(ink(*image, rect_make(panel.origin.x, panel.origin.y, panel.size.height, panel.size.height),
                 [](const UIImage::Pixel& p) { return !orange(p); })
                 .count,
             40)
       << "the spinner";
   // No toolbar: the picture runs to the bottom edge.
   const float height = static_cast<float>(image->pixelHeight());
-  EXPECT_GT(coverage(*image, {panel.maxX() + 10, height - 12, 100, 10},
+  EXPECT_GT(coverage(*image, rect_make(panel.maxX() + 10, height - 12, 100, 10),
                      [](const UIImage::Pixel& p) { return p.r > p.g && p.g > p.b && p.r > 50; }),
             0.8f);
 }

@@ -105,7 +105,7 @@ TEST_P(RacePauseMenuTest, EachRaceTypeAndRestartRuleOffersItsButtonsInOneColumn)
     EXPECT_EQ(menu->alpha(), 0);
     EXPECT_FALSE(menu->isVisible());
     const Point caption = menu->caption()->center();
-    EXPECT_EQ(caption, Point(std::trunc(w() / 2), std::trunc(30 * s)));
+    EXPECT_EQ(caption, (Point{std::trunc(w() / 2), std::trunc(30 * s)}));
     EXPECT_EQ(menu->caption()->text(), "GAME PAUSED");
     std::vector<std::shared_ptr<TDBlurredButton>> column;
     for (const auto& button :
@@ -114,8 +114,8 @@ TEST_P(RacePauseMenuTest, EachRaceTypeAndRestartRuleOffersItsButtonsInOneColumn)
     }
     for (size_t i = 0; i < column.size(); ++i) {
       const float below = 70 + 54 * static_cast<float>(i);
-      EXPECT_EQ(column[i]->center(), Point(caption.x, std::trunc(caption.y + below * s))) << i;
-      EXPECT_EQ(column[i]->bounds().size, Size(280 * s, 50 * s));
+      EXPECT_EQ(column[i]->center(), (Point{caption.x, std::trunc(caption.y + below * s)})) << i;
+      EXPECT_EQ(column[i]->bounds().size, (Size{280 * s, 50 * s}));
       EXPECT_TRUE(column[i]->imageForState(kControlStateNormal)) << "icon";
       EXPECT_FALSE(column[i]->light()) << "by day";
     }

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "tests/support/address_sanitizer.h"
+
+#if DUSTREK_ADDRESS_SANITIZER
 // The sanitizer runtime sees every malloc and operator new of the process.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
                                                                              std::size_t),

@@ -66,7 +66,8 @@ inline ContactRecorder gjk_contacts(const ConvexShape& a, const Transform& ta, c
   return recorder;
 }
 
-// Random convex shapes of every kind and random poses, for property tests.
+// Random convex shapes of every kind and random poses, for property tests. A shape's or pose's values
+// are drawn one by one, last argument first, so that every compiler makes the same cases.
 class RandomShapes {
  public:
   explicit RandomShapes(unsigned seed) : rng_(seed) {}
@@ -81,14 +82,16 @@ class RandomShapes {
     Vector3 axis;
     do axis = point(1.0f);
     while (phys_length2(axis) < 0.01f);
-    return make_transform(point(extent), axis, uniform(-3.1415927f, 3.1415927f));
+    const float angle = uniform(-3.1415927f, 3.1415927f);
+    return make_transform(point(extent), axis, angle);
   }
 
   std::unique_ptr<BoxShape> box() {
     return std::make_unique<BoxShape>(Vector3{uniform(0.2f, 1.5f), uniform(0.2f, 1.5f), uniform(0.2f, 1.5f)});
   }
   std::unique_ptr<CapsuleShape> capsule() {
-    return std::make_unique<CapsuleShape>(uniform(0.2f, 1.0f), uniform(0.1f, 1.5f));
+    const float height = uniform(0.1f, 1.5f);
+    return std::make_unique<CapsuleShape>(uniform(0.2f, 1.0f), height);
   }
   std::unique_ptr<CylinderShape> cylinder() {
     float radius = uniform(0.2f, 1.2f);
@@ -100,7 +103,8 @@ class RandomShapes {
     return std::make_unique<ConvexPointShape>(points, 12, static_cast<int>(sizeof(Vector3)));
   }
   std::unique_ptr<TriangleShape> triangle() {
-    return std::make_unique<TriangleShape>(point(1.5f), point(1.5f), point(1.5f));
+    const Vector3 c = point(1.5f), b = point(1.5f);
+    return std::make_unique<TriangleShape>(point(1.5f), b, c);
   }
   // One of the five kinds, chosen by index modulo 5.
   std::unique_ptr<ConvexShape> shape(int kind) {

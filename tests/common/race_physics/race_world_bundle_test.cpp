@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/mesh/mesh.h"
@@ -138,7 +139,7 @@ TEST_F(BundleRaceWorld, ThemeObjectsStackedInPilesAreMovable) {
     rapidjson::Document document;
     document.Parse(text.str().c_str());
     ASSERT_TRUE(document.IsObject()) << theme;
-    for (const auto& member : document.GetObject()) {
+    for (const auto& member : std::as_const(document).GetObject()) {
       if (!member.value.IsArray()) continue;
       for (const auto& object : member.value.GetArray()) {
         if (!object.IsObject() || !object.HasMember("pile") || !object.HasMember("mesh")) continue;

@@ -10,12 +10,14 @@
 #include <thread>
 #include <utility>
 
+#include "tests/support/address_sanitizer.h"
+
 namespace {
 
 // Above the per-thread caches' sizes and below the mapping threshold: a block of the heap itself.
 constexpr std::size_t kBlockBytes = 256 << 10;
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !DUSTREK_ADDRESS_SANITIZER
 // The first and last address of the main thread's heap, from the process's own map (the large pages
 // laid over part of it split it into several entries).
 std::pair<std::uintptr_t, std::uintptr_t> main_heap_range() {
@@ -35,7 +37,7 @@ std::pair<std::uintptr_t, std::uintptr_t> main_heap_range() {
 // in an arena of the worker's own. Earlier tests of the process may have left freed blocks anywhere
 // in that heap, so a worker's block may lie below the main thread's.
 TEST(MallocTuning, AWorkersBlocksComeFromTheMainThreadsHeap) {
-#if defined(__SANITIZE_ADDRESS__)
+#if DUSTREK_ADDRESS_SANITIZER
   GTEST_SKIP() << "the sanitizer's allocator has heaps of its own";
 #else
   malloc_keep_freed_blocks();
