@@ -1,5 +1,6 @@
 #include "tests/e2e/headless_game.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -7,10 +8,30 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
+namespace {
+
+// LeakSanitizer stops every thread to read their stacks; its tracer can crash while another thread
+// of the game is in the middle of changing what the scan reads (seen about once in a hundred ends of
+// a long walk). That is no finding: the check did not run, and the run is made once more from the same
+// start.
+bool leak_check_did_not_run(const ProgramOutput& run) {
+  return run.printed.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
+}
+
+void copy_folder(const std::string& from, const std::string& to) {
+  std::filesystem::remove_all(to);
+  std::filesystem::create_directories(to);
+  std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+}
+
+}  // namespace
+
 ProgramOutput run_headless_game(const std::string& arguments, const std::string& home,
                                 const std::string& kill_at, LeakCheck leaks) {
   TempDir own_home("headless_game_");
   const std::string root = home.empty() ? own_home.path() : home;
+  TempDir start_state("headless_game_start_");
+  if (leaks == LeakCheck::kOn) copy_folder(root, start_state.path());
   ScopedEnv config("XDG_CONFIG_HOME", root + "/config");
   ScopedEnv data("XDG_DATA_HOME", root + "/data");
   ScopedEnv cache("XDG_CACHE_HOME", root + "/cache");
@@ -21,7 +42,15 @@ ProgramOutput run_headless_game(const std::string& arguments, const std::string&
   const std::string start =
       leaks == LeakCheck::kOn && !preload.empty() ? "env LD_PRELOAD='" + preload + "' " : std::string();
   const std::string command = start + DUSTREK_PROGRAM + " --headless " + arguments + " 2>&1";
-  return kill_at.empty() ? program_output(command) : program_output_killed_at(command, kill_at);
+  const auto run = [&] {
+    return kill_at.empty() ? program_output(command) : program_output_killed_at(command, kill_at);
+  };
+  ProgramOutput output = run();
+  if (leaks == LeakCheck::kOn && leak_check_did_not_run(output)) {
+    copy_folder(start_state.path(), root);
+    output = run();
+  }
+  return output;
 }
 
 std::optional<int> frames_drawn(const std::string& printed) {
