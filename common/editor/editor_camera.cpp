@@ -61,7 +61,7 @@ bool sees_area(const EditorCamera& camera) {
 Vec2 editor_view_size() {
   // The GL view draws into a target of its own at its content scale: its points are its pixels
   // over that scale, as the screen's are, so drawing and touches share one size.
-  const float scale = gfx_state.content_scale > 0 ? gfx_state.content_scale : 1.0f;
+  const float scale = gfx_content_scale();
   if (const RenderTarget* target = gfx_state.current_render_target) {
     return {static_cast<float>(target->width) / scale, static_cast<float>(target->height) / scale};
   }

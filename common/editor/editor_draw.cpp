@@ -135,7 +135,7 @@ void draw_trees(const AxisBox& visible) {
 // The border fence, and where its pieces are under two pixels deep (their rails, thinner than one,
 // would come and go as the view moves or zooms) a line a pixel wide along each piece, halfway up.
 void draw_border_fence(const EditorCamera& camera, const AxisBox& visible) {
-  const float scale = gfx_state.content_scale > 0 ? gfx_state.content_scale : 1.0f;
+  const float scale = gfx_content_scale();
   const float pixel = editor_camera_ground_length(camera, 1 / scale);
   Shape lines;
   lines.mode = GL_LINES;

@@ -145,6 +145,8 @@ void gfx_make_opaque() {
   if (scissor) gl.Enable(GL_SCISSOR_TEST);
 }
 
+float gfx_content_scale() { return gfx_state.content_scale > 0 ? gfx_state.content_scale : 1.0f; }
+
 void gfx_set_viewport(int width, int height, float scale) {
   gfx_state.view_width = width;
   gfx_state.view_height = height;

@@ -92,6 +92,8 @@ void gfx_make_opaque();
 // builds the screen projection (y down, extent w / s by h / s points, or the bound target's size)
 // and resets the camera to identity.
 void gfx_set_viewport(int width, int height, float scale);
+// The scale last given to gfx_set_viewport; 1 before the first viewport (a run without a GL context).
+float gfx_content_scale();
 
 // The screen projection of a width x height extent: origin top-left, y down, z negated.
 void gfx_screen_projection(float width, float height, float out[16]);

@@ -154,7 +154,7 @@ void minimap_destroy(RaceMinimap* minimap) {
 
 void race_minimap_viewport(uint32_t slot, int32_t viewport[4]) {
   const DeviceProfile& device = device_profile_current();
-  const float scale = gfx_state.content_scale > 0 ? gfx_state.content_scale : 1.0f;
+  const float scale = gfx_content_scale();
   // The device's own downsampling (a 3x phone's 2.6 native pixels per point), whatever the race draws at.
   const float ratio = device.native_scale / device.scale;
   const bool phone = isPhoneEarly || isPhoneMid || isPhoneLate;

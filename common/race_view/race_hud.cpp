@@ -76,8 +76,7 @@ void present_size(float* width, float* height) {
     *height = static_cast<float>(static_cast<uint32_t>(target->height));
     return;
   }
-  // No viewport yet (a race without a GL context): no scale either.
-  const float scale = gfx_state.content_scale > 0 ? gfx_state.content_scale : 1.0f;
+  const float scale = gfx_content_scale();
   *width = static_cast<float>(gfx_state.view_width) / scale;
   *height = static_cast<float>(gfx_state.view_height) / scale;
 }

@@ -48,7 +48,7 @@ void screen_points(float* width, float* height) {
     *height = static_cast<float>(target->height);
     return;
   }
-  const float scale = gfx_state.content_scale > 0 ? gfx_state.content_scale : 1.0f;
+  const float scale = gfx_content_scale();
   *width = static_cast<float>(gfx_state.view_width) / scale;
   *height = static_cast<float>(gfx_state.view_height) / scale;
 }
@@ -73,7 +73,7 @@ void set_slot_viewport(uint32_t slot) {
     gl.Viewport(static_cast<GLint>(slot) * half, 0, half, target->height);
     return;
   }
-  const float scale = gfx_state.content_scale > 0 ? gfx_state.content_scale : 1.0f;
+  const float scale = gfx_content_scale();
   // At a fractional scale (the screen's own pixels) there are no whole points: halves of the pixels.
   if (scale != std::trunc(scale)) {
     const GLsizei half = gfx_state.view_width / 2;
