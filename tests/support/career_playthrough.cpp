@@ -12,6 +12,7 @@
 #include "app/garage/garage_car_purchase.h"
 #include "app/player/td_career.h"
 #include "app/player/td_fleet.h"
+#include "app/results/place_ordinal.h"
 #include "common/utils/text.h"
 
 namespace {
@@ -21,6 +22,9 @@ constexpr int kWelcomeFunds = 105000;
 constexpr double kBetweenEvents = 3 * 3600.0;
 constexpr int kRallyStageRace = 8;
 constexpr int kOpponentSlowerBy = 100;
+// The stage records' medals above the race medals.
+constexpr int kDuelWon = 6;
+constexpr int kTimeTrial = 7;
 
 int integer(const Json& value) { return value.is_number() ? static_cast<int>(value.get<double>()) : 0; }
 
@@ -80,8 +84,7 @@ CareerPlaythrough::Driver CareerPlaythrough::lastPlaces() {
   };
 }
 
-CareerPlaythrough::CareerPlaythrough(Driver driver, bool medalsAndMissions)
-    : driver_(std::move(driver)), medals_and_missions_(medalsAndMissions) {
+CareerPlaythrough::CareerPlaythrough(Driver driver) : driver_(std::move(driver)) {
   TDFleet::installFleetForTesting();
   PlayerServices services = world.services();
   services.gameCenter = &game_center;
@@ -112,16 +115,13 @@ void CareerPlaythrough::play() {
     const int cash = player->getCash(), coins = player->getCoins();
     for (int replay = 0;; ++replay) {
       playRally(key, replay, pay);
-      if (medals_and_missions_) {
-        meetDuelObjectives(key);
-        claimMissions(key);
-      }
       openWhatTheCareerUnlocks();
       loop.advance(0.0);
       world.now += kBetweenEvents;
       if (i + 1 == keys.size() || whyLocked(keys[i + 1]).empty() || replay == kMaxReplays) break;
       ++pay.replays;
     }
+    readMedals(key, pay);
     pay.cash = player->getCash() - cash;
     pay.coins = player->getCoins() - coins;
     pay.cash_after = player->getCash();
@@ -163,37 +163,36 @@ bool CareerPlaythrough::takeCarFor(const std::string& event_key, EventPay& pay) 
   return false;
 }
 
-int CareerPlaythrough::medalForTime(const Json& stage, int time) {
-  const Json& targets = stage.at("target_times");
-  int medal = 0;
-  for (const char* key : {"bronze", "silver", "gold"}) {
-    if (time <= integer(targets.at(key).at("time"))) ++medal;
+void CareerPlaythrough::saveStageRecord(const std::string& stage_key, int time) {
+  const int record = player->getRecordForStageKey(stage_key);
+  if (record == 0 || time < record)
+    player->saveMedal(player->getMedalForStageKey(stage_key), time, stage_key);
+}
+
+void CareerPlaythrough::readMedals(const std::string& event_key, EventPay& pay) const {
+  const Json best = player->getRallyBestResult(event_key);
+  // "race_medal_gold_big" ... "race_medal_author_big"
+  const std::string image = place_medal_image(integer(best.value("position", Json())));
+  const size_t from = std::string("race_medal_").size();
+  pay.medal = image.substr(from, image.rfind("_big") - from);
+  pay.stage_medals.clear();
+  for (const Json* stage : TDCareer::career().sortedStagesForEventKey(event_key)) {
+    const int medal = player->getMedalForStageKey(text(*stage, "stage_key"));
+    pay.stage_medals += medal == kDuelWon ? 'D' : medal == kTimeTrial ? 'T' : "-BSG"[std::clamp(medal, 0, 3)];
   }
-  return medal;
 }
 
 void CareerPlaythrough::playRally(const std::string& event_key, int replay, EventPay& pay) {
   const std::vector<const Json*> stages = TDCareer::career().sortedStagesForEventKey(event_key);
   player->startRallyEvent(event_key);
   int overall = 0;
-  pay.medals.clear();
   for (size_t i = 0; i < stages.size(); ++i) {
     const Json& stage = *stages[i];
     const std::string stage_key = text(stage, "stage_key");
     player->startRallyStage(stage_key);
     const int time =
         driver_(stage, player->loadRallyTimes(event_key).at("stage_times").at(stage_key), replay);
-    // As the race screen at a valid finish: a new record keeps the stage's best medal, and the rally
-    // takes the time. A medal once won stays.
-    const int earned = medalForTime(stage, time);
-    pay.medals += "-BSG"[earned];
-    const int record = player->getRecordForStageKey(stage_key);
-    const int medal = medals_and_missions_ ? 3 : std::max(player->getMedalForStageKey(stage_key), earned);
-    if (record == 0 || time < record) {
-      player->saveMedal(medal, time, stage_key);
-    } else if (medal != player->getMedalForStageKey(stage_key)) {
-      player->saveMedal(medal, record, stage_key);
-    }
+    saveStageRecord(stage_key, time);
     player->savePlayerTimeOnStageInProgress(stage_key, time);
     const Json standings = player->getRallyStandings(player->loadRallyTimes(event_key), false);
     const int position = integer(standings.at("player_positions").value(stage_key, Json(7)));
@@ -208,26 +207,6 @@ void CareerPlaythrough::playRally(const std::string& event_key, int replay, Even
   const Json levelup = claim.is_null() ? Json() : claim.value("levelup", Json());
   if (integer(levelup.value("levelBefore", Json())) < integer(levelup.value("levelAfter", Json())))
     player->markNewUpgradesForAllCarsWithLevel(integer(levelup["levelAfter"]));
-}
-
-void CareerPlaythrough::meetDuelObjectives(const std::string& event_key) {
-  for (const Json* mission : TDCareer::career().sortedMissionsForEventKey(event_key)) {
-    const Json& objectives = mission->at("objectives");
-    for (size_t j = 0; j < objectives.size(); ++j) {
-      if (objectives[j].value("type", "") == "beat_duel")
-        player->setMissionObjectiveCompleted(static_cast<int>(j), mission->at("mission_key"), event_key,
-                                             true);
-    }
-  }
-}
-
-void CareerPlaythrough::claimMissions(const std::string& event_key) {
-  player->refreshMissionCompletionOnEvent(event_key, true);
-  for (const Json* mission : TDCareer::career().sortedMissionsForEventKey(event_key)) {
-    const std::string key = mission->at("mission_key");
-    if (player->isMissionCompleted(key, event_key) && !player->areRewardsCompletedForMission(key, event_key))
-      player->claimRewardsOnMission(key, event_key);
-  }
 }
 
 void CareerPlaythrough::openWhatTheCareerUnlocks() {
@@ -277,16 +256,16 @@ std::string CareerPlaythrough::whyLocked(const std::string& event_key) const {
 
 std::string CareerPlaythrough::table() const {
   std::string lines =
-      utils_format_string("%-4s %-24s %-5s %-21s %-5s %-6s %7s %8s %8s %5s %5s\n", "", "event", "class",
-                          "car", "place", "medals", "replays", "paid", "cash", "fame", "level");
+      utils_format_string("%-4s %-24s %-5s %-21s %-5s %-6s %-6s %7s %8s %8s %5s %5s\n", "", "event", "class",
+                          "car", "place", "medal", "stages", "replays", "paid", "cash", "fame", "level");
   for (const EventPay& pay : played) {
     const Json& event = *TDCareer::career().event(pay.event_key);
     const std::string car = (pay.bought ? "bought " : "") + pay.car;
-    lines +=
-        utils_format_string("%-4s %-24s %-5s %-21s %-5s %-6s %7d %8d %8d %5d %5d\n", pay.event_key.c_str(),
-                            text(event, "title").c_str(), text(event, "car_class_allowed").c_str(),
-                            car.c_str(), ordinal(pay.place).c_str(), pay.medals.c_str(), pay.replays,
-                            pay.cash, pay.cash_after, pay.fame_after, pay.level_after);
+    lines += utils_format_string("%-4s %-24s %-5s %-21s %-5s %-6s %-6s %7d %8d %8d %5d %5d\n",
+                                 pay.event_key.c_str(), text(event, "title").c_str(),
+                                 text(event, "car_class_allowed").c_str(), car.c_str(),
+                                 ordinal(pay.place).c_str(), pay.medal.c_str(), pay.stage_medals.c_str(),
+                                 pay.replays, pay.cash, pay.cash_after, pay.fame_after, pay.level_after);
   }
   lines += stopped.empty() ? "every event played\n" : "stopped: " + stopped + "\n";
   return lines;

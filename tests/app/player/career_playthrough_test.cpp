@@ -1,10 +1,10 @@
-// The bundle's career played by a new profile through its own calls. At gold: every event opens in
-// turn, every kind of mission objective is met and its rewards claimed, the podium achievement is won,
-// and the money keeps the economy that the career source states as its rule. At the reference driver's
-// pace, and in fourth and in sixth place of eight on every stage, each stage's medal taken from its
-// time (gold, silver and bronze at the least): the player buys a car of each event's class when the event
-// opens and reaches every event and championship, in the middle of the field with at most a few replays a
-// season. Always last: the career stops at the first duel and says why.
+// The bundle's career played by a new profile through its own calls, earning only what the game's
+// flows award. At gold: every event opens, every event's card shows gold, the stages keep no medal but
+// each duel won, the podium achievement is won, and the money keeps the economy that the career source
+// states as its rule. At the reference driver's pace, and in fourth and in sixth place of eight on
+// every stage: the player wins every duel, buys a car of each event's class when the event opens and
+// reaches every event and championship, in the middle of the field with at most a few replays a season.
+// Always last: the career stops at the first duel and says why.
 #include "tests/support/career_playthrough.h"
 
 #include <gtest/gtest.h>
@@ -55,28 +55,27 @@ int cheapest_of_class(const std::string& car_class) {
   return cheapest;
 }
 
+// The medals the profile holds on an event's stages: a won duel on each stage of a duel, none on a
+// rally's or a championship's.
+std::string stage_medals_of_a_won_event(const std::string& event_key, int stages) {
+  return std::string(static_cast<size_t>(stages),
+                     TDCareer::career().event(event_key)->at("type") == "D" ? 'D' : '-');
+}
+
 }  // namespace
 
-TEST(CareerPlaythrough, EveryEventOpensEveryKindOfMissionIsWonAndTheTenthPodiumIsAnAchievement) {
+TEST(CareerPlaythrough,
+     AtGoldEveryEventOpensWithAGoldCardOnlyDuelsLeaveAStageMedalAndPodiumsAreAchievements) {
   CareerPlaythrough career;
   LogCapture log;
   career.play();
-  TDCareer& model = TDCareer::career();
-  EXPECT_EQ(career.played.size(), model.sorted_event_keys().size());
-
-  std::set<std::string> won_types;
-  for (const std::string& event_key : model.sorted_event_keys()) {
-    for (const Json* mission : model.sortedMissionsForEventKey(event_key)) {
-      const std::string key = mission->at("mission_key");
-      std::set<std::string> types;
-      for (const Json& objective : mission->at("objectives")) types.insert(objective.value("type", ""));
-      if (types.count("")) continue;  // a championship's qualification, decided by the rally finish
-      EXPECT_TRUE(career.player->isMissionCompleted(key, event_key)) << event_key << " " << key;
-      EXPECT_TRUE(career.player->areRewardsCompletedForMission(key, event_key)) << event_key << " " << key;
-      won_types.insert(types.begin(), types.end());
-    }
+  std::printf("The career at gold:\n%s", career.table().c_str());
+  EXPECT_EQ(career.stopped, "");
+  EXPECT_EQ(career.played.size(), TDCareer::career().sorted_event_keys().size());
+  for (const CareerPlaythrough::EventPay& pay : career.played) {
+    EXPECT_EQ(pay.medal, "gold") << pay.event_key;
+    EXPECT_EQ(pay.stage_medals, stage_medals_of_a_won_event(pay.event_key, pay.stages)) << pay.event_key;
   }
-  EXPECT_EQ(won_types, (std::set<std::string>{"beat_duel", "medal_count", "medal_min"}));
 
   const std::set<std::string> achievements = completed_achievements(*career.player);
   for (const char* key :
@@ -147,15 +146,13 @@ TEST(CareerPlaythrough,
     const char* name;
     CareerPlaythrough::Driver driver;
     int best_place, worst_place;  // overall, of every event's last drive: the totals mix the places
-    char worst_medal;             // on every stage: G, S or B
   };
-  const Pace paces[] = {{"at the reference driver's pace", CareerPlaythrough::referenceTimes(), 1, 3, 'G'},
-                        {"in fourth place", CareerPlaythrough::places(4), 3, 5, 'S'},
-                        {"in sixth place", CareerPlaythrough::places(6), 4, 7, 'B'}};
-  const std::string medal_order = "-BSG";
+  const Pace paces[] = {{"at the reference driver's pace", CareerPlaythrough::referenceTimes(), 1, 3},
+                        {"in fourth place", CareerPlaythrough::places(4), 3, 5},
+                        {"in sixth place", CareerPlaythrough::places(6), 4, 7}};
   for (const Pace& pace : paces) {
     SCOPED_TRACE(pace.name);
-    CareerPlaythrough career(pace.driver, false);
+    CareerPlaythrough career(pace.driver);
     LogCapture log;
     career.play();
     std::printf("The career %s:\n%s", pace.name, career.table().c_str());
@@ -165,9 +162,7 @@ TEST(CareerPlaythrough,
     for (const CareerPlaythrough::EventPay& pay : career.played) {
       EXPECT_GE(pay.place, pace.best_place) << pay.event_key;
       EXPECT_LE(pay.place, pace.worst_place) << pay.event_key;
-      for (char medal : pay.medals)
-        EXPECT_GE(medal_order.find(medal), medal_order.find(pace.worst_medal))
-            << pay.event_key << " " << pay.medals;
+      EXPECT_EQ(pay.stage_medals, stage_medals_of_a_won_event(pay.event_key, pay.stages)) << pay.event_key;
       if (pay.bought) classes.insert(TDCareer::career().event(pay.event_key)->at("car_class_allowed"));
     }
     EXPECT_EQ(classes, (std::set<std::string>{"A", "B", "C", "D", "R"})) << "one car bought for each class";
@@ -176,7 +171,7 @@ TEST(CareerPlaythrough,
 }
 
 TEST(CareerPlaythrough, APlayerAlwaysLastStopsAtTheFirstDuelAndSaysWhy) {
-  CareerPlaythrough career(CareerPlaythrough::lastPlaces(), false);
+  CareerPlaythrough career(CareerPlaythrough::lastPlaces());
   LogCapture log;
   career.play();
   std::printf("The career always last:\n%s", career.table().c_str());
