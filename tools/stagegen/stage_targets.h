@@ -10,9 +10,10 @@
 // stage's field of seven opponents, which the career draws behind the gold time by the season's pace
 // (career_opponent_times: wider in the early seasons). The rule, every time rounded up to tenths:
 // - gold is a clean, quick run: the reference time;
-// - silver and bronze are for the middle of the field: silver is the slowest time the season's field
-//   gives its fourth opponent on the stage, bronze the slowest it gives its sixth, so that a player
-//   who places fourth of eight earns silver and one who places sixth bronze in every season;
+// - silver and bronze mark the middle of the field: silver is the slowest time the season's field
+//   gives its fourth opponent on the stage, bronze the slowest it gives its sixth, so that a time under
+//   silver beats the fourth opponent and one under bronze the sixth in every season (the medal ghosts
+//   drive these times; a stage's time itself earns no medal);
 // - the duel opponent drives as the field's sixth opponent, at the bronze time, so a player who places
 //   sixth of eight or better beats him;
 // - the time-trial and challenge times follow the medals, and the speed challenge the run's top speed;

@@ -141,7 +141,7 @@ TEST(StageTargets, TheMedalTimesChallengesAndCashLimitFollowTheRun) {
   EXPECT_EQ(s["cash_limit"], 16340);
 }
 
-TEST(StageTargets, FourthPlaceEarnsSilverAndSixthBronzeAndTheDuelInEverySeason) {
+TEST(StageTargets, SilverAndBronzeBeatTheFourthAndSixthOpponentsAndTheDuelInEverySeason) {
   for (int season = 0; season < 4; ++season) {
     SCOPED_TRACE(season);
     Json s = stage("a.json", 1, 1.0);
@@ -153,8 +153,8 @@ TEST(StageTargets, FourthPlaceEarnsSilverAndSixthBronzeAndTheDuelInEverySeason) 
     const int duel = t["duel"]["time"];
     EXPECT_LT(t["gold"]["time"], silver);
     EXPECT_LT(silver, bronze);
-    // Every draw of the season's field: a player just faster than its fourth opponent earns silver,
-    // one just faster than its sixth bronze and the duel; its seventh opponent would lose the duel.
+    // Every draw of the season's field: silver is no faster than its fourth opponent, bronze and the
+    // duel no faster than its sixth; its seventh opponent would lose the duel.
     for (int draw = 0; draw < 128; ++draw) {
       int slot = 0;
       const std::vector<int32_t> field =
