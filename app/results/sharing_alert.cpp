@@ -1,5 +1,6 @@
 #include "app/results/sharing_alert.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/player/player_json.h"
@@ -22,6 +23,19 @@ constexpr double kBlackOpacity = 0.6;
 constexpr float kDirtAlpha = 0.5f;
 constexpr int kGreenStyle = 0;
 constexpr int kGreyStyle = 3;
+
+// The info bar in units: its margins to the picture's sides, the TRACK caption, where the title
+// starts, the room it keeps for a title of a dozen letters, and TIME and the time at its right end.
+constexpr float kBarMargin = 18;
+constexpr float kCaptionWidth = 70;
+constexpr float kTitleX = 75;
+constexpr float kTitleRoom = 110;
+constexpr float kLabelGap = 5;
+constexpr float kTimeCaptionWidth = 50;
+constexpr float kTimeWidth = 85;
+// The narrowest picture, in units, whose bar holds all of that side by side.
+constexpr float kNarrowestCanvas =
+    2 * kBarMargin + kTitleX + kTitleRoom + kLabelGap + kTimeCaptionWidth + kTimeWidth;
 
 float screen_w() { return static_cast<float>(TorvandaController::w()); }
 float screen_h() { return static_cast<float>(TorvandaController::h()); }
@@ -110,10 +124,12 @@ std::shared_ptr<UIImage> SharingAlert::prepareSharingImage(const std::shared_ptr
 }
 
 std::shared_ptr<View> SharingAlert::sharingCanvas(const std::shared_ptr<UIImage>& still) const {
-  const float s = ips_;
   const bool usable = still && still->size().width >= 1 && still->size().height >= 1;
   const Size size = usable ? still->size() : Size{screen_w(), screen_h()};
   const float sw = size.width, sh = size.height;
+  // The screen's unit, smaller where the still is too narrow for the bar (a tablet's race still is
+  // a third of its screen's width).
+  const float s = std::min(ips_, sw / kNarrowestCanvas);
   auto canvas = std::make_shared<View>(rect_make(0, 0, sw, sh));
   canvas->setBackgroundColor(Color::white(0.06f, 1));
   canvas->setClipsToBounds(true);
@@ -138,26 +154,31 @@ std::shared_ptr<View> SharingAlert::sharingCanvas(const std::shared_ptr<UIImage>
   place(*right, sw - right->bounds().size.width / 2, sh - right->bounds().size.height / 2);
   canvas->addSubview(right);
 
-  auto bar = std::make_shared<View>(rect_make(18 * s, sh - 47 * s, sw - 36 * s, 30 * s));
+  auto bar = std::make_shared<View>(rect_make(kBarMargin * s, sh - 47 * s, sw - 2 * kBarMargin * s, 30 * s));
   bar->setBackgroundColor(Color::white(0, 0.7f));
   canvas->addSubview(bar);
   const float barWidth = bar->bounds().size.width;
   const float height = 30 * s;
-  auto caption =
-      bar_label(rect_make(0, 0, 70 * s, height), kMediumFont, 12 * s, Color::white(1, 0.7f), "TRACK");
+  auto caption = bar_label(rect_make(0, 0, kCaptionWidth * s, height), kMediumFont, 12 * s,
+                           Color::white(1, 0.7f), "TRACK");
   caption->setTextAlignment(TextAlignment::Center);
   bar->addSubview(caption);
-  auto title = bar_label(rect_make(75 * s, 0, 320 * s, height), kBoldFont, 15 * s, Color::white(1, 1),
-                         json_text(json_member(*trackDict_, "title")).value_or(""));
+  // TIME and the time at the right end; the title takes the room between them and TRACK, a long
+  // one in a smaller font.
+  const float timeX = barWidth - kTimeWidth * s;
+  const float timeCaptionX = timeX - kTimeCaptionWidth * s;
+  const float titleX = kTitleX * s;
+  auto title =
+      bar_label(rect_make(titleX, 0, timeCaptionX - kLabelGap * s - titleX, height), kBoldFont, 15 * s,
+                Color::white(1, 1), json_text(json_member(*trackDict_, "title")).value_or(""));
   title->setAdjustsFontSizeToFitWidth(true);
   bar->addSubview(title);
   const Json* player = json_member(*results_, "playerRes");
   const int time = player ? json_int32(json_member(*player, "time")) : 0;
-  auto timeLabel = bar_label(rect_make(barWidth - 85 * s, 0, 85 * s, height), kBoldFont, 15 * s,
-                             Color::white(1, 1), utils_make_time_string(time));
-  bar->addSubview(timeLabel);
-  bar->addSubview(bar_label(rect_make(timeLabel->frame().minX() - 50 * s, 0, 50 * s, height), kMediumFont,
-                            12 * s, Color::white(1, 1), "TIME"));
+  bar->addSubview(bar_label(rect_make(timeX, 0, kTimeWidth * s, height), kBoldFont, 15 * s,
+                            Color::white(1, 1), utils_make_time_string(time)));
+  bar->addSubview(bar_label(rect_make(timeCaptionX, 0, kTimeCaptionWidth * s, height), kMediumFont, 12 * s,
+                            Color::white(1, 1), "TIME"));
   return canvas;
 }
 

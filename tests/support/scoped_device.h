@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -21,4 +23,14 @@ class ScopedDevice {
  private:
   DeviceProfile saved_;
   std::array<uint8_t, 12> saved_classes_;
+};
+
+// A base that sets the test parameter's device model before the bases after it are made (list it
+// before a fixture that makes the root controller, so its metrics are the device's).
+class DeviceFirst {
+ protected:
+  DeviceFirst() : device_(testing::WithParamInterface<const char*>::GetParam()) {}
+
+ private:
+  ScopedDevice device_;
 };

@@ -1,5 +1,6 @@
 // The sharing alert over the root controller on the hand-driven clock: what its picture is made of
-// (time, title, size), the text shared, and CLOSE letting the panel sink before it goes.
+// (time, title, size), its info bar laid out on a phone and a tablet, the text shared, and CLOSE
+// letting the panel sink before it goes.
 #include "app/results/sharing_alert.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "app/toolkit/td_zooming_button.h"
 #include "tests/app/shell/root_controller_fixture.h"
+#include "tests/support/scoped_device.h"
 #include "ui/label.h"
 #include "ui/ui_image.h"
 
@@ -24,9 +26,9 @@ std::vector<std::string> texts_of(const View& view) {
   return texts;
 }
 
-std::shared_ptr<UIImage> still(int width, int height) {
+std::shared_ptr<UIImage> still(int width, int height, float scale = 1) {
   std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4, 90);
-  return UIImage::imageWithRGBA(rgba.data(), width, height, 1);
+  return UIImage::imageWithRGBA(rgba.data(), width, height, scale);
 }
 
 class SharingAlertTest : public RootControllerTest {
@@ -84,5 +86,65 @@ TEST_F(SharingAlertTest, ThePanelRisesAndCloseLetsItSinkBeforeTheAlertGoes) {
   EXPECT_EQ(alert->superview(), nullptr);
   EXPECT_TRUE(controller->alertsView()->isHidden());
 }
+
+class SharingBarTest : public testing::WithParamInterface<const char*>,
+                       public DeviceFirst,
+                       public SharingAlertTest {
+ protected:
+  bool tablet() const { return std::string(GetParam()).rfind("iPad", 0) == 0; }
+};
+
+TEST_P(SharingBarTest, TheBarsLabelsStandSideBySideEachWhole) {
+  const float s = TorvandaController::iphone_scale();
+  // The race's still as a software rasteriser takes it in the game's window (two thirds of the
+  // window's pixels, at two pixels a point), and one of the screen's size.
+  struct Still {
+    int width, height;
+    float scale;
+  };
+  const Still stills[] = {tablet() ? Still{682, 512, 2} : Still{853, 480, 2},
+                          {TorvandaController::w(), TorvandaController::h(), 1}};
+  const Json track = {{"title", "Red Dust Run"}};
+  const Json results = {{"playerRes", {{"time", 3190}}}};
+  for (const auto& size : stills) {
+    SCOPED_TRACE(size.width);
+    SharingAlert alert(nullptr, track, results);
+    std::shared_ptr<View> canvas = alert.sharingCanvas(still(size.width, size.height, size.scale));
+    canvas->layoutIfNeeded();
+    const std::shared_ptr<View> bar = canvas->subviews().back();
+    std::vector<std::shared_ptr<Label>> labels;
+    for (const char* text : {"TRACK", "Red Dust Run", "TIME", "00:31.90"}) {
+      for (const auto& view : bar->subviews()) {
+        auto label = std::dynamic_pointer_cast<Label>(view);
+        if (label && label->text() == text) labels.push_back(label);
+      }
+    }
+    ASSERT_EQ(labels.size(), 4u);
+    for (size_t i = 0; i < labels.size(); ++i) {
+      const Label& label = *labels[i];
+      SCOPED_TRACE(label.text());
+      const Rect frame = label.frame();
+      EXPECT_GE(frame.minX(), 0.0f);
+      EXPECT_LE(frame.maxX(), bar->bounds().size.width) << "within the bar";
+      if (i + 1 < labels.size()) {
+        EXPECT_LE(frame.maxX(), labels[i + 1]->frame().minX() + 0.01f) << "overlaps the next";
+      }
+      EXPECT_FLOAT_EQ(label.displayedFontSize(), label.font().size) << "shrunk";
+      EXPECT_LE(text_size(label.text(), label.font()).width, frame.size.width) << "cut";
+    }
+    if (!tablet()) {
+      // The phone's bar as it always was.
+      const Size canvasSize = canvas->bounds().size;
+      EXPECT_EQ(bar->frame(),
+                rect_make(18 * s, canvasSize.height - 47 * s, canvasSize.width - 36 * s, 30 * s));
+      EXPECT_FLOAT_EQ(labels[0]->font().size, std::trunc(12 * s));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SharingBarTest, testing::Values("iPhone8,1", "iPad6,3"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return info.index == 0 ? "Phone" : "Tablet";
+                         });
 
 }  // namespace

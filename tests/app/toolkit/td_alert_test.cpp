@@ -193,15 +193,6 @@ TEST_F(AlertTest, ItsFormsChooseTheOverlayTheFigureAndTheConfirmColour) {
   EXPECT_EQ(odd.cancelButton()->titleForState(kControlStateNormal), "");
 }
 
-// A device profile set before the root controller is made, so its metrics are the device's.
-class DeviceFirst {
- protected:
-  DeviceFirst() : device_(testing::WithParamInterface<const char*>::GetParam()) {}
-
- private:
-  ScopedDevice device_;
-};
-
 class AlertLayoutTest : public testing::WithParamInterface<const char*>,
                         public DeviceFirst,
                         public AlertTest {
