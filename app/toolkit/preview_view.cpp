@@ -69,12 +69,15 @@ std::string upper_case(std::string text) {
   return text;
 }
 
-void draw_icon(GraphicsContext& context, const char* name, Point centre, float size, float turn) {
+// The icon centred on the point, turned, and mirrored left to right where asked.
+void draw_icon(GraphicsContext& context, const char* name, Point centre, float size, float turn,
+               bool mirrored = false) {
   const std::shared_ptr<UIImage> image = TDImage::imageNamed(name);
   if (!image) return;
   context.saveGState();
   context.translate(centre.x, centre.y);
   context.rotate(turn);
+  if (mirrored) context.scale(-1, 1);
   context.drawImage(*image, rect_make(-size / 2, -size / 2, size, size));
   context.restoreGState();
 }
@@ -180,6 +183,12 @@ std::string preview_share_text(float percent, const std::string& name) {
 
 PreviewView::PreviewView(const Rect& frame) : View(frame) { setBackgroundColor(Color::clear()); }
 
+std::optional<Point> PreviewView::startPoint() const {
+  if (!roads_ || !roads_->shown || roads_->secondary) return std::nullopt;
+  const Size size = bounds().size;
+  return fit_box(roads_->box, size.width, size.height, padding_).map(roads_->start);
+}
+
 const Json& PreviewView::roadData() const {
   static const Json none;
   return roadData_ ? *roadData_ : none;
@@ -265,8 +274,12 @@ void PreviewView::drawRect(GraphicsContext& context, const Rect& rect) {
 
   const float icon = kIconSize * iconsScale_;
   if (!roads.secondary) {
+    // The flag points the way the road is driven; heading left it is mirrored rather than turned
+    // over, so its cloth stays at the top of the pole.
+    const bool leftwards = std::cos(roads.start_turn) < 0;
     draw_icon(context, style_ == 2 ? "track_preview_icon_start_grey" : "track_preview_icon_start_white",
-              fit.map(roads.start), icon, roads.start_turn);
+              fit.map(roads.start), icon,
+              leftwards ? roads.start_turn - std::numbers::pi_v<float> : roads.start_turn, leftwards);
     draw_icon(context, style_ == 2 ? "track_preview_icon_finish_grey" : "track_preview_icon_finish_white",
               fit.map(roads.finish), icon, 0);
     if (renderCheckpoints_) {

@@ -42,6 +42,8 @@ class PreviewView : public View {
   // its gates.
   std::optional<float> drivenLength() const;
   const std::string& reqTheme() const { return reqTheme_; }
+  // Where the start flag stands in the view's bounds; none without a main road's start to mark.
+  std::optional<Point> startPoint() const;
 
   // 0 normal, 1 white, 2 grey: the icon images and the checkpoint colour.
   int style() const { return style_; }

@@ -3,11 +3,14 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/toolkit/preview_view.h"
+#include "tests/support/bundle_files.h"
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/picture_ink.h"
@@ -19,6 +22,8 @@ namespace preview_view {
 
 constexpr float kWidth = 400;
 constexpr float kHeight = 200;
+// The start and finish icons' side at the view's icon scale of 1.
+constexpr float kIconSize = 27;
 
 using Segment = RoadSpec::Segment;
 
@@ -94,21 +99,64 @@ TEST_F(PreviewViewTest, ADictionaryAndAOneElementArrayDrawTheSame) {
   EXPECT_EQ(recorder.reports[0], recorder.reports[1]);
 }
 
-TEST_F(PreviewViewTest, AReversedRoadTurnsTheStartIconByAHalfTurn) {
-  // The flag stands above the road while driving towards +x and below it when driving back.
+// The image turned over left to right.
+std::shared_ptr<UIImage> mirrored(const UIImage& image) {
+  const int width = image.pixelWidth(), height = image.pixelHeight();
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const UIImage::Pixel p = image.pixelAt(width - 1 - x, y);
+      uint8_t* out =
+          &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+      out[0] = p.r, out[1] = p.g, out[2] = p.b, out[3] = p.a;
+    }
+  }
+  return UIImage::imageWithRGBA(rgba.data(), width, height, 1);
+}
+
+TEST_F(PreviewViewTest, AReversedRoadsFlagPointsBackAndStillStandsUpright) {
+  // Driving towards +x the flag stands above the road, its cloth ahead of the pole.
   const float middle = kHeight / 2;
-  const auto forward = drawRoad(road_dictionary(straight_road()));
   const Rect left = rect_make(0, 0, kWidth / 4, kHeight);
+  const auto forward = drawRoad(road_dictionary(straight_road()));
   EXPECT_GT(ink(*forward, rect_make(0, 0, kWidth / 4, middle - 2), white).count,
             3 * ink(*forward, rect_make(0, middle + 2, kWidth / 4, middle), white).count + 20);
+  // Driven back, it is the same flag seen in a mirror: still above the road, its cloth towards -x.
   RoadSpec reversed = straight_road();
   std::swap(reversed.start, reversed.finish);
   const auto back = drawRoad(road_dictionary(reversed));
-  const float right = kWidth * 3 / 4;
-  EXPECT_GT(ink(*back, rect_make(right, middle + 2, kWidth / 4, middle), white).count,
-            3 * ink(*back, rect_make(right, 0, kWidth / 4, middle - 2), white).count + 20);
+  const Rect right = rect_make(kWidth * 3 / 4, 0, kWidth / 4, kHeight);
+  const auto forwardSeenInAMirror = mirrored(*forward);
+  EXPECT_GT(ink(*back, right, white).count, 100);
+  int differing = 0;
+  for (int y = 0; y < static_cast<int>(kHeight); ++y) {
+    for (int x = static_cast<int>(right.minX()); x < static_cast<int>(kWidth); ++x) {
+      const UIImage::Pixel p = back->pixelAt(x, y), q = forwardSeenInAMirror->pixelAt(x, y);
+      if (std::abs(p.a - q.a) > 40 || std::abs(p.r - q.r) > 40) ++differing;
+    }
+  }
+  EXPECT_LE(differing, 10);
   // The finish disc is where the start was.
   EXPECT_GT(ink(*back, left, white).count, 100);
+}
+
+// The bundle's tracks, each driven away from its start in its own direction (Red Dust Run towards
+// -x): every start flag stands upright, more of its white above the flag's foot than below it.
+TEST_F(PreviewViewTest, EveryBundledTracksStartFlagStandsUpright) {
+  view->setRenderCheckpoints(false);
+  for (const char* file : {"default_track.json", "track1.json", "track2.json", "track3.json"}) {
+    SCOPED_TRACE(file);
+    Json document = test_read_bundle_json(file);
+    if (document.contains("track_data")) document = document["track_data"];
+    const auto image = drawRoad(document["road"], document.value("theme", std::string("theme1")));
+    const std::optional<Point> start = view->startPoint();
+    ASSERT_TRUE(start);
+    const float half = kIconSize / 2;
+    const int above =
+        ink(*image, rect_make(start->x - half, start->y - half, 2 * half, half - 1), white).count;
+    const int below = ink(*image, rect_make(start->x - half, start->y + 1, 2 * half, half), white).count;
+    EXPECT_GT(above, 2 * below + 20) << "above " << above << ", below " << below;
+  }
 }
 
 TEST_F(PreviewViewTest, HiddenSegmentsAreNeitherDrawnNorFittedButCountInTheShares) {
