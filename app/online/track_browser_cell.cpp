@@ -128,8 +128,7 @@ void TrackBrowserCell::setTrack(const TrackInfo& track, int index) {
   TDGUIHelper::sharedInstance().addStrokeToView(*bg_, phone_ ? 4 : 10, colors.titleBgColor);
   for (const auto& label : {lengthLabel_, numberLabel_, locationLabel_})
     label->setTextColor(track_card_ink(theme));
-  // Low on the card, where every theme's picture is dark.
-  detailsLabel_->setTextColor(colors.titleBgColor);
+  detailsLabel_->setTextColor(track_card_foot_ink(theme));
   locationLabel_->setText(location_text(track));
   flag_->setImage(country_flag_image(text_of(track, "country")));
   detailsLabel_->setText("");

@@ -91,11 +91,22 @@ const char* track_card_background(int theme) {
   return "track_cell_bg_forest";
 }
 
+namespace {
+
+// Snow and sand: the pictures on which the theme's light tab colour is lost.
+bool light_card(int theme) { return theme == 2 || theme == 3; }
+
+}  // namespace
+
 Color track_card_ink(int theme) {
   const ThemeColors& colors = TDGUIHelper::sharedInstance().colorsForTheme(theme);
-  return theme == 3 ? colors.titleTextColor : colors.titleBgColor;
+  return light_card(theme) ? colors.titleTextColor : colors.titleBgColor;
+}
+
+Color track_card_foot_ink(int theme) {
+  return theme == 2 ? Color::white(1, 1) : TDGUIHelper::sharedInstance().colorsForTheme(theme).titleBgColor;
 }
 
 Color track_card_unlit_star(int theme) {
-  return theme == 3 ? Color::white(1, 0.55f) : Color::rgba(0, 0, 0, 0.9f);
+  return light_card(theme) ? Color::white(1, 0.55f) : Color::rgba(0, 0, 0, 0.9f);
 }

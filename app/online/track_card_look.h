@@ -39,8 +39,11 @@ struct TrackCardLook {
 const char* track_card_background(int theme);
 
 // The colour of what a card of the theme writes straight on the upper part of its picture (its
-// number, place, length and lit stars): the theme's tab colour, but on the outback's light sand its
-// dark text colour.
+// number, place, length and lit stars): the theme's tab colour, but on the winter's light snow and
+// the outback's light sand its dark text colour.
 Color track_card_ink(int theme);
+// The colour of the surface line low on a card's picture: the theme's tab colour, but white on the
+// winter's blue, where the light cyan is lost.
+Color track_card_foot_ink(int theme);
 // The colour of a card's unlit star: dark, but light where the lit ones are dark.
 Color track_card_unlit_star(int theme);

@@ -2,6 +2,8 @@
 // open over it, and the empty-list text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "app/online/track_browser_cell.h"
@@ -37,13 +39,17 @@ class TrackBrowserPicturesTest : public BrowserPicturesFixture<TrackBrowserScree
     makeScreen();
   }
   void showFeatured() {
-    world.shell->featured =
-        Json::array({featured_track(1, "Pine Run", 1, 3), featured_track(2, "Frost Bend", 2, 5),
-                     featured_track(3, "Red Dust", 3, 0)})
-            .dump();
+    showFeatured(Json::array({featured_track(1, "Pine Run", 1, 3), featured_track(2, "Frost Bend", 2, 5),
+                              featured_track(3, "Red Dust", 3, 0)}));
+  }
+  void showFeatured(const Json& tracks) {
+    world.shell->featured = tracks.dump();
     screen->show();
     loop.advance(0.7);
     screen->colView()->layoutIfNeeded();
+  }
+  std::shared_ptr<TrackBrowserCell> cellAt(int index) const {
+    return std::dynamic_pointer_cast<TrackBrowserCell>(screen->colView()->cellForItemAtIndexPath({0, index}));
   }
 };
 
@@ -59,8 +65,7 @@ TEST_P(TrackBrowserPicturesTest, TheFeaturedListShowsThreeCardsInTheirThemes) {
   int cardsInSight = 0;
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    auto cell =
-        std::dynamic_pointer_cast<TrackBrowserCell>(screen->colView()->cellForItemAtIndexPath({0, i}));
+    auto cell = cellAt(i);
     ASSERT_TRUE(cell);
     const Rect card = pixelsOf(*cell->bg());
     if (card.origin.x + card.size.width / 2 > static_cast<float>(image->pixelWidth())) continue;
@@ -74,7 +79,7 @@ TEST_P(TrackBrowserPicturesTest, TheFeaturedListShowsThreeCardsInTheirThemes) {
   }
   EXPECT_GE(cardsInSight, 2);
   // Three lit stars on the first card: its winter neighbour's five are all lit.
-  auto first = std::dynamic_pointer_cast<TrackBrowserCell>(screen->colView()->cellForItemAtIndexPath({0, 0}));
+  auto first = cellAt(0);
   const auto& stars = first->rating()->subviews();
   ASSERT_EQ(stars.size(), 5u);
   EXPECT_GT(ink(*image, pixelsOf(*stars[0]), [](const UIImage::Pixel& p) { return !dark(p); }).count, 10);
@@ -100,6 +105,12 @@ UIImage::Pixel mean_colour(const UIImage& image, const Rect& area) {
   return {static_cast<uint8_t>(r / n), static_cast<uint8_t>(g / n), static_cast<uint8_t>(b / n), 255};
 }
 
+// The card's picture right of its number, in the number's rows: what the number and the stars stand on.
+UIImage::Pixel ground_by_number(const UIImage& image, const Rect& card, const Rect& number) {
+  return mean_colour(image, rect_make(card.minX() + card.size.width * 0.3f, number.minY(),
+                                      card.size.width * 0.1f, number.size.height));
+}
+
 // A test for pixels that stand apart from the colour: more than 120 apart over the three channels.
 PixelTest apart_from(const UIImage::Pixel& colour) {
   return [colour](const UIImage::Pixel& p) {
@@ -108,25 +119,18 @@ PixelTest apart_from(const UIImage::Pixel& colour) {
 }
 
 TEST_P(TrackBrowserPicturesTest, ADesertCardsNumberAndStarsStandOutAndClearTheRibbon) {
-  world.shell->featured =
-      Json::array({featured_track(1, "Red Dust", 3, 4), featured_track(2, "Pine Run", 1, 5)}).dump();
-  screen->show();
-  loop.advance(0.7);
-  screen->colView()->layoutIfNeeded();
+  showFeatured(Json::array({featured_track(1, "Red Dust", 3, 4), featured_track(2, "Pine Run", 1, 5)}));
   std::shared_ptr<UIImage> image = draw(*root, "track_browser_desert");
   ASSERT_TRUE(image);
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i == 0 ? "desert" : "forest");
-    auto cell =
-        std::dynamic_pointer_cast<TrackBrowserCell>(screen->colView()->cellForItemAtIndexPath({0, i}));
+    auto cell = cellAt(i);
     ASSERT_TRUE(cell);
     const Rect card = clipped(*image, pixelsOf(*cell->bg()));
     ASSERT_GT(card.size.width, 0);
     // The sand, grass or snow the number and the stars stand on: the card's picture between them.
     const Rect number = pixelsOf(*cell->numberLabel());
-    const UIImage::Pixel ground =
-        mean_colour(*image, rect_make(card.minX() + card.size.width * 0.3f, number.minY(),
-                                      card.size.width * 0.1f, number.size.height));
+    const UIImage::Pixel ground = ground_by_number(*image, card, number);
     EXPECT_GT(ink(*image, number, apart_from(ground)).count, 20) << "the place number";
     const auto& stars = cell->rating()->subviews();
     ASSERT_EQ(stars.size(), 5u);
@@ -147,14 +151,62 @@ TEST_P(TrackBrowserPicturesTest, ADesertCardsNumberAndStarsStandOutAndClearTheRi
         << "the NEW ribbon";
   }
   // The desert's unlit star looks unlike its lit ones.
-  auto desert =
-      std::dynamic_pointer_cast<TrackBrowserCell>(screen->colView()->cellForItemAtIndexPath({0, 0}));
+  auto desert = cellAt(0);
   const auto& stars = desert->rating()->subviews();
   const UIImage::Pixel litStar = mean_colour(*image, pixelsOf(*stars[0]));
   const UIImage::Pixel unlitStar = mean_colour(*image, pixelsOf(*stars[4]));
   EXPECT_GT(std::abs(litStar.r - unlitStar.r) + std::abs(litStar.g - unlitStar.g) +
                 std::abs(litStar.b - unlitStar.b),
             40);
+}
+
+// The relative luminance of a pixel's colour, as a contrast ratio reads it.
+float luminance(const UIImage::Pixel& p) {
+  const auto linear = [](uint8_t channel) {
+    const float c = static_cast<float>(channel) / 255;
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * linear(p.r) + 0.7152f * linear(p.g) + 0.0722f * linear(p.b);
+}
+
+// A test for pixels that contrast with the colour by 3 to 1 at least, as large text must to be read.
+PixelTest contrasting_with(const UIImage::Pixel& colour) {
+  const float ground = luminance(colour);
+  return [ground](const UIImage::Pixel& p) {
+    const float ink = luminance(p);
+    return (std::max(ink, ground) + 0.05f) / (std::min(ink, ground) + 0.05f) >= 3;
+  };
+}
+
+// On the light pictures of snow and sand, what the card writes straight on them reads.
+TEST_P(TrackBrowserPicturesTest, AWinterOrDesertCardWritesOnItsPictureInInkThatReads) {
+  showFeatured(Json::array({featured_track(1, "Frost Hollow", 2, 3), featured_track(2, "Red Dust", 3, 3)}));
+  draw(*root, "track_browser_themes");
+  // The outline reports its surfaces while it draws; the next picture shows them.
+  std::shared_ptr<UIImage> image = draw(*root, "track_browser_themes");
+  ASSERT_TRUE(image);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "winter" : "desert");
+    auto cell = cellAt(i);
+    ASSERT_TRUE(cell);
+    const Rect card = clipped(*image, pixelsOf(*cell->bg()));
+    ASSERT_EQ(card.size.width, pixelsOf(*cell->bg()).size.width) << "in sight";
+    // The number and the stars stand on the picture between them.
+    const Rect number = pixelsOf(*cell->numberLabel());
+    const UIImage::Pixel top = ground_by_number(*image, card, number);
+    EXPECT_GT(ink(*image, number, contrasting_with(top)).count, 15) << "the place number";
+    const auto& stars = cell->rating()->subviews();
+    ASSERT_EQ(stars.size(), 5u);
+    for (size_t star = 0; star < 3; ++star)
+      EXPECT_GT(ink(*image, pixelsOf(*stars[star]), contrasting_with(top)).count, 10) << "lit star " << star;
+    // Each line over the picture where it is written.
+    for (const auto& label : {cell->locationLabel(), cell->lengthLabel(), cell->detailsLabel()}) {
+      SCOPED_TRACE(label->text());
+      ASSERT_FALSE(label->text().empty());
+      const Rect area = clipped(*image, pixelsOf(*label));
+      EXPECT_GT(ink(*image, area, contrasting_with(mean_colour(*image, area))).count, 15);
+    }
+  }
 }
 
 TEST_P(TrackBrowserPicturesTest, TheOpenMenuMarksTheFeaturedRowOverADimmedList) {
