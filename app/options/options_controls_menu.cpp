@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/options/controls/control_settings.h"
+#include "app/options/controls/scheme_availability.h"
 #include "app/options/game_controller_alert.h"
 #include "app/options/options_steering_sensitivity.h"
 #include "app/shell/default_control_layouts.h"
@@ -14,18 +15,9 @@
 #include "app/toolkit/td_blurred_button.h"
 #include "common/utils/device.h"
 #include "platform/foundation/bundle.h"
-#include "platform/services/device_motion.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/text_layout.h"
-
-namespace {
-
-constexpr const char* kUnavailableText = "NOT AVAILABLE ON THIS MACHINE: NO TILT SENSOR";
-
-bool machine_has_tilt() { return DeviceMotion().isDeviceMotionAvailable(); }
-
-}  // namespace
 
 OptionsControlsMenu::OptionsControlsMenu(const Rect& frame)
     : OptionsControlsMenu(frame, machine_has_tilt()) {}
@@ -70,13 +62,7 @@ OptionsControlsMenu::OptionsControlsMenu(const Rect& frame, bool tiltAvailable)
   addSubview(typeImage_);
 
   // Over the lower part of the picture, where it cannot be missed.
-  TDGUIHelper& helper = TDGUIHelper::sharedInstance();
-  unavailableNote_ = helper.labelWithFrame(rect_make(0, 0, 300, 22 * ips), kBoldFont,
-                                           static_cast<int>(11 * ips), Color::white(1, 1), kNoShadow);
-  unavailableNote_->setBackgroundColor(colorWithHex(0xD8402B));
-  unavailableNote_->setTextAlignment(TextAlignment::Center);
-  unavailableNote_->setText(kUnavailableText);
-  helper.updateLabelFrame(*unavailableNote_, 10, 150);
+  unavailableNote_ = unavailable_scheme_note(ips);
   unavailableNote_->setCenter({width / 2, typeImage_->frame().maxY() - 11 * ips});
   unavailableNote_->setHidden(true);
   addSubview(unavailableNote_);

@@ -3,12 +3,12 @@
 #include "app/options/controls/control_settings.h"
 #include "app/options/controls/pick_controls_button.h"
 #include "app/options/controls/pick_controls_item.h"
+#include "app/options/controls/scheme_availability.h"
 #include "app/shell/default_control_layouts.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_zooming_button.h"
-#include "platform/services/device_motion.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/ui_image.h"
@@ -19,8 +19,6 @@ constexpr int kTilt = 2;
 constexpr float kDirtAlpha = 0.5f;
 constexpr double kBlackOpacity = 0.6;
 constexpr int kOptionCount = static_cast<int>(std::size(PickControlsAlert::kOptions));
-
-bool machine_has_tilt() { return DeviceMotion().isDeviceMotionAvailable(); }
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "app/options/controls/pick_controls_item.h"
 
+#include <algorithm>
+
+#include "app/options/controls/scheme_availability.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/td_image.h"
 #include "app/shell/torvanda_controller.h"
@@ -82,16 +85,26 @@ PickControlsItem::PickControlsItem(int option, bool available)
   helper.updateLabelFrame(*tag_, 10, 150);
   tag_->setCenter({width / 2, tag_->center().y});
 
-  if (!available_) {
-    // Over the lower part of the picture, where it cannot be missed.
-    note_ = helper.labelWithFrame(rect_make(0, 0, 300, 22 * ips), kBoldFont, static_cast<int>(11 * ips),
-                                  white, kNoShadow);
-    note_->setBackgroundColor(colorWithHex(0xD8402B));
-    note_->setTextAlignment(TextAlignment::Center);
-    note_->setText("NOT AVAILABLE ON THIS MACHINE: NO TILT SENSOR");
-    helper.updateLabelFrame(*note_, 10, 150);
-    note_->setCenter({width / 2, picture_->frame().maxY() - 11 * ips});
-    addSubview(note_);
-  }
+  if (!available_) placeUnavailableNote(ips);
   setAlpha(0);
+}
+
+void PickControlsItem::placeUnavailableNote(float ips) {
+  const float width = frame().size.width, gap = 4 * ips;
+  // The description framed tight around its lines, which stay where they were.
+  const Rect described = description_->frame();
+  const float lines = description_->sizeThatFits({described.size.width, described.size.height}).height;
+  description_->setFrame(
+      rect_make(described.minX(), described.midY() - lines / 2, described.size.width, lines));
+  // The note right over the description; the picture between the tag and the note, giving up height
+  // (keeping its shape) where the card is short.
+  note_ = unavailable_scheme_note(ips);
+  note_->setCenter({width / 2, description_->frame().minY() - gap - note_->frame().size.height / 2});
+  addSubview(note_);
+  const float top = tag_->frame().maxY() + gap, bottom = note_->frame().minY() - gap;
+  const Rect picture = picture_->frame();
+  if (picture.minY() >= top && picture.maxY() <= bottom) return;
+  const float shrink = std::clamp((bottom - top) / picture.size.height, 0.0f, 1.0f);
+  picture_->setFrame(rect_make(0, 0, picture.size.width * shrink, picture.size.height * shrink));
+  picture_->setCenter({width / 2, (top + bottom) / 2});
 }

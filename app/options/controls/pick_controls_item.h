@@ -8,7 +8,8 @@ class ImageView;
 class Label;
 
 // One card of the control-scheme picker: the scheme's name, a short tag, its layout picture and a
-// description; a scheme the machine cannot steer with also says so. Starts invisible.
+// description; a scheme the machine cannot steer with also says so, under the picture. Starts
+// invisible.
 class PickControlsItem : public View {
  public:
   explicit PickControlsItem(int option, bool available = true);
@@ -23,6 +24,9 @@ class PickControlsItem : public View {
   const std::shared_ptr<Label>& unavailableNote() const { return note_; }
 
  private:
+  // The note of a scheme that is not available, between the picture and the description.
+  void placeUnavailableNote(float ips);
+
   int option_;
   bool available_;
   std::shared_ptr<Label> title_, tag_, description_, note_;

@@ -22,9 +22,17 @@
 namespace {
 
 bool white(const UIImage::Pixel& p) { return p.r > 215 && p.g > 215 && p.b > 215; }
+// Small white text's anti-aliased strokes too.
+bool light(const UIImage::Pixel& p) { return p.r > 170 && p.g > 170 && p.b > 170; }
 bool tag_cyan(const UIImage::Pixel& p) { return p.b > 200 && p.g > 180 && p.r < 110; }
 bool note_red(const UIImage::Pixel& p) { return p.r > 170 && p.g < 100 && p.b < 80; }
 bool button_blue(const UIImage::Pixel& p) { return p.b > 150 && p.b > p.r + 60; }
+
+// Whether the areas share more than their edges' pixel.
+bool overlapping(const Rect& a, const Rect& b) {
+  return a.minX() + 1 < b.maxX() && b.minX() + 1 < a.maxX() && a.minY() + 1 < b.maxY() &&
+         b.minY() + 1 < a.maxY();
+}
 
 class RecordingDelegate : public TDAlertDelegate {
  public:
@@ -162,12 +170,20 @@ TEST_P(PickControlsTest, EachCardShowsItsNameTagPictureAndDescription) {
     const Rect picture = pixels_of(*card.picture(), root);
     EXPECT_GT(ink(*image, picture, white).count, picture.size.width * picture.size.height / 30)
         << "the layout";
-    EXPECT_GT(ink(*image, pixels_of(*card.description(), root), white).count, 100) << "the description";
+    EXPECT_GT(ink(*image, pixels_of(*card.description(), root), light).count, 100) << "the description";
     const Rect button = pixels_of(*picker->button(), root);
     const int blue = ink(*image, button, button_blue).count;
     const bool tilt = card.option() == 2;
-    EXPECT_EQ(ink(*image, picture, note_red).count > 200, tilt) << "the missing sensor's note";
     EXPECT_EQ(blue > button.size.width * button.size.height / 4, !tilt) << "CHOOSE THIS";
+    // The missing sensor's note stands clear of the layout and the texts.
+    EXPECT_EQ(ink(*image, picture, note_red).count, 0) << "red over the layout";
+    ASSERT_EQ(card.unavailableNote() != nullptr, tilt);
+    if (tilt) {
+      const Rect note = pixels_of(*card.unavailableNote(), root);
+      EXPECT_GT(ink(*image, note, note_red).count, note.size.width * note.size.height / 2) << "the note";
+      for (const Rect& other : {title, tag, picture, pixels_of(*card.description(), root)})
+        EXPECT_FALSE(overlapping(note, other)) << "the note over another part";
+    }
     picker->next();
     loop.advance(1);
   }
