@@ -5,6 +5,7 @@
 
 #include "app/multiplayer/hot_seat_dialog_look.h"
 #include "app/multiplayer/party_player_record.h"
+#include "app/options/controls/scheme_availability.h"
 #include "app/shell/td_gui_helper.h"
 #include "app/shell/torvanda_controller.h"
 #include "app/toolkit/td_blurred_button.h"
@@ -22,6 +23,7 @@ constexpr double kBlackOpacity = 0.4;
 constexpr int kSaveStyle = 1;
 constexpr int kDeleteStyle = 3;
 constexpr int kRedConfirmType = 2;
+constexpr int kTiltControls = 2;
 constexpr const char* kControlsKeys[kPartyControlTypeCount] = {"ControlsTypeClassic", "ControlsTypeOldschool",
                                                                "ControlsTypeTilt", "ControlsTypeAutogas",
                                                                "ControlsTypeWheel"};
@@ -50,7 +52,10 @@ std::shared_ptr<Label> caption(const char* text, float centerY, float w, float s
 }  // namespace
 
 HotSeatPlayerAlert::HotSeatPlayerAlert(PartyPlayer player)
-    : TDAlert(screen_frame(), kBlackOpacity), player_(std::move(player)) {
+    : HotSeatPlayerAlert(std::move(player), machine_has_tilt()) {}
+
+HotSeatPlayerAlert::HotSeatPlayerAlert(PartyPlayer player, bool tiltAvailable)
+    : TDAlert(screen_frame(), kBlackOpacity), player_(std::move(player)), tiltAvailable_(tiltAvailable) {
   showSound_ = false;
   const float w = static_cast<float>(TorvandaController::w()),
               h = static_cast<float>(TorvandaController::h());
@@ -86,7 +91,10 @@ HotSeatPlayerAlert::HotSeatPlayerAlert(PartyPlayer player)
   hot_seat_dialog_on_tap<HotSeatPlayerAlert>(
       *controlsButton_, [](HotSeatPlayerAlert& dialog, Control&) { dialog.changeControls(); });
   addSubview(controlsButton_);
-  updateControls();
+  unavailableNote_ = unavailable_scheme_note(s);
+  unavailableNote_->setCenter({middle, std::trunc(controlsButton_->frame().maxY() + 5 * s +
+                                                  unavailableNote_->frame().size.height / 2)});
+  addSubview(unavailableNote_);
 
   TDGUIHelper& helper = TDGUIHelper::sharedInstance();
   saveButton_ = helper.buttonWithStyle(kSaveStyle, 0.6f * s, 160 * s);
@@ -97,6 +105,7 @@ HotSeatPlayerAlert::HotSeatPlayerAlert(PartyPlayer player)
   hot_seat_dialog_on_tap<HotSeatPlayerAlert>(
       *saveButton_, [](HotSeatPlayerAlert& dialog, Control&) { dialog.savePlayer(); });
   addSubview(saveButton_);
+  updateControls();
   if (player_) {
     deleteButton_ = helper.buttonWithStyle(kDeleteStyle, 0.6f * s, 160 * s);
     deleteButton_->setTitle(text_uppercase("Delete"), kControlStateNormal);
@@ -121,7 +130,7 @@ std::string HotSeatPlayerAlert::deleteMessage(const std::string& alias) {
 
 void HotSeatPlayerAlert::savePlayer() {
   // A dialog on its way out has already saved.
-  if (!isDisplayed()) return;
+  if (!isDisplayed() || !schemeAvailable()) return;
   const std::string alias = trimmed(aliasField_->text());
   if (alias.empty()) {
     showMessage(kEmptyAliasMessage);
@@ -173,7 +182,11 @@ void HotSeatPlayerAlert::updateControls() {
   controlsButton_->setTitle(
       Bundle::mainBundle().localizedStringForKey(kControlsKeys[controlsIndex_], "", "Options"),
       kControlStateNormal);
+  unavailableNote_->setHidden(schemeAvailable());
+  saveButton_->setEnabled(schemeAvailable());
 }
+
+bool HotSeatPlayerAlert::schemeAvailable() const { return controlsIndex_ != kTiltControls || tiltAvailable_; }
 
 void HotSeatPlayerAlert::alertConfirmed(TDAlert&) {
   if (TorvandaController* root = TorvandaController::sharedInstance()) root->alertHidden();

@@ -15,7 +15,8 @@ class TextField;
 
 // The hot-seat lobby's dialog that adds a player (nickname and control scheme) or edits or deletes
 // one. Nicknames lose their outer white space and must be non-empty and unique in the party; a
-// refused one is explained in an alert over the dialog, which stays open. It opens silently.
+// refused one is explained in an alert over the dialog, which stays open. Tilt on a machine without
+// a motion sensor is marked unavailable under the scheme and cannot be saved. It opens silently.
 class HotSeatPlayerAlert : public TDAlert, public TDAlertDelegate {
  public:
   // Escape and B press the X.
@@ -24,8 +25,10 @@ class HotSeatPlayerAlert : public TDAlert, public TDAlertDelegate {
   static constexpr const char* kEmptyAliasMessage = "Nickname must be at least one letter long";
   static constexpr const char* kTakenAliasMessage = "Nicknames must be unique";
 
-  // Edits `player` of the shared party; a new player when null.
+  // Edits `player` of the shared party; a new player when null. Tilt is offered when the machine has
+  // a motion sensor.
   explicit HotSeatPlayerAlert(PartyPlayer player);
+  HotSeatPlayerAlert(PartyPlayer player, bool tiltAvailable);
   ~HotSeatPlayerAlert() override;
 
   void close() { hide(false); }
@@ -35,7 +38,9 @@ class HotSeatPlayerAlert : public TDAlert, public TDAlertDelegate {
   void showDeletePlayer();
   // The next control scheme, after wheel classic again.
   void changeControls();
+  // The shown scheme's name; one the machine cannot steer with is marked and cannot be saved.
   void updateControls();
+  bool schemeAvailable() const;
 
   // The delete question's answer: a confirmed one removes the player and closes the dialog.
   void alertConfirmed(TDAlert& alert) override;
@@ -53,11 +58,14 @@ class HotSeatPlayerAlert : public TDAlert, public TDAlertDelegate {
   // Null for a new player.
   const std::shared_ptr<TDZoomingButton>& deleteButton() const { return deleteButton_; }
   const std::shared_ptr<TDIconButton>& closeButton() const { return closeButton_; }
+  // Under the scheme while the shown one cannot be used here.
+  const std::shared_ptr<Label>& unavailableNote() const { return unavailableNote_; }
 
  private:
   void showMessage(const std::string& message);
 
   PartyPlayer player_;
+  bool tiltAvailable_;
   int controlsIndex_ = 0;
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<TextField> aliasField_;
@@ -65,4 +73,5 @@ class HotSeatPlayerAlert : public TDAlert, public TDAlertDelegate {
   std::shared_ptr<TDZoomingButton> saveButton_;
   std::shared_ptr<TDZoomingButton> deleteButton_;
   std::shared_ptr<TDIconButton> closeButton_;
+  std::shared_ptr<Label> unavailableNote_;
 };

@@ -47,8 +47,8 @@ class HotSeatAlertsTest : public RootControllerTest {
     tap(centre_of(view));
     settle();
   }
-  std::shared_ptr<HotSeatPlayerAlert> openPlayerDialog(PartyPlayer player) {
-    auto dialog = std::make_shared<HotSeatPlayerAlert>(std::move(player));
+  std::shared_ptr<HotSeatPlayerAlert> openPlayerDialog(PartyPlayer player, bool tiltAvailable = true) {
+    auto dialog = std::make_shared<HotSeatPlayerAlert>(std::move(player), tiltAvailable);
     controller->showAlert(dialog, 0);
     settle();
     return dialog;
@@ -174,6 +174,43 @@ TEST_F(HotSeatAlertsTest, ANewPlayerStartsOnClassicAndFiveTapsComeBackToIt) {
   (*party->players()[0])["controls_type"] = 4;
   EXPECT_EQ(openPlayerDialog(party->players()[0])->controlsButton()->titleForState(kControlStateNormal),
             "Steering Wheel");
+}
+
+TEST_F(HotSeatAlertsTest, WithoutASensorTiltSteeringIsNeitherAddedNorSaved) {
+  for (bool sensor : {true, false}) {
+    SCOPED_TRACE(sensor ? "sensor" : "none");
+    while (!party->players().empty()) party->removePlayer(party->players().back());
+    std::shared_ptr<HotSeatPlayerAlert> dialog = openPlayerDialog(nullptr, sensor);
+    type(*dialog, "Tess");
+    tapOn(*dialog->controlsButton());
+    tapOn(*dialog->controlsButton());
+    ASSERT_EQ(dialog->controlsIndex(), 2);
+    ASSERT_TRUE(dialog->unavailableNote());
+    EXPECT_EQ(dialog->unavailableNote()->isHidden(), sensor);
+    EXPECT_EQ(dialog->saveButton()->isEnabled(), sensor);
+    tapOn(*dialog->saveButton());
+    dialog->savePlayer();
+    settle();
+    if (sensor) {
+      ASSERT_EQ(party->players().size(), 1u);
+      EXPECT_EQ(party->players()[0]->at("controls_type"), 2);
+      continue;
+    }
+    EXPECT_TRUE(party->players().empty());
+    EXPECT_TRUE(dialog->isDisplayed());
+    // The next scheme is added.
+    tapOn(*dialog->controlsButton());
+    EXPECT_TRUE(dialog->unavailableNote()->isHidden());
+    tapOn(*dialog->saveButton());
+    ASSERT_EQ(party->players().size(), 1u);
+    EXPECT_EQ(party->players()[0]->at("controls_type"), 3);
+  }
+  // A player stored with tilt opens on it, marked, and cannot be saved with it.
+  (*party->players()[0])["controls_type"] = 2;
+  std::shared_ptr<HotSeatPlayerAlert> edit = openPlayerDialog(party->players()[0], false);
+  EXPECT_FALSE(edit->unavailableNote()->isHidden());
+  EXPECT_FALSE(edit->saveButton()->isEnabled());
+  EXPECT_TRUE(edit->deleteButton()->isEnabled());
 }
 
 TEST_F(HotSeatAlertsTest, DeletingAPlayerAsksFirstAndRenumbersTheParty) {

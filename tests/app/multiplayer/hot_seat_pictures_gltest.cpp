@@ -79,7 +79,7 @@ TEST_P(HotSeatDialogPicturesTest, TheNewPlayerDialogShowsItsFieldSchemeAndAddBut
 
 TEST_P(HotSeatDialogPicturesTest, TheEditDialogShowsTheNicknameAndDeleteBesideSave) {
   party->addPlayer("Wide Wally", 2, 0);
-  auto dialog = std::make_shared<HotSeatPlayerAlert>(party->players()[0]);
+  auto dialog = std::make_shared<HotSeatPlayerAlert>(party->players()[0], true);
   present(dialog);
   const View& root = *controller->view();
   std::shared_ptr<UIImage> image = draw(*controller->view(), "hot_seat_edit_player");
@@ -97,6 +97,43 @@ TEST_P(HotSeatDialogPicturesTest, TheEditDialogShowsTheNicknameAndDeleteBesideSa
   EXPECT_GT(ink(*image, inset(remove, 6), light_grey).count, area_of(remove) / 3);
   EXPECT_GT(ink(*image, inset(save, 6), glossy_blue).count, area_of(save) / 3);
   EXPECT_GT(ink(*image, inset(remove, 6), dark_text).count, 30);
+}
+
+// Whether the areas share more than their edges' pixel.
+bool overlapping(const Rect& a, const Rect& b) {
+  return a.minX() + 1 < b.maxX() && b.minX() + 1 < a.maxX() && a.minY() + 1 < b.maxY() &&
+         b.minY() + 1 < a.maxY();
+}
+
+TEST_P(HotSeatDialogPicturesTest, WithoutASensorTiltSteeringIsMarkedUnavailableUnderTheScheme) {
+  auto dialog = std::make_shared<HotSeatPlayerAlert>(nullptr, false);
+  present(dialog);
+  dialog->changeControls();
+  dialog->changeControls();
+  ASSERT_EQ(dialog->controlsIndex(), 2);
+  const View& root = *controller->view();
+  std::shared_ptr<UIImage> image = draw(*controller->view(), "hot_seat_tilt_unavailable");
+  ASSERT_TRUE(image);
+  const auto red = [](const UIImage::Pixel& p) { return p.r > 170 && p.g < 100 && p.b < 80; };
+  ASSERT_TRUE(dialog->unavailableNote());
+  const Rect note = pixels_of(*dialog->unavailableNote(), root);
+  EXPECT_GT(ink(*image, note, red).count, area_of(note) / 2) << "the red note";
+  EXPECT_GT(ink(*image, note, white_text).count, 100) << "its words";
+  // Under the scheme it speaks of, over the add button, which is greyed.
+  const Rect scheme = pixels_of(*dialog->controlsButton(), root);
+  const Rect add = pixels_of(*dialog->saveButton(), root);
+  EXPECT_GE(note.minY(), scheme.maxY() - 1);
+  EXPECT_LE(note.maxY(), add.minY() + 1);
+  EXPECT_FALSE(overlapping(note, scheme));
+  EXPECT_FALSE(overlapping(note, add));
+  EXPECT_LT(ink(*image, inset(add, 6), glossy_blue).count, area_of(add) / 10);
+
+  // The next scheme needs no sensor: no note, the add button blue again.
+  dialog->changeControls();
+  image = draw(*controller->view(), "hot_seat_tilt_unavailable_next");
+  ASSERT_TRUE(image);
+  EXPECT_EQ(ink(*image, note, red).count, 0);
+  EXPECT_GT(ink(*image, inset(add, 6), glossy_blue).count, area_of(add) / 3);
 }
 
 TEST_P(HotSeatDialogPicturesTest, TheRulesDialogShowsBothGroupsSideBySideWithTheRulesSelected) {
