@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   glslang-tools clang-format
   clang lld libclang-rt-14-dev
+  xvfb xauth xdotool imagemagick
 )
 
 missing=()
