@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "app/shell/td_image.h"
+#include "common/geometry/upright_turn.h"
 #include "common/microstl/string_hash_map.h"
 #include "common/resources/theme.h"
 #include "common/road/road_json.h"
@@ -274,12 +275,10 @@ void PreviewView::drawRect(GraphicsContext& context, const Rect& rect) {
 
   const float icon = kIconSize * iconsScale_;
   if (!roads.secondary) {
-    // The flag points the way the road is driven; heading left it is mirrored rather than turned
-    // over, so its cloth stays at the top of the pole.
-    const bool leftwards = std::cos(roads.start_turn) < 0;
+    // The flag points the way the road is driven, its cloth at the top of the pole.
+    const UprightTurn flag = geom_upright_turn(roads.start_turn);
     draw_icon(context, style_ == 2 ? "track_preview_icon_start_grey" : "track_preview_icon_start_white",
-              fit.map(roads.start), icon,
-              leftwards ? roads.start_turn - std::numbers::pi_v<float> : roads.start_turn, leftwards);
+              fit.map(roads.start), icon, flag.turn, flag.mirrored);
     draw_icon(context, style_ == 2 ? "track_preview_icon_finish_grey" : "track_preview_icon_finish_white",
               fit.map(roads.finish), icon, 0);
     if (renderCheckpoints_) {

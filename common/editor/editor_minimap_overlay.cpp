@@ -3,6 +3,7 @@
 #include "common/editor/editor_state.h"
 #include "common/editor/object_drawing.h"
 #include "common/editor/segment_drawing.h"
+#include "common/geometry/upright_turn.h"
 #include "common/gfx/gfx_state.h"
 #include "common/mesh/shape.h"
 #include "common/resources/theme.h"
@@ -40,12 +41,14 @@ void set_viewport(float x, float y, float w, float h) {
   gl.Viewport(v[0], v[1], v[2], v[3]);
 }
 
-void draw_icon(const char* desc, const EditorSceneryObject* gate, float angle) {
+// The icon on the gate, pointing along the heading and standing upright (a negative width mirrors).
+void draw_icon(const char* desc, const EditorSceneryObject* gate, float heading) {
   if (!gate) return;
   const Vec2 size = editor_minimap_image_size(desc);
+  const UprightTurn draw = geom_upright_turn(heading);
   const float at[2] = {gate->position[0], gate->position[1]};
-  const float extent[2] = {size.x / 2, size.y / 2};
-  gfx_draw_sprite(desc, at, extent, angle);
+  const float extent[2] = {draw.mirrored ? -size.x / 2 : size.x / 2, size.y / 2};
+  gfx_draw_sprite(desc, at, extent, draw.turn);
 }
 
 void draw_checkpoint_dots() {

@@ -28,6 +28,7 @@
 #include "platform/gl/gl_recorder.h"
 #include "tests/support/bundle_files.h"
 #include "tests/support/editor_recording_delegate.h"
+#include "tests/support/editor_touches.h"
 #include "tests/support/editor_track_builder.h"
 #include "tests/support/game_resources_fixture.h"
 #include "tests/support/gl_draw_log.h"
@@ -561,6 +562,39 @@ TEST_F(EditorDraw, TheMinimapOverlayShowsTheTrackAndOutlinesOnlyFlaggedSegmentsI
   race_road().segments[2].minimap = 1;
   draw("editor-minimap-flagged");
   EXPECT_GT(count_pixels(magenta), 0);
+}
+
+// The bundle's tracks on the minimap, each start gate heading its own way (Red Dust Run's towards
+// -x): every start flag stands upright, more of its white above the gate than below it.
+TEST_F(EditorDraw, EveryBundledTracksStartFlagStandsUprightOnTheMinimap) {
+  // The minimap magnified to 2 pixels a unit (its 32 x 32 icon as many pixels), the start gate at
+  // the frame's centre; y counted from the bottom as on the ground.
+  constexpr float kScale = 2;
+  constexpr int kHalfIcon = 16;
+  auto white = [](Rgba p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+  for (const char* file : {"default_track.json", "track1.json", "track2.json", "track3.json"}) {
+    SCOPED_TRACE(file);
+    Json document = test_read_bundle_json(file);
+    if (document.contains("track_data")) document = document["track_data"];
+    open(document);
+    ASSERT_NE(editor_state.start_gate, nullptr);
+    const float side = kAreaCell * kScale;
+    const float x0 = kW / 2 - editor_state.start_gate->position[0] * kScale;
+    const float y0 = kH / 2 - editor_state.start_gate->position[1] * kScale;
+    editor_test_show_minimap(x0, y0, x0 + side, y0 + side);
+    look_at(200, 200, 100);
+    const std::string name = file;
+    draw("editor-minimap-start-" + name.substr(0, name.find('.')));
+    int above = 0, below = 0;
+    for (int dx = -kHalfIcon; dx <= kHalfIcon; ++dx) {
+      for (int dy = 1; dy <= kHalfIcon; ++dy) {
+        above += white(test_read_pixel(kW / 2 + dx, kH / 2 + dy));
+        below += white(test_read_pixel(kW / 2 + dx, kH / 2 - dy));
+      }
+    }
+    EXPECT_GT(above, 3 * below + 50) << "above " << above << ", below " << below;
+    editor_destroy();
+  }
 }
 
 }  // namespace
