@@ -13,6 +13,7 @@ packages=(
   glslang-tools clang-format
   clang lld libclang-rt-14-dev
   xvfb xauth xdotool imagemagick
+  util-linux
 )
 
 missing=()

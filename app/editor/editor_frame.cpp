@@ -21,10 +21,15 @@
 
 namespace {
 
+// No track document comes near this size.
+constexpr size_t kEditorFrameTrackMaxBytes = 64u << 20;
+
 std::optional<Json> read_track(const char* path) {
   std::string text;
-  if (!path_read_file(path, &text)) {
-    LOG("editor frame: cannot read %s", path);
+  const FileRead found = path_read_bounded(path, kEditorFrameTrackMaxBytes, &text);
+  if (found != FileRead::kRead) {
+    LOG("editor frame: cannot read %s (%s)", path,
+        path_read_problem(found, kEditorFrameTrackMaxBytes).c_str());
     return std::nullopt;
   }
   Json document = Json::parse(text, nullptr, false);

@@ -1,6 +1,7 @@
 #include "app/player/database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -89,28 +90,43 @@ std::optional<std::string> store_file_damage(sqlite3* db) {
   return std::nullopt;
 }
 
+// Renames the damaged file aside with its journals (a journal left beside it would be played into a
+// fresh file); false after a log line when it cannot be moved.
+bool set_aside_damaged(const std::string& path, const std::string& damage) {
+  const std::optional<std::string> aside = path_set_aside(path);
+  if (!aside) {
+    LOG("Database file %s is damaged (%s) and cannot be set aside (%s)", path.c_str(), damage.c_str(),
+        std::strerror(errno));
+    return false;
+  }
+  for (const char* journal : {"-journal", "-wal", "-shm"}) {
+    if (path_exists(path + journal)) std::rename((path + journal).c_str(), (*aside + journal).c_str());
+  }
+  LOG("Database file %s is damaged (%s); set aside as %s, starting afresh", path.c_str(), damage.c_str(),
+      aside->c_str());
+  return true;
+}
+
+// Whether something other than a regular file stands at the path (a link counts as what it points
+// to): a folder no open takes, a pipe whose first read waits for ever, a device that SQLite takes for
+// an empty file and that keeps none of its writes.
+bool is_no_regular_file(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 // Opens (creating when missing) the file in `folder`; null after a log line when it cannot. A damaged
-// file is set aside with its journals and a fresh one made, so the store works again.
+// file is set aside and a fresh one made, so the store works again.
 sqlite3* open_store_file(const std::string& folder, const char* name) {
   // Missing folders would make every later write fail; 0700: the files are the player's alone.
   path_make_dirs(folder, 0700);
   const std::string path = path_join(folder, name);
+  if (is_no_regular_file(path) && !set_aside_damaged(path, "not a regular file")) return nullptr;
   sqlite3* db = open_file(path);
   const std::optional<std::string> damage = db ? store_file_damage(db) : std::nullopt;
   if (!damage) return db;
   sqlite3_close(db);
-  const std::optional<std::string> aside = path_set_aside(path);
-  if (!aside) {
-    LOG("Database file %s is damaged (%s) and cannot be set aside (%s)", path.c_str(), damage->c_str(),
-        std::strerror(errno));
-    return open_file(path);
-  }
-  // A journal left beside the damaged file would be played into the fresh one.
-  for (const char* journal : {"-journal", "-wal", "-shm"}) {
-    if (path_exists(path + journal)) std::rename((path + journal).c_str(), (*aside + journal).c_str());
-  }
-  LOG("Database file %s is damaged (%s); set aside as %s, starting afresh", path.c_str(), damage->c_str(),
-      aside->c_str());
+  set_aside_damaged(path, *damage);
   return open_file(path);
 }
 

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/race_harness/race_harness.h"
@@ -11,16 +9,20 @@
 #include "app/race_harness/race_script.h"
 #include "common/race/race_state.h"
 #include "platform/base/json.h"
+#include "platform/base/paths.h"
 
 namespace {
 
 constexpr size_t kMaxInputBytes = 64u << 20;
 
-bool read_text(const char* path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad() && text->size() <= kMaxInputBytes;
+// Reads the file by what it is (a device or a pipe would hold the run up for ever); false after a
+// line naming `what` and the problem.
+bool read_text(const char* what, const char* path, std::string* text) {
+  const FileRead found = path_read_bounded(path, kMaxInputBytes, text);
+  if (found == FileRead::kRead) return true;
+  std::fprintf(stderr, "race-headless: cannot read the %s %s (%s)\n", what, path,
+               path_read_problem(found, kMaxInputBytes).c_str());
+  return false;
 }
 
 // Consecutive equal calls print as one line with their count.
@@ -67,14 +69,9 @@ bool race_headless_arguments(int argc, char** argv, RaceHeadlessArguments* argum
 
 int race_headless_run(const RaceHeadlessArguments& arguments) {
   std::string track_text, script_text, error;
-  if (!read_text(arguments.track, &track_text)) {
-    std::fprintf(stderr, "race-headless: cannot read the track %s\n", arguments.track);
+  if (!read_text("track", arguments.track, &track_text) ||
+      !read_text("script", arguments.script, &script_text))
     return 2;
-  }
-  if (!read_text(arguments.script, &script_text)) {
-    std::fprintf(stderr, "race-headless: cannot read the script %s\n", arguments.script);
-    return 2;
-  }
   auto track = std::make_shared<const Json>(Json::parse(track_text, nullptr, false));
   if (track->is_discarded() || !track->is_object()) {
     std::fprintf(stderr, "race-headless: the track %s is not a track document\n", arguments.track);

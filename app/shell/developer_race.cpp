@@ -1,8 +1,6 @@
 #include "app/shell/developer_race.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -11,6 +9,7 @@
 #include "common/utils/digest.h"
 #include "common/utils/json.h"
 #include "platform/base/json.h"
+#include "platform/base/paths.h"
 
 namespace {
 
@@ -21,11 +20,11 @@ constexpr size_t kMaxTrackBytes = 64u << 20;
 std::shared_ptr<const Json> developer_race_track(const char* path, bool* failed) {
   *failed = false;
   if (!path) return nullptr;
-  std::ifstream in(path, std::ios::binary);
   std::string text;
-  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (text.empty() || text.size() > kMaxTrackBytes) {
-    std::fprintf(stderr, "race: cannot read the track %s\n", path);
+  const FileRead found = path_read_bounded(path, kMaxTrackBytes, &text);
+  if (found != FileRead::kRead || text.empty()) {
+    const std::string problem = found == FileRead::kRead ? "empty" : path_read_problem(found, kMaxTrackBytes);
+    std::fprintf(stderr, "race: cannot read the track %s (%s)\n", path, problem.c_str());
     *failed = true;
     return nullptr;
   }

@@ -6,8 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "app/race_harness/reference_driver.h"
@@ -16,11 +14,15 @@
 #include "common/utils/json.h"
 #include "platform/base/json.h"
 #include "platform/base/log.h"
+#include "platform/base/paths.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_client.h"
 #include "platform/services/virtual_gamepad.h"
 
 namespace {
+
+// No script of input comes near this size.
+constexpr size_t kInputScriptMaxBytes = 16u << 20;
 
 bool is_mouse(const std::string& type) {
   return type == "mouse_down" || type == "mouse_up" || type == "mouse_move";
@@ -372,10 +374,14 @@ const char* input_script_argument(int argc, char** argv) {
 std::shared_ptr<void> input_script_play(const char* path, RunLoop& loop,
                                         std::function<void(const SDL_Event&)> deliver,
                                         std::function<void(const std::string&)> picture) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::optional<Json> script = in ? utils_json_from_string(text.str()) : std::nullopt;
+  // Read by what the file is: a device or a pipe would hold the game up for ever.
+  std::string text;
+  const FileRead found = path_read_bounded(path, kInputScriptMaxBytes, &text);
+  if (found != FileRead::kRead) {
+    LOG("input script %s cannot be read (%s)", path, path_read_problem(found, kInputScriptMaxBytes).c_str());
+    return nullptr;
+  }
+  const std::optional<Json> script = utils_json_from_string(text);
   if (!script) {
     LOG("input script %s cannot be read", path);
     return nullptr;

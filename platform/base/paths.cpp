@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <random>
 
@@ -161,6 +163,63 @@ bool path_read_file(const std::string& path, std::string* bytes) {
   ::close(fd);
   if (ok) *bytes = std::move(content);
   return ok;
+}
+
+FileRead path_read_bounded(const std::string& path, size_t max_bytes, std::string* bytes) {
+  // Non-blocking: opening a pipe would otherwise wait for a writer before it could be judged.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? FileRead::kMissing : FileRead::kFailed;
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return FileRead::kFailed;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return FileRead::kNotRegular;
+  }
+  std::string content;
+  char chunk[65536];
+  FileRead result = FileRead::kRead;
+  for (;;) {
+    const size_t room = max_bytes + 1 - content.size();
+    ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, room));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      result = FileRead::kFailed;
+      break;
+    }
+    if (got == 0) break;
+    content.append(chunk, static_cast<size_t>(got));
+    if (content.size() > max_bytes) {
+      result = FileRead::kTooLarge;
+      break;
+    }
+  }
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  if (result == FileRead::kRead) *bytes = std::move(content);
+  return result;
+}
+
+std::string path_read_problem(FileRead result, size_t max_bytes) {
+  switch (result) {
+    case FileRead::kRead:
+      return "read";
+    case FileRead::kMissing:
+      return "no such file";
+    case FileRead::kNotRegular:
+      return "not a regular file";
+    case FileRead::kTooLarge:
+      return max_bytes >= (1u << 20) ? "larger than " + std::to_string(max_bytes >> 20) + " MiB"
+                                     : "larger than " + std::to_string(max_bytes) + " bytes";
+    case FileRead::kFailed:
+      return std::strerror(errno);
+  }
+  return "unknown";
 }
 
 bool path_write_file_atomic(const std::string& path, std::string_view bytes, std::optional<unsigned> mode) {

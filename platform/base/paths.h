@@ -31,6 +31,24 @@ std::optional<std::string> path_set_aside(const std::string& path);
 // Reads the whole file into *bytes; false when it cannot be opened or read.
 bool path_read_file(const std::string& path, std::string* bytes);
 
+// What path_read_bounded found at a path.
+enum class FileRead {
+  kRead,        // a regular file of at most the cap: its bytes were read
+  kMissing,     // nothing there
+  kNotRegular,  // a folder, device, pipe or socket (a link counts as what it points to)
+  kTooLarge,    // a regular file past the cap
+  kFailed,      // there but not readable (errno set)
+};
+
+// Reads a file the program keeps or is given by name, judged by what it is when opened rather than
+// by what stat said before: only a regular file is read, and never more than max_bytes + 1 bytes, so
+// a device, a pipe or a file growing while read cannot hold the program up or fill its memory.
+// *bytes is set only for kRead.
+FileRead path_read_bounded(const std::string& path, size_t max_bytes, std::string* bytes);
+// A short phrase for what was found for the log ("not a regular file", "larger than 8 MiB"; for
+// kFailed the text of errno, so it is asked right after the read).
+std::string path_read_problem(FileRead result, size_t max_bytes);
+
 // Writes the bytes to a temporary file in the same folder, flushes it to disk, renames it over the
 // target and flushes the folder, so a crash or power cut leaves either the old file or the new one.
 // The file gets `mode` when one is given; otherwise an existing file keeps its mode and a new one gets

@@ -24,8 +24,6 @@ namespace {
 // the game writing the same store right now.
 constexpr double kStaleTemporaryAge = 60.0;
 
-std::string size_text(size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
-
 }  // namespace
 
 JsonStoreFile::JsonStoreFile(std::string path, std::string what)
@@ -36,18 +34,24 @@ JsonStoreFile::JsonStoreFile(std::string path, std::string what)
 std::optional<Json> JsonStoreFile::read() {
   last_read_ = file_signature(path_);
   writable_ = true;
-  if (!last_read_.exists) return Json::object();
-  // Not even read: parsing a file of that size would hold up the game for seconds.
-  if (static_cast<uint64_t>(last_read_.size) > kJsonStoreMaxBytes) {
-    if (!setAside("larger than " + size_text(kJsonStoreMaxBytes))) return std::nullopt;
-    return Json::object();
-  }
+  // Judged by what the file is and by what it holds, never by the size stat gives (none for a device):
+  // a file past the cap is not even parsed, which would hold up the game for seconds.
   std::string text;
-  if (!path_read_file(path_, &text)) {
-    LOG("%s file %s cannot be read (%s); changes will not be saved", what_.c_str(), path_.c_str(),
-        std::strerror(errno));
-    writable_ = false;
-    return std::nullopt;
+  const FileRead found = path_read_bounded(path_, kJsonStoreMaxBytes, &text);
+  switch (found) {
+    case FileRead::kMissing:
+      return Json::object();
+    case FileRead::kFailed:
+      LOG("%s file %s cannot be read (%s); changes will not be saved", what_.c_str(), path_.c_str(),
+          std::strerror(errno));
+      writable_ = false;
+      return std::nullopt;
+    case FileRead::kNotRegular:
+    case FileRead::kTooLarge:
+      if (!setAside(path_read_problem(found, kJsonStoreMaxBytes))) return std::nullopt;
+      return Json::object();
+    case FileRead::kRead:
+      break;
   }
   std::string damage;
   std::optional<Json> values;
@@ -71,6 +75,7 @@ bool JsonStoreFile::setAside(const std::string& reason) {
   }
   LOG("%s file %s is damaged (%s); set aside as %s, starting from the defaults", what_.c_str(), path_.c_str(),
       reason.c_str(), aside->c_str());
+  damaged_set_aside_ = true;
   last_read_ = FileSignature();
   return true;
 }
@@ -95,8 +100,8 @@ bool JsonStoreFile::write(const Json& values) {
   const std::string text = values.dump(-1, ' ', false, Json::error_handler_t::replace);
   // A store that large would be set aside at its next reading: the file keeps what it holds.
   if (text.size() > kJsonStoreMaxBytes) {
-    LOG("%s not saved: %s would be larger than %s", what_.c_str(), path_.c_str(),
-        size_text(kJsonStoreMaxBytes).c_str());
+    LOG("%s not saved: %s would be %s", what_.c_str(), path_.c_str(),
+        path_read_problem(FileRead::kTooLarge, kJsonStoreMaxBytes).c_str());
     return false;
   }
   // The stores hold the player's save and server key: the file is the owner's alone.

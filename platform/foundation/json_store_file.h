@@ -27,9 +27,10 @@ inline constexpr size_t kJsonStoreMaxBytes = 8u << 20;
 // The JSON file that holds one key-value store: a dictionary, written whole, compact and atomically.
 // Opening it removes the temporary files that crashed writes of it left behind.
 // A file that is not a JSON dictionary (or nests deeper than kJsonStoreMaxDepth, or is larger than
-// kJsonStoreMaxBytes) is never overwritten: it is renamed aside (with the suffix ".damaged-<unix time>") and
-// reported, and the store starts empty. When it cannot even be set aside, or cannot be read, the store
-// refuses to write so the file is not lost, until a later read succeeds.
+// kJsonStoreMaxBytes, or is no regular file at all: a folder, a device, a pipe) is never overwritten:
+// it is renamed aside (with the suffix ".damaged-<unix time>") and reported, and the store starts empty. When
+// it cannot even be set aside, or cannot be read, the store refuses to write so the file is not lost, until a
+// later read succeeds.
 class JsonStoreFile {
  public:
   // `what` names the store in log lines ("settings", "cloud store").
@@ -46,12 +47,16 @@ class JsonStoreFile {
   // The signature of the file as last read.
   const FileSignature& lastRead() const { return last_read_; }
 
- private:
-  // Renames the damaged file aside; false when it cannot.
+  // Renames the damaged file aside, for a damage its reader found (a value of the wrong type) or one
+  // read() found; false when it cannot, and writes are then refused as for a file that cannot be read.
   bool setAside(const std::string& reason);
+  // Whether a damaged file was set aside since the store was opened: what it held is not in the store.
+  bool damagedFileSetAside() const { return damaged_set_aside_; }
 
+ private:
   std::string path_;
   std::string what_;
   bool writable_ = true;
+  bool damaged_set_aside_ = false;
   FileSignature last_read_;
 };

@@ -2,6 +2,7 @@
 // the README names, an unknown flag or a missing operand refused with the usage, and a windowed start
 // where no display is told so and ends with an error.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <regex>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/e2e/headless_game.h"
 #include "tests/support/program_output.h"
 #include "tests/support/temp_dir.h"
 
@@ -85,6 +87,40 @@ TEST(CommandLine, AWindowWithoutADisplayIsToldAndEndsWithAnError) {
       << run_without.printed;
   EXPECT_NE(run_without.printed.find("--headless"), std::string::npos);
   EXPECT_EQ(run_without.printed.find("first frame shown"), std::string::npos) << "nothing runs unseen";
+}
+
+// A file named on the command line is read by what it is: a device (whose size stat gives as 0 and
+// whose reading never ends) or a pipe is refused at once, where reading it held the game up while its
+// memory grew.
+TEST(CommandLine, FilesThatAreNoRegularFilesAreRefusedAtOnce) {
+  TempDir folder("command_line_e2e");
+  const std::string pipe = folder.path() + "/pipe.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string track = DUSTREK_FIXTURES_DIR "/track/minimal_track.json";
+  const struct {
+    std::string arguments;
+    std::string said;
+    int exit_code;
+  } cases[] = {
+      {"--frames 2 --input-script /dev/zero", "input script /dev/zero cannot be read (not a regular file)",
+       0},
+      {"--frames 2 --input-script " + pipe, "input script " + pipe + " cannot be read (not a regular file)",
+       0},
+      {"--race /dev/zero", "race: cannot read the track /dev/zero (not a regular file)", 1},
+      {"--race " + pipe, "race: cannot read the track " + pipe + " (not a regular file)", 1},
+      {"--race-headless /dev/zero " + pipe,
+       "race-headless: cannot read the track /dev/zero (not a regular file)", 2},
+      {"--race-headless " + track + " /dev/zero",
+       "race-headless: cannot read the script /dev/zero (not a regular file)", 2},
+      {"--editor-frame /dev/zero " + folder.path() + "/frame.png",
+       "editor frame: cannot read /dev/zero (not a regular file)", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ProgramOutput run = run_headless_game(c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.printed;
+    EXPECT_NE(run.printed.find(c.said), std::string::npos) << run.printed;
+  }
 }
 
 }  // namespace command_line_e2e

@@ -249,6 +249,49 @@ TEST(DatabaseFiles, ADamagedFileIsSetAsideWithALogLineAndAFreshOneWorks) {
   }
 }
 
+// A store file that is no regular file is judged by what it is: a link to /dev/zero (an empty file to
+// SQLite, which took every write and kept none), a pipe (whose first read waited for ever) or a
+// folder (which no open could take) is set aside as it is, and a fresh file keeps what is written.
+TEST(DatabaseFiles, AStoreFileThatIsNoRegularFileIsSetAsideAndAFreshOneKeepsItsRows) {
+  namespace fs = std::filesystem;
+  struct Kind {
+    const char* name;
+    std::function<void(const std::string& path)> put;
+  };
+  const Kind kinds[] = {
+      {"a link to /dev/zero", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
+      {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"a folder", [](const std::string& path) { fs::create_directories(path + "/inside"); }},
+  };
+  for (const Kind& kind : kinds) {
+    for (const bool cache : {false, true}) {
+      SCOPED_TRACE(std::string(kind.name) + (cache ? " as the cache" : " as the database"));
+      TempPlayerStore store;
+      const std::string path = cache ? store.cachePath() : store.databasePath();
+      fs::create_directories(fs::path(path).parent_path());
+      kind.put(path);
+
+      LogCapture log;
+      if (cache) {
+        EXPECT_GT(store.database().insertCachedTrackWithId("t1", "{}", "a", "kept"), 0);
+      } else {
+        EXPECT_GT(store.database().insertConstructionTrack({{"title", "kept"}}), 0);
+      }
+      EXPECT_TRUE(log.contains("Database file " + path + " is damaged (not a regular file)"));
+      const std::vector<std::string> names = names_beside(path);
+      ASSERT_EQ(names.size(), 2u) << "the fresh file and the one set aside";
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+
+      store.restart();
+      if (cache) {
+        EXPECT_EQ(store.database().getCachedTrackForId("t1")["title"], "kept");
+      } else {
+        EXPECT_EQ(store.database().getConstructionTracks().size(), 1u);
+      }
+    }
+  }
+}
+
 TEST(DatabaseFiles, UnopenableDatabaseFileAnswersFailuresAndTheCacheWorks) {
   TempPlayerStore store;
   std::filesystem::create_directories(std::filesystem::path(path_data_dir()).parent_path());

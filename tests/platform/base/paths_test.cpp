@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/log_capture.h"
+#include "tests/support/override_rights.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -93,6 +94,48 @@ TEST(Paths, ReadFileGivesEveryByteOrFails) {
   EXPECT_EQ(read, "");
   EXPECT_FALSE(path_read_file(path_join(dir.path(), "missing.bin"), &read));
   EXPECT_FALSE(path_read_file(dir.path(), &read));  // a folder opens but cannot be read
+}
+
+// A file is judged by what it is when opened, not by what stat says: a device reads as size 0 and
+// never ends, a pipe waits for a writer; both held a launch up while its memory grew.
+TEST(Paths, BoundedReadTakesOnlyRegularFilesWithinTheCap) {
+  TempDir dir("paths_test_");
+  const std::string at = dir.path();
+  const std::string small = path_join(at, "small"), full = path_join(at, "full"),
+                    over = path_join(at, "over");
+  ASSERT_TRUE(path_write_file_atomic(small, "abc"));
+  ASSERT_TRUE(path_write_file_atomic(full, std::string(10, 'x')));
+  ASSERT_TRUE(path_write_file_atomic(over, std::string(11, 'x')));
+  ASSERT_EQ(::symlink("/dev/zero", path_join(at, "zero").c_str()), 0);
+  ASSERT_EQ(::symlink(small.c_str(), path_join(at, "link").c_str()), 0);
+  ASSERT_EQ(::mkfifo(path_join(at, "pipe").c_str(), 0600), 0);
+  ASSERT_TRUE(path_make_dirs(path_join(at, "folder")));
+  ASSERT_TRUE(path_write_file_atomic(path_join(at, "closed"), "abc", 0));
+  struct Case {
+    const char* name;
+    FileRead expected;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"small", FileRead::kRead, "abc"},          {"full", FileRead::kRead, "xxxxxxxxxx"},
+      {"link", FileRead::kRead, "abc"},           {"over", FileRead::kTooLarge, nullptr},
+      {"zero", FileRead::kNotRegular, nullptr},   {"pipe", FileRead::kNotRegular, nullptr},
+      {"folder", FileRead::kNotRegular, nullptr}, {"missing", FileRead::kMissing, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = "untouched";
+    EXPECT_EQ(path_read_bounded(path_join(at, c.name), 10, &bytes), c.expected);
+    EXPECT_EQ(bytes, c.bytes ? c.bytes : "untouched");
+  }
+  EXPECT_EQ(path_read_problem(FileRead::kNotRegular, 10), "not a regular file");
+  EXPECT_EQ(path_read_problem(FileRead::kTooLarge, 8u << 20), "larger than 8 MiB");
+
+  // A file the process may not read fails, with the reason.
+  ScopedWithoutOverrideRights plain_user;
+  std::string bytes;
+  EXPECT_EQ(path_read_bounded(path_join(at, "closed"), 10, &bytes), FileRead::kFailed);
+  EXPECT_EQ(path_read_problem(FileRead::kFailed, 10), "Permission denied");
 }
 
 TEST(Paths, MakeDirsCreatesParents) {

@@ -14,6 +14,7 @@
 #include "platform/base/paths.h"
 #include "tests/platform/foundation/foundation_test_files.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/override_rights.h"
 
 namespace {
 
@@ -111,38 +112,46 @@ TEST_F(CloudKeyValueStoreTest, AFileItCannotReadOrSetAsideIsNeverWrittenOver) {
     SCOPED_TRACE(c.what);
     const std::string case_path = path_join(dir, c.name);
     foundation_put_unwritable(c, case_path);
-    LogCapture log;
-    CloudKeyValueStore store(case_path, loop, center);
-    EXPECT_TRUE(log.contains(c.logged));
-    store.setString("local", "sgs");
-    EXPECT_FALSE(store.synchronize());
-    EXPECT_TRUE(log.contains("cloud store not saved: " + case_path + " is kept as it is"));
-    EXPECT_TRUE(foundation_unwritable_kept(c, case_path));
+    {
+      ScopedWithoutOverrideRights player_rights;
+      LogCapture log;
+      CloudKeyValueStore store(case_path, loop, center);
+      EXPECT_TRUE(log.contains(c.logged));
+      store.setString("local", "sgs");
+      EXPECT_FALSE(store.synchronize());
+      EXPECT_TRUE(log.contains("cloud store not saved: " + case_path + " is kept as it is"));
+    }
+    EXPECT_TRUE(foundation_unwritable_kept(case_path));
     std::filesystem::remove_all(case_path);
   }
   EXPECT_TRUE(changes.empty());
 }
 
-// The file replaced by a folder for a moment: the store keeps its values, tells nobody, and saves
-// again once the file reads.
+// The file closed to the game for a moment (another writer's copy with no read rights): the store
+// keeps its values, tells nobody, and saves again once the file reads.
 TEST_F(CloudKeyValueStoreTest, AReadFailureKeepsTheValuesUntilTheFileReadsAgain) {
   CloudKeyValueStore store(path, loop, center);
   store.setString("1234", "signedInPlayerId");
   ASSERT_TRUE(store.synchronize());
 
-  const std::string aside = path + ".moved";
-  ASSERT_EQ(std::rename(path.c_str(), aside.c_str()), 0);
-  ASSERT_TRUE(path_make_dirs(path));
-  LogCapture log;
-  loop.advance(1.0);
-  EXPECT_TRUE(log.contains("cannot be read"));
-  EXPECT_TRUE(changes.empty());
-  EXPECT_EQ(store.stringForKey("signedInPlayerId"), "1234");
-  store.setString("5678", "signedInPlayerAuth");
-  EXPECT_FALSE(store.synchronize());
+  const std::string kept = foundation_read_file(path);
+  const std::string closed = path + ".closed";
+  foundation_write_file(closed, kept);
+  std::filesystem::permissions(closed, std::filesystem::perms::none);
+  ASSERT_EQ(std::rename(closed.c_str(), path.c_str()), 0);
+  {
+    ScopedWithoutOverrideRights player_rights;
+    LogCapture log;
+    loop.advance(1.0);
+    EXPECT_TRUE(log.contains("cannot be read"));
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(store.stringForKey("signedInPlayerId"), "1234");
+    store.setString("5678", "signedInPlayerAuth");
+    EXPECT_FALSE(store.synchronize());
+  }
 
-  ASSERT_EQ(std::filesystem::remove(path), true);
-  ASSERT_EQ(std::rename(aside.c_str(), path.c_str()), 0);
+  foundation_write_file(closed, kept);
+  ASSERT_EQ(std::rename(closed.c_str(), path.c_str()), 0);
   loop.advance(1.0);
   EXPECT_TRUE(changes.empty()) << "the file holds what the store already had";
   ASSERT_TRUE(store.synchronize());

@@ -23,28 +23,27 @@ inline void foundation_write_file(const std::string& path, const std::string& te
 struct UnwritableStoreFile {
   const char* what;
   std::string name;  // its name in its folder
-  bool folder;       // a folder stands where the file should be
+  bool closed;       // its mode bits let nobody read it (a test holds ScopedWithoutOverrideRights)
   const char* logged;
 };
 
 inline std::vector<UnwritableStoreFile> foundation_unwritable_store_files() {
   return {
-      {"unreadable", "store.json", true, "cannot be read"},
+      {"unreadable", "store.json", true, "cannot be read (Permission denied)"},
       // a name so long that the set-aside name would be too long for the file system
       {"cannot be set aside", std::string(240, 's'), false, "cannot be set aside"},
   };
 }
 
-// Puts the case's folder, or a damaged file, at the path.
+constexpr const char* kUnwritableStoreText = "{\"cut";
+
+// Puts the case's damaged file at the path.
 inline void foundation_put_unwritable(const UnwritableStoreFile& c, const std::string& path) {
-  if (c.folder) {
-    std::filesystem::create_directories(path);
-  } else {
-    foundation_write_file(path, "{\"cut");
-  }
+  foundation_write_file(path, kUnwritableStoreText);
+  if (c.closed) std::filesystem::permissions(path, std::filesystem::perms::none);
 }
 
 // Whether what foundation_put_unwritable put at the path is still there as it was.
-inline bool foundation_unwritable_kept(const UnwritableStoreFile& c, const std::string& path) {
-  return c.folder ? std::filesystem::is_directory(path) : foundation_read_file(path) == "{\"cut";
+inline bool foundation_unwritable_kept(const std::string& path) {
+  return foundation_read_file(path) == kUnwritableStoreText;
 }

@@ -17,6 +17,7 @@
 #include "platform/base/paths.h"
 #include "tests/platform/foundation/foundation_test_files.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/override_rights.h"
 
 namespace {
 
@@ -219,13 +220,16 @@ TEST_F(UserDefaultsTest, AFileItCannotReadOrSetAsideIsNeverWrittenOver) {
     SCOPED_TRACE(c.what);
     const std::string case_path = path_join(dir, c.name);
     foundation_put_unwritable(c, case_path);
-    LogCapture log;
-    UserDefaults defaults(case_path, loop);
-    EXPECT_TRUE(log.contains(c.logged));
-    defaults.setInteger(1, "iTorvandaControlType");
-    EXPECT_FALSE(defaults.synchronize());
-    EXPECT_TRUE(log.contains("settings not saved: " + case_path + " is kept as it is"));
-    EXPECT_TRUE(foundation_unwritable_kept(c, case_path));
+    {
+      ScopedWithoutOverrideRights player_rights;
+      LogCapture log;
+      UserDefaults defaults(case_path, loop);
+      EXPECT_TRUE(log.contains(c.logged));
+      defaults.setInteger(1, "iTorvandaControlType");
+      EXPECT_FALSE(defaults.synchronize());
+      EXPECT_TRUE(log.contains("settings not saved: " + case_path + " is kept as it is"));
+    }
+    EXPECT_TRUE(foundation_unwritable_kept(case_path));
     EXPECT_EQ(test_names_in(dir).size(), 1u);
     std::filesystem::remove_all(case_path);
   }
