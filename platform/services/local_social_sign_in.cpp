@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr unsigned kAccountFolderMode = 0700;
-constexpr unsigned kAccountFileMode = 0600;
 constexpr size_t kUserIdDigits = 15;
 constexpr size_t kTokenBytes = 32;
 
@@ -45,37 +43,53 @@ std::optional<std::string> random_token() {
   return token;
 }
 
+// What is wrong with a stored account; none when each of its values is there with its type.
+std::optional<std::string> account_damage(const Json& stored) {
+  for (const char* key : {"user_id", "token"}) {
+    const auto found = stored.find(key);
+    if (found == stored.end() || !found->is_string() || found->get_ref<const std::string&>().empty())
+      return std::string("\"") + key + "\" is not a text";
+  }
+  const auto signedIn = stored.find("signed_in");
+  if (signedIn == stored.end() || !signedIn->is_boolean()) return std::string("\"signed_in\" is not a flag");
+  return std::nullopt;
+}
+
 }  // namespace
 
 LocalSocialSignIn::LocalSocialSignIn(std::string folder, std::function<std::string()> name)
-    : file_(path_join(folder, "social_account.json")), name_(std::move(name)) {}
+    : file_(path_join(folder, "social_account.json"), "social account"), name_(std::move(name)) {}
 
 const std::optional<LocalSocialSignIn::Account>& LocalSocialSignIn::account() const {
   if (read_) return account_;
   read_ = true;
-  std::string text;
-  if (!path_read_file(file_, &text)) return account_;
-  const Json stored = Json::parse(text, nullptr, false);
-  const auto field = [&](const char* key) {
-    auto found = stored.is_object() ? stored.find(key) : stored.end();
-    return found != stored.end() && found->is_string() ? found->get<std::string>() : std::string();
-  };
-  Account account{field("user_id"), field("token"), stored.is_object() && stored.value("signed_in", false)};
-  if (account.userID.empty() || account.token.empty()) {
-    LOG("the local social account in %s does not read; a sign-in makes a new one", file_.c_str());
+  // A file that cannot be read, or is damaged, is kept as it is: the next sign-in makes a new account
+  // beside it (or, when the file can be neither read nor set aside, fails).
+  const std::optional<Json> stored = file_.read();
+  if (!stored) {
+    lost_ = true;
     return account_;
   }
-  account_ = std::move(account);
+  if (!file_.lastRead().exists) {
+    lost_ = file_.damagedFileSetAside();
+    return account_;
+  }
+  if (const std::optional<std::string> damage = account_damage(*stored)) {
+    file_.setAside(*damage);
+    lost_ = true;
+    return account_;
+  }
+  account_ = Account{stored->at("user_id").get<std::string>(), stored->at("token").get<std::string>(),
+                     stored->at("signed_in").get<bool>()};
   return account_;
 }
 
 bool LocalSocialSignIn::save(const Account& account) {
-  const std::string folder = file_.substr(0, file_.rfind('/'));
   const Json stored = {
       {"user_id", account.userID}, {"token", account.token}, {"signed_in", account.signedIn}};
-  if (!path_make_dirs(folder, kAccountFolderMode) ||
-      !path_write_file_atomic(file_, stored.dump(), kAccountFileMode)) {
-    LOG("the local social account cannot be kept in %s", file_.c_str());
+  // The store makes the folder its owner's alone and the file readable by the owner only.
+  if (!file_.write(stored)) {
+    LOG("the local social account cannot be kept in %s", file_.path().c_str());
     return false;
   }
   account_ = account;
@@ -89,6 +103,11 @@ std::optional<SocialAccessToken> LocalSocialSignIn::currentAccessToken() const {
 }
 
 void LocalSocialSignIn::applicationDidFinishLaunching() { account(); }
+
+bool LocalSocialSignIn::signInLost() const {
+  account();
+  return lost_;
+}
 
 void LocalSocialSignIn::logIn(const std::vector<std::string>&, LoginDone done) {
   Account next;

@@ -40,6 +40,9 @@ class SocialSignIn {
 
   // The application finished launching (the service restores its session).
   virtual void applicationDidFinishLaunching() = 0;
+  // Whether the session kept from an earlier run could not be read back at the launch (its damaged
+  // record was set aside and kept): the player must sign in again.
+  virtual bool signInLost() const { return false; }
   // The application became active while analytics are allowed (the service counts the activation).
   virtual void activateApp() = 0;
 

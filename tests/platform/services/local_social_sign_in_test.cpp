@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "platform/base/paths.h"
 #include "tests/support/log_capture.h"
@@ -104,14 +107,59 @@ TEST_F(LocalSocialSignInTest, TheGraphKnowsThePlayersNameAndNoFriends) {
   EXPECT_EQ(service.graphAddress(), "") << "no pictures to fetch";
 }
 
-TEST_F(LocalSocialSignInTest, ADamagedAccountFileGivesWayToANewAccountAtTheNextSignIn) {
-  ASSERT_TRUE(path_make_dirs(folder(), 0700));
-  ASSERT_TRUE(path_write_file_atomic(folder() + "/social_account.json", "{\"user_id\": 5"));
+// The account file holds the player's identity on the game server: one that does not read, whatever
+// the damage, is set aside and kept as it was, the player is told to sign in again, and the next
+// sign-in makes a new account beside it.
+TEST_F(LocalSocialSignInTest, ADamagedAccountFileIsSetAsideAndTheNextSignInMakesANewAccount) {
+  const std::string account = R"("user_id": "123456789012345", "token": "t0k3n")";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"cut short", "{\"user_id\": 5"},
+      {"signed in as a number", "{" + account + R"(, "signed_in": 1})"},
+      {"signed in as a text", "{" + account + R"(, "signed_in": "yes"})"},
+      {"a user id as a number", R"({"user_id": 123456789012345, "token": "t0k3n", "signed_in": true})"},
+      {"a token as a list", R"({"user_id": "123456789012345", "token": ["t0k3n"], "signed_in": true})"},
+      {"no token", R"({"user_id": "123456789012345", "signed_in": true})"},
+      {"not a dictionary", R"(["123456789012345", "t0k3n"])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder());
+    ASSERT_TRUE(path_make_dirs(folder(), 0700));
+    const std::string file = folder() + "/social_account.json";
+    ASSERT_TRUE(path_write_file_atomic(file, c.text));
+
+    LogCapture log;
+    LocalSocialSignIn service = make();
+    service.applicationDidFinishLaunching();
+    EXPECT_FALSE(service.currentAccessToken());
+    EXPECT_TRUE(service.signInLost());
+    EXPECT_TRUE(log.contains("social account file " + file + " is damaged"));
+    std::vector<std::string> names = test_names_in(folder());
+    ASSERT_EQ(names.size(), 1u);
+    const std::string aside = folder() + "/" + names[0];
+    EXPECT_EQ(names[0].rfind("social_account.json.damaged-", 0), 0u);
+
+    EXPECT_FALSE(logIn(service).error);
+    ASSERT_TRUE(service.currentAccessToken());
+    EXPECT_NE(service.currentAccessToken()->userID, "123456789012345");
+    EXPECT_EQ(mode_of(file), 0600u);
+    std::string kept;
+    ASSERT_TRUE(path_read_file(aside, &kept));
+    EXPECT_EQ(kept, c.text) << "the damaged account is kept as it was";
+    EXPECT_FALSE(make().signInLost()) << "the new account reads";
+  }
+}
+
+// A first run has no account to lose.
+TEST_F(LocalSocialSignInTest, NoAccountFileIsNoLostSignIn) {
   LocalSocialSignIn service = make();
+  service.applicationDidFinishLaunching();
+  EXPECT_FALSE(service.signInLost());
   EXPECT_FALSE(service.currentAccessToken());
-  EXPECT_FALSE(logIn(service).error);
-  EXPECT_TRUE(service.currentAccessToken());
-  EXPECT_EQ(mode_of(folder() + "/social_account.json"), 0600u);
 }
 
 }  // namespace local_social_sign_in_test
