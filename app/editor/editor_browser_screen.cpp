@@ -45,6 +45,8 @@ constexpr const char* kReachabilityChanged = "kServerReachabilityChangedNotifica
 constexpr const char* kConnectionMessage = "Please check your connection and try again.";
 constexpr const char* kPublishedFailedMessage =
     "Your published tracks could not be loaded. Please try again later.";
+constexpr const char* kOwnTracksUnreadableMessage =
+    "Your tracks could not be read. They are kept as they are; please try again later.";
 
 std::string browser_text(const char* key) {
   return Bundle::mainBundle().localizedStringForKey(key, "", "EditorBrowser");
@@ -261,8 +263,11 @@ void EditorBrowserScreen::loadConstruction() {
   *constructionTracks_ = Json::array();
   hideEmpty();
   const Json rows = Database::sharedDatabase().getConstructionTracks();
-  if (!rows.is_array() || rows.empty()) showEmpty();
-  if (rows.is_array()) {
+  // A store that cannot be read answers no list at all: the tracks are not gone.
+  if (!rows.is_array()) {
+    showEmpty(kOwnTracksUnreadableMessage);
+  } else {
+    if (rows.empty()) showEmpty();
     for (const Json& row : rows) constructionTracks_->push_back(construction_entry(row));
   }
   updateCollectionView();

@@ -3,6 +3,7 @@
 #include "app/editor/editor_browser_screen.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,6 +19,7 @@
 #include "app/toolkit/td_loader_view.h"
 #include "app/toolkit/td_zooming_button.h"
 #include "tests/app/editor/editor_browser_fixture.h"
+#include "tests/support/override_rights.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "ui/text_layout.h"
@@ -105,6 +107,37 @@ TEST_F(EditorBrowserTest, OwnTracksAreListedNewestFirstInTheirThemesLookAndReadA
   cellAt<EditorBrowserCell>(1);
   tap(middleOf(*cellAt<EditorBrowserCell>(1)));
   EXPECT_EQ(shell().lastArgument("showEditorDetail").value("title", ""), "Red Dust");
+}
+
+// Own tracks the game cannot read (the file's permissions) are no empty list: the player is told they
+// could not be read, and they are still there, untouched, once the file reads again.
+TEST_F(EditorBrowserTest, OwnTracksThatCannotBeReadAreToldAndKept) {
+  addOwnTrack("Pine Run", "theme1", 1700000300);
+  const std::string file = path_data_dir() + "/db.sqlite3";
+  std::string before;
+  ASSERT_TRUE(path_read_file(file, &before));
+  ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+  {
+    ScopedWithoutOverrideRights player_rights;
+    Database::resetSharedDatabase(world.settings.get());
+    makeScreen().show();
+    screen->setListType(kOwnTrackListConstruction);
+    loop.advance(kFades);
+    EXPECT_TRUE(screen->constructionTracks().empty());
+    EXPECT_NE(emptyText(), browserText("ConstructionEmptyTracks"));
+    EXPECT_NE(emptyText().find("could not be read"), std::string::npos) << emptyText();
+    EXPECT_EQ(Database::sharedDatabase().insertConstructionTrack({{"title", "New"}, {"data", "{}"}}), -1);
+    Database::resetSharedDatabase(world.settings.get());
+  }
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  std::string after;
+  ASSERT_TRUE(path_read_file(file, &after));
+  EXPECT_TRUE(after == before) << "nothing written over the file";
+  screen->hide();
+  screen->show();
+  loop.advance(kFades);
+  ASSERT_EQ(screen->constructionTracks().size(), 1u);
+  EXPECT_EQ(emptyText(), "");
 }
 
 TEST_F(EditorBrowserTest, TheMenuDisablesTheCurrentListAndAnotherEntrySwitchesAndSlidesOut) {
