@@ -185,9 +185,11 @@ class TDPlayer {
   // save that fails to reach the disk tells the player (once until a save succeeds again).
   void secureSavePlayerData();
   void loadPlayerData() { secureLoadPlayerData(); }
-  // Takes the best copy of those that verify; when copies are stored but none verifies, both are kept
-  // aside in the settings and the profile keeps its values (a profile without a player id starts
-  // afresh with a new one).
+  // Takes the best copy of those that verify and writes it at once over the other copy when that one
+  // is missing or does not verify; when copies are stored but none verifies, both are kept aside in
+  // the settings and the profile keeps its values (a profile without a player id starts afresh with a
+  // new one). When no copy reads and one was damaged (a copy that does not verify, or a store file set
+  // aside), the player is told once that the damaged copies are kept.
   void secureLoadPlayerData();
   // An external change of the cloud store: its changed keys and the reason number.
   void iCloudChangedKeys(const std::vector<std::string>& keys, int reason);
@@ -626,6 +628,12 @@ class TDPlayer {
   void takeRecord(const Json& record);
   void keepRejectedCopiesAside(const std::optional<PlayerSaveCopy>& cloud,
                                const std::optional<PlayerSaveCopy>& local);
+  // Writes the copy a load took into the store whose own copy was missing or damaged.
+  void writeBackRestoredCopy(const PlayerSaveCopy& copy, KeyValueStore& store);
+  // The alerts of a save that did not reach the disk and of a progress that could not be read, each
+  // told once.
+  void tellSaveFailed();
+  void tellProgressUnreadable();
   void scheduleRegistration();
   void takeRegistrationReply(const Json& reply);
   const Json* stageRecord(const std::string& stageKey) const;
@@ -674,6 +682,7 @@ class TDPlayer {
   bool useiCloud_ = true;
   bool saveSkipped_ = false;
   bool saveFailureTold_ = false;
+  bool progressUnreadableTold_ = false;
   bool isFacebookSignedIn_ = false;
   std::optional<std::string> playerID_;
   std::optional<std::string> serverID_;

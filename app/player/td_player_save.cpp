@@ -25,6 +25,8 @@ constexpr const char* kPaintMarkPrefix = "paintShow";
 
 constexpr const char* kPlayerSaveFailedMessage =
     "Your progress could not be saved. Please free some space on the device.";
+constexpr const char* kProgressUnreadableMessage =
+    "Your saved progress could not be read, so the game starts afresh. The damaged copies are kept.";
 
 void put_text(Json& record, const char* key, const std::optional<std::string>& value) {
   if (value) record[key] = *value;
@@ -111,22 +113,41 @@ void TDPlayer::secureSavePlayerData() {
     saveFailureTold_ = false;
     return;
   }
-  // Told once: every later save of the session would fail the same way.
+  tellSaveFailed();
+}
+
+void TDPlayer::tellSaveFailed() {
+  // Told once: every later save of the session would fail the same way. The progress stays in the
+  // profile, and each later save tries again.
   if (saveFailureTold_) return;
   saveFailureTold_ = true;
-  ShellAlert alert;
-  alert.message = kPlayerSaveFailedMessage;
-  alert.caption = "Cannot save progress";
-  alert.cancelLabel = "OK";
-  shell_answer(&AppShell::showAlert, alert);
+  shell_answer(&AppShell::showAlert, ShellAlert{.message = kPlayerSaveFailedMessage,
+                                                .caption = "Cannot save progress",
+                                                .cancelLabel = "OK"});
+}
+
+void TDPlayer::tellProgressUnreadable() {
+  if (progressUnreadableTold_) return;
+  progressUnreadableTold_ = true;
+  // After the load's task: the first load runs while the root controller is made, before it can show
+  // anything.
+  services_.loop->after(0.0, alive_, [] {
+    shell_answer(&AppShell::showAlert, ShellAlert{.message = kProgressUnreadableMessage,
+                                                  .caption = "Cannot read progress",
+                                                  .cancelLabel = "OK"});
+  });
 }
 
 void TDPlayer::secureLoadPlayerData() {
   std::optional<PlayerSaveCopy> cloud = player_save_copy_read(*services_.cloud);
   if (cloud) LOG("using icloud save");
   std::optional<PlayerSaveCopy> local = player_save_copy_read(*services_.settings);
+  // A store file set aside as damaged may have held its copy.
+  const bool storeDamaged =
+      services_.cloud->damagedFileSetAside() || services_.settings->damagedFileSetAside();
   if (!cloud && !local) {
     takeRecord(Json::object());
+    if (storeDamaged) tellProgressUnreadable();
     return;
   }
   std::optional<CheckedSaveCopy> checked_cloud, checked_local;
@@ -136,11 +157,30 @@ void TDPlayer::secureLoadPlayerData() {
                                                      checked_local ? &*checked_local : nullptr);
   if (chosen) {
     takeRecord(*chosen->record);
+    const bool fromCloud = checked_cloud && chosen == &*checked_cloud;
+    const std::optional<CheckedSaveCopy>& other = fromCloud ? checked_local : checked_cloud;
+    // One copy alone would be lost with its store: the other is made whole again now.
+    if (!other || !other->record) {
+      writeBackRestoredCopy(fromCloud ? *cloud : *local, fromCloud ? *services_.settings : *services_.cloud);
+    }
     return;
   }
   keepRejectedCopiesAside(cloud, local);
   // A profile that never had a player id starts afresh, so what it gains from now on is kept.
   if (!playerID_) playerID_ = generatePlayerId();
+  tellProgressUnreadable();
+}
+
+void TDPlayer::writeBackRestoredCopy(const PlayerSaveCopy& copy, KeyValueStore& store) {
+  // The copy as it was stored, so its checksum still holds.
+  player_save_copy_write(store, copy);
+  if (store.synchronize()) {
+    LOG("the save was restored from the other copy and written back");
+    return;
+  }
+  LOG("the save restored from the other copy could not be written back");
+  // Told after the load's task, as a progress that cannot be read is.
+  services_.loop->after(0.0, alive_, [this] { tellSaveFailed(); });
 }
 
 void TDPlayer::keepRejectedCopiesAside(const std::optional<PlayerSaveCopy>& cloud,

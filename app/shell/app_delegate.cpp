@@ -8,6 +8,7 @@
 #include "app/player/td_career.h"
 #include "app/player/td_fleet.h"
 #include "app/player/td_player.h"
+#include "app/shell/app_shell.h"
 #include "app/shell/frame_loop.h"
 #include "app/shell/screen_quality.h"
 #include "app/shell/sound_launch.h"
@@ -31,6 +32,8 @@ namespace {
 
 constexpr float kLaunchMusicVolume = 0.6f;
 constexpr float kLaunchSfxVolume = 1.0f;
+constexpr const char* kSignInLostMessage =
+    "Your sign-in could not be read, so you are signed out. Please sign in again.";
 
 }  // namespace
 
@@ -147,7 +150,15 @@ void AppDelegate::initICloud() {
   if (TorvandaController* root = TorvandaController::sharedInstance()) root->initICloud();
 }
 
-void AppDelegate::notifySocialSignInOfLaunch() { services_.social->applicationDidFinishLaunching(); }
+void AppDelegate::notifySocialSignInOfLaunch() {
+  services_.social->applicationDidFinishLaunching();
+  // Without a word the player would find itself signed out, and a new sign-in would give it a new
+  // identity on the game server; the old record is kept, so it can still be brought back.
+  if (services_.social->signInLost()) {
+    shell_answer(&AppShell::showAlert,
+                 ShellAlert{.message = kSignInLostMessage, .caption = "Sign in again", .cancelLabel = "OK"});
+  }
+}
 
 void AppDelegate::applicationWillResignActive() {
   services_.settings->synchronize();

@@ -211,6 +211,10 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   void showAlert(const std::shared_ptr<TDAlert>& alert, int action);
   // Shows the alert with the caller's delegate; the controller does not act on it.
   void showAlert(const std::shared_ptr<TDAlert>& alert, std::weak_ptr<TDAlertDelegate> delegate);
+  // An alert the player data asks for, made and shown as showAlert does once a first screen is shown
+  // with no cover over it: an alert blurs the screen under it, and before that there is none (a save
+  // that fails during the launch). Those asked for earlier wait, in order.
+  void showAlertOnScreen(const TDAlert::Content& content, int action);
   // The delegate side: the closed alert's action, then alertHidden.
   void alertConfirmed(TDAlert& alert) override;
   void alertDismissed(TDAlert& alert) override;
@@ -493,6 +497,9 @@ class TorvandaController : public ViewController, public TDAlertDelegate, public
   std::shared_ptr<View> screen_view_;
   std::shared_ptr<View> transitionBg_;
   std::shared_ptr<View> alertsView_;
+  // Set once the first screen showed without its cover; the alerts asked for before then.
+  bool screenShown_ = false;
+  std::vector<std::pair<TDAlert::Content, int>> waitingAlerts_;
   int active_screen_id_ = kScreenNone;
   int transitionStyle_ = 0;
   std::shared_ptr<SplashScreen> splash_;

@@ -55,6 +55,14 @@ void TorvandaController::showAlert(const std::shared_ptr<TDAlert>& alert,
   alert->show();
 }
 
+void TorvandaController::showAlertOnScreen(const TDAlert::Content& content, int action) {
+  if (!screenShown_) {
+    waitingAlerts_.emplace_back(content, action);
+    return;
+  }
+  showAlert(std::make_shared<TDAlert>(content), action);
+}
+
 void TorvandaController::alertHidden() {
   if (alertsView_ && alertsView_->subviews().empty()) alertsView_->setHidden(true);
 }

@@ -65,12 +65,12 @@ class TorvandaShell : public AppShell {
   std::string default_locale() override { return controller_.default_locale().localeIdentifier(); }
   bool canUseAnalytics() override { return controller_.canUseAnalytics(); }
   void showAlert(const ShellAlert& alert) override {
-    controller_.showAlert(std::make_shared<TDAlert>(TDAlert::Content{.message = alert.message,
-                                                                     .caption = alert.caption,
-                                                                     .cancelLabel = alert.cancelLabel,
-                                                                     .confirmLabel = alert.confirmLabel,
-                                                                     .figure = alert.figure}),
-                          alert.action);
+    controller_.showAlertOnScreen(TDAlert::Content{.message = alert.message,
+                                                   .caption = alert.caption,
+                                                   .cancelLabel = alert.cancelLabel,
+                                                   .confirmLabel = alert.confirmLabel,
+                                                   .figure = alert.figure},
+                                  alert.action);
   }
   void setCanUseAnalytics(bool allowed) override { controller_.setCanUseAnalytics(allowed); }
   void updateStatusBar() override { controller_.updateStatusBar(); }

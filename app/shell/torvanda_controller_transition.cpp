@@ -1,5 +1,7 @@
 // The cover every screen switch runs behind: requested and faded in by the switch, faded out and
 // removed by the screen that is shown when it is ready.
+#include <utility>
+
 #include "app/shell/torvanda_controller.h"
 #include "app/shell/transition_cover.h"
 #include "platform/base/log.h"
@@ -58,5 +60,9 @@ void TorvandaController::hideTransition() {
     }
     transitionBg_->removeFromSuperview();
     transitionBg_ = nullptr;
+    if (screenShown_) return;
+    screenShown_ = true;
+    for (const auto& [content, action] : std::exchange(waitingAlerts_, {}))
+      showAlertOnScreen(content, action);
   });
 }

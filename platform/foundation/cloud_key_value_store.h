@@ -47,6 +47,7 @@ class CloudKeyValueStore : public KeyValueStore {
   // Takes in changes by other writers, then writes this store's own.
   bool synchronize() override;
   Json dictionaryRepresentation() const override;
+  bool damagedFileSetAside() const override { return file_.damagedFileSetAside(); }
 
  protected:
   const Json* find(const std::string& key) const override;

@@ -45,6 +45,9 @@ class KeyValueStore {
   virtual bool synchronize() = 0;
   // Every key with its value.
   virtual Json dictionaryRepresentation() const = 0;
+  // Whether the store's file was found damaged and set aside since the store was opened: values it
+  // held may be missing.
+  virtual bool damagedFileSetAside() const { return false; }
 
  protected:
   // Pending changes are written `write_delay` seconds after the first of them, on `loop`.

@@ -26,6 +26,7 @@ class UserDefaults : public KeyValueStore {
   bool synchronize() override;
   // The stored values over the registered defaults.
   Json dictionaryRepresentation() const override;
+  bool damagedFileSetAside() const override { return file_.damagedFileSetAside(); }
 
  protected:
   const Json* find(const std::string& key) const override;

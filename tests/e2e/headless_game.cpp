@@ -27,7 +27,7 @@ void copy_folder(const std::string& from, const std::string& to) {
 }  // namespace
 
 ProgramOutput run_headless_game(const std::string& arguments, const std::string& home,
-                                const std::string& kill_at, LeakCheck leaks) {
+                                const std::string& kill_at, LeakCheck leaks, const std::string& launcher) {
   TempDir own_home("headless_game_");
   const std::string root = home.empty() ? own_home.path() : home;
   TempDir start_state("headless_game_start_");
@@ -41,7 +41,7 @@ ProgramOutput run_headless_game(const std::string& arguments, const std::string&
   const std::string preload = DUSTREK_LEAK_CHECK_PRELOAD;
   const std::string start =
       leaks == LeakCheck::kOn && !preload.empty() ? "env LD_PRELOAD='" + preload + "' " : std::string();
-  const std::string command = start + DUSTREK_PROGRAM + " --headless " + arguments + " 2>&1";
+  const std::string command = launcher + start + DUSTREK_PROGRAM + " --headless " + arguments + " 2>&1";
   const auto run = [&] {
     return kill_at.empty() ? program_output(command) : program_output_killed_at(command, kill_at);
   };

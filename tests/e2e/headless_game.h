@@ -14,8 +14,11 @@ enum class LeakCheck { kOff, kOn };
 // own (removed afterwards; in "config", "data" and "cache" below `home` when one is given, which stay);
 // collects its output and error. With `kill_at`, the game is killed as soon as its output shows that
 // text, as a player's device may kill it. A leak found ends it with exit code 1 and the report.
+// `launcher` starts the command line (a program that runs the game in another setting, with its
+// arguments and a trailing space).
 ProgramOutput run_headless_game(const std::string& arguments, const std::string& home = "",
-                                const std::string& kill_at = "", LeakCheck leaks = LeakCheck::kOff);
+                                const std::string& kill_at = "", LeakCheck leaks = LeakCheck::kOff,
+                                const std::string& launcher = "");
 
 // The frames the run's closing line reports ("run ended after X s: N frames drawn"), none without it.
 std::optional<int> frames_drawn(const std::string& printed);
