@@ -9,6 +9,9 @@ std::optional<Json> json_read(std::string_view text, std::string* reason, int ma
   }
   try {
     return Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& error) {
+    // Where, never what: the parser's own text quotes the bytes it read, and they may be a secret.
+    if (reason) *reason = "parse error at byte " + std::to_string(error.byte);
   } catch (const Json::exception& error) {
     if (reason) *reason = error.what();
   }

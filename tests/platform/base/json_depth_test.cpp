@@ -18,6 +18,18 @@ std::string nested(int depth, const std::string& open, const std::string& inner,
   return text;
 }
 
+// The texts come from outside and hold secrets (a save holds the server's auth key): the reason a
+// text does not read says where, never what it read there.
+TEST(JsonRead, TheReasonNeverQuotesTheText) {
+  for (const char* text :
+       {R"({"signedInPlayerAuth": "auth-SECRET)", R"({"sgs": auth-SECRET})", R"(["auth-SECRET" "x"])"}) {
+    std::string reason;
+    EXPECT_FALSE(json_read(text, &reason));
+    EXPECT_NE(reason.find("parse error at byte "), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("SECRET"), std::string::npos) << reason;
+  }
+}
+
 }  // namespace
 
 TEST(JsonDepth, CountsArraysAndObjectsButNotBracketsInStrings) {
