@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/texture/image_file.h"
+#include "common/utils/files.h"
 #include "tests/e2e/headless_game.h"
 #include "tests/support/override_rights.h"
 #include "tests/support/temp_dir.h"
@@ -30,6 +33,20 @@ bool in_order(const std::string& printed, const std::vector<std::string>& texts)
   return true;
 }
 
+// The mean red of a box given in fractions of the picture's width and height.
+int mean_red(const Image& image, float x0, float y0, float x1, float y1) {
+  long sum = 0, count = 0;
+  for (int y = static_cast<int>(y0 * static_cast<float>(image.height));
+       y < static_cast<int>(y1 * static_cast<float>(image.height)); ++y) {
+    for (int x = static_cast<int>(x0 * static_cast<float>(image.width));
+         x < static_cast<int>(x1 * static_cast<float>(image.width)); ++x) {
+      sum += image.pixels.data[(static_cast<size_t>(y) * image.width + x) * 4];
+      ++count;
+    }
+  }
+  return count ? static_cast<int>(sum / count) : 0;
+}
+
 // The save failed while the game launched, before anything was on screen to show an alert on: the
 // launch ended there. Now the game plays on, tells the player once home is shown, keeps what it can
 // in the other store, and saves into the folder again once it may.
@@ -39,14 +56,22 @@ TEST(StoreDamage, AConfigFolderTheGameMayNotWriteStillPlaysAndTellsThePlayerOnce
   fs::create_directories(config);
   fs::permissions(config, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::string picture = home.path() + "/alert.png";
   const ProgramOutput run =
-      run_headless_game(kToHome, home.path(), "", LeakCheck::kOff, without_override_rights_command());
+      run_headless_game(std::string(kToHome) + " --last-frame '" + picture + "'", home.path(), "",
+                        LeakCheck::kOff, without_override_rights_command());
   ASSERT_EQ(run.exit_code, 0) << run.printed;
   EXPECT_TRUE(in_order(run.printed, {"save: the settings could not be written", "home shown",
                                      "alert shown: \"Cannot save progress\""}))
       << run.printed;
   EXPECT_EQ(count_of(run.printed, "alert shown: \"Cannot save progress\""), 1u) << run.printed;
   EXPECT_FALSE(fs::exists(config + "/settings.json"));
+  // The alert over home's blurred sand: its light OK button at the bottom, and no black cover
+  // blurred behind it.
+  const std::optional<Image> frame = image_decode(utils_read_file(picture), picture.c_str());
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_GT(mean_red(*frame, 0.42f, 0.86f, 0.58f, 0.92f), 200) << "the OK button";
+  EXPECT_GT(mean_red(*frame, 0.75f, 0.1f, 0.95f, 0.2f), 90) << "the sand, blurred";
 
   // Allowed again: the copy the cloud store kept comes back and is written into the settings.
   fs::permissions(config, fs::perms::owner_write, fs::perm_options::add);
