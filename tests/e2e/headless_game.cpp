@@ -60,6 +60,16 @@ std::optional<int> frames_drawn(const std::string& printed) {
   return std::stoi(summary[1]);
 }
 
+bool printed_in_order(const std::string& printed, const std::vector<std::string>& texts) {
+  size_t from = 0;
+  for (const std::string& text : texts) {
+    from = printed.find(text, from);
+    if (from == std::string::npos) return false;
+    from += text.size();
+  }
+  return true;
+}
+
 size_t count_of(const std::string& printed, const std::string& text) {
   size_t count = 0;
   for (size_t at = printed.find(text); at != std::string::npos; at = printed.find(text, at + 1)) ++count;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/json_fwd.h"
 #include "tests/support/program_output.h"
@@ -22,6 +23,9 @@ ProgramOutput run_headless_game(const std::string& arguments, const std::string&
 
 // The frames the run's closing line reports ("run ended after X s: N frames drawn"), none without it.
 std::optional<int> frames_drawn(const std::string& printed);
+
+// Whether the run's output shows the texts in the order given.
+bool printed_in_order(const std::string& printed, const std::vector<std::string>& texts);
 
 // How many times `text` appears in the run's output.
 size_t count_of(const std::string& printed, const std::string& text);

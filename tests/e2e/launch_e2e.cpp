@@ -13,18 +13,6 @@
 
 namespace {
 
-// The positions of the texts in the output, in the order given; npos for a missing one or one
-// that comes before the previous.
-bool in_order(const std::string& printed, const std::vector<std::string>& texts) {
-  size_t from = 0;
-  for (const std::string& text : texts) {
-    from = printed.find(text, from);
-    if (from == std::string::npos) return false;
-    from += text.size();
-  }
-  return true;
-}
-
 TEST(Launch, AFirstLaunchLogsItsStepsAndKeepsTheDevelopersSettings) {
   TempDir home("launch_e2e_");
   ProgramOutput run = run_headless_game(
@@ -32,10 +20,10 @@ TEST(Launch, AFirstLaunchLogsItsStepsAndKeepsTheDevelopersSettings) {
       "--setting kTorvandaServerAddress=https://127.0.0.1:9/game?auth_key=SECRET",
       home.path());
   ASSERT_EQ(run.exit_code, 0) << run.printed;
-  EXPECT_TRUE(
-      in_order(run.printed, {"gfx init", "game resources loaded", "WINDOW : w = 667.000000 h = 375.000000",
-                             "SCALE: 2.000000", "NATIVE SCALE: 2.000000", "version 1",
-                             "new version 1 > settings defaults", "first frame shown", "run ended"}))
+  EXPECT_TRUE(printed_in_order(run.printed,
+                               {"gfx init", "game resources loaded", "WINDOW : w = 667.000000 h = 375.000000",
+                                "SCALE: 2.000000", "NATIVE SCALE: 2.000000", "version 1",
+                                "new version 1 > settings defaults", "first frame shown", "run ended"}))
       << run.printed;
   EXPECT_EQ(run.printed.find("SECRET"), std::string::npos) << run.printed;
 

@@ -2,7 +2,6 @@
 // that are no files at all. It starts, plays and keeps the progress it can, and tells the player
 // once there is a screen to tell it on.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -22,16 +21,6 @@ namespace fs = std::filesystem;
 
 // Long enough for the splash to run out and home to show.
 constexpr const char* kToHome = "--walk-report --frame-step 0.05 --frames 160";
-
-bool in_order(const std::string& printed, const std::vector<std::string>& texts) {
-  size_t from = 0;
-  for (const std::string& text : texts) {
-    from = printed.find(text, from);
-    if (from == std::string::npos) return false;
-    from += text.size();
-  }
-  return true;
-}
 
 // The mean red of a box given in fractions of the picture's width and height.
 int mean_red(const Image& image, float x0, float y0, float x1, float y1) {
@@ -61,8 +50,8 @@ TEST(StoreDamage, AConfigFolderTheGameMayNotWriteStillPlaysAndTellsThePlayerOnce
       run_headless_game(std::string(kToHome) + " --last-frame '" + picture + "'", home.path(), "",
                         LeakCheck::kOff, without_override_rights_command());
   ASSERT_EQ(run.exit_code, 0) << run.printed;
-  EXPECT_TRUE(in_order(run.printed, {"save: the settings could not be written", "home shown",
-                                     "alert shown: \"Cannot save progress\""}))
+  EXPECT_TRUE(printed_in_order(run.printed, {"save: the settings could not be written", "home shown",
+                                             "alert shown: \"Cannot save progress\""}))
       << run.printed;
   EXPECT_EQ(count_of(run.printed, "alert shown: \"Cannot save progress\""), 1u) << run.printed;
   EXPECT_FALSE(fs::exists(config + "/settings.json"));
