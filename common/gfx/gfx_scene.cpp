@@ -34,6 +34,9 @@ const ShaderProgramId fog_programs[] = {
     SHADER_BLOBS_FOG,
 };
 
+// The road programs that show how wet the rain leaves the road.
+const ShaderProgramId wet_programs[] = {SHADER_ROAD_FOG, SHADER_ROAD_TRANSITION_FOG};
+
 // The decal programs take the light as one colour; the others as a direction.
 const ShaderProgramId sun_programs[] = {
     SHADER_DECAL,       SHADER_DECAL_FOG,       SHADER_DECAL_TRANSPARENT,   SHADER_DECAL_TRANSPARENT_FOG,
@@ -68,6 +71,7 @@ struct SceneUniforms {
   float fog_color[3];
   float fog_invlen;
   float fog_far;
+  float wetness;
   bool sun = false;
   float ambient_diffuse[3];
   float light_direction[3];
@@ -102,6 +106,7 @@ void upload_fog(ShaderProgramId id) {
   gl.Uniform3fv(location(id, UNIFORM_FOG_COLOR), 1, scene.fog_color);
   gl.Uniform1f(location(id, UNIFORM_FOG_INVLEN), scene.fog_invlen);
   gl.Uniform1f(location(id, UNIFORM_FOG_FAR), scene.fog_far);
+  if (index_in(wet_programs, id) >= 0) gl.Uniform1f(location(id, UNIFORM_WETNESS), scene.wetness);
 }
 
 void upload_camera(ShaderProgramId id) {
@@ -139,8 +144,9 @@ void load_light(const LightBlock& light) {
   upload_to_built(lit_programs, upload_light);
 }
 
-void load_fog(const FogBlock& fog) {
+void load_fog(const FogBlock& fog, float wetness) {
   scene.fog = true;
+  scene.wetness = wetness;
   std::memcpy(scene.fog_color, fog.fog_color, sizeof scene.fog_color);
   scene.fog_invlen = 1.0f / (fog.fog_far - fog.fog_near);
   scene.fog_far = fog.fog_far;
@@ -190,7 +196,7 @@ void gfx_reset_state() {
   const LightBlock& light = res_current_light_block();
   load_light(light);
   if (const FogBlock* fog = res_current_fog_block()) {
-    load_fog(*fog);
+    load_fog(*fog, res_current_road_wetness());
   } else {
     gfx_set_translucency(SHADER_BLOBS, 1.0f - light.translucency);
   }

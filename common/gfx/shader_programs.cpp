@@ -86,6 +86,7 @@ const char* const uniform_names[UNIFORM_COUNT] = {
     "u_fog_color",
     "u_fog_far",
     "u_fog_invlen",
+    "u_wetness",
 };
 
 bool compares_model_matrix(const ShaderProgram* program) {

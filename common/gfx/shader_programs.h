@@ -86,6 +86,7 @@ enum UniformSlot : int {
   UNIFORM_FOG_COLOR,           // "u_fog_color"         vec3
   UNIFORM_FOG_FAR,             // "u_fog_far"           float
   UNIFORM_FOG_INVLEN,          // "u_fog_invlen"        float, 1 / (far - near)
+  UNIFORM_WETNESS,             // "u_wetness"           float, 0 dry to 1 soaked
   UNIFORM_COUNT
 };
 

@@ -68,6 +68,7 @@ void read_rain(const BundleJsonValue& block, RainBlock* rain) {
   rain->drop_ysize = block["drop_ysize"].number();
   rain->min_mass = block["min_mass"].number();
   rain->max_mass = block["max_mass"].number();
+  rain->road_wetness = std::clamp(block.number_or("road_wetness", 0.0f), 0.0f, 1.0f);
 }
 
 // The shadow sprite of each tree and heading bin in the atlas file the value names.
@@ -183,4 +184,8 @@ const FogBlock* res_current_fog_block() {
     default:
       FATAL("weather %d is not 1, 2 or 3", current_weather);
   }
+}
+
+float res_current_road_wetness() {
+  return current_weather == 2 ? res_current_daytime_config().rain.road_wetness : 0.0f;
 }

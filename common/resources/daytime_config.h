@@ -34,6 +34,7 @@ struct RainBlock : FogBlock {
   float drop_ysize = 0.0f;
   float min_mass = 0.0f;
   float max_mass = 0.0f;
+  float road_wetness = 0.0f;  // 0 (no wet look, as for snow) to 1: how dark and glossy the road gets
 };
 
 // Rain drops are drawn as quads from the renderer's shared quad index buffer.
@@ -78,3 +79,5 @@ const DaytimeConfig& res_current_daytime_config();
 const LightBlock& res_current_light_block();
 // The fog values in use: the rain or fog block, or null in clear weather.
 const FogBlock* res_current_fog_block();
+// How wet the road is drawn: the rain block's road_wetness in rain, else 0.
+float res_current_road_wetness();

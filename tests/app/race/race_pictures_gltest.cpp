@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/multiplayer/party_play.h"
 #include "app/options/controls/control_settings.h"
@@ -200,16 +201,18 @@ TEST_P(RacePicturesTest, APausedRaceIsDarkenedAndDirtiedBehindItsMenu) {
   EXPECT_GT(ink(*paused, caption, bright).count, 100) << "GAME PAUSED";
 }
 
-// The race options of the bundle's first career stage whose `key` ("daytime" or "weather") is `value`
-// and which sets nothing else of its light and weather, as the career hands the stage to the race;
-// `asClearDay` leaves its light and weather out.
-Json career_stage_race(const std::string& key, const std::string& value, bool asClearDay) {
+// The race options of the bundle's first career stage (of the theme, when one is named) whose `key`
+// ("daytime" or "weather") is `value` and which sets nothing else of its light and weather, as the
+// career hands the stage to the race; `asClearDay` leaves its light and weather out.
+Json career_stage_race(const std::string& key, const std::string& value, bool asClearDay,
+                       const std::string& theme = "") {
   const std::string other = key == "daytime" ? "weather" : "daytime";
   const Json career = test_read_bundle_json("career.json");
   for (const auto& [event_key, event] : career.at("events").items()) {
     const Json stages = event.value("stages", Json::object());
     for (const auto& [stage_key, stage] : stages.items()) {
       if (stage.value(key, "") != value || stage.contains(other)) continue;
+      if (!theme.empty() && stage.value("theme", "") != theme) continue;
       Json dict = stage;
       dict["stage_key"] = stage_key;
       dict["event_key"] = event_key;
@@ -221,34 +224,125 @@ Json career_stage_race(const std::string& key, const std::string& value, bool as
               {"career_stage", dict}};
     }
   }
-  ADD_FAILURE() << "no career stage has only " << key << " " << value;
+  ADD_FAILURE() << "no career stage " << theme << " has only " << key << " " << value;
   return Json::object();
 }
 
-TEST_P(RacePicturesTest, ACareerStageAtNightOrInTheRainIsDrawnSoAndNotAsAClearDay) {
+TEST_P(RacePicturesTest, ACareerStageAtNightIsDrawnSoAndNotAsAClearDay) {
   // The night darkens the scene to under half the day's light, the headlights' cone no sharper than
-  // the day; the rain's overcast and haze take more than a sixth of the light and of its contrast.
+  // the day.
+  // The scene above the speed and between the side buttons: road, ground and sky ahead of the car.
+  const Rect ahead = rect_make(w() * 0.25f, h() * 0.2f, w() * 0.5f, h() * 0.4f);
+  double light[2], contrast[2];
+  for (bool clearDay : {false, true}) {
+    openRunningRace(career_stage_race("daytime", "night", clearDay));
+    std::shared_ptr<UIImage> image =
+        draw(*race->view(), clearDay ? "race_career_night_as_day" : "race_career_night");
+    ASSERT_TRUE(image);
+    light[clearDay] = mean_of(*image, ahead).total();
+    contrast[clearDay] = spread_of(*image, ahead);
+    race->cleanup();
+    race.reset();
+  }
+  EXPECT_LT(light[0], 0.5 * light[1]) << "drawn as bright as a clear day";
+  EXPECT_LT(contrast[0], contrast[1]) << "drawn as sharp as a clear day";
+}
+
+// The mean spread of an area's pixels between their strongest and weakest channel: 0 for greys.
+double colourfulness_of(const UIImage& image, const Rect& area) {
+  double sum = 0;
+  int count = 0;
+  for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y) {
+    for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x) {
+      const UIImage::Pixel p = image.pixelAt(x, y);
+      sum += std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b});
+      ++count;
+    }
+  }
+  return count ? sum / count : 0;
+}
+
+// The light (r + g + b) that half of an area's pixels stay under: a few streaks do not move it.
+double median_light_of(const UIImage& image, const Rect& area) {
+  std::vector<int> lights;
+  for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y) {
+    for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x) {
+      const UIImage::Pixel p = image.pixelAt(x, y);
+      lights.push_back(p.r + p.g + p.b);
+    }
+  }
+  if (lights.empty()) return 0;
+  std::nth_element(lights.begin(), lights.begin() + lights.size() / 2, lights.end());
+  return lights[lights.size() / 2];
+}
+
+// The share of an area's pixels whose light differs between two pictures by more than a player
+// overlooks.
+double changed_share(const UIImage& a, const UIImage& b, const Rect& area) {
+  constexpr int kNoticed = 45;  // of the three channels' 765
+  int changed = 0, count = 0;
+  for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y) {
+    for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x) {
+      const UIImage::Pixel p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+      changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > kNoticed;
+      ++count;
+    }
+  }
+  return count ? static_cast<double>(changed) / count : 0;
+}
+
+TEST_P(RacePicturesTest, ACareerRainStageOfEachThemeIsOvercastWithTheRainSeenAndTheRoadWet) {
+  // The car stands at the start facing along the road: the road runs up the middle of the picture,
+  // from just above the car to the distance, which the top of the picture shows between the HUD's
+  // boxes.
+  const Rect ahead = rect_make(w() * 0.25f, h() * 0.2f, w() * 0.5f, h() * 0.4f);
+  const Rect distance = rect_make(w() * 0.32f, 0, w() * 0.36f, h() * 0.12f);
+  const Rect ground = rect_make(w() * 0.05f, h() * 0.6f, w() * 0.2f, h() * 0.35f);
+  const Rect nearRoad = rect_make(w() * 0.46f, h() * 0.44f, w() * 0.08f, h() * 0.05f);
+  const Rect farRoad = rect_make(w() * 0.48f, h() * 0.045f, w() * 0.04f, h() * 0.075f);
   const struct {
-    const char *key, *value;
-    double light, contrast;  // the most of the clear day's the stage keeps
-  } cases[] = {{"daytime", "night", 0.5, 1.0}, {"weather", "rain", 0.85, 0.85}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
-    // The scene above the speed and between the side buttons: road, ground and sky ahead of the car.
-    const Rect ahead = rect_make(w() * 0.25f, h() * 0.2f, w() * 0.5f, h() * 0.4f);
-    double light[2], contrast[2];
+    const char* theme;
+    bool wet;  // snow falls on the winter theme: no wet road
+  } themes[] = {{"theme1", true}, {"theme2", false}, {"theme3", true}};
+  for (const auto& t : themes) {
+    SCOPED_TRACE(t.theme);
+    struct Seen {
+      double light, contrast, groundLight, distanceColour, fallen, nearRoad, farRoad;
+    } seen[2];
     for (bool clearDay : {false, true}) {
-      openRunningRace(career_stage_race(c.key, c.value, clearDay));
-      std::shared_ptr<UIImage> image =
-          draw(*race->view(), std::string("race_career_") + c.value + (clearDay ? "_as_day" : ""));
+      openRunningRace(career_stage_race("weather", "rain", clearDay, t.theme));
+      show(0.5);  // the camera settles behind the standing car
+      const std::string name = std::string("race_career_rain_") + t.theme + (clearDay ? "_as_day" : "");
+      std::shared_ptr<UIImage> image = draw(*race->view(), name);
       ASSERT_TRUE(image);
-      light[clearDay] = mean_of(*image, ahead).total();
-      contrast[clearDay] = spread_of(*image, ahead);
+      // A step later only what falls has moved.
+      show(kTick);
+      std::shared_ptr<UIImage> later = draw(*race->view(), name);
+      ASSERT_TRUE(later);
+      seen[clearDay] = {mean_of(*image, ahead).total(),       spread_of(*image, ahead),
+                        median_light_of(*image, ground),      colourfulness_of(*image, distance),
+                        changed_share(*image, *later, ahead), median_light_of(*image, nearRoad),
+                        median_light_of(*image, farRoad)};
       race->cleanup();
       race.reset();
     }
-    EXPECT_LT(light[0], c.light * light[1]) << "drawn as bright as a clear day";
-    EXPECT_LT(contrast[0], c.contrast * contrast[1]) << "drawn as sharp as a clear day";
+    const Seen &rain = seen[0], &clear = seen[1];
+    // Overcast: less light and softer contrast (no hard sunshine, no sharp shadows) on the scene and
+    // the ground, and a grey distance where the clear day's shows the ground's colours.
+    EXPECT_LT(rain.light, 0.85 * clear.light) << "drawn as bright as a clear day";
+    EXPECT_LT(rain.contrast, 0.85 * clear.contrast) << "drawn as sharp as a clear day";
+    EXPECT_LT(rain.groundLight, 0.8 * clear.groundLight) << "the ground in sunshine";
+    EXPECT_TRUE(rain.distanceColour < 20 || rain.distanceColour < clear.distanceColour / 3)
+        << "the distance keeps its colours: " << rain.distanceColour << " of the clear day's "
+        << clear.distanceColour;
+    // Streaks or flakes a player notices all over the scene, where the clear day stands still.
+    EXPECT_GT(rain.fallen, 0.025) << "hardly any rain seen";
+    EXPECT_GT(rain.fallen, 2.5 * clear.fallen) << "the rain drowned in the clear day's movement";
+    if (!t.wet) continue;
+    // Wet: the road darker below the camera, and mirroring the grey sky toward the distance, so that
+    // it brightens along its length far more than on a clear day.
+    EXPECT_LT(rain.nearRoad, 0.7 * clear.nearRoad) << "the road as light as on a dry day";
+    EXPECT_GT(rain.farRoad / rain.nearRoad, 1.75 * clear.farRoad / clear.nearRoad) << "no sheen";
   }
 }
 

@@ -108,7 +108,11 @@ TEST_F(SceneReset, FogAndRainLoadTheFogProgramsAndClearWeatherLeavesThem) {
   const struct {
     int weather;
     const FogBlock* fog;
-  } rows[] = {{3, &day.fog}, {2, &day.rain}, {1, &day.rain}};  // clear weather keeps the rain's fog
+    float wetness;  // of the road's fog twins
+  } rows[] = {{3, &day.fog, 0.0f},
+              {2, &day.rain, day.rain.road_wetness},
+              {1, &day.rain, day.rain.road_wetness}};  // clear weather keeps the rain's fog
+  ASSERT_GT(day.rain.road_wetness, 0.0f);
   // Every program built, so that a fog program the reset leaves out shows below.
   for (int index = 0; index < SHADER_PROGRAM_COUNT; ++index)
     gfx_use_program(static_cast<ShaderProgramId>(index));
@@ -125,6 +129,8 @@ TEST_F(SceneReset, FogAndRainLoadTheFogProgramsAndClearWeatherLeavesThem) {
       EXPECT_FLOAT_EQ(uniform(id, UNIFORM_FOG_FAR, 1)[0], fog.fog_far);
       EXPECT_FLOAT_EQ(uniform(id, UNIFORM_FOG_INVLEN, 1)[0], 1.0f / (fog.fog_far - fog.fog_near));
     }
+    for (ShaderProgramId id : {SHADER_ROAD_FOG, SHADER_ROAD_TRANSITION_FOG})
+      EXPECT_FLOAT_EQ(uniform(id, UNIFORM_WETNESS, 1)[0], row.wetness) << shader_program_name(id);
     EXPECT_FLOAT_EQ(uniform(SHADER_BLOBS_FOG, UNIFORM_TRANSLUCENCY, 1)[0], fog.translucency);
   }
 }
@@ -140,6 +146,7 @@ TEST_F(SceneReset, AProgramNotBuiltIsLeftForItsFirstUseAndThenTakesTheScene) {
       // Fog twins, which clear weather never draws with.
       {SHADER_ROAD_FOG, 1, nullptr, &dusk.dry},
       {SHADER_MODEL_FOG, 2, &dusk.rain, nullptr},
+      {SHADER_ROAD_TRANSITION_FOG, 2, &dusk.rain, &dusk.rain},
       // Clear programs in fog.
       {SHADER_ROUGH_HILL, 3, nullptr, &dusk.fog},
       {SHADER_CAR_GARAGE, 3, nullptr, nullptr},
@@ -159,6 +166,10 @@ TEST_F(SceneReset, AProgramNotBuiltIsLeftForItsFirstUseAndThenTakesTheScene) {
       EXPECT_EQ(uniform(row.id, UNIFORM_FOG_COLOR, 3),
                 std::vector<float>(row.fog->fog_color, row.fog->fog_color + 3));
       EXPECT_FLOAT_EQ(uniform(row.id, UNIFORM_FOG_FAR, 1)[0], row.fog->fog_far);
+    }
+    if (row.id == SHADER_ROAD_TRANSITION_FOG) {
+      ASSERT_GT(dusk.rain.road_wetness, 0.0f);
+      EXPECT_FLOAT_EQ(uniform(row.id, UNIFORM_WETNESS, 1)[0], dusk.rain.road_wetness);
     }
     if (row.light) {
       EXPECT_EQ(uniform(row.id, UNIFORM_AMBIENT, 3),

@@ -70,6 +70,9 @@ std::vector<ProgramInputs> supplied_inputs() {
     if (twin < SHADER_PROGRAM_COUNT && std::string(shader_program_name(static_cast<ShaderProgramId>(twin))) ==
                                            std::string(shader_program_name(rows[i].id)) + "_fog") {
       rows.push_back({static_cast<ShaderProgramId>(twin), rows[i].attributes, with(rows[i].uniforms, fog)});
+      // The road's fog twins draw it wet in the rain.
+      if (rows[i].id == SHADER_ROAD || rows[i].id == SHADER_ROAD_TRANSITION)
+        rows.back().uniforms.push_back(UNIFORM_WETNESS);
     }
   }
   return rows;

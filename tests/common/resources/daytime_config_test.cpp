@@ -81,6 +81,24 @@ TEST(DaytimeConfig, CurrentDaytimeAndWeatherSelectTheBlock) {
   }
 }
 
+TEST(DaytimeConfig, TheRoadIsWetOnlyInTheRainOfABlockThatSaysHowWet) {
+  nlohmann::json file = nlohmann::json::parse(std::ifstream(DUSTREK_FIXTURES_DIR "/theme/minimal.json"));
+  // The day's rain block says 0.6; the dusk's says nothing, the night's too much.
+  file["daytime"]["dusk"]["fog_rain"].erase("road_wetness");
+  file["daytime"]["night"]["fog_rain"]["road_wetness"] = 3;
+  TempBundle bundle;
+  bundle.write("wet.json", file.dump());
+  ThemePtr theme(res_load_theme("wet.json"));
+  const struct {
+    int daytime, weather;
+    float wetness;
+  } rows[] = {{1, 2, 0.6f}, {1, 1, 0.0f}, {1, 3, 0.0f}, {2, 2, 0.0f}, {3, 2, 1.0f}};
+  for (const auto& row : rows) {
+    ScopedScene scene(theme.get(), row.daytime, row.weather);
+    EXPECT_FLOAT_EQ(res_current_road_wetness(), row.wetness) << row.daytime << "/" << row.weather;
+  }
+}
+
 TEST(DaytimeConfig, ImpossibleSelectionsStop) {
   ThemePtr theme = test_load_fixture_theme("minimal.json");
   {
